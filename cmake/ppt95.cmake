@@ -1,0 +1,39 @@
+# Flags for the project's own code and the helpers that make its test programs.
+
+set(PPT95_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor)
+
+if(PPT95_SANITIZE)
+  set(PPT95_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${PPT95_SANITIZER_FLAGS})
+  add_link_options(${PPT95_SANITIZER_FLAGS})
+endif()
+
+# Applies the project's warnings and include folders to a target.
+function(ppt95_target target)
+  target_compile_options(${target} PRIVATE ${PPT95_WARNINGS})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/filter ${CMAKE_SOURCE_DIR}/include
+                                                ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# One test program per folder: every *_test.cpp in DIR.
+# ppt95_add_test_folder(NAME DIR [LIBRARIES lib...])
+function(ppt95_add_test_folder name dir)
+  cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(target test_${name})
+  add_executable(${target} ${sources})
+  ppt95_target(${target})
+  if(ARG_LIBRARIES)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES})
+  else()
+    target_link_libraries(${target} PRIVATE ppt95host ppt95filter_static)
+  endif()
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE PPT95_SHARED_DATA_DIR="${PPT95_SHARED_DIR}/data"
+                                               PPT95_BINARY_DIR="${CMAKE_BINARY_DIR}"
+                                               PPT95_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+endfunction()

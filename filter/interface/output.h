@@ -1,0 +1,135 @@
+// Typed calls of the host's output routines. Each appends the two user words
+// and skips a slot that holds the no-op routine (giving 0).
+#pragma once
+
+#include <cstdint>
+
+#include "interface/instance.h"
+
+namespace ppt95 {
+
+struct SlotRange {
+    uint16_t firstSlot;
+    uint16_t firstId;
+    uint16_t lastId;
+};
+
+// Slot order of the output routine table (slots counted from 1).
+inline constexpr SlotRange kSlotRanges[] = {
+    {1, 1, 30},    {31, 113, 113}, {32, 109, 112}, {36, 31, 35},   {41, 104, 104},
+    {42, 36, 75},  {82, 114, 114}, {83, 76, 103},  {111, 105, 108}, {115, 115, 118},
+};
+
+// Array index (0-based) of the slot that holds routine `id`, or -1.
+constexpr int SlotIndexOfId(int id) noexcept {
+    for (const SlotRange &range : kSlotRanges) {
+        if (id >= range.firstId && id <= range.lastId) return range.firstSlot - 1 + (id - range.firstId);
+    }
+    return -1;
+}
+
+static_assert(SlotIndexOfId(113) == 30 && SlotIndexOfId(31) == 35 && SlotIndexOfId(118) == 117);
+
+inline bool IsNoOpRoutine(VwRoutine routine) noexcept {
+    return routine == nullptr || routine == reinterpret_cast<VwRoutine>(&VwDoSpecial);
+}
+
+template <typename Routine, typename... Args>
+int32_t CallOutput(const FilterInstance &instance, int id, Args... args) noexcept {
+    VwRoutine slot = instance.OutputRoutineTable[SlotIndexOfId(id)];
+    if (IsNoOpRoutine(slot)) return 0;
+    return reinterpret_cast<Routine>(slot)(args..., instance.UserWord1, instance.UserWord2);
+}
+
+namespace out {
+
+inline int32_t Char(const FilterInstance &i, uint32_t code) noexcept {
+    return CallOutput<OutCharRoutine>(i, OutChar, code);
+}
+inline int32_t SpecialChar(const FilterInstance &i, uint32_t code) noexcept {
+    return CallOutput<OutSpecialCharRoutine>(i, OutSpecialChar, code);
+}
+inline int32_t TabStop(const FilterInstance &i, const TabStopRecord &record) noexcept {
+    return CallOutput<OutTabStopRoutine>(i, OutTabStop, static_cast<const void *>(&record));
+}
+inline int32_t Break(const FilterInstance &i, uint32_t code) noexcept {
+    return CallOutput<OutBreakRoutine>(i, OutBreak, code, uint32_t{0});
+}
+inline int32_t SectionType(const FilterInstance &i, uint32_t kind) noexcept {
+    return CallOutput<OutSectionTypeRoutine>(i, OutSectionType, kind, uint32_t{0}, uint32_t{0});
+}
+inline int32_t EndOfData(const FilterInstance &i) noexcept {
+    return CallOutput<OutEndOfDataRoutine>(i, OutEndOfData, uint32_t{1});
+}
+inline int32_t PaletteBegin(const FilterInstance &i) noexcept {
+    return CallOutput<OutPaletteBeginRoutine>(i, OutPaletteBegin);
+}
+inline int32_t PaletteEntry(const FilterInstance &i, uint32_t red, uint32_t green, uint32_t blue) noexcept {
+    return CallOutput<OutPaletteEntryRoutine>(i, OutPaletteEntry, red, green, blue);
+}
+inline int32_t PaletteEnd(const FilterInstance &i) noexcept {
+    return CallOutput<OutPaletteEndRoutine>(i, OutPaletteEnd);
+}
+inline int32_t FontName(const FilterInstance &i, uint32_t kind, const char *name) noexcept {
+    return CallOutput<OutFontNameRoutine>(i, OutFontName, kind, name);
+}
+inline int32_t GraphicSectionInfo(const FilterInstance &i, const SectionHeaderRecord &record) noexcept {
+    return CallOutput<OutGraphicSectionInfoRoutine>(i, OutGraphicSectionInfo, static_cast<const void *>(&record));
+}
+inline int32_t GraphicObject(const FilterInstance &i, uint32_t code, uint32_t size, const void *record) noexcept {
+    return CallOutput<OutGraphicObjectRoutine>(i, OutGraphicObject, code, size, record);
+}
+inline int32_t GraphicAttr(const FilterInstance &i, uint32_t code, uint32_t size, const void *record) noexcept {
+    return CallOutput<OutGraphicAttrRoutine>(i, OutGraphicAttr, code, size, record);
+}
+inline int32_t EmbeddedObject(const FilterInstance &i, const EmbeddedObjectRecord &record) noexcept {
+    return CallOutput<OutEmbeddedObjectRoutine>(i, OutEmbeddedObject, static_cast<const void *>(&record));
+}
+inline int32_t TagBegin(const FilterInstance &i, uint32_t tag, uint32_t index, const void *data) noexcept {
+    return CallOutput<OutTagBeginRoutine>(i, OutTagBegin, tag, index, data);
+}
+inline int32_t TagEnd(const FilterInstance &i, uint32_t tag, uint32_t index) noexcept {
+    return CallOutput<OutTagEndRoutine>(i, OutTagEnd, tag, index);
+}
+inline int32_t FieldType(const FilterInstance &i, uint32_t kind, uint32_t value, uint32_t tagIndex) noexcept {
+    return CallOutput<OutFieldTypeRoutine>(i, OutFieldType, kind, value, tagIndex);
+}
+inline int32_t FieldValue(const FilterInstance &i, uint32_t kind, const void *value) noexcept {
+    return CallOutput<OutFieldValueRoutine>(i, OutFieldValue, kind, uint32_t{0}, value);
+}
+inline int32_t BulletInfo(const FilterInstance &i, const ::BulletInfo &record) noexcept {
+    return CallOutput<OutBulletInfoRoutine>(i, OutBulletInfo, uint32_t{10}, uint32_t{0},
+                                            static_cast<const void *>(&record));
+}
+inline int32_t ObjectInfo(const FilterInstance &i, uint32_t number, const ObjectInfoRecord &record) noexcept {
+    return CallOutput<OutObjectInfoRoutine>(i, OutObjectInfo, uint32_t{0}, number, static_cast<const void *>(&record));
+}
+inline int32_t TextColor(const FilterInstance &i, uint32_t colour) noexcept {
+    return CallOutput<OutTextColorRoutine>(i, OutTextColor, uint32_t{0}, colour);
+}
+inline int32_t CharSet(const FilterInstance &i, uint32_t charSet) noexcept {
+    return CallOutput<OutCharSetRoutine>(i, OutCharSet, charSet);
+}
+inline int32_t Pattern(const FilterInstance &i, const PatternBitmap &bitmap, uint32_t *identifier) noexcept {
+    return CallOutput<OutPatternRoutine>(i, OutPattern, uint32_t{1}, uint32_t{sizeof(PatternBitmap)}, uint32_t{1},
+                                         static_cast<const void *>(&bitmap), identifier);
+}
+inline int32_t Gradient(const FilterInstance &i, const GradientRecord &record, uint32_t *identifier) noexcept {
+    return CallOutput<OutGradientRoutine>(i, OutGradient, static_cast<const void *>(&record), identifier);
+}
+inline int32_t Boolean(const FilterInstance &i, uint32_t code) noexcept {
+    return CallOutput<OutBooleanRoutine>(i, OutBoolean, code);
+}
+inline int32_t TextAttr(const FilterInstance &i, uint32_t code, uint32_t a, uint32_t b, uint32_t c) noexcept {
+    return CallOutput<OutTextAttrRoutine>(i, OutTextAttr, code, a, b, c);
+}
+inline int32_t CodePage(const FilterInstance &i, uint32_t charSet) noexcept {
+    return CallOutput<OutCodePageRoutine>(i, OutCodePage, charSet, uint32_t{0}, uint32_t{0});
+}
+
+}  // namespace out
+
+// Tag indexes and other negative values travel as their two's complement.
+constexpr uint32_t kIndexNone = 0xFFFFFFFFu;
+
+}  // namespace ppt95

@@ -1,0 +1,72 @@
+// A host that records every output routine call of the filter: the routine,
+// its arguments and a copy of each record passed by address, rendered as one
+// deterministic line of text per call (the project's trace format).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "ppt95/filter.h"
+
+namespace ppt95::host {
+
+struct Call {
+    int id = 0;                   // output routine id (OutChar, OutBreak, ...)
+    std::vector<uint32_t> args;   // own integer arguments, in order (pointers left out)
+    std::vector<uint8_t> record;  // copy of the record passed by address, if any
+    std::string text;             // OutFontName's name
+    uint32_t answer = 0;          // what the host returned or wrote back (OutBreak, OutPattern, OutGradient)
+
+    // Signed 32-bit word at `offset` bytes into the record (0 when outside it).
+    int32_t Word(size_t offset) const;
+    uint16_t Half(size_t offset) const;
+    // The call as one line of the trace.
+    std::string Line() const;
+};
+
+const char *RoutineName(int id);
+
+class RecordingHost {
+public:
+    RecordingHost() = default;
+    RecordingHost(const RecordingHost &) = delete;
+    RecordingHost &operator=(const RecordingHost &) = delete;
+
+    // VwLocalUp, a recorder for each of the 27 routines, VwSetUser(this, 0).
+    void Install(FilterInstance *instance);
+
+    const std::vector<Call> &calls() const noexcept { return calls_; }
+    std::vector<std::string> Lines() const;
+    std::string Trace() const;  // the lines, each ended by a newline
+    void Clear() noexcept { calls_.clear(); }
+
+    // Break answers: scripted answers are used first, one per OutBreak call;
+    // afterwards codes 2 and 3 are answered `stopAnswer`, all others 0.
+    void ScriptBreakAnswers(std::vector<int32_t> answers);
+    void SetStopAnswer(int32_t answer) noexcept { stopAnswer_ = answer; }
+    uint32_t lastBreakCode() const noexcept { return lastBreakCode_; }
+
+    // Identifiers handed out by OutPattern and OutGradient, counting up.
+    void SetFirstIdentifiers(uint32_t pattern, uint32_t gradient) noexcept {
+        nextPattern_ = pattern;
+        nextGradient_ = gradient;
+    }
+
+    // Recorders (public for the C callbacks).
+    Call &Record(int id, std::vector<uint32_t> args);
+    int32_t AnswerBreak(uint32_t code);
+    uint32_t NextPatternIdentifier() noexcept { return nextPattern_++; }
+    uint32_t NextGradientIdentifier() noexcept { return nextGradient_++; }
+
+private:
+    std::vector<Call> calls_;
+    std::deque<int32_t> scriptedBreaks_;
+    int32_t stopAnswer_ = 1;
+    uint32_t lastBreakCode_ = 0;
+    uint32_t nextPattern_ = 1;
+    uint32_t nextGradient_ = 1;
+};
+
+}  // namespace ppt95::host
