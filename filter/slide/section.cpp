@@ -1,4 +1,319 @@
-#include "interface/instance.h"
+// The start of a slide section: section type, document properties before the
+// first slide, the slide's leading atoms, palette, background and header.
+#include <cstring>
 
-// Not built yet.
-extern "C" uint16_t VwStreamSection(HostFile *, FilterInstance *) noexcept { return VwStatusEndOfDocument; }
+#include "document/record.h"
+#include "interface/instance.h"
+#include "interface/output.h"
+#include "io/buffered_reader.h"
+#include "slide/colour.h"
+#include "slide/palette.h"
+
+namespace ppt95 {
+
+namespace {
+
+constexpr uint32_t kSlideSectionType = 7;
+constexpr uint32_t kUnitsPerInch = 576;
+constexpr uint32_t kSectionFlags = 0x10000002;
+
+constexpr char kSummaryStream[] = "\005SummaryInformation";
+constexpr char kDocumentSummaryStream[] = "\005DocumentSummaryInformation";
+
+enum FoundPart : uint32_t {
+    kFoundSlideAtom = 1,
+    kFoundIdentity = 2,
+    kFoundColours = 4,
+    kFoundObject = 8,
+    kFoundStyle = 16,
+    kFoundAll = 31,
+};
+
+enum PlaceholderSwitch : uint32_t {
+    kSwitchText6 = 1,
+    kSwitchOn8 = 2,
+    kSwitchFixed8 = 4,
+    kAllSwitches = 7,
+};
+constexpr uint8_t kStringsForAllSwitches = 3;
+
+using PropertySetRoutine = uint32_t (*)(BufferedReader *, uint32_t *, FilterInstance *) noexcept;
+
+// ---- Document properties ----------------------------------------------------
+
+void SendPropertyStream(HostFile *file, FilterInstance &instance, const char *name,
+                        PropertySetRoutine routine) noexcept {
+    if (file == nullptr || file->open == nullptr) return;
+    StreamSpec spec{};
+    spec.parent = file;
+    std::strncpy(spec.name, name, sizeof(spec.name) - 1);
+    HostFile *stream = nullptr;
+    if (file->open(&stream, HostOpenByName, &spec, HostOpenFlags) != 0 || stream == nullptr) return;
+    BufferedReader *reader = CreateReader(stream);
+    if (reader != nullptr) {
+        instance.doc.PropertyReader = reader;
+        uint32_t charSet = instance.doc.SavedCharSet;
+        routine(reader, &charSet, &instance);
+        instance.doc.SavedCharSet = charSet;
+        instance.doc.PropertyReader = nullptr;
+        stream = DestroyReader(reader);
+    }
+    stream->close(stream);
+}
+
+void SendDocumentProperties(HostFile *file, FilterInstance &instance) noexcept {
+    SendPropertyStream(file, instance, kSummaryStream, &SUMHandleSummaryInformation);
+    SendPropertyStream(file, instance, kDocumentSummaryStream, &SUMHandleDocumentSummaryInformation);
+}
+
+// ---- Walk -------------------------------------------------------------------
+
+// Reads records forward only: the end of the data, or a record that would
+// bring the reader back to or before where an earlier one started (a length
+// that wraps around), ends the reading.
+class ForwardRecords {
+public:
+    explicit ForwardRecords(FilterInstance &instance) noexcept : instance_(instance) {}
+
+    bool Next(RecordInfo &record) noexcept {
+        const uint32_t start = DocTell(instance_);
+        if (started_ && start <= lastStart_) return false;
+        started_ = true;
+        lastStart_ = start;
+        record = ReadRecord(instance_, DecodeMode::kSectionStart);
+        if (record.RecordType != record_type::kUnknown) return true;
+        ReleasePayload(record);
+        return false;
+    }
+
+private:
+    FilterInstance &instance_;
+    uint32_t lastStart_ = 0;
+    bool started_ = false;
+};
+
+struct Walk {
+    SectionHeaderRecord header{};
+    uint32_t found = 0;
+    Handle slideStyle = nullptr;
+    uint32_t lastRecordEnd = 0;
+};
+
+void TakeSlideIdentity(FilterInstance &instance, RecordInfo &record) noexcept {
+    {
+        platform::Locked<SlideIdentityAtom> identity(record.RecordPayload);
+        if (identity.count() > 0) instance.resume.SlideMasterRef = identity->MasterIdentifier;
+    }
+    ReleasePayload(record);
+}
+
+void TakeSlideFrame(FilterInstance &instance, Walk &walk, RecordInfo &record) noexcept {
+    SectionHeaderRecord &header = walk.header;
+    header.Size = sizeof(SectionHeaderRecord);
+    header.UnitsPerInchX = kUnitsPerInch;
+    header.UnitsPerInchY = kUnitsPerInch;
+    header.Flags = kSectionFlags;
+    {
+        platform::Locked<ObjectAtom> object(record.RecordPayload);
+        if (object.count() > 0) {
+            header.Left = object->ShapeLeft;
+            header.Top = object->ShapeTop;
+            header.Right = object->ShapeRight;
+            header.Bottom = object->ShapeBottom;
+        }
+    }
+    ResumeState &resume = instance.resume;
+    resume.ShapeLeft = header.Left;
+    resume.ShapeTop = header.Top;
+    resume.ShapeRight = header.Right;
+    resume.ShapeBottom = header.Bottom;
+    ReleasePayload(record);
+}
+
+void KeepSlideStyle(Walk &walk, RecordInfo &record) noexcept {
+    platform::GlobalFree(walk.slideStyle);
+    walk.slideStyle = record.RecordPayload;
+    record.RecordPayload = nullptr;
+}
+
+// The string that a placeholder settings atom's switches send where.
+uint32_t PlaceholderSwitchesOf(const ResumeState &resume) noexcept {
+    uint32_t switches = 0;
+    if (resume.PlaceholderFixed6 != 0) switches |= kSwitchText6;
+    if (resume.PlaceholderFixed8 != 0) switches |= kSwitchFixed8;
+    if (resume.PlaceholderOn8 != 0) switches |= kSwitchOn8;
+    return switches;
+}
+
+void PlaceString(ResumeState &resume, uint32_t &switches, const RecordInfo &record) noexcept {
+    const uint32_t position = PayloadStart(record);
+    if ((switches & kSwitchText6) != 0) {
+        resume.PlaceholderText6Pos = position;
+        resume.PlaceholderText6 = record.RecordLength;
+        switches &= ~uint32_t{kSwitchText6};
+    } else if ((switches & kSwitchOn8) != 0) {
+        resume.PlaceholderText8Pos = position;
+        resume.PlaceholderText8 = record.RecordLength;
+        switches &= ~uint32_t{kSwitchOn8};
+    } else if ((switches & kSwitchFixed8) != 0) {
+        resume.PlaceholderText8Pos = position;
+        resume.PlaceholderText8 = record.RecordLength;
+        switches &= ~uint32_t{kSwitchFixed8};
+    }
+}
+
+enum class ScanEnd { kContainerDone, kEndOfData };
+
+// One pass over the container's children; the test follows each record.
+template <typename OnRecord>
+ScanEnd ScanPlaceholderChildren(FilterInstance &instance, Walk &walk, uint32_t end, OnRecord onRecord) noexcept {
+    ForwardRecords records(instance);
+    RecordInfo record{};
+    do {
+        if (!records.Next(record)) return ScanEnd::kEndOfData;
+        walk.lastRecordEnd = record.RecordEnd;
+        onRecord(record);
+        ReleasePayload(record);
+    } while (DocTell(instance) < end);
+    return ScanEnd::kContainerDone;
+}
+
+// A placeholder settings container: up to three strings, placed by the
+// switches of its settings atom. An empty container has no children to read.
+ScanEnd PlaceholderStrings(FilterInstance &instance, Walk &walk, const RecordInfo &container) noexcept {
+    if (container.RecordLength == 0) return ScanEnd::kContainerDone;
+    const uint32_t start = DocTell(instance);
+    const uint32_t end = start + container.RecordLength;
+    ResumeState &resume = instance.resume;
+    uint32_t switches = 0;
+    uint8_t strings = 0;
+    const ScanEnd first = ScanPlaceholderChildren(instance, walk, end, [&](const RecordInfo &record) {
+        if (record.RecordType == record_type::kStringAtom) ++strings;
+        if (record.RecordType == record_type::kPlaceholderSettingsAtom) switches |= PlaceholderSwitchesOf(resume);
+    });
+    if (first == ScanEnd::kEndOfData) return first;
+    if (strings == kStringsForAllSwitches) {
+        switches = kAllSwitches;
+    } else if (switches == 0 || strings == 0) {
+        return ScanEnd::kContainerDone;
+    }
+    DocSeek(instance, start);
+    return ScanPlaceholderChildren(instance, walk, end, [&](const RecordInfo &record) {
+        if (record.RecordType == record_type::kStringAtom) PlaceString(resume, switches, record);
+    });
+}
+
+// Reads the slide's leading atoms; false at the end of the data.
+bool WalkLeadingAtoms(FilterInstance &instance, Walk &walk) noexcept {
+    ForwardRecords records(instance);
+    RecordInfo record{};
+    while (walk.found != kFoundAll) {
+        if (!records.Next(record)) return false;
+        walk.lastRecordEnd = record.RecordEnd;
+        switch (record.RecordType) {
+            case record_type::kSlideAtom: walk.found |= kFoundSlideAtom; break;
+            case record_type::kSlideIdentityAtom:
+                TakeSlideIdentity(instance, record);
+                walk.found |= kFoundIdentity;
+                break;
+            case record_type::kSkippedContainer1008: DocSkip(instance, record.RecordLength); break;
+            case record_type::kColourTableAtom: walk.found |= kFoundColours; break;
+            case record_type::kStyleAtom:
+                KeepSlideStyle(walk, record);
+                walk.found |= kFoundStyle;
+                break;
+            case record_type::kObjectAtom:
+                TakeSlideFrame(instance, walk, record);
+                walk.found |= kFoundObject;
+                break;
+            case record_type::kPlaceholderSettingsContainer:
+                if (PlaceholderStrings(instance, walk, record) == ScanEnd::kEndOfData) return false;
+                break;
+            default: break;
+        }
+        ReleasePayload(record);
+    }
+    return true;
+}
+
+// ---- Background -------------------------------------------------------------
+
+void ResolveBackground(FilterInstance &instance, SectionHeaderRecord &header, Handle style, uint32_t selector,
+                       uint32_t position) noexcept {
+    platform::Locked<StyleAtom> fields(style);
+    if (fields.count() == 0) return;
+    instance.resume.SchemeSelector = selector;
+    BrushRecord brush{header.BrushStyle, header.BrushColour, header.BrushIdentifier};
+    const uint32_t reference = ResolveFill(instance, brush, *fields.get(), kSectionStart, position);
+    header.BackgroundColour = ResolveColour(instance, reference, instance.resume.SchemeSelector);
+    header.BrushStyle = brush.Style;
+    header.BrushColour = brush.Colour;
+    header.BrushIdentifier = brush.Identifier;
+}
+
+uint32_t MasterSelector(const ResumeState &resume, SchemeSelector master) noexcept {
+    return resume.FollowMasterScheme == 1 ? master : kSlideScheme;
+}
+
+void SendBackground(FilterInstance &instance, Walk &walk) noexcept {
+    const ResumeState &resume = instance.resume;
+    DocumentState &doc = instance.doc;
+    if (resume.FollowMasterBackground != 1) {
+        ResolveBackground(instance, walk.header, walk.slideStyle, kSlideScheme, walk.lastRecordEnd);
+    } else if (resume.SlideMasterRef == resume.FirstMasterRef || doc.MasterOnly == 1) {
+        ResolveBackground(instance, walk.header, doc.FirstMasterStyle, MasterSelector(resume, kFirstMasterScheme),
+                          doc.FirstMasterStylePos);
+    } else if (resume.SlideMasterRef == resume.SecondMasterRef) {
+        ResolveBackground(instance, walk.header, doc.SecondMasterStyle, MasterSelector(resume, kSecondMasterScheme),
+                          doc.SecondMasterStylePos);
+    }
+    walk.slideStyle = platform::GlobalFree(walk.slideStyle);
+}
+
+// ---- Reader placement -------------------------------------------------------
+
+void PlaceReader(FilterInstance &instance) noexcept {
+    ResumeState &resume = instance.resume;
+    resume.SlideContentPos = DocTell(instance);
+    resume.SchemeSelector = kSlideScheme;
+    resume.SchemeSelectorCopy = kSlideScheme;
+    resume.SkipFirstStyle = 1;
+    resume.MasterPass = 1;
+    if (resume.FollowMasterObjects == 1) {
+        DocSeek(instance, resume.SlideListPos + resume.SlideListLength);
+    } else {
+        resume.MasterPass = 0;
+        DocSeek(instance, resume.SlideContentPos);
+    }
+    resume.TextFrameNumber = 0;
+}
+
+uint16_t EndOfData(const FilterInstance &instance) noexcept {
+    out::EndOfData(instance);
+    return VwStatusEndOfDocument;
+}
+
+}  // namespace
+
+}  // namespace ppt95
+
+using namespace ppt95;
+
+extern "C" uint16_t VwStreamSection(HostFile *file, FilterInstance *instance) noexcept {
+    if (instance == nullptr) return VwStatusEndOfDocument;
+    if (instance->doc.DocumentReader == nullptr) return EndOfData(*instance);
+    ResumeState &resume = instance->resume;
+    if (resume.SectionNumber != 0) DocSeek(*instance, resume.NextSlidePos);
+    out::SectionType(*instance, kSlideSectionType);
+    if (resume.SectionNumber == 0) SendDocumentProperties(file, *instance);
+    Walk walk;
+    if (!WalkLeadingAtoms(*instance, walk)) {
+        platform::GlobalFree(walk.slideStyle);
+        return EndOfData(*instance);
+    }
+    SendPalette(*instance, instance->doc.FirstMasterColours, instance->doc.SecondMasterColours);
+    SendBackground(*instance, walk);
+    out::GraphicSectionInfo(*instance, walk.header);
+    PlaceReader(*instance);
+    return VwStatusOk;
+}
