@@ -47,8 +47,18 @@ inline void ReleasePayload(RecordInfo &record) noexcept {
 
 // Where the record's payload starts, for an atom that was skipped to its end.
 inline uint32_t PayloadStart(const RecordInfo &record) noexcept { return record.RecordEnd - record.RecordLength; }
+
+// start + length, held at the last position when a lying length would wrap
+// around: every skip and jump then moves forward, so no walk can loop.
+constexpr uint32_t kLastPosition = 0xFFFFFFFF;
+constexpr uint32_t SaturatingEnd(uint32_t start, uint32_t length) noexcept {
+    return length > kLastPosition - start ? kLastPosition : start + length;
+}
+
 // The end of the record: for an entered container, the position just after it.
-inline uint32_t RecordFinish(const RecordInfo &record) noexcept { return record.RecordEnd + record.RecordLength; }
+inline uint32_t RecordFinish(const RecordInfo &record) noexcept {
+    return SaturatingEnd(record.RecordEnd, record.RecordLength);
+}
 
 // The document reader through the byte order chosen at open.
 inline BufferedReader &DocReader(FilterInstance &instance) noexcept { return *instance.doc.DocumentReader; }
