@@ -18,7 +18,13 @@ enum TextMode : uint32_t {
 };
 
 // Called with the document reader on the container's first child; the
-// caller seeks to the container's end afterwards.
+// caller seeks to the container's end afterwards. The record walk never
+// reads past `containerEnd` (the container's RecordFinish, that is
+// RecordEnd + RecordLength of the 4001 record): the content loop passes it.
+void EmitTextFrame(FilterInstance &instance, uint32_t mode, uint32_t containerEnd) noexcept;
+
+// The same, bounded only by the end of the document (DocumentEnd) and by the
+// end of the data.
 void EmitTextFrame(FilterInstance &instance, uint32_t mode) noexcept;
 
 }  // namespace ppt95
