@@ -1,0 +1,280 @@
+#include "host/compound_file.h"
+
+#include <gsf/gsf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace ppt95::host {
+
+namespace {
+
+// What the container and its open streams share; the streams keep it alive
+// when the container goes first.
+struct Shared {
+    GsfInfile *infile = nullptr;
+    std::vector<uint8_t> bytes;  // backing store of an in-memory file
+    int openStreams = 0;
+    CompoundError lastOpenError = CompoundError::kNone;
+
+    ~Shared() {
+        if (infile != nullptr) g_object_unref(infile);
+    }
+};
+
+struct ContainerFile {
+    HostFile file;  // first member: the filter's HostFile pointer is this object
+    std::shared_ptr<Shared> shared;
+};
+
+struct StreamFile {
+    HostFile file;  // first member
+    std::shared_ptr<Shared> shared;
+    GsfInput *input = nullptr;
+    uint32_t size = 0;
+    uint32_t position = 0;
+};
+
+constexpr int32_t kStreamQueryAnswer = 1;
+
+template <class T>
+T *Self(HostFile *file) noexcept {
+    static_assert(std::is_standard_layout_v<T>);
+    return reinterpret_cast<T *>(file);
+}
+
+std::string ErrorMessage(GError *error, const char *fallback) {
+    std::string message = error != nullptr && error->message != nullptr ? error->message : fallback;
+    if (error != nullptr) g_error_free(error);
+    return message;
+}
+
+// ---- Operations on the compound file itself ----------------------------------
+
+int32_t ContainerClose(HostFile * /*file*/) { return kCompoundOk; }
+int32_t ContainerRead(HostFile * /*file*/, void * /*buffer*/, uint32_t /*max*/, uint32_t *count) {
+    *count = 0;
+    return kCompoundFailed;
+}
+int32_t ContainerSeek(HostFile *, uint32_t, uint32_t) { return kCompoundFailed; }
+int32_t ContainerTell(HostFile * /*file*/, uint32_t *position) {
+    *position = 0;
+    return kCompoundFailed;
+}
+int32_t ContainerQuery(HostFile *, uint32_t, uint32_t) { return 0; }
+int32_t ContainerOpen(HostFile **created, uint32_t code, const StreamSpec *spec, uint32_t flags);
+
+// ---- Operations on an opened stream ----------------------------------------------
+
+int32_t StreamClose(HostFile *file) {
+    StreamFile *self = Self<StreamFile>(file);
+    --self->shared->openStreams;
+    g_object_unref(self->input);
+    delete self;
+    return kCompoundOk;
+}
+
+int32_t StreamRead(HostFile *file, void *buffer, uint32_t max, uint32_t *count) {
+    StreamFile *self = Self<StreamFile>(file);
+    *count = 0;
+    if (self->position >= self->size || max == 0) return kCompoundOk;
+    const uint32_t taken = std::min(max, self->size - self->position);
+    if (gsf_input_seek(self->input, self->position, G_SEEK_SET)) return kCompoundFailed;  // TRUE is failure
+    if (gsf_input_read(self->input, taken, static_cast<guint8 *>(buffer)) == nullptr) return kCompoundFailed;
+    self->position += taken;
+    *count = taken;
+    return kCompoundOk;
+}
+
+int32_t StreamSeek(HostFile *file, uint32_t mode, uint32_t offset) {
+    StreamFile *self = Self<StreamFile>(file);
+    int64_t target = 0;
+    switch (mode) {
+        case HostSeekFromStart:
+            target = offset;
+            break;
+        case HostSeekRelative:
+            target = int64_t{self->position} + static_cast<int32_t>(offset);
+            break;
+        case HostSeekFromEnd:
+            target = int64_t{self->size} + static_cast<int32_t>(offset);
+            break;
+        default:
+            return kCompoundFailed;
+    }
+    if (target < 0 || target > UINT32_MAX) return kCompoundFailed;
+    self->position = static_cast<uint32_t>(target);
+    return kCompoundOk;
+}
+
+int32_t StreamTell(HostFile *file, uint32_t *position) {
+    *position = Self<StreamFile>(file)->position;
+    return kCompoundOk;
+}
+
+int32_t StreamQuery(HostFile *, uint32_t, uint32_t) { return kStreamQueryAnswer; }
+
+int32_t StreamOpen(HostFile ** /*created*/, uint32_t, const StreamSpec *, uint32_t) { return kCompoundNotContainer; }
+
+void InstallContainer(HostFile &file) {
+    file.close = &ContainerClose;
+    file.read = &ContainerRead;
+    file.unused = nullptr;
+    file.seek = &ContainerSeek;
+    file.tell = &ContainerTell;
+    file.query = &ContainerQuery;
+    file.open = &ContainerOpen;
+}
+
+void InstallStream(HostFile &file) {
+    file.close = &StreamClose;
+    file.read = &StreamRead;
+    file.unused = nullptr;
+    file.seek = &StreamSeek;
+    file.tell = &StreamTell;
+    file.query = &StreamQuery;
+    file.open = &StreamOpen;
+}
+
+// A child HostFile for the named stream, or null with the reason.
+HostFile *OpenChild(const std::shared_ptr<Shared> &shared, const std::string &name, CompoundError *error) {
+    GsfInput *input = gsf_infile_child_by_name(shared->infile, name.c_str());
+    if (input == nullptr || (GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0)) {
+        if (input != nullptr) g_object_unref(input);
+        shared->lastOpenError = CompoundError::kNoSuchStream;
+        if (error != nullptr) *error = CompoundError::kNoSuchStream;
+        return nullptr;
+    }
+    auto *stream = new StreamFile;
+    InstallStream(stream->file);
+    stream->shared = shared;
+    stream->input = input;
+    const gsf_off_t size = gsf_input_size(input);
+    stream->size = static_cast<uint32_t>(std::clamp<gsf_off_t>(size, 0, UINT32_MAX));
+    ++shared->openStreams;
+    shared->lastOpenError = CompoundError::kNone;
+    if (error != nullptr) *error = CompoundError::kNone;
+    return &stream->file;
+}
+
+int32_t ContainerOpen(HostFile **created, uint32_t /*code*/, const StreamSpec *spec, uint32_t /*flags*/) {
+    if (spec == nullptr || spec->parent == nullptr || spec->parent->open != &ContainerOpen) {
+        return kCompoundNotContainer;
+    }
+    ContainerFile *parent = Self<ContainerFile>(spec->parent);
+    const std::string name(spec->name, strnlen(spec->name, sizeof(spec->name)));
+    HostFile *child = OpenChild(parent->shared, name, nullptr);
+    if (child == nullptr) return kCompoundNoSuchStream;
+    *created = child;
+    return kCompoundOk;
+}
+
+CompoundFile::OpenResult Fail(CompoundError error, std::string message) {
+    CompoundFile::OpenResult result;
+    result.error = error;
+    result.message = std::move(message);
+    return result;
+}
+
+}  // namespace
+
+struct CompoundFile::State {
+    ContainerFile container;
+};
+
+const char *CompoundErrorText(CompoundError error) {
+    switch (error) {
+        case CompoundError::kNone:
+            return "no error";
+        case CompoundError::kCannotRead:
+            return "the file cannot be read";
+        case CompoundError::kNotCompoundFile:
+            return "not a compound file";
+        case CompoundError::kNoSuchStream:
+            return "no such stream";
+    }
+    return "unknown error";
+}
+
+CompoundFile::CompoundFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+CompoundFile::~CompoundFile() = default;
+
+namespace {
+
+std::unique_ptr<CompoundFile> MakeCompoundFile(std::shared_ptr<Shared> shared) {
+    auto state = std::make_unique<CompoundFile::State>();
+    InstallContainer(state->container.file);
+    state->container.shared = std::move(shared);
+    return std::make_unique<CompoundFile>(std::move(state));
+}
+
+// Takes over `input` (and, for memory input, the bytes in `shared`).
+CompoundFile::OpenResult FromInput(GsfInput *input, std::shared_ptr<Shared> shared) {
+    GError *error = nullptr;
+    GsfInfile *infile = gsf_infile_msole_new(input, &error);
+    g_object_unref(input);
+    if (infile == nullptr) return Fail(CompoundError::kNotCompoundFile, ErrorMessage(error, "not a compound file"));
+    shared->infile = infile;
+    CompoundFile::OpenResult result;
+    result.file = MakeCompoundFile(std::move(shared));
+    return result;
+}
+
+}  // namespace
+
+CompoundFile::OpenResult CompoundFile::OpenPath(const std::string &path) {
+    GError *error = nullptr;
+    GsfInput *input = gsf_input_stdio_new(path.c_str(), &error);
+    if (input == nullptr) return Fail(CompoundError::kCannotRead, ErrorMessage(error, "cannot open the file"));
+    return FromInput(input, std::make_shared<Shared>());
+}
+
+CompoundFile::OpenResult CompoundFile::OpenBytes(std::vector<uint8_t> bytes) {
+    if (bytes.empty()) return Fail(CompoundError::kNotCompoundFile, "no bytes");
+    auto shared = std::make_shared<Shared>();
+    shared->bytes = std::move(bytes);
+    GsfInput *input = gsf_input_memory_new(shared->bytes.data(), static_cast<gsf_off_t>(shared->bytes.size()), FALSE);
+    if (input == nullptr) return Fail(CompoundError::kCannotRead, "cannot read the bytes");
+    return FromInput(input, std::move(shared));
+}
+
+HostFile *CompoundFile::file() noexcept { return &state_->container.file; }
+
+std::vector<std::string> CompoundFile::StreamNames() const {
+    std::vector<std::string> names;
+    GsfInfile *infile = state_->container.shared->infile;
+    const int count = gsf_infile_num_children(infile);
+    for (int index = 0; index < count; ++index) {
+        const char *name = gsf_infile_name_by_index(infile, index);
+        if (name != nullptr) names.emplace_back(name);
+    }
+    return names;
+}
+
+HostFile *CompoundFile::OpenStream(const std::string &name, CompoundError *error) {
+    return OpenChild(state_->container.shared, name, error);
+}
+
+int CompoundFile::openStreams() const noexcept { return state_->container.shared->openStreams; }
+
+CompoundError CompoundFile::lastOpenError() const noexcept { return state_->container.shared->lastOpenError; }
+
+std::vector<uint8_t> ReadCompoundStream(const std::string &path, const std::string &name) {
+    CompoundFile::OpenResult opened = CompoundFile::OpenPath(path);
+    if (!opened.file) throw std::runtime_error(path + ": " + opened.message);
+    CompoundError error = CompoundError::kNone;
+    HostFile *stream = opened.file->OpenStream(name, &error);
+    if (stream == nullptr) throw std::runtime_error(path + ": " + name + ": " + CompoundErrorText(error));
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[4096];
+    uint32_t count = 0;
+    while (stream->read(stream, buffer, sizeof(buffer), &count) == kCompoundOk && count != 0) {
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+    stream->close(stream);
+    return bytes;
+}
+
+}  // namespace ppt95::host

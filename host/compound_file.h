@@ -1,0 +1,68 @@
+// A HostFile over a real compound file (read through libgsf). The compound
+// file itself is no document stream: it answers the document-stream query
+// with 0 and opens its named streams as child HostFiles, each of which frees
+// itself when the filter closes it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ppt95/filter.h"
+
+namespace ppt95::host {
+
+enum class CompoundError {
+    kNone,
+    kCannotRead,        // the file could not be opened or read
+    kNotCompoundFile,   // the bytes are not a compound file
+    kNoSuchStream,      // no stream of that name
+};
+
+const char *CompoundErrorText(CompoundError error);
+
+// Results of the HostFile operations (anything nonzero is a failure).
+enum CompoundStatus : int32_t {
+    kCompoundOk = 0,
+    kCompoundFailed = -1,        // a read, seek or tell that cannot be done
+    kCompoundNoSuchStream = -2,  // open: no stream of that name
+    kCompoundNotContainer = -3,  // open on something that holds no streams
+};
+
+class CompoundFile {
+public:
+    struct OpenResult {
+        std::unique_ptr<CompoundFile> file;  // null on failure
+        CompoundError error = CompoundError::kNone;
+        std::string message;
+    };
+
+    static OpenResult OpenPath(const std::string &path);
+    static OpenResult OpenBytes(std::vector<uint8_t> bytes);
+
+    ~CompoundFile();
+    CompoundFile(const CompoundFile &) = delete;
+    CompoundFile &operator=(const CompoundFile &) = delete;
+
+    HostFile *file() noexcept;
+    std::vector<std::string> StreamNames() const;
+    // Opens a stream for the caller; null when there is none (closed with its
+    // close operation, like the filter does).
+    HostFile *OpenStream(const std::string &name, CompoundError *error = nullptr);
+    // Streams opened through this file and not closed yet.
+    int openStreams() const noexcept;
+    CompoundError lastOpenError() const noexcept;
+
+    struct State;
+    // For the factories above; State is private to the implementation.
+    explicit CompoundFile(std::unique_ptr<State> state);
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// The whole content of one stream of a compound file on disk.
+std::vector<uint8_t> ReadCompoundStream(const std::string &path, const std::string &name);
+
+}  // namespace ppt95::host

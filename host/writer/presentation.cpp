@@ -1,0 +1,279 @@
+#include "host/writer/presentation.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "filter/document/record_types.h"
+
+namespace ppt95::writer {
+
+namespace rt = ppt95::record_type;
+
+namespace {
+
+// Containers that saved documents put around parts of a slide and a text
+// frame; the filter enters them like any other container.
+constexpr uint32_t kDocumentContainer = 1000;
+constexpr uint32_t kFrameContainer = 3008;
+constexpr uint32_t kContentContainer = 3000;
+constexpr uint32_t kTextInnerContainer = 4002;
+constexpr uint32_t kTextDataContainer = 4064;
+constexpr uint32_t kPictureContainer = 4014;
+
+// Instances that saved documents give these records.
+constexpr uint32_t kSlideInstance = 16;
+constexpr uint32_t kCharactersInstance = 53;
+constexpr uint32_t kCharacterRunsInstance = 47;
+constexpr uint32_t kParagraphRunsInstance = 48;
+
+constexpr char kParagraphEnd = '\r';
+
+template <class T, class Write>
+void WriteEntries(RecordWriter &w, const ListEntries<T> &entries, Write write) {
+    for (const std::optional<T> &entry : entries) {
+        if (entry) {
+            write(*entry);
+        } else {
+            w.Atom(rt::kEmptyListEntry, Payload(w.order()));
+        }
+    }
+}
+
+void WritePlaceholderStrings(RecordWriter &w, const PlaceholderStrings &strings) {
+    w.Begin(rt::kPlaceholderSettingsContainer);
+    PlaceholderSettings(w, strings.settings);
+    for (const std::string &text : strings.strings) StringAtom(w, text, strings.stringFlags);
+    w.End();
+}
+
+void WriteFrame(RecordWriter &w, const SlideSpec &slide) {
+    w.Begin(kFrameContainer);
+    ObjectAtom(w, slide.frame);
+    StyleAtom(w, slide.frameStyle);
+    w.End();
+}
+
+void WriteSlidePart(RecordWriter &w, const SlideSpec &slide, SlidePart part) {
+    switch (part) {
+        case SlidePart::kIdentity:
+            SlideIdentity(w, slide.identifier, slide.masterIdentifier);
+            break;
+        case SlidePart::kSlideAtom:
+            SlideAtom(w, slide.slideAtom);
+            break;
+        case SlidePart::kSkippedContainer:
+            w.Begin(rt::kSkippedContainer1008).End();
+            break;
+        case SlidePart::kPlaceholderSettings:
+            if (slide.placeholders) WritePlaceholderStrings(w, *slide.placeholders);
+            break;
+        case SlidePart::kColourTable:
+            ColourTable(w, slide.colours);
+            break;
+        case SlidePart::kFrame:
+            WriteFrame(w, slide);
+            break;
+        case SlidePart::kContent:
+            w.Begin(kContentContainer);
+            for (const ContentItem &item : slide.content) WriteContentItem(w, item);
+            w.End();
+            break;
+    }
+}
+
+void WriteShape(RecordWriter &w, const ShapeItem &shape) {
+    ObjectAtom(w, shape.object);
+    StyleAtom(w, shape.style);
+    if (shape.text) WriteTextFrame(w, *shape.text);
+}
+
+struct ItemWriter {
+    RecordWriter &w;
+
+    void operator()(const ShapeItem &shape) const { WriteShape(w, shape); }
+    void operator()(const LineItem &line) const {
+        LineAtom(w, line.line);
+        StyleAtom(w, line.style);
+    }
+    void operator()(const ArcItem &arc) const {
+        ArcAtom(w, arc.arc);
+        StyleAtom(w, arc.style);
+    }
+    void operator()(const PolygonItem &polygon) const {
+        PolygonAtom(w, polygon.polygon);
+        PolygonPoints(w, polygon.points);
+        StyleAtom(w, polygon.style);
+    }
+    void operator()(const PictureItem &picture) const {
+        ObjectFields object = picture.object;
+        object.isPicture = 1;
+        ObjectAtom(w, object);
+        StyleAtom(w, picture.style);
+        w.Begin(kPictureContainer);
+        PictureCrop(w, picture.crop);
+        PictureReference(w, picture.pictureIndex);
+        w.End();
+    }
+    void operator()(const TextItem &text) const { WriteTextFrame(w, text.text); }
+    void operator()(const PlaceholderItem &placeholder) const {
+        w.Begin(rt::kPlaceholderContainer);
+        PlaceholderAtom(w, placeholder.kind);
+        WriteShape(w, placeholder.shape);
+        w.End();
+    }
+    void operator()(const CustomItem &custom) const {
+        if (custom.write) custom.write(w);
+    }
+};
+
+void WriteDocumentPart(RecordWriter &w, const DocumentSpec &spec, DocumentPart part) {
+    switch (part) {
+        case DocumentPart::kEnvironment:
+            WriteEnvironment(w, spec.environment);
+            break;
+        case DocumentPart::kSlideList:
+            WriteSlideList(w, spec);
+            break;
+        case DocumentPart::kMasterList:
+            WriteMasterList(w, spec);
+            break;
+    }
+}
+
+Box Enclosing(const std::vector<Point> &points) {
+    if (points.empty()) return {};
+    Box box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const Point &p : points) {
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    return box;
+}
+
+}  // namespace
+
+std::vector<SlidePart> DefaultSlideOrder() {
+    return {SlidePart::kIdentity,    SlidePart::kSlideAtom, SlidePart::kSkippedContainer,
+            SlidePart::kPlaceholderSettings, SlidePart::kColourTable, SlidePart::kFrame,
+            SlidePart::kContent};
+}
+
+std::vector<SlidePart> DefaultMasterOrder() {
+    return {SlidePart::kIdentity,    SlidePart::kSlideAtom, SlidePart::kPlaceholderSettings,
+            SlidePart::kColourTable, SlidePart::kFrame,     SlidePart::kContent};
+}
+
+void WriteEnvironment(RecordWriter &w, const EnvironmentSpec &environment) {
+    w.Begin(rt::kEnvironmentContainer);
+    if (!environment.pictures.empty()) {
+        w.Begin(rt::kPictureListMarker);
+        WriteEntries(w, environment.pictures, [&](const PictureSpec &p) { PictureRecord(w, p.type, p.data); });
+        w.End();
+    }
+    if (!environment.rulers.empty()) {
+        w.Begin(rt::kRulerListMarker);
+        WriteEntries(w, environment.rulers, [&](const RulerSpec &r) {
+            Ruler(w, r.ruler);
+            TabStopList(w, r.tabStops);
+        });
+        w.End();
+    }
+    if (!environment.fonts.empty()) {
+        w.Begin(rt::kFontListMarker);
+        WriteEntries(w, environment.fonts, [&](const FontSpec &f) { FontEntity(w, f.name, f.windowsCharSet); });
+        w.End();
+    }
+    w.End();
+}
+
+void WriteSlideList(RecordWriter &w, const DocumentSpec &spec) {
+    w.Begin(rt::kListContainer, rt::kSlideListInstance);
+    if (spec.slideListAtom) ListAtom(w, spec.slideListValue.value_or(static_cast<uint32_t>(spec.slides.size())));
+    for (const SlideSpec &slide : spec.slides) WriteSlide(w, slide);
+    w.End();
+}
+
+void WriteMasterList(RecordWriter &w, const DocumentSpec &spec) {
+    w.Begin(rt::kListContainer, rt::kMasterListInstance);
+    ListAtom(w, static_cast<uint32_t>(spec.master.has_value()) + static_cast<uint32_t>(spec.secondMaster.has_value()));
+    if (spec.master) WriteSlide(w, *spec.master, true);
+    if (spec.secondMaster) WriteSlide(w, *spec.secondMaster, false);
+    w.End();
+}
+
+void WriteSlide(RecordWriter &w, const SlideSpec &slide, bool isMaster) {
+    w.Begin(isMaster ? rt::kMasterContainer : rt::kSlideContainer, kSlideInstance);
+    const std::vector<SlidePart> order = slide.order.value_or(isMaster ? DefaultMasterOrder() : DefaultSlideOrder());
+    for (SlidePart part : order) WriteSlidePart(w, slide, part);
+    w.End();
+}
+
+void WriteContentItem(RecordWriter &w, const ContentItem &item) { std::visit(ItemWriter{w}, item); }
+
+void WriteTextFrame(RecordWriter &w, const TextSpec &text) {
+    w.Begin(rt::kTextContainer);
+    TextFlags(w, text.flags);
+    w.Begin(kTextInnerContainer);
+    TextBox(w, text.box);
+    RulerReference(w, text.ruler);
+    w.Begin(kTextDataContainer);
+    TextData(w, text.characters, kCharactersInstance);
+    SeparatedTextData(w, EncodeCharacterRuns(text.characterRuns), kCharacterRunsInstance);
+    SeparatedTextData(w, EncodeParagraphRuns(text.paragraphRuns), kParagraphRunsInstance);
+    w.End();
+    w.End();
+    w.End();
+}
+
+Bytes BuildDocumentStream(const DocumentSpec &spec, ByteOrder order) {
+    RecordWriter w(order);
+    if (spec.rootContainer) w.Begin(rt::kRootContainer);
+    if (spec.documentContainer) w.Begin(kDocumentContainer);
+    for (DocumentPart part : spec.order) WriteDocumentPart(w, spec, part);
+    if (spec.documentContainer) w.End();
+    if (spec.rootContainer) w.End();
+    return w.bytes();
+}
+
+StreamSet BuildStreamSet(const DocumentSpec &spec, ByteOrder order) {
+    StreamSet streams = spec.extraStreams;
+    streams[kDocumentStreamName] = BuildDocumentStream(spec, order);
+    return streams;
+}
+
+Bytes CharacterBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+TextSpec MakeText(std::string_view characters, const Box &rect, const CharacterRunEntry &characterStyle,
+                  const ParagraphRunEntry &paragraphStyle) {
+    TextSpec text;
+    text.box.rect = rect;
+    text.characters = CharacterBytes(characters);
+    CharacterRunEntry run = characterStyle;
+    run.charCount = static_cast<uint32_t>(characters.size());
+    text.characterRuns.push_back(run);
+    size_t start = 0;
+    while (start < characters.size()) {
+        const size_t end = characters.find(kParagraphEnd, start);
+        const size_t next = end == std::string_view::npos ? characters.size() : end + 1;
+        ParagraphRunEntry paragraph = paragraphStyle;
+        paragraph.charCount = static_cast<uint32_t>(next - start);
+        text.paragraphRuns.push_back(paragraph);
+        start = next;
+    }
+    return text;
+}
+
+PolygonItem MakePolygon(const std::vector<Point> &points, bool closed, const StyleFields &style) {
+    PolygonItem item;
+    item.points = points;
+    item.style = style;
+    item.polygon.frame = Enclosing(points);
+    item.polygon.box = item.polygon.frame;
+    item.polygon.pointCount = static_cast<int32_t>(points.size());
+    item.polygon.closed = closed ? 1 : 0;
+    return item;
+}
+
+}  // namespace ppt95::writer

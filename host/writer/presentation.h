@@ -1,0 +1,184 @@
+// Whole presentations: a description of a document (environment, slide list,
+// master list) and the builder that writes its "PowerPoint Document" stream in
+// either byte order, alone or with the other streams of a compound file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "host/writer/atoms.h"
+#include "host/writer/record_writer.h"
+
+namespace ppt95::writer {
+
+using StreamSet = std::map<std::string, Bytes>;
+
+inline constexpr const char *kDocumentStreamName = "PowerPoint Document";
+
+// ---- Environment -------------------------------------------------------------
+
+struct FontSpec {
+    std::string name;
+    uint8_t windowsCharSet = 0;
+};
+
+struct PictureSpec {
+    uint32_t type = 4033;  // 2012 or 4033
+    Bytes data;
+};
+
+struct RulerSpec {
+    RulerFields ruler;
+    std::vector<TabStopFields> tabStops;  // an empty list still writes its (empty) atom
+};
+
+// std::nullopt entries are written as empty list entries (2018).
+template <class T>
+using ListEntries = std::vector<std::optional<T>>;
+
+struct EnvironmentSpec {
+    ListEntries<FontSpec> fonts;
+    ListEntries<PictureSpec> pictures;
+    ListEntries<RulerSpec> rulers;
+};
+
+// ---- Slide content -----------------------------------------------------------
+
+// One text container: flags, box, ruler reference and the three text data
+// records (characters, character runs, paragraph runs).
+struct TextSpec {
+    TextFlagsFields flags;
+    TextBoxFields box;
+    uint32_t ruler = 0;
+    Bytes characters;
+    std::vector<CharacterRunEntry> characterRuns;
+    std::vector<ParagraphRunEntry> paragraphRuns;
+};
+
+// A shape drawn from its object atom; a text frame may follow its style atom.
+struct ShapeItem {
+    ObjectFields object;
+    StyleFields style;
+    std::optional<TextSpec> text;
+};
+struct LineItem {
+    LineFields line;
+    StyleFields style;
+};
+struct ArcItem {
+    ArcFields arc;
+    StyleFields style;
+};
+struct PolygonItem {
+    PolygonFields polygon;
+    std::vector<Point> points;
+    StyleFields style;
+};
+// A picture object: object atom (marked as picture), style atom, then a
+// container with the crop atom and the picture reference.
+struct PictureItem {
+    ObjectFields object;
+    StyleFields style;
+    PictureCropFields crop;
+    uint32_t pictureIndex = 0;
+};
+struct TextItem {
+    TextSpec text;
+};
+// A placeholder container (3010): its kind atom, then the shape it holds.
+struct PlaceholderItem {
+    uint8_t kind = 0;
+    ShapeItem shape;
+};
+// Records written as the caller likes.
+struct CustomItem {
+    std::function<void(RecordWriter &)> write;
+};
+
+using ContentItem =
+    std::variant<ShapeItem, LineItem, ArcItem, PolygonItem, PictureItem, TextItem, PlaceholderItem, CustomItem>;
+
+struct PlaceholderStrings {
+    PlaceholderSettingsFields settings;
+    std::vector<std::string> strings;
+    uint32_t stringFlags = 0;  // saved documents mark them 0xFFFF
+};
+
+// The leading records of a slide or master and where its content goes.
+enum class SlidePart {
+    kIdentity,             // 1007
+    kSlideAtom,            // 1005
+    kSkippedContainer,     // 1008, empty
+    kPlaceholderSettings,  // 4057 with its atom and strings, when given
+    kColourTable,          // 1012
+    kFrame,                // 3008 holding the frame's object atom and style atom
+    kContent,              // 3000 holding the content items
+};
+
+std::vector<SlidePart> DefaultSlideOrder();
+std::vector<SlidePart> DefaultMasterOrder();
+
+constexpr int32_t kDefaultSlideWidth = 5760;
+constexpr int32_t kDefaultSlideHeight = 4320;
+
+struct SlideSpec {
+    uint32_t identifier = 0;
+    uint32_t masterIdentifier = 0;
+    SlideAtomFields slideAtom;
+    std::vector<Rgb> colours;
+    ObjectFields frame{.box = {0, 0, kDefaultSlideWidth, kDefaultSlideHeight}};
+    StyleFields frameStyle;
+    std::optional<PlaceholderStrings> placeholders;
+    std::vector<ContentItem> content;
+    std::optional<std::vector<SlidePart>> order;  // default by role
+};
+
+// ---- The document --------------------------------------------------------------
+
+enum class DocumentPart { kEnvironment, kSlideList, kMasterList };
+
+struct DocumentSpec {
+    EnvironmentSpec environment;
+    std::vector<SlideSpec> slides;
+    std::optional<uint32_t> slideListValue;  // the slide list's list atom; default: the slide count
+    bool slideListAtom = true;               // false: a slide list without its list atom
+    std::optional<SlideSpec> master;         // master container (1016)
+    std::optional<SlideSpec> secondMaster;   // master-list slide container (1006)
+    std::vector<DocumentPart> order = {DocumentPart::kEnvironment, DocumentPart::kSlideList,
+                                       DocumentPart::kMasterList};
+    bool rootContainer = true;      // 3 around everything
+    bool documentContainer = true;  // 1000 inside the root
+    StreamSet extraStreams;         // stored beside the document stream
+};
+
+// ---- Builders -------------------------------------------------------------------
+
+Bytes BuildDocumentStream(const DocumentSpec &spec, ByteOrder order);
+// The document stream under its name and every extra stream of the spec.
+StreamSet BuildStreamSet(const DocumentSpec &spec, ByteOrder order);
+
+void WriteEnvironment(RecordWriter &w, const EnvironmentSpec &environment);
+void WriteSlideList(RecordWriter &w, const DocumentSpec &spec);
+void WriteMasterList(RecordWriter &w, const DocumentSpec &spec);
+// A slide container (1006) in slide order, or a master container (1016).
+void WriteSlide(RecordWriter &w, const SlideSpec &slide, bool isMaster = false);
+void WriteContentItem(RecordWriter &w, const ContentItem &item);
+void WriteTextFrame(RecordWriter &w, const TextSpec &text);
+
+// ---- Conveniences ------------------------------------------------------------------
+
+// Text with paragraphs ended by '\r': one character run over all of it and one
+// paragraph run per paragraph (each counting its '\r').
+TextSpec MakeText(std::string_view characters, const Box &rect, const CharacterRunEntry &characterStyle = {},
+                  const ParagraphRunEntry &paragraphStyle = {});
+// A polygon atom whose frame and box enclose the points.
+PolygonItem MakePolygon(const std::vector<Point> &points, bool closed, const StyleFields &style = {});
+Bytes CharacterBytes(std::string_view text);
+
+}  // namespace ppt95::writer
