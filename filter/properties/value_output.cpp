@@ -1,10 +1,288 @@
-#include "interface/instance.h"
+#include "properties/value_output.h"
 
-// Not built yet.
-extern "C" {
-uint32_t SUMLeadByte(uint32_t, uint32_t) noexcept { return 0; }
-void SUMOutputLPSTR(BufferedReader *, uint32_t, uint32_t, FilterInstance *) noexcept {}
-void SUMOutputLPWSTR(BufferedReader *, uint32_t, FilterInstance *) noexcept {}
-uint32_t sumgetword(BufferedReader *, FilterInstance *) noexcept { return 0; }
-uint32_t sumgetdword(BufferedReader *, FilterInstance *) noexcept { return 0; }
+#include <cstring>
+
+#include "interface/output.h"
+#include "properties/charset.h"
+
+namespace ppt95::properties {
+
+namespace {
+
+constexpr uint32_t kMissingByte = 0xFF;
+constexpr uint32_t kNoCount = 0xFFFFFFFF;
+constexpr uint32_t kByteShift = 8;
+
+// ---- Formats of user-defined values ---------------------------------------
+
+constexpr uint32_t kFormatTag = 0xA0100000;
+constexpr uint32_t kIntegerFormat = static_cast<uint32_t>(-15);
+constexpr uint32_t kDoubleFormat = static_cast<uint32_t>(-14);
+constexpr uint32_t kDoubleNumberFormat = static_cast<uint32_t>(-13);
+constexpr uint32_t kDoubleScientificFormat = static_cast<uint32_t>(-12);
+constexpr uint32_t kTimeFormat = static_cast<uint32_t>(-16);
+
+constexpr uint32_t kFieldTypeFormatted = 2;
+constexpr uint32_t kIntegerFieldKind = 0;
+constexpr uint32_t kDoubleFieldKind = 4;
+
+constexpr uint32_t kDoubleAttrCode = 128;
+constexpr uint32_t kDoubleAttrNumber = 2;
+constexpr uint32_t kDoubleAttrScientific = 4;
+constexpr double kDoubleFormatLimit = 99999999999999.0;
+
+constexpr uint32_t kTimeAttrCode = 84;
+constexpr uint32_t kTimeAttrValue = 0x232F16;
+
+constexpr uint32_t kBooleanFirst = 65837;   // sent for a value of exactly 1
+constexpr uint32_t kBooleanSecond = 65838;  // sent for any other value
+constexpr uint32_t kBooleanFirstValue = 1;
+
+constexpr double kDaysPerTick = 1.1574074074074074e-12;  // 1 / 864000000000
+constexpr unsigned kHighHalfShift = 32;
+
+struct SpecialRun {
+    uint32_t code;
+    uint32_t repeat;
+};
+
+constexpr uint32_t kDigit = 257;
+constexpr SpecialRun kIntegerPicture[] = {{kDigit, 13}};
+constexpr SpecialRun kNumberPicture[] = {{kDigit, 1}, {259, 1}, {kDigit, 13}, {267, 1}, {kDigit, 2}};
+constexpr SpecialRun kScientificPicture[] = {{kDigit, 13}, {259, 1}, {kDigit, 13}};
+constexpr SpecialRun kTimePicture[] = {{292, 1}, {304, 1}, {290, 1}, {304, 1}, {295, 1}, {306, 1}};
+
+template <size_t N>
+void SendPicture(const FilterInstance &instance, uint32_t format, const SpecialRun (&runs)[N]) noexcept {
+    out::TagBegin(instance, kFormatTag, format, nullptr);
+    for (const SpecialRun &run : runs) {
+        for (uint32_t count = 0; count < run.repeat; ++count) out::SpecialChar(instance, run.code);
+    }
+    out::TagEnd(instance, kFormatTag, format);
 }
+
+void SendDoubleField(const FilterInstance &instance, double value) noexcept {
+    const DoubleFieldValue record{value, 0};
+    out::FieldValue(instance, kDoubleFieldKind, &record);
+}
+
+// ---- Reading ----------------------------------------------------------------
+
+uint32_t ReadLittle(BufferedReader &reader, unsigned bytes, bool *complete) noexcept {
+    uint32_t value = 0;
+    for (unsigned index = 0; index < bytes; ++index) {
+        const int byte = ReadByte(reader);
+        if (byte == kReadFailed && complete != nullptr) *complete = false;
+        const uint32_t bits = byte == kReadFailed ? kMissingByte : static_cast<uint32_t>(byte);
+        value |= bits << (kByteShift * index);
+    }
+    return value;
+}
+
+constexpr bool IsContinuation(uint32_t byte) noexcept {
+    constexpr uint32_t kContinuationMask = 0xC0;
+    constexpr uint32_t kContinuationBits = 0x80;
+    return (byte & kContinuationMask) == kContinuationBits;
+}
+
+constexpr uint32_t kPayloadMask = 0x3F;
+constexpr uint32_t kPayloadBits = 6;
+
+// One character of a byte string; false when the stream ends inside it.
+struct Decoded {
+    uint32_t character = 0;
+    uint32_t consumed = 1;
+};
+
+bool NextByte(BufferedReader &reader, uint32_t &byte) noexcept {
+    const int value = ReadByte(reader);
+    if (value == kReadFailed) return false;
+    byte = static_cast<uint32_t>(value);
+    return true;
+}
+
+// Continues a UTF-8 character after its first byte, as far as the sequence
+// goes; a byte that breaks the sequence is dropped.
+bool DecodeUtf8(BufferedReader &reader, uint32_t first, Decoded &decoded) noexcept {
+    constexpr uint32_t kHighNibble = 0xF0;
+    constexpr uint32_t kTwoByteA = 0xC0;
+    constexpr uint32_t kTwoByteB = 0xD0;
+    constexpr uint32_t kThreeByte = 0xE0;
+    constexpr uint32_t kTwoBytePayload = 0x1F;
+    constexpr uint32_t kThreeBytePayload = 0x0F;
+    const uint32_t high = first & kHighNibble;
+    decoded.character = first;
+    if (high != kTwoByteA && high != kTwoByteB && high != kThreeByte) return true;
+    uint32_t second = 0;
+    if (!NextByte(reader, second)) return false;
+    ++decoded.consumed;
+    if (high != kThreeByte) {
+        if (IsContinuation(second)) decoded.character = ((first & kTwoBytePayload) << kPayloadBits) | (second & kPayloadMask);
+        return true;
+    }
+    decoded.character = (first & kThreeBytePayload) << (2 * kPayloadBits);
+    if (!IsContinuation(second)) return true;
+    uint32_t third = 0;
+    if (!NextByte(reader, third)) return false;
+    ++decoded.consumed;
+    decoded.character |= (second & kPayloadMask) << kPayloadBits;
+    if (IsContinuation(third)) decoded.character |= third & kPayloadMask;
+    return true;
+}
+
+// The next character of a byte string; false at its end (a 0 byte, or the
+// stream's end: bytes that are not there are never sent as characters).
+bool NextCharacter(BufferedReader &reader, uint32_t charSet, Decoded &decoded) noexcept {
+    uint32_t first = 0;
+    if (!NextByte(reader, first) || first == 0) return false;
+    if (charset::IsLeadByte(charSet, first)) {
+        uint32_t trail = 0;
+        if (!NextByte(reader, trail) || trail == 0) return false;
+        decoded.character = (first << kByteShift) | trail;
+        decoded.consumed = 2;
+        return true;
+    }
+    if (charSet == charset::kUnicode) return DecodeUtf8(reader, first, decoded);
+    decoded.character = first;
+    return true;
+}
+
+// ---- Values by type ----------------------------------------------------------
+
+void SendInteger(BufferedReader &reader, const FilterInstance &instance) noexcept {
+    const uint32_t value = ReadLittleDword(reader);
+    if (value == 0) return;
+    SendPicture(instance, kIntegerFormat, kIntegerPicture);
+    out::FieldType(instance, kFieldTypeFormatted, 0, kIntegerFormat);
+    const IntegerFieldValue record{static_cast<int32_t>(value), {0, 0}};
+    out::FieldValue(instance, kIntegerFieldKind, &record);
+}
+
+void SendDouble(BufferedReader &reader, const FilterInstance &instance) noexcept {
+    out::TagBegin(instance, kFormatTag, kDoubleFormat, nullptr);
+    out::TextAttr(instance, kDoubleAttrCode, kDoubleAttrNumber, 0, kDoubleNumberFormat);
+    SendDoubleField(instance, kDoubleFormatLimit);
+    out::TextAttr(instance, kDoubleAttrCode, kDoubleAttrScientific, 0, kDoubleScientificFormat);
+    SendDoubleField(instance, kDoubleFormatLimit);
+    out::TagEnd(instance, kFormatTag, kDoubleFormat);
+    SendPicture(instance, kDoubleNumberFormat, kNumberPicture);
+    SendPicture(instance, kDoubleScientificFormat, kScientificPicture);
+    out::FieldType(instance, kFieldTypeFormatted, 0, kDoubleFormat);
+    // The stored bytes are an IEEE double already; passed on as they stand.
+    const uint32_t low = ReadLittleDword(reader);
+    const uint32_t high = ReadLittleDword(reader);
+    DoubleFieldValue record{};
+    std::memcpy(reinterpret_cast<uint8_t *>(&record), &low, sizeof(low));
+    std::memcpy(reinterpret_cast<uint8_t *>(&record) + sizeof(low), &high, sizeof(high));
+    out::FieldValue(instance, kDoubleFieldKind, &record);
+}
+
+void SendBoolean(BufferedReader &reader, const FilterInstance &instance) noexcept {
+    const uint32_t value = ReadLittleDword(reader);
+    out::Boolean(instance, value == kBooleanFirstValue ? kBooleanFirst : kBooleanSecond);
+}
+
+void SendTime(BufferedReader &reader, const FilterInstance &instance) noexcept {
+    const uint64_t low = ReadLittleDword(reader);
+    const uint64_t high = ReadLittleDword(reader);
+    const double ticks = static_cast<double>((high << kHighHalfShift) | low);
+    const double days = ticks * kDaysPerTick;
+    out::TextAttr(instance, kTimeAttrCode, kTimeAttrValue, 0, 0);
+    SendPicture(instance, kTimeFormat, kTimePicture);
+    out::FieldType(instance, kFieldTypeFormatted, 0, kTimeFormat);
+    SendDoubleField(instance, days);
+}
+
+}  // namespace
+
+uint32_t FixedValueSize(uint32_t type) noexcept {
+    switch (type) {
+        case kTypeInteger:
+        case kTypeBoolean:
+        case kTypeByteString:
+        case kTypeWideString:
+            return 4;
+        case kTypeDouble:
+        case kTypeTime:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
+uint32_t ReadStreamByte(BufferedReader &reader) noexcept { return ReadLittle(reader, 1, nullptr); }
+uint32_t ReadLittleWord(BufferedReader &reader, bool *complete) noexcept { return ReadLittle(reader, 2, complete); }
+uint32_t ReadLittleDword(BufferedReader &reader, bool *complete) noexcept { return ReadLittle(reader, 4, complete); }
+
+void SendWideString(BufferedReader &reader, uint32_t count, uint32_t charSet, FilterInstance &instance) noexcept {
+    out::CharSet(instance, charset::kUnicode);
+    SUMOutputLPWSTR(&reader, count, &instance);
+    out::CharSet(instance, charSet);
+}
+
+void SendUserValue(BufferedReader &reader, uint32_t type, uint32_t charSet, FilterInstance &instance) noexcept {
+    switch (type) {
+        case kTypeInteger:
+            SendInteger(reader, instance);
+            return;
+        case kTypeDouble:
+            SendDouble(reader, instance);
+            return;
+        case kTypeBoolean:
+            SendBoolean(reader, instance);
+            return;
+        case kTypeByteString: {
+            const uint32_t count = ReadLittleDword(reader);
+            if (count != 0) SUMOutputLPSTR(&reader, count, charSet, &instance);
+            return;
+        }
+        case kTypeWideString: {
+            const uint32_t count = ReadLittleDword(reader);
+            if (count != 0) SendWideString(reader, count, charSet, instance);
+            return;
+        }
+        case kTypeTime:
+            SendTime(reader, instance);
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace ppt95::properties
+
+using namespace ppt95;
+
+extern "C" {
+
+uint32_t sumgetword(BufferedReader *reader, FilterInstance *) noexcept {
+    return properties::ReadLittleWord(*reader);
+}
+
+uint32_t sumgetdword(BufferedReader *reader, FilterInstance *) noexcept {
+    return properties::ReadLittleDword(*reader);
+}
+
+void SUMOutputLPSTR(BufferedReader *reader, uint32_t count, uint32_t charSet, FilterInstance *instance) noexcept {
+    if (count == 0 || count == properties::kNoCount) return;
+    uint32_t remaining = count;
+    for (;;) {
+        properties::Decoded decoded;
+        if (!properties::NextCharacter(*reader, charSet, decoded)) return;
+        out::Char(*instance, decoded.character);
+        if (decoded.consumed >= remaining) return;
+        remaining -= decoded.consumed;
+    }
+}
+
+void SUMOutputLPWSTR(BufferedReader *reader, uint32_t count, FilterInstance *instance) noexcept {
+    for (uint32_t index = 0; index < count; ++index) {
+        bool complete = true;
+        const uint32_t value = properties::ReadLittleWord(*reader, &complete);
+        // A character cut off by the stream's end is not one.
+        if (!complete || value == 0) return;
+        out::Char(*instance, value);
+    }
+}
+
+}  // extern "C"
