@@ -1,4 +1,280 @@
-#include "interface/instance.h"
+// VwStreamRead: walks the current slide's records, draws each object at its
+// style atom, hands text containers to the text frame output and asks the
+// host after every finished object whether to go on.
+#include <algorithm>
+#include <limits>
 
-// Not built yet.
-extern "C" uint16_t VwStreamRead(HostFile *, FilterInstance *) noexcept { return VwStatusEndOfDocument; }
+#include "document/record.h"
+#include "draw/arcs.h"
+#include "draw/draw_state.h"
+#include "draw/object_style.h"
+#include "interface/instance.h"
+#include "interface/output.h"
+#include "slide/colour.h"
+#include "text/text_frame.h"
+
+namespace ppt95::draw {
+
+namespace {
+
+constexpr uint32_t kNewSlideBreak = 3;
+constexpr uint32_t kSlidesOverBreak = 2;
+constexpr uint32_t kAnswerMask = 0xFFFF;
+constexpr uint32_t kStartObject = 259;
+constexpr uint32_t kStartObjectValue = 1;
+constexpr uint32_t kShortestTextContainer = 32;  // this long or shorter: no text is output
+
+enum PlaceholderKindCode : uint8_t {
+    kNoPlaceholder = 0,
+    kDatePlaceholder = 6,
+    kSlideNumberPlaceholder = 7,
+    kFooterPlaceholder = 8,
+};
+
+enum class Step {
+    kGoOn,
+    kMasterMet,  // a master container in the slide pass: no end-of-master check
+    kReturn,     // the call ends with status 0
+    kEndOfData,
+};
+
+bool InMasterPass(const FilterInstance &instance) noexcept { return instance.resume.MasterPass == 1; }
+
+bool IsEntered(const RecordInfo &record) noexcept { return record.RecordFlags == kContainerFlags; }
+
+// The position just after the record. A length that would run past the
+// 32-bit positions ends there, so that no seek can go back.
+uint32_t EndOfRecord(const RecordInfo &record) noexcept {
+    if (!IsEntered(record)) return record.RecordEnd;
+    const uint32_t room = std::numeric_limits<uint32_t>::max() - record.RecordEnd;
+    return record.RecordEnd + std::min(record.RecordLength, room);
+}
+
+void SkipRecord(FilterInstance &instance, const RecordInfo &record) noexcept {
+    DocSeek(instance, EndOfRecord(record));
+}
+
+void SetSchemeForMaster(FilterInstance &instance, uint32_t masterScheme) noexcept {
+    instance.resume.SchemeSelector = instance.resume.FollowMasterScheme == 1 ? masterScheme : kSlideScheme;
+}
+
+void StartCall(FilterInstance &instance) noexcept {
+    instance.doc.BackModeValue = kTransparentBackMode;
+    out::GraphicAttr(instance, attr_code::kBackMode, sizeof(uint32_t), &instance.doc.BackModeValue);
+    instance.doc.DrawModeValue = kCopyDrawMode;
+    out::GraphicAttr(instance, attr_code::kDrawMode, sizeof(uint32_t), &instance.doc.DrawModeValue);
+    const uint32_t value = kStartObjectValue;
+    out::GraphicObject(instance, kStartObject, sizeof(value), &value);
+}
+
+Step HandleSlideContainer(FilterInstance &instance, DrawState &state, const RecordInfo &record,
+                          uint32_t headerPos) noexcept {
+    ResumeState &s = instance.resume;
+    const bool ownMaster = s.SecondMasterRef == s.SlideMasterRef && InMasterPass(instance);
+    if (ownMaster || instance.doc.MasterOnly != 0) {
+        SetSchemeForMaster(instance, kSecondMasterScheme);
+        return Step::kGoOn;
+    }
+    if (!InMasterPass(instance)) {
+        // The next slide begins: the reader goes back onto its header.
+        DocSeek(instance, headerPos);
+        s.SectionNumber = static_cast<uint16_t>(s.SectionNumber + 1);
+        s.NextSlidePos = DocTell(instance);
+        state.lastBreakAnswer = out::Break(instance, kNewSlideBreak);
+        // Only a new section can go on from that header, whatever the answer.
+        return Step::kReturn;
+    }
+    SkipRecord(instance, record);
+    return Step::kGoOn;
+}
+
+Step HandleMasterContainer(FilterInstance &instance, DrawState &state, const RecordInfo &record) noexcept {
+    if (!InMasterPass(instance)) {
+        state.lastBreakAnswer = out::Break(instance, kSlidesOverBreak);
+        return Step::kMasterMet;
+    }
+    if (instance.resume.FirstMasterRef == instance.resume.SlideMasterRef) {
+        SetSchemeForMaster(instance, kFirstMasterScheme);
+    } else {
+        SkipRecord(instance, record);
+    }
+    return Step::kGoOn;
+}
+
+bool PlaceholderShown(const FilterInstance &instance, uint8_t kind) noexcept {
+    const ResumeState &s = instance.resume;
+    switch (kind) {
+        case kDatePlaceholder: return s.PlaceholderOn6 != 0;
+        case kSlideNumberPlaceholder: return s.PlaceholderOn7 != 0;
+        case kFooterPlaceholder: return s.PlaceholderOn8 != 0;
+        default: return false;
+    }
+}
+
+uint8_t PlaceholderKindOf(const RecordInfo &record) noexcept {
+    platform::Locked<PlaceholderAtom> atom(record.RecordPayload);
+    return atom && atom.count() > 0 ? atom->kind : 0;
+}
+
+// A master placeholder is drawn only when the slide switches it on.
+Step FilterPlaceholder(FilterInstance &instance, DrawState &state, const RecordInfo &container) noexcept {
+    for (;;) {
+        RecordInfo record = ReadRecord(instance, DecodeMode::kSlideDrawing);
+        if (record.RecordType == record_type::kUnknown) {
+            ReleasePayload(record);
+            return Step::kEndOfData;
+        }
+        state.lastRecordEnd = record.RecordEnd;
+        if (record.RecordType != record_type::kPlaceholderAtom) {
+            ReleasePayload(record);
+            continue;
+        }
+        const uint8_t kind = PlaceholderKindOf(record);
+        instance.resume.PlaceholderKind = kind;
+        if (!PlaceholderShown(instance, kind)) {
+            SkipRecord(instance, container);
+            instance.resume.PlaceholderKind = 0;
+        }
+        ReleasePayload(record);
+        return Step::kGoOn;
+    }
+}
+
+// The text mode by the kind of the master placeholder around the text, or
+// false when the text is not output.
+bool ChooseTextMode(const FilterInstance &instance, uint32_t &mode) noexcept {
+    const ResumeState &s = instance.resume;
+    switch (s.PlaceholderKind) {
+        case kNoPlaceholder:
+            mode = kOwnText;
+            return true;
+        case kSlideNumberPlaceholder:
+            mode = kSlideNumberField;
+            return s.PlaceholderOn7 != 0;
+        case kFooterPlaceholder:
+            mode = kFooterString;
+            return s.PlaceholderOn8 != 0 && s.PlaceholderText8 != 0;
+        case kDatePlaceholder:
+            if (s.PlaceholderOn6 == 0) return false;
+            if (s.PlaceholderAuto6 != 0) {
+                mode = kDateTimeField;
+                return true;
+            }
+            mode = kFixedDateString;
+            return s.PlaceholderFixed6 != 0 && s.PlaceholderText6 != 0;
+        default:
+            return false;
+    }
+}
+
+constexpr uint32_t kRotatedFrameEnd = 783;
+
+Step HandleTextContainer(FilterInstance &instance, DrawState &state, const RecordInfo &record) noexcept {
+    // A text record that is no container has no records of its own to output.
+    const bool hasText = IsEntered(record) && record.RecordLength > kShortestTextContainer;
+    uint32_t mode = kOwnText;
+    if (hasText && ChooseTextMode(instance, mode)) EmitTextFrame(instance, mode, EndOfRecord(record));
+    if (instance.resume.TextRotationPending != 0) {
+        if (hasText) out::GraphicObject(instance, kRotatedFrameEnd, 0, nullptr);
+        instance.resume.TextRotationPending = 0;
+    }
+    instance.resume.PlaceholderKind = 0;
+    SkipRecord(instance, record);
+    state.lastBreakAnswer = out::Break(instance, kObjectBreak);
+    return Step::kGoOn;
+}
+
+void CopyBox(DrawState &state, int32_t left, int32_t top, int32_t right, int32_t bottom,
+             PendingGeometry geometry) noexcept {
+    state.box = ObjectBox{left, top, right, bottom};
+    state.geometry = geometry;
+}
+
+Step HandleRecord(FilterInstance &instance, DrawState &state, const RecordInfo &record, uint32_t headerPos) noexcept {
+    ResumeState &s = instance.resume;
+    const DocumentState &doc = instance.doc;
+    switch (record.RecordType) {
+        case record_type::kUnknown:
+            return Step::kEndOfData;
+        case record_type::kSlideContainer:
+            return HandleSlideContainer(instance, state, record, headerPos);
+        case record_type::kMasterContainer:
+            return HandleMasterContainer(instance, state, record);
+        case record_type::kListContainer:
+            if (s.MasterEndPos == 0) s.MasterEndPos = EndOfRecord(record);
+            return Step::kGoOn;
+        case record_type::kStyleAtom:
+            HandleStyleAtom(instance, state);
+            return state.endOfData ? Step::kEndOfData : Step::kGoOn;
+        case record_type::kObjectAtom:
+            CopyBox(state, s.ShapeLeft, s.ShapeTop, s.ShapeRight, s.ShapeBottom, PendingGeometry::kShape);
+            return Step::kGoOn;
+        case record_type::kPlaceholderContainer:
+            return InMasterPass(instance) ? FilterPlaceholder(instance, state, record) : Step::kGoOn;
+        case record_type::kSkippedContainer3012:
+            SkipRecord(instance, record);
+            return Step::kGoOn;
+        case record_type::kLineAtom:
+            CopyBox(state, doc.LineX1, doc.LineY1, doc.LineX2, doc.LineY2, PendingGeometry::kLine);
+            return Step::kGoOn;
+        case record_type::kPolygonAtom:
+            state.geometry = PendingGeometry::kPolygon;
+            return Step::kGoOn;
+        case record_type::kArcAtom:
+            SetUpArc(instance, state);
+            return Step::kGoOn;
+        case record_type::kTextContainer:
+            return HandleTextContainer(instance, state, record);
+        default:
+            return Step::kGoOn;
+    }
+}
+
+// The master's objects are over once a record reaches the master's end.
+void EndMasterPass(FilterInstance &instance, DrawState &state) noexcept {
+    ResumeState &s = instance.resume;
+    if (!InMasterPass(instance) || s.MasterEndPos > state.lastRecordEnd) return;
+    if (instance.doc.MasterOnly != 0) {
+        state.lastBreakAnswer = out::Break(instance, kSlidesOverBreak);
+        return;
+    }
+    s.MasterPass = 0;
+    DocSeek(instance, s.SlideContentPos);
+    if (s.FollowMasterScheme == 0) s.SchemeSelector = kSlideScheme;
+}
+
+// One record and what follows from it.
+Step Iterate(FilterInstance &instance, DrawState &state) noexcept {
+    const uint32_t headerPos = DocTell(instance);
+    if (headerPos >= instance.doc.DocumentEnd) {
+        state.lastBreakAnswer = out::Break(instance, kSlidesOverBreak);
+        return Step::kGoOn;
+    }
+    RecordInfo record = ReadRecord(instance, DecodeMode::kSlideDrawing);
+    state.lastRecordEnd = record.RecordEnd;
+    const Step step = HandleRecord(instance, state, record, headerPos);
+    ReleasePayload(record);
+    if (step == Step::kGoOn) EndMasterPass(instance, state);
+    return step;
+}
+
+uint16_t EndOfData(FilterInstance &instance) noexcept {
+    out::EndOfData(instance);
+    return VwStatusEndOfDocument;
+}
+
+}  // namespace
+
+}  // namespace ppt95::draw
+
+extern "C" uint16_t VwStreamRead(HostFile *, FilterInstance *instance) noexcept {
+    using namespace ppt95::draw;
+    DrawState state;
+    StartCall(*instance);
+    for (;;) {
+        const Step step = Iterate(*instance, state);
+        if (step == Step::kEndOfData) return EndOfData(*instance);
+        if (step == Step::kReturn) return 0;
+        if ((static_cast<uint32_t>(state.lastBreakAnswer) & kAnswerMask) != 0) return 0;
+    }
+}

@@ -1,0 +1,222 @@
+#include "draw/object_style.h"
+
+#include <array>
+
+#include "draw/arcs.h"
+#include "draw/shapes.h"
+#include "draw/wrapping_int.h"
+#include "interface/output.h"
+#include "slide/colour.h"
+#include "slide/picture.h"
+
+namespace ppt95::draw {
+
+namespace {
+
+enum PenStyleCode : uint32_t { kPenSolid = 0, kPenDash = 1, kPenDot = 2, kPenDashDot = 3, kPenNone = 5 };
+
+// Indexed by LineDash; 5 and above draw no line.
+constexpr std::array<uint32_t, 5> kPenStyleByDash = {kPenSolid, kPenDot, kPenDash, kPenDash, kPenDashDot};
+
+// Indexed by LineWidthIndex 1 to 10; any other index gives the thinnest line.
+constexpr std::array<uint32_t, 11> kPenWidthByIndex = {2, 5, 16, 30, 45, 60, 75, 16, 30, 30, 45};
+constexpr uint32_t kDefaultPenWidth = 2;
+
+constexpr int32_t kWholeAdjust = 21600;
+constexpr int32_t kSixteenthsPerDegree = 16;
+constexpr int32_t kTenthsPerDegree = 10;
+constexpr int32_t kFullTurnTenths = 3600;
+constexpr int32_t kHalfTurn = 2880;  // sixteenths of a degree
+constexpr int32_t kQuarterTurn = 1440;
+
+enum TransformKind : uint32_t { kIdentityEntry = 1, kRotationEntry = 2, kMirrorEntry = 16 };
+constexpr uint32_t kMirrorValue = 0xFFFF0001;
+constexpr uint32_t kTransformListHeaderSize = 4;
+
+struct Orientation {
+    int32_t rotation;  // sixteenths of a degree, 0 for none
+    uint8_t mirror;
+};
+
+// By the orientation code, bits 12-15 of ShapeKind.
+constexpr std::array<Orientation, 16> kOrientations = {{
+    {0, 0},
+    {kQuarterTurn, 0},
+    {kHalfTurn, 0},
+    {-kQuarterTurn, 0},
+    {0, 1},
+    {kQuarterTurn, 1},
+    {kHalfTurn, 1},
+    {-kQuarterTurn, 1},
+    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
+}};
+
+bool InMasterPass(const FilterInstance &instance) noexcept { return instance.resume.MasterPass == 1; }
+
+int32_t Adjusted(int32_t adjust, int32_t extent) noexcept { return (Int32(adjust) * extent / kWholeAdjust).value(); }
+
+void AddEntry(TransformList &list, TransformEntry entry) noexcept {
+    if (list.Count < TransformListCapacity) list.Entries[list.Count++] = entry;
+}
+
+TransformEntry RotationEntry(Int32 cx, Int32 cy, int32_t rotation) noexcept {
+    TransformEntry entry{};
+    entry.Kind = kRotationEntry;
+    entry.CentreX = cx.value();
+    entry.CentreY = cy.value();
+    entry.Angle = RotationAngle(rotation);
+    return entry;
+}
+
+TransformEntry MirrorEntry(Int32 cx, Int32 cy) noexcept {
+    TransformEntry entry{};
+    entry.Kind = kMirrorEntry;
+    entry.CentreX = cx.value();
+    entry.CentreY = cy.value();
+    entry.Mirror = kMirrorValue;
+    return entry;
+}
+
+// A quarter turn draws the shape in its box turned about the centre.
+void ExchangeBox(FilterInstance &instance, Int32 cx, Int32 cy, Measurements &m) noexcept {
+    ResumeState &s = instance.resume;
+    s.ShapeLeft = (cx - Int32(m.height) / 2).value();
+    s.ShapeRight = (cx + Int32(m.height) / 2).value();
+    s.ShapeTop = (cy - Int32(m.width) / 2).value();
+    s.ShapeBottom = (cy + Int32(m.width) / 2).value();
+    const int32_t width = m.width;
+    m.width = m.height;
+    m.height = width;
+    m.adjustX = Adjusted(s.ShapeAdjust, m.width);
+    m.adjustY = Adjusted(s.ShapeAdjust, m.height);
+}
+
+PenRecord BuildPen(const FilterInstance &instance) noexcept {
+    const StyleAtom &style = instance.doc.Style;
+    const uint32_t width = PenWidth(style.LineWidthIndex);
+    return PenRecord{PenStyle(style.LineNone, style.LineDash), width, width,
+                     ResolveColour(instance, style.LineColour, instance.resume.SchemeSelector)};
+}
+
+void SendLineObject(const FilterInstance &instance, const ObjectBox &box) noexcept {
+    const int32_t line[4] = {box.left, box.top, box.right, box.bottom};
+    out::GraphicObject(instance, object_code::kLine, sizeof(line), line);
+}
+
+void SendIdentityList(const FilterInstance &instance) noexcept {
+    TransformList list{};
+    list.Count = 1;
+    list.Entries[0].Kind = kIdentityEntry;
+    out::GraphicAttr(instance, attr_code::kTransforms, kTransformListHeaderSize + sizeof(TransformEntry), &list);
+}
+
+// The fill resolver may have left an opaque background or the mask mode.
+void RestoreModes(FilterInstance &instance) noexcept {
+    if (instance.doc.BackModeValue == kOpaqueBackMode) {
+        instance.doc.BackModeValue = kTransparentBackMode;
+        out::GraphicAttr(instance, attr_code::kBackMode, sizeof(uint32_t), &instance.doc.BackModeValue);
+    }
+    if (instance.doc.DrawModeValue == kMaskDrawMode) {
+        instance.doc.DrawModeValue = kCopyDrawMode;
+        out::GraphicAttr(instance, attr_code::kDrawMode, sizeof(uint32_t), &instance.doc.DrawModeValue);
+    }
+}
+
+void DrawPicture(FilterInstance &instance, DrawState &state) noexcept {
+    SendPictureObject(instance);
+    instance.resume.ShapeIsPicture = 0;
+    state.lastBreakAnswer = out::Break(instance, kObjectBreak);
+}
+
+void DrawGeometry(FilterInstance &instance, DrawState &state, const Measurements &m) noexcept {
+    switch (state.geometry) {
+        case PendingGeometry::kLine: return SendLineObject(instance, state.box);
+        case PendingGeometry::kShape: return DrawShape(instance, m, state.box);
+        case PendingGeometry::kArc: return DrawArc(instance, state);
+        case PendingGeometry::kPolygon: return DrawPolygon(instance, state);
+    }
+}
+
+bool IsTransformed(PendingGeometry geometry) noexcept {
+    return geometry == PendingGeometry::kShape || geometry == PendingGeometry::kArc;
+}
+
+}  // namespace
+
+uint32_t PenStyle(uint8_t lineNone, uint8_t lineDash) noexcept {
+    if (lineNone != 0 || lineDash >= kPenStyleByDash.size()) return kPenNone;
+    return kPenStyleByDash[lineDash];
+}
+
+uint32_t PenWidth(uint8_t lineWidthIndex) noexcept {
+    if (lineWidthIndex == 0 || lineWidthIndex >= kPenWidthByIndex.size()) return kDefaultPenWidth;
+    return kPenWidthByIndex[lineWidthIndex];
+}
+
+int32_t RotationAngle(int32_t rotation) noexcept {
+    return (Int32(rotation) / kSixteenthsPerDegree * kTenthsPerDegree % kFullTurnTenths).value();
+}
+
+Measurements Measure(const FilterInstance &instance) noexcept {
+    const ResumeState &s = instance.resume;
+    Measurements m;
+    m.width = (Int32(s.ShapeRight) - s.ShapeLeft).value();
+    m.height = (Int32(s.ShapeBottom) - s.ShapeTop).value();
+    m.adjustX = Adjusted(s.ShapeAdjust, m.width);
+    m.adjustY = Adjusted(s.ShapeAdjust, m.height);
+    return m;
+}
+
+TransformList BuildTransforms(FilterInstance &instance, Measurements &m) noexcept {
+    TransformList list{};
+    const Int32 cx = Int32(instance.resume.ShapeLeft) + Int32(m.width) / 2;
+    const Int32 cy = Int32(instance.resume.ShapeTop) + Int32(m.height) / 2;
+    const uint32_t shapeKind = instance.resume.ShapeKind;
+    const uint8_t flip = instance.resume.ShapeFlip;
+    if (IsBlockArrow(ShapeKindOf(shapeKind))) {
+        if (flip == 1) AddEntry(list, MirrorEntry(cx, cy));
+    } else {
+        const Orientation orientation = kOrientations[OrientationOf(shapeKind)];
+        if (orientation.rotation != 0) {
+            if (orientation.rotation % kHalfTurn != 0) ExchangeBox(instance, cx, cy, m);
+            AddEntry(list, RotationEntry(cx, cy, orientation.rotation));
+        }
+        if (orientation.mirror != flip) AddEntry(list, MirrorEntry(cx, cy));
+    }
+    const int32_t rotation = instance.resume.ShapeRotation;
+    if (rotation != 0) AddEntry(list, RotationEntry(cx, cy, rotation));
+    return list;
+}
+
+void HandleStyleAtom(FilterInstance &instance, DrawState &state) noexcept {
+    if (InMasterPass(instance) && instance.resume.SkipFirstStyle == 1) {
+        instance.resume.SkipFirstStyle = 0;
+        return;
+    }
+    if (instance.resume.ShapeIsPicture != 0) return DrawPicture(instance, state);
+
+    instance.resume.TextRotationPending = 0;
+    state.pen = BuildPen(instance);
+    ResolveFill(instance, state.brush, instance.doc.Style, kDrawing, 0);
+    out::GraphicAttr(instance, attr_code::kPen, sizeof(PenRecord), &state.pen);
+    out::GraphicAttr(instance, attr_code::kBrush, sizeof(BrushRecord), &state.brush);
+
+    Measurements m = Measure(instance);
+    if (instance.resume.ShapeRotation != 0) instance.resume.TextRotationPending = 1;
+    const bool transformed = IsTransformed(state.geometry);
+    if (transformed) {
+        const TransformList list = BuildTransforms(instance, m);
+        if (list.Count > 0) {
+            out::GraphicAttr(instance, attr_code::kTransforms,
+                             kTransformListHeaderSize + list.Count * static_cast<uint32_t>(sizeof(TransformEntry)),
+                             &list);
+        }
+    }
+    DrawGeometry(instance, state, m);
+    if (state.endOfData) return;
+    if (transformed) SendIdentityList(instance);
+    RestoreModes(instance);
+    state.lastBreakAnswer = out::Break(instance, kObjectBreak);
+}
+
+}  // namespace ppt95::draw

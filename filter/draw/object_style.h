@@ -1,0 +1,45 @@
+// The style atom: the moment the pending object is drawn with its pen,
+// brush and transforms.
+#pragma once
+
+#include <cstdint>
+
+#include "draw/draw_state.h"
+#include "interface/instance.h"
+#include "ppt95/filter.h"
+
+namespace ppt95::draw {
+
+constexpr uint32_t kObjectBreak = 10;
+
+namespace attr_code {
+constexpr uint32_t kPen = 257;
+constexpr uint32_t kBrush = 258;
+constexpr uint32_t kDrawMode = 261;
+constexpr uint32_t kBackMode = 263;
+constexpr uint32_t kTransforms = 265;
+}  // namespace attr_code
+
+constexpr uint32_t kTransparentBackMode = 1;
+constexpr uint32_t kOpaqueBackMode = 2;
+constexpr uint32_t kCopyDrawMode = 13;
+constexpr uint32_t kMaskDrawMode = 9;
+
+// Pen style from the style atom's LineNone and LineDash.
+uint32_t PenStyle(uint8_t lineNone, uint8_t lineDash) noexcept;
+// Pen width from LineWidthIndex.
+uint32_t PenWidth(uint8_t lineWidthIndex) noexcept;
+
+// Angle to the host, in tenths of a degree, of a rotation in sixteenths.
+int32_t RotationAngle(int32_t rotation) noexcept;
+
+// The transform list of a shape or an arc; exchanges the instance's box for
+// quarter turns and updates `m` to match.
+TransformList BuildTransforms(FilterInstance &instance, Measurements &m) noexcept;
+
+// Everything a style atom triggers. The break answer lands in the state;
+// when a record search inside meets the end of the data, `state.endOfData`
+// is set and no break is sent.
+void HandleStyleAtom(FilterInstance &instance, DrawState &state) noexcept;
+
+}  // namespace ppt95::draw
