@@ -1,6 +1,8 @@
 # Flags for the project's own code and the helpers that make its test programs.
 
 set(PPT95_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor)
+# The same for the plain C programs that stand in for outside hosts.
+set(PPT95_C_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wshadow -Wstrict-prototypes)
 
 if(PPT95_SANITIZE)
   set(PPT95_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -72,7 +72,7 @@ int32_t MemoryFile::Read(HostFile *file, void *buffer, uint32_t max, uint32_t *c
     if (self->failReads_) return kHostFailed;
     const size_t available = self->position_ < self->bytes_.size() ? self->bytes_.size() - self->position_ : 0;
     const size_t delivered = std::min<size_t>({available, max, *self->maxReadSize_});
-    std::memcpy(buffer, self->bytes_.data() + (delivered != 0 ? self->position_ : 0), delivered);
+    if (delivered != 0) std::memcpy(buffer, self->bytes_.data() + self->position_, delivered);
     self->position_ += static_cast<uint32_t>(delivered);
     *count = static_cast<uint32_t>(delivered);
     return kHostOk;
@@ -115,6 +115,7 @@ int32_t MemoryFile::Query(HostFile *file, uint32_t /*code*/, uint32_t /*argument
 }
 
 int32_t MemoryFile::Open(HostFile **created, uint32_t /*code*/, const StreamSpec *spec, uint32_t /*flags*/) {
+    if (created == nullptr || spec == nullptr || spec->parent == nullptr) return kHostFailed;
     MemoryFile *parent = Self(spec->parent);
     ++parent->counts_->opens;
     const std::string name(spec->name, strnlen(spec->name, sizeof(spec->name)));

@@ -46,7 +46,11 @@ public:
     // afterwards codes 2 and 3 are answered `stopAnswer`, all others 0.
     void ScriptBreakAnswers(std::vector<int32_t> answers);
     void SetStopAnswer(int32_t answer) noexcept { stopAnswer_ = answer; }
+    // The code of the last OutBreak call, kNoBreak when none came since
+    // ForgetLastBreak.
+    static constexpr uint32_t kNoBreak = 0xFFFFFFFFu;
     uint32_t lastBreakCode() const noexcept { return lastBreakCode_; }
+    void ForgetLastBreak() noexcept { lastBreakCode_ = kNoBreak; }
 
     // Identifiers handed out by OutPattern and OutGradient, counting up.
     void SetFirstIdentifiers(uint32_t pattern, uint32_t gradient) noexcept {
@@ -64,7 +68,7 @@ private:
     std::vector<Call> calls_;
     std::deque<int32_t> scriptedBreaks_;
     int32_t stopAnswer_ = 1;
-    uint32_t lastBreakCode_ = 0;
+    uint32_t lastBreakCode_ = kNoBreak;
     uint32_t nextPattern_ = 1;
     uint32_t nextGradient_ = 1;
 };

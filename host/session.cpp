@@ -18,6 +18,7 @@ FilterSession::~FilterSession() {
 
 uint16_t FilterSession::Open(HostFile *file, uint32_t hostCharSet) {
     Close();
+    if (instance_ == nullptr) return VwStatusCannotOpen;
     file_ = file;
     info_ = OpenInfo{};
     info_.CharSet = hostCharSet;
@@ -48,6 +49,7 @@ RunResult FilterSession::Run(HostFile *file, int maxReadCalls) {
                 return result;
             }
             ++result.readCalls;
+            host_.ForgetLastBreak();  // a Read that ends without a break must not reuse an old code
             if (Read() == VwStatusEndOfDocument) {
                 result.endOfData = true;
                 return result;

@@ -8,6 +8,20 @@ namespace {
 
 void FreeBlock(Handle &block) noexcept { block = platform::GlobalFree(block); }
 
+// Destroys the document reader and closes the stream it read when the filter
+// opened that stream. A stream opened without a reader (its creation failed)
+// is closed as well, so that the host gets every stream it handed out back.
+void CloseDocumentStream(DocumentState &doc) noexcept {
+    HostFile *file = doc.DocumentStreamFile;
+    if (doc.DocumentReader != nullptr) {
+        file = DestroyReader(doc.DocumentReader);
+        doc.DocumentReader = nullptr;
+    }
+    if (doc.OwnsDocumentStream != 0 && file != nullptr) file->close(file);
+    doc.OwnsDocumentStream = 0;
+    doc.DocumentStreamFile = nullptr;
+}
+
 }  // namespace
 
 // Every entry is freed, not just the first FontCount or TabStopListCount:
@@ -33,13 +47,7 @@ void ReleaseDocument(FilterInstance &instance) noexcept {
     FreeBlock(doc.RulerTable);
     FreeHandleTable(doc.TabStopTable);
     FreeBlock(doc.PolyPoints);
-    if (doc.DocumentReader != nullptr) {
-        HostFile *file = DestroyReader(doc.DocumentReader);
-        doc.DocumentReader = nullptr;
-        if (doc.OwnsDocumentStream != 0 && file != nullptr) file->close(file);
-        doc.OwnsDocumentStream = 0;
-        doc.DocumentStreamFile = nullptr;
-    }
+    CloseDocumentStream(doc);
 }
 
 }  // namespace ppt95

@@ -12,9 +12,15 @@ using namespace ppt95;
 
 namespace {
 
-constexpr uint32_t kVersionWithEntry18 = 19;
-constexpr uint32_t kVersionWithEntries19To21 = 22;
-constexpr int kLastIdentifiedSlotEntry = 14;
+constexpr uint16_t kVersionWithEntry18 = 19;
+constexpr uint16_t kVersionWithEntries19To21 = 22;
+constexpr int kRoutineEntries = 15;  // entries 0 to 14 name a routine each
+constexpr int kFirstEmptyEntry = 15;
+constexpr int kSecondEmptyEntry = 16;
+constexpr int kNoOpEntry = 17;
+constexpr int kLateNoOpEntry = 18;
+constexpr int kFirstLateEmptyEntry = 19;
+constexpr int kLastLateEmptyEntry = 21;
 
 VwRoutine AsRoutine(auto *function) noexcept { return reinterpret_cast<VwRoutine>(function); }
 
@@ -53,26 +59,30 @@ static_assert(sizeof(kBuildDate) == 12 && sizeof(kBuildTime) == 9);
 
 extern "C" {
 
+// One routine under four names: whichever name a host installs, the call
+// helpers recognise the same address and skip it.
 void VwDoSpecial(void) noexcept {}
-void VwGetSectionData(void) noexcept {}
-void VwSetSectionData(void) noexcept {}
-void VwStreamReadRecord(void) noexcept {}
+void VwGetSectionData(void) noexcept __attribute__((alias("VwDoSpecial")));
+void VwSetSectionData(void) noexcept __attribute__((alias("VwDoSpecial")));
+void VwStreamReadRecord(void) noexcept __attribute__((alias("VwDoSpecial")));
 
 void VwGetRtns(VwRoutine *table, uint32_t version) noexcept {
     const uint16_t hostVersion = static_cast<uint16_t>(version);
-    const VwRoutine entries[kLastIdentifiedSlotEntry + 1] = {
+    const VwRoutine entries[kRoutineEntries] = {
         AsRoutine(&VwStreamOpen), AsRoutine(&VwStreamSection), AsRoutine(&VwStreamRead),
         AsRoutine(&VwStreamTell), AsRoutine(&VwStreamSeek),    AsRoutine(&VwGetInfo),
         AsRoutine(&VwGetData),    AsRoutine(&VwSetData),       AsRoutine(&VwLocalUp),
         AsRoutine(&VwLocalDown),  AsRoutine(&VwAllocProc),     AsRoutine(&VwFreeProc),
         AsRoutine(&VwSetUser),    AsRoutine(&VwSetSoRtn),      AsRoutine(&VwStreamClose),
     };
-    for (int index = 0; index <= kLastIdentifiedSlotEntry; ++index) table[index] = entries[index];
-    table[15] = nullptr;
-    table[16] = nullptr;
-    table[17] = kNoOpRoutine;
-    if (hostVersion >= kVersionWithEntry18) table[18] = kNoOpRoutine;
-    if (hostVersion >= kVersionWithEntries19To21) table[19] = table[20] = table[21] = nullptr;
+    for (int index = 0; index < kRoutineEntries; ++index) table[index] = entries[index];
+    table[kFirstEmptyEntry] = nullptr;
+    table[kSecondEmptyEntry] = nullptr;
+    table[kNoOpEntry] = kNoOpRoutine;
+    if (hostVersion >= kVersionWithEntry18) table[kLateNoOpEntry] = kNoOpRoutine;
+    if (hostVersion >= kVersionWithEntries19To21) {
+        for (int index = kFirstLateEmptyEntry; index <= kLastLateEmptyEntry; ++index) table[index] = nullptr;
+    }
 }
 
 FilterInstance *VwAllocProc(void) noexcept {
@@ -92,11 +102,13 @@ void VwFreeProc(FilterInstance *instance) noexcept {
 }
 
 void VwLocalUp(uint32_t value, uint32_t *destination, FilterInstance *instance) noexcept {
-    *destination = value;
+    if (destination != nullptr) *destination = value;
     for (VwRoutine &slot : instance->OutputRoutineTable) slot = kNoOpRoutine;
 }
 
-void VwLocalDown(uint32_t value, uint32_t *destination) noexcept { *destination = value; }
+void VwLocalDown(uint32_t value, uint32_t *destination) noexcept {
+    if (destination != nullptr) *destination = value;
+}
 
 void VwSetUser(UserWord userWord1, UserWord userWord2, FilterInstance *instance) noexcept {
     instance->UserWord1 = userWord1;

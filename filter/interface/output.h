@@ -34,9 +34,10 @@ inline bool IsNoOpRoutine(VwRoutine routine) noexcept {
     return routine == nullptr || routine == reinterpret_cast<VwRoutine>(&VwDoSpecial);
 }
 
-template <typename Routine, typename... Args>
-int32_t CallOutput(const FilterInstance &instance, int id, Args... args) noexcept {
-    VwRoutine slot = instance.OutputRoutineTable[SlotIndexOfId(id)];
+template <int Id, typename Routine, typename... Args>
+int32_t CallOutput(const FilterInstance &instance, Args... args) noexcept {
+    static_assert(SlotIndexOfId(Id) >= 0, "an output routine id from 1 to 118");
+    VwRoutine slot = instance.OutputRoutineTable[SlotIndexOfId(Id)];
     if (IsNoOpRoutine(slot)) return 0;
     return reinterpret_cast<Routine>(slot)(args..., instance.UserWord1, instance.UserWord2);
 }
@@ -44,87 +45,87 @@ int32_t CallOutput(const FilterInstance &instance, int id, Args... args) noexcep
 namespace out {
 
 inline int32_t Char(const FilterInstance &i, uint32_t code) noexcept {
-    return CallOutput<OutCharRoutine>(i, OutChar, code);
+    return CallOutput<OutChar, OutCharRoutine>(i, code);
 }
 inline int32_t SpecialChar(const FilterInstance &i, uint32_t code) noexcept {
-    return CallOutput<OutSpecialCharRoutine>(i, OutSpecialChar, code);
+    return CallOutput<OutSpecialChar, OutSpecialCharRoutine>(i, code);
 }
 inline int32_t TabStop(const FilterInstance &i, const TabStopRecord &record) noexcept {
-    return CallOutput<OutTabStopRoutine>(i, OutTabStop, static_cast<const void *>(&record));
+    return CallOutput<OutTabStop, OutTabStopRoutine>(i, static_cast<const void *>(&record));
 }
 inline int32_t Break(const FilterInstance &i, uint32_t code) noexcept {
-    return CallOutput<OutBreakRoutine>(i, OutBreak, code, uint32_t{0});
+    return CallOutput<OutBreak, OutBreakRoutine>(i, code, uint32_t{0});
 }
 inline int32_t SectionType(const FilterInstance &i, uint32_t kind) noexcept {
-    return CallOutput<OutSectionTypeRoutine>(i, OutSectionType, kind, uint32_t{0}, uint32_t{0});
+    return CallOutput<OutSectionType, OutSectionTypeRoutine>(i, kind, uint32_t{0}, uint32_t{0});
 }
 inline int32_t EndOfData(const FilterInstance &i) noexcept {
-    return CallOutput<OutEndOfDataRoutine>(i, OutEndOfData, uint32_t{1});
+    return CallOutput<OutEndOfData, OutEndOfDataRoutine>(i, uint32_t{1});
 }
 inline int32_t PaletteBegin(const FilterInstance &i) noexcept {
-    return CallOutput<OutPaletteBeginRoutine>(i, OutPaletteBegin);
+    return CallOutput<OutPaletteBegin, OutPaletteBeginRoutine>(i);
 }
 inline int32_t PaletteEntry(const FilterInstance &i, uint32_t red, uint32_t green, uint32_t blue) noexcept {
-    return CallOutput<OutPaletteEntryRoutine>(i, OutPaletteEntry, red, green, blue);
+    return CallOutput<OutPaletteEntry, OutPaletteEntryRoutine>(i, red, green, blue);
 }
 inline int32_t PaletteEnd(const FilterInstance &i) noexcept {
-    return CallOutput<OutPaletteEndRoutine>(i, OutPaletteEnd);
+    return CallOutput<OutPaletteEnd, OutPaletteEndRoutine>(i);
 }
 inline int32_t FontName(const FilterInstance &i, uint32_t kind, const char *name) noexcept {
-    return CallOutput<OutFontNameRoutine>(i, OutFontName, kind, name);
+    return CallOutput<OutFontName, OutFontNameRoutine>(i, kind, name);
 }
 inline int32_t GraphicSectionInfo(const FilterInstance &i, const SectionHeaderRecord &record) noexcept {
-    return CallOutput<OutGraphicSectionInfoRoutine>(i, OutGraphicSectionInfo, static_cast<const void *>(&record));
+    return CallOutput<OutGraphicSectionInfo, OutGraphicSectionInfoRoutine>(i, static_cast<const void *>(&record));
 }
 inline int32_t GraphicObject(const FilterInstance &i, uint32_t code, uint32_t size, const void *record) noexcept {
-    return CallOutput<OutGraphicObjectRoutine>(i, OutGraphicObject, code, size, record);
+    return CallOutput<OutGraphicObject, OutGraphicObjectRoutine>(i, code, size, record);
 }
 inline int32_t GraphicAttr(const FilterInstance &i, uint32_t code, uint32_t size, const void *record) noexcept {
-    return CallOutput<OutGraphicAttrRoutine>(i, OutGraphicAttr, code, size, record);
+    return CallOutput<OutGraphicAttr, OutGraphicAttrRoutine>(i, code, size, record);
 }
 inline int32_t EmbeddedObject(const FilterInstance &i, const EmbeddedObjectRecord &record) noexcept {
-    return CallOutput<OutEmbeddedObjectRoutine>(i, OutEmbeddedObject, static_cast<const void *>(&record));
+    return CallOutput<OutEmbeddedObject, OutEmbeddedObjectRoutine>(i, static_cast<const void *>(&record));
 }
 inline int32_t TagBegin(const FilterInstance &i, uint32_t tag, uint32_t index, const void *data) noexcept {
-    return CallOutput<OutTagBeginRoutine>(i, OutTagBegin, tag, index, data);
+    return CallOutput<OutTagBegin, OutTagBeginRoutine>(i, tag, index, data);
 }
 inline int32_t TagEnd(const FilterInstance &i, uint32_t tag, uint32_t index) noexcept {
-    return CallOutput<OutTagEndRoutine>(i, OutTagEnd, tag, index);
+    return CallOutput<OutTagEnd, OutTagEndRoutine>(i, tag, index);
 }
 inline int32_t FieldType(const FilterInstance &i, uint32_t kind, uint32_t value, uint32_t tagIndex) noexcept {
-    return CallOutput<OutFieldTypeRoutine>(i, OutFieldType, kind, value, tagIndex);
+    return CallOutput<OutFieldType, OutFieldTypeRoutine>(i, kind, value, tagIndex);
 }
 inline int32_t FieldValue(const FilterInstance &i, uint32_t kind, const void *value) noexcept {
-    return CallOutput<OutFieldValueRoutine>(i, OutFieldValue, kind, uint32_t{0}, value);
+    return CallOutput<OutFieldValue, OutFieldValueRoutine>(i, kind, uint32_t{0}, value);
 }
 inline int32_t BulletInfo(const FilterInstance &i, const ::BulletInfo &record) noexcept {
-    return CallOutput<OutBulletInfoRoutine>(i, OutBulletInfo, uint32_t{10}, uint32_t{0},
+    return CallOutput<OutBulletInfo, OutBulletInfoRoutine>(i, uint32_t{10}, uint32_t{0},
                                             static_cast<const void *>(&record));
 }
 inline int32_t ObjectInfo(const FilterInstance &i, uint32_t number, const ObjectInfoRecord &record) noexcept {
-    return CallOutput<OutObjectInfoRoutine>(i, OutObjectInfo, uint32_t{0}, number, static_cast<const void *>(&record));
+    return CallOutput<OutObjectInfo, OutObjectInfoRoutine>(i, uint32_t{0}, number, static_cast<const void *>(&record));
 }
 inline int32_t TextColor(const FilterInstance &i, uint32_t colour) noexcept {
-    return CallOutput<OutTextColorRoutine>(i, OutTextColor, uint32_t{0}, colour);
+    return CallOutput<OutTextColor, OutTextColorRoutine>(i, uint32_t{0}, colour);
 }
 inline int32_t CharSet(const FilterInstance &i, uint32_t charSet) noexcept {
-    return CallOutput<OutCharSetRoutine>(i, OutCharSet, charSet);
+    return CallOutput<OutCharSet, OutCharSetRoutine>(i, charSet);
 }
 inline int32_t Pattern(const FilterInstance &i, const PatternBitmap &bitmap, uint32_t *identifier) noexcept {
-    return CallOutput<OutPatternRoutine>(i, OutPattern, uint32_t{1}, uint32_t{sizeof(PatternBitmap)}, uint32_t{1},
+    return CallOutput<OutPattern, OutPatternRoutine>(i, uint32_t{1}, uint32_t{sizeof(PatternBitmap)}, uint32_t{1},
                                          static_cast<const void *>(&bitmap), identifier);
 }
 inline int32_t Gradient(const FilterInstance &i, const GradientRecord &record, uint32_t *identifier) noexcept {
-    return CallOutput<OutGradientRoutine>(i, OutGradient, static_cast<const void *>(&record), identifier);
+    return CallOutput<OutGradient, OutGradientRoutine>(i, static_cast<const void *>(&record), identifier);
 }
 inline int32_t Boolean(const FilterInstance &i, uint32_t code) noexcept {
-    return CallOutput<OutBooleanRoutine>(i, OutBoolean, code);
+    return CallOutput<OutBoolean, OutBooleanRoutine>(i, code);
 }
 inline int32_t TextAttr(const FilterInstance &i, uint32_t code, uint32_t a, uint32_t b, uint32_t c) noexcept {
-    return CallOutput<OutTextAttrRoutine>(i, OutTextAttr, code, a, b, c);
+    return CallOutput<OutTextAttr, OutTextAttrRoutine>(i, code, a, b, c);
 }
 inline int32_t CodePage(const FilterInstance &i, uint32_t charSet) noexcept {
-    return CallOutput<OutCodePageRoutine>(i, OutCodePage, charSet, uint32_t{0}, uint32_t{0});
+    return CallOutput<OutCodePage, OutCodePageRoutine>(i, charSet, uint32_t{0}, uint32_t{0});
 }
 
 }  // namespace out
