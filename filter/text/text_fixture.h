@@ -1,0 +1,180 @@
+// Test fixture of the text tests: an instance with a recording host, the
+// document reader over bytes made by the writer, document tables set by hand,
+// and a builder for whole text containers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/record.h"
+#include "host/memory_file.h"
+#include "host/recording_host.h"
+#include "host/writer/atoms.h"
+#include "interface/close.h"
+#include "interface/instance.h"
+#include "io/buffered_reader.h"
+#include "text/text_frame.h"
+
+namespace ppt95::testing {
+
+using writer::ByteOrder;
+using writer::CharacterRunEntry;
+using writer::ParagraphRunEntry;
+
+// Everything a text container of the writer carries.
+struct FrameSpec {
+    std::string characters = "ab";
+    std::vector<CharacterRunEntry> characterRuns = {CharacterRunEntry{.charCount = 2, .fontSize = 20}};
+    std::vector<ParagraphRunEntry> paragraphRuns = {ParagraphRunEntry{.charCount = 2}};
+    writer::TextBoxFields box{.boxCode = 0, .value16 = 0, .rect = {100, 200, 1100, 700}};
+    writer::TextFlagsFields flags{};
+    uint32_t ruler = 0;
+    bool withRunRecords = true;
+    bool withBox = true;
+    bool withFlags = true;
+    bool withRuler = true;
+};
+
+struct Font {
+    std::string name;  // empty and absent: an empty list entry
+    uint32_t charSet = 0x00030100;
+    bool present = true;
+};
+
+class TextFixture : public ::testing::Test {
+protected:
+    TextFixture() : instance_(VwAllocProc()) {
+        host_.Install(instance_);
+        instance_->doc.DocumentEnd = 0xFFFFFFFF;
+    }
+    ~TextFixture() override {
+        ReleaseDocument(*instance_);
+        VwFreeProc(instance_);
+    }
+
+    FilterInstance &instance() { return *instance_; }
+    ResumeState &resume() { return instance_->resume; }
+    DocumentState &doc() { return instance_->doc; }
+    host::RecordingHost &host() { return host_; }
+    std::vector<std::string> Lines() const { return host_.Lines(); }
+
+    void UseDocument(host::Bytes bytes, ByteOrder order = ByteOrder::kLittle) {
+        DestroyReader(doc().DocumentReader);
+        file_ = host::MemoryFile::Stream(std::move(bytes));
+        doc().DocumentReader = CreateReader(file_->file());
+        const bool little = order == ByteOrder::kLittle;
+        doc().WordReaderRoutine = little ? &ReadWordLittleEndian : &ReadWordBigEndian;
+        doc().DwordReaderRoutine = little ? &ReadDwordLittleEndian : &ReadDwordBigEndian;
+    }
+
+    void SetFonts(const std::vector<Font> &fonts) {
+        FreeHandleTable(doc().FontTable);
+        doc().FontTable = platform::GlobalAlloc(platform::kMovable | platform::kZeroInit,
+                                                std::max<size_t>(fonts.size(), 1) * sizeof(Handle));
+        platform::Locked<Handle> table(doc().FontTable);
+        for (size_t i = 0; i < fonts.size(); ++i) {
+            if (!fonts[i].present) continue;
+            table[i] = platform::GlobalAlloc(platform::kMovable | platform::kZeroInit, sizeof(FontEntry));
+            platform::Locked<FontEntry> entry(table[i]);
+            std::strncpy(entry->name, fonts[i].name.c_str(), kFontNameBytes);
+            entry->charSet = fonts[i].charSet;
+        }
+        doc().FontCount = static_cast<uint16_t>(fonts.size());
+    }
+
+    void SetRulers(const std::vector<RulerEntry> &rulers) {
+        platform::GlobalFree(doc().RulerTable);
+        doc().RulerTable = platform::GlobalAlloc(platform::kMovable, rulers.size() * sizeof(RulerEntry));
+        platform::Locked<RulerEntry> table(doc().RulerTable);
+        for (size_t i = 0; i < rulers.size(); ++i) table[i] = rulers[i];
+        doc().RulerCount = static_cast<uint32_t>(rulers.size());
+    }
+
+    // One tab stop list per ruler; nullopt is an empty entry.
+    void SetTabStops(const std::vector<std::optional<std::vector<TabStop>>> &lists) {
+        FreeHandleTable(doc().TabStopTable);
+        doc().TabStopTable =
+            platform::GlobalAlloc(platform::kMovable | platform::kZeroInit, lists.size() * sizeof(Handle));
+        platform::Locked<Handle> table(doc().TabStopTable);
+        for (size_t i = 0; i < lists.size(); ++i) {
+            if (!lists[i] || lists[i]->empty()) continue;
+            table[i] = platform::GlobalAlloc(platform::kMovable, lists[i]->size() * sizeof(TabStop));
+            platform::Locked<TabStop> stops(table[i]);
+            std::copy(lists[i]->begin(), lists[i]->end(), stops.get());
+        }
+        doc().TabStopListCount = static_cast<uint32_t>(lists.size());
+    }
+
+    static void WriteFrame(writer::RecordWriter &w, const FrameSpec &spec) {
+        w.Begin(record_type::kTextContainer);
+        if (spec.withFlags) writer::TextFlags(w, spec.flags);
+        if (spec.withBox) writer::TextBox(w, spec.box);
+        if (spec.withRuler) writer::RulerReference(w, spec.ruler);
+        writer::TextData(w, spec.characters);
+        if (spec.withRunRecords) {
+            writer::SeparatedTextData(w, writer::EncodeCharacterRuns(spec.characterRuns));
+            writer::SeparatedTextData(w, writer::EncodeParagraphRuns(spec.paragraphRuns));
+        }
+        w.End();
+    }
+
+    // Writes the container (after `prefix` bytes of other data), places the
+    // reader on its first child and emits it; the trace is what the host saw.
+    void EmitFrame(const FrameSpec &spec, uint32_t mode = kOwnText, ByteOrder order = ByteOrder::kLittle,
+                   const host::Bytes &trailer = {}) {
+        writer::RecordWriter w(order);
+        WriteFrame(w, spec);
+        w.Raw(trailer);
+        EmitContainer(w.bytes(), mode, order);
+    }
+
+    // The container at position 0 of `bytes`.
+    void EmitContainer(const host::Bytes &bytes, uint32_t mode, ByteOrder order = ByteOrder::kLittle) {
+        UseDocument(bytes, order);
+        const RecordInfo container = ReadRecord(instance(), DecodeMode::kPictureAndText);
+        ASSERT_EQ(container.RecordType, record_type::kTextContainer);
+        EmitTextFrame(instance(), mode, RecordFinish(container));
+    }
+
+    // The lines between the frame's tab stops (attribute 23) and its end
+    // (the last paragraph end): the text stream alone.
+    std::vector<std::string> StreamLines() const {
+        const std::vector<std::string> all = Lines();
+        auto begin = std::find(all.begin(), all.end(), "OutTextAttr 23 0 0 0");
+        if (begin == all.end()) return {};
+        auto end = all.end();
+        constexpr int kFrameEndCalls = 4;
+        if (end - begin > kFrameEndCalls) end -= kFrameEndCalls;
+        return std::vector<std::string>(begin + 1, end);
+    }
+
+    // Only the lines of these routines.
+    std::vector<std::string> LinesOf(std::initializer_list<int> ids) const {
+        std::vector<std::string> found;
+        for (const host::Call &call : host_.calls()) {
+            if (std::find(ids.begin(), ids.end(), call.id) != ids.end()) found.push_back(call.Line());
+        }
+        return found;
+    }
+
+    std::vector<host::Call> CallsOf(int id) const {
+        std::vector<host::Call> found;
+        for (const host::Call &call : host_.calls()) {
+            if (call.id == id) found.push_back(call);
+        }
+        return found;
+    }
+
+private:
+    FilterInstance *instance_;
+    host::RecordingHost host_;
+    std::unique_ptr<host::MemoryFile> file_;
+};
+
+}  // namespace ppt95::testing
