@@ -1,0 +1,240 @@
+#include "host/writer/presentation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "filter/document/record_types.h"
+#include "host/writer/byte_order.h"
+#include "host/writer/record_tree.h"
+#include "host/writer/sample_document.h"
+
+namespace ppt95::writer {
+namespace {
+
+namespace rt = ppt95::record_type;
+
+constexpr size_t kHeader = 16;
+
+uint32_t Read32(const Bytes &b, size_t at, ByteOrder order) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= uint32_t{b.at(at + i)} << (order == ByteOrder::kLittle ? 8 * i : 8 * (3 - i));
+    return v;
+}
+
+// Direct children of the node at `index`.
+std::vector<size_t> Children(const std::vector<RecordNode> &tree, size_t index) {
+    std::vector<size_t> out;
+    for (size_t i = index + 1; i < tree.size() && tree[i].depth > tree[index].depth; ++i) {
+        if (tree[i].depth == tree[index].depth + 1) out.push_back(i);
+    }
+    return out;
+}
+
+std::vector<uint32_t> ChildTypes(const std::vector<RecordNode> &tree, size_t index) {
+    std::vector<uint32_t> types;
+    for (size_t child : Children(tree, index)) types.push_back(tree[child].type);
+    return types;
+}
+
+std::vector<size_t> FindAll(const std::vector<RecordNode> &tree, uint32_t type) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < tree.size(); ++i) {
+        if (tree[i].type == type) out.push_back(i);
+    }
+    return out;
+}
+
+class BuiltPresentation : public ::testing::TestWithParam<ByteOrder> {
+protected:
+    ByteOrder order() const { return GetParam(); }
+};
+
+// Every container's children fill it exactly: the lengths were patched.
+TEST_P(BuiltPresentation, ContainerLengthsCoverTheirChildren) {
+    const Bytes stream = BuildDocumentStream(SampleDocument(), order());
+    const auto tree = ReadRecordTree(stream, order());
+    ASSERT_FALSE(tree.empty());
+    EXPECT_EQ(tree[0].type, rt::kRootContainer);
+    EXPECT_EQ(size_t{tree[0].length} + kHeader, stream.size());
+    int containers = 0;
+    for (size_t i = 0; i < tree.size(); ++i) {
+        if (!tree[i].container) continue;
+        ++containers;
+        size_t covered = 0;
+        for (size_t child : Children(tree, i)) covered += kHeader + tree[child].length;
+        EXPECT_EQ(covered, tree[i].length) << "container " << tree[i].type << " at " << tree[i].offset;
+    }
+    EXPECT_GT(containers, 20);
+}
+
+TEST_P(BuiltPresentation, DocumentHasEnvironmentSlideListAndMasterList) {
+    const DocumentSpec spec = SampleDocument();
+    const auto tree = ReadRecordTree(BuildDocumentStream(spec, order()), order());
+    ASSERT_GE(tree.size(), 2u);
+    ASSERT_EQ(tree[1].type, 1000u);
+    const auto top = Children(tree, 1);
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(tree[top[0]].type, rt::kEnvironmentContainer);
+    EXPECT_EQ(tree[top[1]].type, rt::kListContainer);
+    EXPECT_EQ(tree[top[1]].instance, rt::kSlideListInstance);
+    EXPECT_EQ(tree[top[2]].type, rt::kListContainer);
+    EXPECT_EQ(tree[top[2]].instance, rt::kMasterListInstance);
+
+    const auto slides = ChildTypes(tree, top[1]);
+    EXPECT_EQ(slides, (std::vector<uint32_t>{rt::kListAtom, rt::kSlideContainer, rt::kSlideContainer,
+                                             rt::kSlideContainer}));
+    EXPECT_EQ(ChildTypes(tree, top[2]),
+              (std::vector<uint32_t>{rt::kListAtom, rt::kMasterContainer, rt::kSlideContainer}));
+
+    // A slide: the leading records in the order the section start reads them.
+    const size_t firstSlide = Children(tree, top[1])[1];
+    EXPECT_EQ(ChildTypes(tree, firstSlide),
+              (std::vector<uint32_t>{rt::kSlideIdentityAtom, rt::kSlideAtom, rt::kSkippedContainer1008,
+                                     rt::kPlaceholderSettingsContainer, rt::kColourTableAtom, 3008, 3000}));
+    const size_t frame = Children(tree, firstSlide)[5];
+    EXPECT_EQ(ChildTypes(tree, frame), (std::vector<uint32_t>{rt::kObjectAtom, rt::kStyleAtom}));
+    const size_t settings = Children(tree, firstSlide)[3];
+    EXPECT_EQ(ChildTypes(tree, settings), (std::vector<uint32_t>{rt::kPlaceholderSettingsAtom, rt::kStringAtom}));
+
+    // The master: no skipped container, placeholders holding their kind first.
+    const size_t master = Children(tree, top[2])[1];
+    EXPECT_EQ(ChildTypes(tree, master),
+              (std::vector<uint32_t>{rt::kSlideIdentityAtom, rt::kSlideAtom, rt::kPlaceholderSettingsContainer,
+                                     rt::kColourTableAtom, 3008, 3000}));
+    const auto placeholders = FindAll(tree, rt::kPlaceholderContainer);
+    ASSERT_EQ(placeholders.size(), 4u);
+    for (size_t p : placeholders) {
+        EXPECT_EQ(ChildTypes(tree, p),
+                  (std::vector<uint32_t>{rt::kPlaceholderAtom, rt::kObjectAtom, rt::kStyleAtom, rt::kTextContainer}));
+    }
+}
+
+TEST_P(BuiltPresentation, EnvironmentListsKeepEmptyEntriesInPlace) {
+    DocumentSpec spec;
+    spec.environment.fonts = {FontSpec{"A", 0}, std::nullopt, FontSpec{"B", 128}};
+    spec.environment.pictures = {PictureSpec{4033, {1, 2, 3}}, std::nullopt, PictureSpec{2012, {4}}};
+    spec.environment.rulers = {RulerSpec{}, std::nullopt};
+    const auto tree = ReadRecordTree(BuildDocumentStream(spec, order()), order());
+    const auto fonts = FindAll(tree, rt::kFontListMarker);
+    const auto pictures = FindAll(tree, rt::kPictureListMarker);
+    const auto rulers = FindAll(tree, rt::kRulerListMarker);
+    ASSERT_EQ(fonts.size(), 1u);
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_EQ(rulers.size(), 1u);
+    EXPECT_EQ(ChildTypes(tree, fonts[0]),
+              (std::vector<uint32_t>{rt::kFontEntityAtom, rt::kEmptyListEntry, rt::kFontEntityAtom}));
+    EXPECT_EQ(ChildTypes(tree, pictures[0]),
+              (std::vector<uint32_t>{rt::kPictureRecord4033, rt::kEmptyListEntry, rt::kPictureRecord}));
+    EXPECT_EQ(ChildTypes(tree, rulers[0]),
+              (std::vector<uint32_t>{rt::kRulerAtom, rt::kTabStopListAtom, rt::kEmptyListEntry}));
+    EXPECT_EQ(tree[Children(tree, pictures[0])[0]].length, 3u);  // picture data length
+}
+
+TEST_P(BuiltPresentation, PartsComeInTheOrderAsked) {
+    DocumentSpec spec = SampleDocument();
+    spec.order = {DocumentPart::kMasterList, DocumentPart::kSlideList, DocumentPart::kEnvironment};
+    spec.documentContainer = false;
+    const auto tree = ReadRecordTree(BuildDocumentStream(spec, order()), order());
+    const auto top = Children(tree, 0);
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(tree[top[0]].instance, rt::kMasterListInstance);
+    EXPECT_EQ(tree[top[1]].instance, rt::kSlideListInstance);
+    EXPECT_EQ(tree[top[2]].type, rt::kEnvironmentContainer);
+}
+
+TEST_P(BuiltPresentation, TextRecordsStayLittleEndian) {
+    const DocumentSpec spec = SampleDocument();
+    const Bytes stream = BuildDocumentStream(spec, order());
+    const auto tree = ReadRecordTree(stream, order());
+    const auto frames = FindAll(tree, rt::kTextContainer);
+    ASSERT_FALSE(frames.empty());
+    for (size_t frame : frames) {
+        std::vector<size_t> data;
+        for (size_t i = frame + 1; i < tree.size() && tree[i].depth > tree[frame].depth; ++i) {
+            if (tree[i].type == rt::kTextDataRecord) data.push_back(i);
+        }
+        ASSERT_EQ(data.size(), 3u);
+        const RecordNode &characters = tree[data[0]];
+        const RecordNode &runs = tree[data[1]];
+        ASSERT_EQ(runs.length, kCharacterRunEntrySize);
+        // The one character run covers every character, counted little-endian.
+        EXPECT_EQ(Read32(stream, runs.offset + kHeader, ByteOrder::kLittle), characters.length);
+        EXPECT_EQ(tree[data[1] - 1].type, rt::kTextPartSeparator);
+        EXPECT_EQ(tree[data[2] - 1].type, rt::kTextPartSeparator);
+        EXPECT_EQ(tree[data[2]].length % kParagraphRunEntrySize, 0u);
+    }
+}
+
+TEST_P(BuiltPresentation, MissingListAtomAndMasterOnlyValue) {
+    DocumentSpec spec = SampleDocument();
+    spec.slideListValue = 0;
+    auto tree = ReadRecordTree(BuildDocumentStream(spec, order()), order());
+    const Bytes stream = BuildDocumentStream(spec, order());
+    const auto lists = FindAll(tree, rt::kListAtom);
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(Read32(stream, tree[lists[0]].offset + kHeader, order()), 0u);
+
+    spec.slideListAtom = false;
+    tree = ReadRecordTree(BuildDocumentStream(spec, order()), order());
+    EXPECT_EQ(FindAll(tree, rt::kListAtom).size(), 1u);  // only the master list's
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, BuiltPresentation, ::testing::Values(ByteOrder::kLittle, ByteOrder::kBig));
+
+// The twin of a little-endian build is the big-endian build, byte for byte:
+// the writer and the converter agree on every atom's layout.
+TEST(BuiltPresentation, LittleAndBigEndianBuildsAreTwins) {
+    const DocumentSpec spec = SampleDocument();
+    const Bytes little = BuildDocumentStream(spec, ByteOrder::kLittle);
+    const Bytes big = BuildDocumentStream(spec, ByteOrder::kBig);
+    ASSERT_EQ(little.size(), big.size());
+    EXPECT_EQ(little[0], 3);
+    EXPECT_NE(big[0], 3);
+    EXPECT_TRUE(ConvertByteOrder(little, ByteOrder::kLittle) == big);
+    EXPECT_TRUE(ConvertByteOrder(big, ByteOrder::kBig) == little);
+}
+
+TEST(BuiltPresentation, StreamSetHoldsDocumentAndExtraStreams) {
+    DocumentSpec spec = SampleDocument();
+    spec.extraStreams["\005SummaryInformation"] = {0xFE, 0xFF};
+    const StreamSet streams = BuildStreamSet(spec, ByteOrder::kBig);
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams.at(kDocumentStreamName), BuildDocumentStream(spec, ByteOrder::kBig));
+    EXPECT_EQ(streams.at("\005SummaryInformation"), (Bytes{0xFE, 0xFF}));
+}
+
+TEST(MakeText, ParagraphRunsCountTheirEnds) {
+    const struct {
+        const char *text;
+        std::vector<uint32_t> paragraphs;
+    } cases[] = {
+        {"Title", {5}},
+        {"One\rTwo\rThree", {4, 4, 5}},
+        {"Ends\r", {5}},
+        {"\r\rx", {1, 1, 1}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        const TextSpec text = MakeText(c.text, {1, 2, 3, 4});
+        std::vector<uint32_t> counts;
+        for (const ParagraphRunEntry &p : text.paragraphRuns) counts.push_back(p.charCount);
+        EXPECT_EQ(counts, c.paragraphs) << c.text;
+        ASSERT_EQ(text.characterRuns.size(), 1u);
+        EXPECT_EQ(text.characterRuns[0].charCount, std::string_view(c.text).size());
+        EXPECT_EQ(text.box.rect.right, 3);
+    }
+}
+
+TEST(MakePolygon, FrameEnclosesThePoints) {
+    const PolygonItem item = MakePolygon({{5, 9}, {-3, 4}, {7, -2}}, true);
+    EXPECT_EQ(item.polygon.frame.left, -3);
+    EXPECT_EQ(item.polygon.frame.top, -2);
+    EXPECT_EQ(item.polygon.frame.right, 7);
+    EXPECT_EQ(item.polygon.frame.bottom, 9);
+    EXPECT_EQ(item.polygon.pointCount, 3);
+    EXPECT_EQ(item.polygon.closed, 1);
+}
+
+}  // namespace
+}  // namespace ppt95::writer
