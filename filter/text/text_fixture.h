@@ -62,6 +62,7 @@ protected:
     ResumeState &resume() { return instance_->resume; }
     DocumentState &doc() { return instance_->doc; }
     host::RecordingHost &host() { return host_; }
+    const host::RecordingHost &host() const { return host_; }
     std::vector<std::string> Lines() const { return host_.Lines(); }
 
     void UseDocument(host::Bytes bytes, ByteOrder order = ByteOrder::kLittle) {
