@@ -35,6 +35,7 @@ protected:
     ResumeState &resume() { return instance_->resume; }
     DocumentState &doc() { return instance_->doc; }
     host::RecordingHost &host() { return host_; }
+    const host::RecordingHost &host() const { return host_; }
     std::vector<std::string> Lines() const { return host_.Lines(); }
 
     // The document reader over `bytes`, in the writer's byte order.
