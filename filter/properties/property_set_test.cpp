@@ -159,6 +159,8 @@ TEST(SummaryInformation, NotAPropertySetGivesOneAndNoOutput) {
     wrongVersion[2] = 1;
     Bytes wrongMark = good;
     wrongMark[0] = 0xFF;
+    ASSERT_EQ(Summary(good).status, 0u);
+    ASSERT_FALSE(Summary(good).lines.empty());
     for (const Bytes &bad : {wrongVersion, wrongMark, Bytes{0xFE, 0xFF}, Bytes{}}) {
         const Result r = Summary(bad);
         EXPECT_EQ(r.status, 1u);
@@ -490,7 +492,9 @@ TEST(Hostile, UserValueOutsideTheStreamLeavesThePropertyOutButKeepsTheNumbering)
 TEST(Hostile, UserDoubleCutByTheStreamsEndIsLeftOut) {
     Bytes stream = StreamOf(Named().Double(2, 1.0).ClaimSize(kHeaderOnly));
     stream.resize(stream.size() - 1);
-    EXPECT_TRUE(DocumentSummary(stream).lines.empty());
+    const Result r = DocumentSummary(stream);
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_TRUE(r.lines.empty());
 }
 
 }  // namespace

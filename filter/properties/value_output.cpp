@@ -46,6 +46,7 @@ struct SpecialRun {
     uint32_t repeat;
 };
 
+// Pictures of the values in the host's own format codes, as runs of one code.
 constexpr uint32_t kDigit = 257;
 constexpr SpecialRun kIntegerPicture[] = {{kDigit, 13}};
 constexpr SpecialRun kNumberPicture[] = {{kDigit, 1}, {259, 1}, {kDigit, 13}, {267, 1}, {kDigit, 2}};
@@ -201,10 +202,10 @@ uint32_t FixedValueSize(uint32_t type) noexcept {
         case kTypeBoolean:
         case kTypeByteString:
         case kTypeWideString:
-            return 4;
+            return sizeof(uint32_t);  // the value, or the string's count
         case kTypeDouble:
         case kTypeTime:
-            return 8;
+            return sizeof(uint64_t);
         default:
             return 0;
     }

@@ -48,6 +48,8 @@ protected:
 };
 
 TEST_F(PropertySetFaults, NoRoomForTheSectionListGivesOneAndNoOutput) {
+    ASSERT_EQ(RunSummary(-1), 0u);
+    ASSERT_FALSE(host_.calls().empty());
     for (int succeed : {0, 1}) {
         host_.Clear();
         EXPECT_EQ(RunSummary(succeed), 1u) << succeed;
