@@ -7,9 +7,9 @@ namespace ppt95::charset {
 namespace {
 
 constexpr uint32_t kCodePageShift = 16;
-constexpr uint32_t kGeneralBase = 0x10000100;    // + code page x 65536
+constexpr uint32_t kGeneralBase = 0x10000100;     // + code page x 65536
 constexpr uint32_t kDoubleByteBase = 0x10000000;  // + code page x 65536
-constexpr uint32_t kMacintoshBase = 0x80000100;  // + (code page - 10000) x 65536
+constexpr uint32_t kMacintoshBase = 0x80000100;   // + (code page - 10000) x 65536
 constexpr uint16_t kLastDoubleByteCodePage = 950;
 constexpr uint16_t kFirstMacintoshCodePage = 10000;
 constexpr uint16_t kLastMacintoshCodePage = 10011;

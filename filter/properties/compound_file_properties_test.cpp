@@ -70,10 +70,8 @@ TEST(SamplePresentation, SummaryPropertiesArriveWithTheirCodePage) {
     ASSERT_FALSE(summary.empty());
     EXPECT_EQ(summary.front(), "OutCodePage 0x14E40100 0 0");
     EXPECT_EQ(summary[2], "OutCharSet 0x14E40100");
-    EXPECT_EQ(PropertyTexts(summary), (Texts{{6, "An XML Introduction"},
-                                             {4, "Ian S. Graham"},
-                                             {3, "David Sitsky"},
-                                             {48, "20"}}));
+    EXPECT_EQ(PropertyTexts(summary),
+              (Texts{{6, "An XML Introduction"}, {4, "Ian S. Graham"}, {3, "David Sitsky"}, {48, "20"}}));
     EXPECT_EQ(charSet, 0x14E40100u);
 
     const Lines documentSummary =

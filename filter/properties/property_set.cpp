@@ -21,8 +21,8 @@ constexpr uint32_t kSectionCountOffset = 24;
 constexpr uint32_t kSectionListOffset = 28;
 constexpr uint32_t kFormatIdSize = 16;
 constexpr uint32_t kSectionListEntrySize = kFormatIdSize + 4;
-constexpr uint32_t kSectionHeaderSize = 8;   // size, property count
-constexpr uint32_t kPropertyPairSize = 8;    // identifier, value offset
+constexpr uint32_t kSectionHeaderSize = 8;  // size, property count
+constexpr uint32_t kPropertyPairSize = 8;   // identifier, value offset
 constexpr uint32_t kDictionaryCountSize = 4;
 constexpr uint32_t kDictionaryEntryHeaderSize = 8;  // identifier, name length
 constexpr uint32_t kNameLengthSize = 4;
@@ -63,12 +63,12 @@ constexpr uint32_t kSummaryNumbers[] = {
 };
 
 constexpr uint32_t kDocumentSummaryNumbers[] = {
-    0,                                     // dictionary
-    0,                                     // code page (handled apart)
-    16,                                    // category
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,       // 3 to 13
-    60,                                    // manager
-    61,                                    // company
+    0,                                 // dictionary
+    0,                                 // code page (handled apart)
+    16,                                // category
+    0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 3 to 13
+    60,                                // manager
+    61,                                // company
 };
 
 constexpr uint32_t kSummaryLength = sizeof(kSummaryNumbers) / sizeof(kSummaryNumbers[0]);
@@ -113,7 +113,8 @@ uint32_t StreamSize(BufferedReader &reader) noexcept {
 class EntryBlock {
 public:
     explicit EntryBlock(uint32_t count) noexcept
-        : handle_(platform::GlobalAlloc(platform::kMovable | platform::kZeroInit, size_t{count} * sizeof(PropertyEntry))),
+        : handle_(
+              platform::GlobalAlloc(platform::kMovable | platform::kZeroInit, size_t{count} * sizeof(PropertyEntry))),
           count_(handle_ == nullptr ? 0 : count) {}
     ~EntryBlock() { platform::GlobalFree(handle_); }
     EntryBlock(const EntryBlock &) = delete;
@@ -184,7 +185,8 @@ void SendNormalProperty(BufferedReader &reader, uint32_t number, uint32_t positi
 }
 
 void SendNormalEntries(BufferedReader &reader, const PropertyEntry *entries, uint32_t count, const uint32_t *numbers,
-                       uint32_t numberCount, uint32_t streamSize, uint32_t &charSet, FilterInstance &instance) noexcept {
+                       uint32_t numberCount, uint32_t streamSize, uint32_t &charSet,
+                       FilterInstance &instance) noexcept {
     for (uint32_t index = 0; index < count; ++index) {
         const PropertyEntry entry = entries[index];
         if (entry.Identifier >= numberCount) continue;

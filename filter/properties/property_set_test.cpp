@@ -75,11 +75,10 @@ TEST(SummaryInformation, CodePageBeforeTheTitleSetsItsCharacterSet) {
 }
 
 TEST(SummaryInformation, CodePageAfterTheTitleAffectsOnlyWhatFollows) {
-    const Result r = Summary(StreamOf(PropertySection::Summary()
-                                          .String(id::kTitle, "Old")
-                                          .CodePage(1252)
-                                          .String(id::kAuthor, "New")));
-    EXPECT_EQ(r.lines, Join({PropertyLines(6, "0x12340100", "Old"), {"OutCodePage 0x14E40100 0 0"},
+    const Result r = Summary(
+        StreamOf(PropertySection::Summary().String(id::kTitle, "Old").CodePage(1252).String(id::kAuthor, "New")));
+    EXPECT_EQ(r.lines, Join({PropertyLines(6, "0x12340100", "Old"),
+                             {"OutCodePage 0x14E40100 0 0"},
                              PropertyLines(4, "0x14E40100", "New")}));
     EXPECT_EQ(r.charSet, kWestern);
 }
@@ -93,8 +92,8 @@ TEST(SummaryInformation, IdentifiersMapToHostNumbers) {
     for (const auto &c : kCases) {
         const Result r = Summary(StreamOf(PropertySection::Summary().String(c.identifier, "x")));
         ASSERT_FALSE(r.lines.empty()) << c.identifier;
-        EXPECT_EQ(r.lines.front(), "OutTagBegin 0xA0010004 " + std::to_string(c.number) + " {" +
-                                       std::to_string(c.number) + "}")
+        EXPECT_EQ(r.lines.front(),
+                  "OutTagBegin 0xA0010004 " + std::to_string(c.number) + " {" + std::to_string(c.number) + "}")
             << c.identifier;
     }
 }
@@ -138,7 +137,8 @@ TEST(SummaryInformation, CodePagesChooseHowStringsAreDecoded) {
         {65001, "0x14B00000", 0xE9},
     };
     for (const auto &c : kCases) {
-        const Result r = Summary(StreamOf(PropertySection::Summary().CodePage(c.codePage).String(id::kTitle, "\xC3\xA9")));
+        const Result r =
+            Summary(StreamOf(PropertySection::Summary().CodePage(c.codePage).String(id::kTitle, "\xC3\xA9")));
         ASSERT_GE(r.lines.size(), 4u) << c.codePage;
         EXPECT_EQ(r.lines[0], std::string("OutCodePage ") + c.code + " 0 0");
         EXPECT_EQ(r.lines[2], std::string("OutCharSet ") + c.code);
@@ -148,7 +148,9 @@ TEST(SummaryInformation, CodePagesChooseHowStringsAreDecoded) {
 }
 
 TEST(SummaryInformation, DoubleByteCodePagePairsLeadBytes) {
-    const Result r = Summary(StreamOf(PropertySection::Summary().CodePage(932).String(id::kTitle, "\x82\xA0" "A")));
+    const Result r = Summary(StreamOf(PropertySection::Summary().CodePage(932).String(id::kTitle,
+                                                                                      "\x82\xA0"
+                                                                                      "A")));
     EXPECT_EQ(r.lines, (Lines{"OutCodePage 0x13A40000 0 0", "OutTagBegin 0xA0010004 6 {6}", "OutCharSet 0x13A40000",
                               "OutChar 33440", "OutChar 65 'A'", "OutTagEnd 0xA0010004 -1"}));
 }
@@ -218,10 +220,7 @@ TEST(DocumentSummaryInformation, StartsWithTheSetTheFirstStreamLeft) {
 // ---- User-defined section --------------------------------------------------------
 
 PropertySection NamedString(const std::string &name, const std::string &value) {
-    return PropertySection::UserDefined()
-        .Dictionary({{5, name}})
-        .CodePage(1252)
-        .String(5, value);
+    return PropertySection::UserDefined().Dictionary({{5, name}}).CodePage(1252).String(5, value);
 }
 
 Lines NamedLines(uint32_t number, const std::string &charSetHex, const std::string &name, Lines value) {
@@ -247,13 +246,13 @@ TEST(UserDefined, FollowsTheDocumentSummarySectionAndItsCodePage) {
                              .Add(NamedString("N", "V"))
                              .Build();
     const Result r = DocumentSummary(stream);
-    EXPECT_EQ(r.lines, Join({{"OutCodePage 0x14E40100 0 0"}, PropertyLines(61, "0x14E40100", "Co"),
+    EXPECT_EQ(r.lines, Join({{"OutCodePage 0x14E40100 0 0"},
+                             PropertyLines(61, "0x14E40100", "Co"),
                              NamedLines(64, "0x14E40100", "N", CharLines("V"))}));
 }
 
 TEST(UserDefined, ZeroIntegerSendsTheTagsAndNoValue) {
-    const Result r = DocumentSummary(
-        StreamOf(PropertySection::UserDefined().Dictionary({{2, "Count"}}).Integer(2, 0)));
+    const Result r = DocumentSummary(StreamOf(PropertySection::UserDefined().Dictionary({{2, "Count"}}).Integer(2, 0)));
     EXPECT_EQ(r.lines, NamedLines(63, "0x12340100", "Count", {}));
 }
 
@@ -287,8 +286,9 @@ TEST(UserDefined, NamesAndStringsUseTheCharacterSetWord) {
     const Result r = DocumentSummary(
         StreamOf(PropertySection::UserDefined().Dictionary({{3, "\xC3\xA9"}}).String(3, "\xE4\xB8\xAD")),
         charset::kUnicode);
-    EXPECT_EQ(r.lines, (Lines{"OutTagBegin 0xA0010004 63 {63}", "OutCharSet 0x14B00000", "OutTagBegin 0x201C0000 63 {63}",
-                              "OutChar 233", "OutTagEnd 0x201C0000 -1", "OutChar 20013", "OutTagEnd 0xA0010004 -1"}));
+    EXPECT_EQ(r.lines,
+              (Lines{"OutTagBegin 0xA0010004 63 {63}", "OutCharSet 0x14B00000", "OutTagBegin 0x201C0000 63 {63}",
+                     "OutChar 233", "OutTagEnd 0x201C0000 -1", "OutChar 20013", "OutTagEnd 0xA0010004 -1"}));
 }
 
 // ---- User-defined values by type -------------------------------------------------
@@ -313,18 +313,17 @@ TEST(UserValue, IntegerHasThirteenDigitPicture) {
 }
 
 TEST(UserValue, DoubleHasItsThreeFormatsAndTheStoredBytes) {
-    const Lines expected = Join({{"OutTagBegin 0xA0100000 -14", "OutTextAttr 128 2 0 -13",
-                                  "OutFieldValue 4 0 {double 99999999999999}", "OutTextAttr 128 4 0 -12",
-                                  "OutFieldValue 4 0 {double 99999999999999}", "OutTagEnd 0xA0100000 -14",
-                                  "OutTagBegin 0xA0100000 -13", "OutSpecialChar 257", "OutSpecialChar 259"},
-                                 Repeat("OutSpecialChar 257", 13),
-                                 {"OutSpecialChar 267", "OutSpecialChar 257", "OutSpecialChar 257",
-                                  "OutTagEnd 0xA0100000 -13", "OutTagBegin 0xA0100000 -12"},
-                                 Repeat("OutSpecialChar 257", 13),
-                                 {"OutSpecialChar 259"},
-                                 Repeat("OutSpecialChar 257", 13),
-                                 {"OutTagEnd 0xA0100000 -12", "OutFieldType 2 0 -14",
-                                  "OutFieldValue 4 0 {double -2.5}"}});
+    const Lines expected =
+        Join({{"OutTagBegin 0xA0100000 -14", "OutTextAttr 128 2 0 -13", "OutFieldValue 4 0 {double 99999999999999}",
+               "OutTextAttr 128 4 0 -12", "OutFieldValue 4 0 {double 99999999999999}", "OutTagEnd 0xA0100000 -14",
+               "OutTagBegin 0xA0100000 -13", "OutSpecialChar 257", "OutSpecialChar 259"},
+              Repeat("OutSpecialChar 257", 13),
+              {"OutSpecialChar 267", "OutSpecialChar 257", "OutSpecialChar 257", "OutTagEnd 0xA0100000 -13",
+               "OutTagBegin 0xA0100000 -12"},
+              Repeat("OutSpecialChar 257", 13),
+              {"OutSpecialChar 259"},
+              Repeat("OutSpecialChar 257", 13),
+              {"OutTagEnd 0xA0100000 -12", "OutFieldType 2 0 -14", "OutFieldValue 4 0 {double -2.5}"}});
     EXPECT_EQ(UserValueLines(Named().Double(2, -2.5)), expected);
 }
 
@@ -345,8 +344,8 @@ TEST(UserValue, StringsInTheirCharacterSets) {
 
 TEST(UserValue, TimeIsSentAsDaysSince1601) {
     const Lines picture = {"OutTextAttr 84 2305814 0 0", "OutTagBegin 0xA0100000 -16", "OutSpecialChar 292",
-                           "OutSpecialChar 304",          "OutSpecialChar 290",         "OutSpecialChar 304",
-                           "OutSpecialChar 295",          "OutSpecialChar 306",         "OutTagEnd 0xA0100000 -16",
+                           "OutSpecialChar 304",         "OutSpecialChar 290",         "OutSpecialChar 304",
+                           "OutSpecialChar 295",         "OutSpecialChar 306",         "OutTagEnd 0xA0100000 -16",
                            "OutFieldType 2 0 -16"};
     EXPECT_EQ(UserValueLines(Named().Time(2, 0)), Join({picture, {"OutFieldValue 4 0 {double 0}"}}));
 
@@ -411,15 +410,16 @@ TEST(Hostile, AStringCutByTheStreamsEndSendsWhatIsThere) {
 }
 
 TEST(Hostile, CodePageOutsideTheStreamIsIgnored) {
-    const Result r = Summary(
-        StreamOf(PropertySection::Summary().CodePage(1252).String(id::kTitle, "T").ValueOffset(0, 0x10000)));
+    const Result r =
+        Summary(StreamOf(PropertySection::Summary().CodePage(1252).String(id::kTitle, "T").ValueOffset(0, 0x10000)));
     EXPECT_EQ(r.charSet, kInitialSet);
     EXPECT_EQ(r.lines, PropertyLines(6, "0x12340100", "T"));
 }
 
 TEST(Hostile, HugePropertyCountsAreBoundedByTheStream) {
     for (uint32_t claimed : {0x15555556u, 0x40000000u, 0xFFFFFFFFu}) {
-        const Result r = Summary(StreamOf(PropertySection::Summary().String(id::kTitle, "T").ClaimPropertyCount(claimed)));
+        const Result r =
+            Summary(StreamOf(PropertySection::Summary().String(id::kTitle, "T").ClaimPropertyCount(claimed)));
         EXPECT_EQ(r.lines, PropertyLines(6, "0x12340100", "T")) << claimed;
         const Result u = DocumentSummary(StreamOf(NamedString("N", "V").ClaimPropertyCount(claimed)));
         EXPECT_EQ(u.lines, NamedLines(64, "0x12340100", "N", CharLines("V"))) << claimed;
@@ -459,8 +459,8 @@ TEST(Hostile, NormalSectionMayClaimFourBytesBeyondTheStreamButNoMore) {
 
 TEST(Hostile, HugeDictionaryCountsAreBoundedByTheStream) {
     for (uint32_t claimed : {0x20000000u, 0xFFFFFFFFu}) {
-        const Result r = DocumentSummary(
-            StreamOf(PropertySection::UserDefined().Dictionary({{5, "N"}}, claimed).String(5, "V")));
+        const Result r =
+            DocumentSummary(StreamOf(PropertySection::UserDefined().Dictionary({{5, "N"}}, claimed).String(5, "V")));
         EXPECT_EQ(r.lines, NamedLines(63, "0x12340100", "N", CharLines("V"))) << claimed;
     }
 }
@@ -468,8 +468,11 @@ TEST(Hostile, HugeDictionaryCountsAreBoundedByTheStream) {
 TEST(Hostile, DictionaryNameLongerThanTheStreamEndsTheDictionary) {
     for (uint32_t length : {0x7FFFFFFFu, 0xFFFFFFF8u, 0xFFFFFFFFu}) {
         DictionaryEntry liar{5, "Liar", length};
-        const Result r = DocumentSummary(StreamOf(
-            PropertySection::UserDefined().Dictionary({{6, "Good"}, liar, {7, "After"}}).String(5, "x").String(6, "y").String(7, "z")));
+        const Result r = DocumentSummary(StreamOf(PropertySection::UserDefined()
+                                                      .Dictionary({{6, "Good"}, liar, {7, "After"}})
+                                                      .String(5, "x")
+                                                      .String(6, "y")
+                                                      .String(7, "z")));
         EXPECT_EQ(r.lines, NamedLines(64, "0x12340100", "Good", CharLines("y"))) << length;
     }
 }

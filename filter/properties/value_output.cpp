@@ -118,7 +118,8 @@ bool DecodeUtf8(BufferedReader &reader, uint32_t first, Decoded &decoded) noexce
     if (!NextByte(reader, second)) return false;
     ++decoded.consumed;
     if (high != kThreeByte) {
-        if (IsContinuation(second)) decoded.character = ((first & kTwoBytePayload) << kPayloadBits) | (second & kPayloadMask);
+        if (IsContinuation(second))
+            decoded.character = ((first & kTwoBytePayload) << kPayloadBits) | (second & kPayloadMask);
         return true;
     }
     decoded.character = (first & kThreeBytePayload) << (2 * kPayloadBits);
@@ -256,13 +257,9 @@ using namespace ppt95;
 
 extern "C" {
 
-uint32_t sumgetword(BufferedReader *reader, FilterInstance *) noexcept {
-    return properties::ReadLittleWord(*reader);
-}
+uint32_t sumgetword(BufferedReader *reader, FilterInstance *) noexcept { return properties::ReadLittleWord(*reader); }
 
-uint32_t sumgetdword(BufferedReader *reader, FilterInstance *) noexcept {
-    return properties::ReadLittleDword(*reader);
-}
+uint32_t sumgetdword(BufferedReader *reader, FilterInstance *) noexcept { return properties::ReadLittleDword(*reader); }
 
 void SUMOutputLPSTR(BufferedReader *reader, uint32_t count, uint32_t charSet, FilterInstance *instance) noexcept {
     if (count == 0 || count == properties::kNoCount) return;

@@ -38,7 +38,6 @@ uint32_t ReadLittleDword(BufferedReader &reader, bool *complete = nullptr) noexc
 void SendUserValue(BufferedReader &reader, uint32_t type, uint32_t charSet, FilterInstance &instance) noexcept;
 
 // A wide string wrapped in the Unicode set, then back to `charSet`.
-void SendWideString(BufferedReader &reader, uint32_t count, uint32_t charSet,
-                    FilterInstance &instance) noexcept;
+void SendWideString(BufferedReader &reader, uint32_t count, uint32_t charSet, FilterInstance &instance) noexcept;
 
 }  // namespace ppt95::properties

@@ -68,13 +68,13 @@ public:
 
     // Properties, listed in the order they are added; values follow the
     // list in the same order, each padded to four bytes.
-    PropertySection &CodePage(uint16_t codePage);                          // type 2
-    PropertySection &String(uint32_t id, std::string_view text);          // count includes the zero
-    PropertySection &WideString(uint32_t id, std::u16string_view text);   // count includes the zero
+    PropertySection &CodePage(uint16_t codePage);                        // type 2
+    PropertySection &String(uint32_t id, std::string_view text);         // count includes the zero
+    PropertySection &WideString(uint32_t id, std::u16string_view text);  // count includes the zero
     PropertySection &Integer(uint32_t id, int32_t value);
     PropertySection &Double(uint32_t id, double value);
-    PropertySection &Boolean(uint32_t id, bool value);                    // 0xFFFF or 0, then two zeros
-    PropertySection &Time(uint32_t id, uint64_t ticks);                   // 100 ns since 1601
+    PropertySection &Boolean(uint32_t id, bool value);   // 0xFFFF or 0, then two zeros
+    PropertySection &Time(uint32_t id, uint64_t ticks);  // 100 ns since 1601
     PropertySection &Typed(uint32_t id, uint32_t type, const Bytes &data);
     // The exact bytes at the value position (no type field is added).
     PropertySection &Value(uint32_t id, const Bytes &bytes);
