@@ -14,6 +14,7 @@ namespace {
 // Containers that saved documents put around parts of a slide and a text
 // frame; the filter enters them like any other container.
 constexpr uint32_t kDocumentContainer = 1000;
+constexpr uint32_t kDocumentEndAtom = 1002;
 constexpr uint32_t kFrameContainer = 3008;
 constexpr uint32_t kContentContainer = 3000;
 constexpr uint32_t kTextInnerContainer = 4002;
@@ -100,9 +101,10 @@ struct ItemWriter {
         StyleAtom(w, arc.style);
     }
     void operator()(const PolygonItem &polygon) const {
+        // The points follow the style atom: drawing at the style atom reads on to them.
         PolygonAtom(w, polygon.polygon);
-        PolygonPoints(w, polygon.points);
         StyleAtom(w, polygon.style);
+        PolygonPoints(w, polygon.points);
     }
     void operator()(const PictureItem &picture) const {
         ObjectFields object = picture.object;
@@ -232,6 +234,7 @@ Bytes BuildDocumentStream(const DocumentSpec &spec, ByteOrder order) {
     if (spec.rootContainer) w.Begin(rt::kRootContainer);
     if (spec.documentContainer) w.Begin(kDocumentContainer);
     for (DocumentPart part : spec.order) WriteDocumentPart(w, spec, part);
+    if (spec.documentEndAtom) w.Atom(kDocumentEndAtom, Payload(order));
     if (spec.documentContainer) w.End();
     if (spec.rootContainer) w.End();
     return w.bytes();

@@ -154,6 +154,9 @@ struct DocumentSpec {
                                        DocumentPart::kMasterList};
     bool rootContainer = true;      // 3 around everything
     bool documentContainer = true;  // 1000 inside the root
+    // An empty 1002 atom after the three parts, where saved documents end
+    // their document container: the master list is then not the last record.
+    bool documentEndAtom = false;
     StreamSet extraStreams;         // stored beside the document stream
 };
 

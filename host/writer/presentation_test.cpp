@@ -74,7 +74,9 @@ TEST_P(BuiltPresentation, DocumentHasEnvironmentSlideListAndMasterList) {
     ASSERT_GE(tree.size(), 2u);
     ASSERT_EQ(tree[1].type, 1000u);
     const auto top = Children(tree, 1);
-    ASSERT_EQ(top.size(), 3u);
+    ASSERT_EQ(top.size(), 4u);
+    EXPECT_EQ(tree[top[3]].type, 1002u);
+    EXPECT_EQ(tree[top[3]].length, 0u);
     EXPECT_EQ(tree[top[0]].type, rt::kEnvironmentContainer);
     EXPECT_EQ(tree[top[1]].type, rt::kListContainer);
     EXPECT_EQ(tree[top[1]].instance, rt::kSlideListInstance);
@@ -135,6 +137,7 @@ TEST_P(BuiltPresentation, PartsComeInTheOrderAsked) {
     DocumentSpec spec = SampleDocument();
     spec.order = {DocumentPart::kMasterList, DocumentPart::kSlideList, DocumentPart::kEnvironment};
     spec.documentContainer = false;
+    spec.documentEndAtom = false;
     const auto tree = ReadRecordTree(BuildDocumentStream(spec, order()), order());
     const auto top = Children(tree, 0);
     ASSERT_EQ(top.size(), 3u);

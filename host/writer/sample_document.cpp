@@ -230,6 +230,7 @@ DocumentSpec SampleDocument() {
     spec.slides = {TitleSlide(), BulletSlide(), DrawingSlide()};
     spec.master = Master();
     spec.secondMaster = TitleMaster();
+    spec.documentEndAtom = true;
     return spec;
 }
 
