@@ -12,6 +12,8 @@
 namespace ppt95::draw {
 namespace {
 
+using testing::Val;
+
 class ArcTest : public testing::DrawFixture {
 protected:
     DrawState state;
@@ -50,7 +52,7 @@ TEST_F(ArcTest, RotatedArcGetsTheExtentOfWhatIsDrawn) {
         EXPECT_EQ(state.arc.StartAngle, c.startAngle);
         EXPECT_EQ(state.arc.EndAngle, c.endAngle);
         EXPECT_EQ(ShapeBox(), c.extent) << c.start << " " << c.sweep;
-        EXPECT_EQ(resume().ShapeRotation, 480);
+        EXPECT_EQ(Val(resume().ShapeRotation), 480);
         EXPECT_EQ(state.geometry, PendingGeometry::kArc);
     }
 }
@@ -60,7 +62,7 @@ TEST_F(ArcTest, UnrotatedArcKeepsTheObjectBox) {
     resume().ShapeRotation = 99;
     SetArc(160, 1600, 0);
     EXPECT_EQ(ShapeBox(), (std::vector<int32_t>{1, 2, 3, 4}));
-    EXPECT_EQ(resume().ShapeRotation, 0);
+    EXPECT_EQ(Val(resume().ShapeRotation), 0);
 }
 
 TEST_F(ArcTest, AnglesStayWithinOneTurn) {

@@ -16,6 +16,12 @@
 
 namespace ppt95::testing {
 
+// A copy of a (possibly packed) field, for the comparison macros that bind references.
+template <typename T>
+T Val(T value) {
+    return value;
+}
+
 class DrawFixture : public ::testing::Test {
 protected:
     DrawFixture() : instance_(VwAllocProc()) {
@@ -40,6 +46,7 @@ protected:
 
     // The document reader over `bytes`, in the writer's byte order.
     void UseStream(host::Bytes bytes, writer::ByteOrder order = writer::ByteOrder::kLittle) {
+        DestroyReader(doc().DocumentReader);
         file_ = host::MemoryFile::Stream(std::move(bytes));
         doc().DocumentReader = CreateReader(file_->file());
         const bool little = order == writer::ByteOrder::kLittle;

@@ -11,6 +11,8 @@
 namespace ppt95::draw {
 namespace {
 
+using testing::Val;
+
 class StyleTest : public testing::DrawFixture {
 protected:
     DrawState state;
@@ -115,10 +117,10 @@ TEST_F(StyleTest, OrientationCodesGiveRotationsAndMirrors) {
 
 TEST_F(StyleTest, QuarterTurnDrawsInTheExchangedBox) {
     DrawShapeKind(kDiamond | (1u << 12));
-    EXPECT_EQ(resume().ShapeLeft, 2000);
-    EXPECT_EQ(resume().ShapeTop, 1000);
-    EXPECT_EQ(resume().ShapeRight, 4000);
-    EXPECT_EQ(resume().ShapeBottom, 5000);
+    EXPECT_EQ(Val(resume().ShapeLeft), 2000);
+    EXPECT_EQ(Val(resume().ShapeTop), 1000);
+    EXPECT_EQ(Val(resume().ShapeRight), 4000);
+    EXPECT_EQ(Val(resume().ShapeBottom), 5000);
     const host::Call points = CallsOf(OutGraphicObject)[1];
     EXPECT_EQ(Words(points), (std::vector<int32_t>{3000, 1000, 4000, 3000, 3000, 5000, 2000, 3000}));
     EXPECT_EQ(Codes(), (std::vector<std::string>{"attr 257", "attr 258", "attr 265", "object 775", "object 787",
@@ -135,7 +137,7 @@ TEST_F(StyleTest, ShapeRotationFollowsTheOrientationEntries) {
     DrawShapeKind(kDiamond | (1u << 12), 0, 480);
     EXPECT_EQ(FirstTransformList(),
               (std::vector<std::vector<int32_t>>{{2, 3000, 3000, 0, 900}, {2, 3000, 3000, 0, 300}}));
-    EXPECT_EQ(resume().TextRotationPending, 1u);
+    EXPECT_EQ(Val(resume().TextRotationPending), 1u);
 }
 
 TEST_F(StyleTest, BlockArrowsTakeOnlyTheFlipAsMirror) {
@@ -145,7 +147,7 @@ TEST_F(StyleTest, BlockArrowsTakeOnlyTheFlipAsMirror) {
     host().Clear();
     DrawShapeKind(kBlockArrow | (4u << 12), 2);
     EXPECT_TRUE(FirstTransformList().empty());
-    EXPECT_EQ(resume().ShapeLeft, 1000);  // no quarter-turn exchange for arrows
+    EXPECT_EQ(Val(resume().ShapeLeft), 1000);  // no quarter-turn exchange for arrows
 }
 
 TEST_F(StyleTest, FirstStyleOfTheMasterPassIsIgnored) {
@@ -153,7 +155,7 @@ TEST_F(StyleTest, FirstStyleOfTheMasterPassIsIgnored) {
     resume().SkipFirstStyle = 1;
     HandleStyleAtom(instance(), state);
     EXPECT_TRUE(host().calls().empty());
-    EXPECT_EQ(resume().SkipFirstStyle, 0u);
+    EXPECT_EQ(Val(resume().SkipFirstStyle), 0u);
     HandleStyleAtom(instance(), state);
     EXPECT_EQ(Codes().back(), "break 10");
 }
@@ -168,8 +170,8 @@ TEST_F(StyleTest, PictureObjectSkipsPenBrushAndTransforms) {
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.back(), "break 10");
     for (const std::string &code : codes) EXPECT_NE(code, "attr 257");
-    EXPECT_EQ(resume().ShapeIsPicture, 0);
-    EXPECT_EQ(resume().TextRotationPending, 1u);
+    EXPECT_EQ(Val(resume().ShapeIsPicture), 0);
+    EXPECT_EQ(Val(resume().TextRotationPending), 1u);
 }
 
 TEST_F(StyleTest, ModesAreRestoredAfterPatternFills) {
