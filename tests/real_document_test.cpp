@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <set>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "host/recording_host.h"
 #include "host/session.h"
 #include "host/writer/byte_order.h"
+#include "host/writer/record_tree.h"
 
 namespace ppt95::host {
 namespace {
@@ -19,10 +22,14 @@ namespace {
 const std::string kRealPresentation = std::string(PPT95_SHARED_DATA_DIR) + "/PPT95.ppt";
 constexpr uint32_t kNextSlideBreak = 3;
 constexpr uint32_t kSlidesOverBreak = 2;
+constexpr uint32_t kPictureRecordType = 2012;
+constexpr uint32_t kPictureRecordType2 = 4033;
+constexpr uint32_t kHeaderBytes = 16;
+constexpr const char *kDocumentStream = "PowerPoint Document";
 
 Bytes RealDocumentStream() {
     EXPECT_TRUE(std::filesystem::exists(kRealPresentation)) << kRealPresentation;
-    return ReadCompoundStream(kRealPresentation, "PowerPoint Document");
+    return ReadCompoundStream(kRealPresentation, kDocumentStream);
 }
 
 struct Section {
@@ -44,13 +51,42 @@ int CountCalls(const Section &section, const std::string &prefix) {
                                           [&](const std::string &line) { return line.rfind(prefix, 0) == 0; }));
 }
 
-std::vector<std::string> TraceOfStream(const Bytes &stream, RunResult *result = nullptr) {
-    auto file = MemoryFile::Stream(stream);
+// Every stream of the real compound file, with the document stream in the
+// byte order asked for.
+StreamSet RealStreams(writer::ByteOrder order) {
+    auto opened = CompoundFile::OpenPath(kRealPresentation);
+    EXPECT_NE(opened.file, nullptr) << opened.message;
+    StreamSet streams;
+    if (opened.file == nullptr) return streams;
+    for (const std::string &name : opened.file->StreamNames()) {
+        streams[name] = ReadCompoundStream(kRealPresentation, name);
+    }
+    Bytes &document = streams[kDocumentStream];
+    if (order == writer::ByteOrder::kBig) document = writer::ConvertByteOrder(document, writer::ByteOrder::kLittle);
+    return streams;
+}
+
+std::vector<std::string> TraceOfStreams(const StreamSet &streams, RunResult *result = nullptr) {
+    auto file = MemoryFile::Container(streams);
     RecordingHost host;
     FilterSession session(host);
     RunResult run = session.Run(file->file());
     if (result != nullptr) *result = run;
     return host.Lines();
+}
+
+// The characters sent between a property tag's begin and its end.
+std::string PropertyText(const std::vector<std::string> &lines, uint32_t number) {
+    const std::string begin = "OutTagBegin 0xA0010004 " + std::to_string(number) + " ";
+    std::string text;
+    bool inside = false;
+    for (const std::string &line : lines) {
+        if (line.rfind(begin, 0) == 0) inside = true;
+        if (!inside) continue;
+        if (line.rfind("OutTagEnd 0xA0010004", 0) == 0) break;
+        if (line.rfind("OutChar ", 0) == 0) text += static_cast<char>(std::stoi(line.substr(8)));
+    }
+    return text;
 }
 
 TEST(RealPresentation, EverySlideIsOneSectionWithPaletteAndHeader) {
@@ -76,16 +112,55 @@ TEST(RealPresentation, EverySlideIsOneSectionWithPaletteAndHeader) {
 }
 
 TEST(RealPresentation, BigEndianTwinGivesTheSameCalls) {
-    const Bytes little = RealDocumentStream();
-    const Bytes big = writer::ConvertByteOrder(little, writer::ByteOrder::kLittle);
-    ASSERT_NE(big.front(), 3) << "the twin must be read big-endian";
+    const StreamSet little = RealStreams(writer::ByteOrder::kLittle);
+    const StreamSet big = RealStreams(writer::ByteOrder::kBig);
+    ASSERT_NE(big.at(kDocumentStream).front(), 3) << "the twin must be read big-endian";
     RunResult littleRun;
     RunResult bigRun;
-    const std::vector<std::string> littleTrace = TraceOfStream(little, &littleRun);
-    const std::vector<std::string> bigTrace = TraceOfStream(big, &bigRun);
+    const std::vector<std::string> littleTrace = TraceOfStreams(little, &littleRun);
+    const std::vector<std::string> bigTrace = TraceOfStreams(big, &bigRun);
     EXPECT_EQ(littleRun.sections, bigRun.sections);
-    EXPECT_GT(littleTrace.size(), 100u);
+    EXPECT_GT(littleTrace.size(), 1000u);
     EXPECT_EQ(littleTrace, bigTrace);
+}
+
+TEST(RealPresentation, SummaryPropertiesArriveInTheFirstSection) {
+    for (writer::ByteOrder order : {writer::ByteOrder::kLittle, writer::ByteOrder::kBig}) {
+        const std::vector<std::string> lines = TraceOfStreams(RealStreams(order));
+        const auto firstPalette = std::find(lines.begin(), lines.end(), "OutPaletteBegin");
+        const std::vector<std::string> beforePalette(lines.begin(), firstPalette);
+        EXPECT_EQ(PropertyText(beforePalette, 6), "An XML Introduction");
+        EXPECT_EQ(PropertyText(beforePalette, 4), "Ian S. Graham");
+        EXPECT_EQ(PropertyText(beforePalette, 3), "David Sitsky");
+        EXPECT_EQ(PropertyText(beforePalette, 48), "20");
+    }
+}
+
+TEST(RealPresentation, PicturesAreReferencesToTheirDataInTheDocumentStream) {
+    const Bytes stream = RealDocumentStream();
+    std::set<std::pair<uint32_t, uint32_t>> pictures;  // (data position, data length)
+    for (const writer::RecordNode &node : writer::ReadRecordTree(stream, writer::ByteOrder::kLittle)) {
+        if (node.type == kPictureRecordType || node.type == kPictureRecordType2) {
+            pictures.emplace(static_cast<uint32_t>(node.offset) + kHeaderBytes, node.length);
+        }
+    }
+    ASSERT_FALSE(pictures.empty());
+
+    auto file = MemoryFile::Stream(stream);
+    RecordingHost host;
+    FilterSession session(host);
+    session.Run(file->file());
+    int sent = 0;
+    for (const Call &call : host.calls()) {
+        if (call.id != OutEmbeddedObject) continue;
+        ++sent;
+        EmbeddedObjectRecord record{};
+        std::memcpy(&record, call.record.data(), sizeof(record));
+        EXPECT_STREQ(record.StreamName, kDocumentStream);
+        EXPECT_EQ(pictures.count({record.DataPosition, record.DataLength}), 1u)
+            << "position " << record.DataPosition << " length " << record.DataLength;
+    }
+    EXPECT_GT(sent, 0);
 }
 
 // A host that saves the resume state and the reader position at every
