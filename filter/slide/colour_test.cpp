@@ -13,6 +13,7 @@
 namespace ppt95 {
 namespace {
 
+using testing::Copy;
 using testing::SlideFixture;
 using TraceLines = std::vector<std::string>;
 
@@ -249,7 +250,7 @@ TEST_F(FillTest, PatternWhileDrawingSendsBackgroundModeAndColour) {
 TEST_F(FillTest, TransparentPatternIsTheCheckerboard) {
     StyleAtom style = Style(3, 20);
     EXPECT_EQ(ResolveFill(instance(), brush, style, kDrawing, 0), 0u);
-    EXPECT_EQ(style.FillCode, 6u);  // changed in place
+    EXPECT_EQ(Copy(style.FillCode), 6u);  // changed in place
     EXPECT_EQ(Lines(), (TraceLines{"OutPattern 1 40 1 {0 8 8 2 1 1 rows 55 AA 55 AA 55 AA 55 AA} -> 41",
                               "OutGraphicAttr 262 4 {16777219}", "OutGraphicAttr 261 4 {9}",
                               "OutGraphicAttr 263 4 {1}", "OutGraphicAttr 264 4 {50331647}"}));
@@ -345,10 +346,10 @@ TEST_F(FillTest, PictureFillsAreNumberedAndReused) {
     EXPECT_EQ(brush.Style, 8u);
     EXPECT_EQ(brush.Colour, 1u);
     EXPECT_EQ(brush.Identifier, 3u);
-    EXPECT_EQ(Picture(1).PictureNumber, 3u);
-    EXPECT_EQ(Picture(1).PictureSentFrame, 5u);
-    EXPECT_EQ(resume().PictureFillNumber, 4u);
-    EXPECT_EQ(resume().TextFrameNumber, 6u);
+    EXPECT_EQ(Copy(Picture(1).PictureNumber), 3u);
+    EXPECT_EQ(Copy(Picture(1).PictureSentFrame), 5u);
+    EXPECT_EQ(Copy(resume().PictureFillNumber), 4u);
+    EXPECT_EQ(Copy(resume().TextFrameNumber), 6u);
 
     // The second use in the section finds it at the host.
     host().Clear();
@@ -356,7 +357,7 @@ TEST_F(FillTest, PictureFillsAreNumberedAndReused) {
     ResolveFill(instance(), brush, again, kDrawing, 0);
     EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(brush.Identifier, 3u);
-    EXPECT_EQ(resume().TextFrameNumber, 7u);
+    EXPECT_EQ(Copy(resume().TextFrameNumber), 7u);
     EXPECT_EQ(DocTell(instance()), 0u);  // the reader is where it was
 }
 
@@ -374,9 +375,9 @@ TEST_F(FillTest, PictureSentAsNumberZeroIsSentAgain) {
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[1].Word(648), 16);
     EXPECT_EQ(objects[1].Word(652), 24);
-    EXPECT_EQ(Picture(0).PictureNumber, 1u);
-    EXPECT_EQ(Picture(0).PictureSentFrame, 1u);
-    EXPECT_EQ(resume().PictureFillNumber, 2u);
+    EXPECT_EQ(Copy(Picture(0).PictureNumber), 1u);
+    EXPECT_EQ(Copy(Picture(0).PictureSentFrame), 1u);
+    EXPECT_EQ(Copy(resume().PictureFillNumber), 2u);
 }
 
 TEST_F(FillTest, PictureIndexOutsideTheTableSendsNothing) {
@@ -390,8 +391,8 @@ TEST_F(FillTest, PictureIndexOutsideTheTableSendsNothing) {
         EXPECT_EQ(brush.Identifier, 0u);
     }
     EXPECT_TRUE(Lines().empty());
-    EXPECT_EQ(resume().TextFrameNumber, 0u);
-    EXPECT_EQ(resume().PictureFillNumber, 0u);
+    EXPECT_EQ(Copy(resume().TextFrameNumber), 0u);
+    EXPECT_EQ(Copy(resume().PictureFillNumber), 0u);
 }
 
 TEST_F(FillTest, PictureFillWithoutPictureTable) {

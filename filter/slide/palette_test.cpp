@@ -9,6 +9,8 @@
 namespace ppt95 {
 namespace {
 
+using testing::Copy;
+
 class PaletteTest : public testing::SlideFixture {
 protected:
     // The palette entries sent, as "red green blue".
@@ -37,8 +39,8 @@ TEST_F(PaletteTest, SlideThenEachMaster) {
     EXPECT_EQ(entries[8], "100 101 102");
     EXPECT_EQ(entries[16], "200 201 202");
     EXPECT_EQ(entries[23], "207 208 209");
-    EXPECT_EQ(resume().FirstMasterPaletteBase, 8);
-    EXPECT_EQ(resume().SecondMasterPaletteBase, 16);
+    EXPECT_EQ(Copy(resume().FirstMasterPaletteBase), 8);
+    EXPECT_EQ(Copy(resume().SecondMasterPaletteBase), 16);
     EXPECT_EQ(doc().SlideColourCount, 8);
 }
 
@@ -54,16 +56,16 @@ TEST_F(PaletteTest, AbsentMasterTablesCountAsEmpty) {
     doc().FirstMasterColours = ColourBlock(2, 100);
     SendPalette(instance(), doc().FirstMasterColours, nullptr);
     EXPECT_EQ(Entries().size(), 5u);
-    EXPECT_EQ(resume().FirstMasterPaletteBase, 3);
-    EXPECT_EQ(resume().SecondMasterPaletteBase, 77);  // as it was
+    EXPECT_EQ(Copy(resume().FirstMasterPaletteBase), 3);
+    EXPECT_EQ(Copy(resume().SecondMasterPaletteBase), 77);  // as it was
 
     host().Clear();
     doc().SecondMasterColours = ColourBlock(4, 200);
     SendPalette(instance(), nullptr, doc().SecondMasterColours);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"10 11 12", "11 12 13", "12 13 14", "200 201 202", "201 202 203",
                                                    "202 203 204", "203 204 205"}));
-    EXPECT_EQ(resume().FirstMasterPaletteBase, 3);
-    EXPECT_EQ(resume().SecondMasterPaletteBase, 3);
+    EXPECT_EQ(Copy(resume().FirstMasterPaletteBase), 3);
+    EXPECT_EQ(Copy(resume().SecondMasterPaletteBase), 3);
     EXPECT_EQ(doc().SlideColourCount, 3);
 }
 
@@ -79,7 +81,7 @@ TEST_F(PaletteTest, CountsAreSignedAndBoundedByTheTable) {
     }
     SendPalette(instance(), doc().FirstMasterColours, nullptr);
     EXPECT_EQ(Entries().size(), static_cast<size_t>(kColourTableCapacity));
-    EXPECT_EQ(resume().FirstMasterPaletteBase, 0);
+    EXPECT_EQ(Copy(resume().FirstMasterPaletteBase), 0);
     EXPECT_EQ(doc().SlideColourCount, 0);
 }
 

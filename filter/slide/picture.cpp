@@ -4,6 +4,7 @@
 
 #include "document/record.h"
 #include "interface/output.h"
+#include "slide/forward_records.h"
 
 namespace ppt95 {
 
@@ -89,17 +90,19 @@ uint32_t ReferencedIndex(Handle payload, bool &present) noexcept {
 }
 
 bool EndsPicture(uint32_t type) noexcept {
-    return type == record_type::kUnknown || type == record_type::kPictureEnd4032 ||
+    return type == record_type::kPictureEnd4032 ||
            type == record_type::kPictureEnd4047 || type == record_type::kPictureEnd4075;
 }
 
 // Reads up to the crop-and-reference pair. False when the picture is to be
-// dropped: an end type, the end of the data, or a reference outside the
-// picture table.
+// dropped: an end type, the end of the data (or a length that runs back), or
+// a reference outside the picture table.
 bool ReadPictureAtoms(FilterInstance &instance, EmbeddedObjectRecord &record) noexcept {
+    ForwardRecords records(instance, DecodeMode::kPictureAndText);
+    RecordInfo info{};
     uint32_t found = 0;
     while (found != kFoundBoth) {
-        RecordInfo info = ReadRecord(instance, DecodeMode::kPictureAndText);
+        if (!records.Next(info)) return false;
         if (EndsPicture(info.RecordType)) {
             ReleasePayload(info);
             return false;

@@ -14,6 +14,8 @@
 namespace ppt95 {
 namespace {
 
+using testing::Copy;
+
 using writer::ByteOrder;
 using writer::RecordWriter;
 namespace rt = record_type;
@@ -84,7 +86,7 @@ TEST_P(PictureTest, CropInTheFrame) {
                             std::to_string(stream.pictures[1] + 16) + " @652=8} stream=\"PowerPoint Document\"");
     EXPECT_EQ(lines[2], "OutTagEnd 0xA0090000 4");
     EXPECT_EQ(lines[3], "OutObjectInfo 0 4 {@0=1 @4=2 @8=100 @12=50 @76=5760 @80=4320}");
-    EXPECT_EQ(resume().PictureObjectNumber, 5u);
+    EXPECT_EQ(Copy(resume().PictureObjectNumber), 5u);
     // The reader stands after the reference atom, which completed the pair.
     EXPECT_EQ(DocTell(instance()), stream.atoms + 2 * 16 + 16 + 4);
 }
@@ -132,6 +134,8 @@ TEST_P(PictureTest, NothingIsSentWithoutTheWholePair) {
         {"end of the data", [](PictureStream &s) { s.Crop(1, 1, 1, 1); }},
         {"reference outside the table", [](PictureStream &s) { s.Crop(1, 1, 1, 1).Reference(2); }},
         {"reference far outside the table", [](PictureStream &s) { s.Reference(0xFFFFFFFF).Crop(1, 1, 1, 1); }},
+        // a crop atom whose length brings the reader back onto its own header
+        {"length running back", [](PictureStream &s) { s.w.Header(rt::kPictureCropAtom, 0, 0xFFFFFFF0).Raw(writer::Bytes(16, 0)); }},
     };
     for (const Case &c : cases) {
         host().Clear();
@@ -141,7 +145,7 @@ TEST_P(PictureTest, NothingIsSentWithoutTheWholePair) {
         Frame(0, 0, 10, 10);
         SendPictureObject(instance());
         EXPECT_TRUE(Lines().empty()) << c.name;
-        EXPECT_EQ(resume().PictureObjectNumber, 0u) << c.name;
+        EXPECT_EQ(Copy(resume().PictureObjectNumber), 0u) << c.name;
         DestroyReader(doc().DocumentReader);
         doc().DocumentReader = nullptr;
         doc().PictureTable = platform::GlobalFree(doc().PictureTable);
@@ -159,15 +163,15 @@ TEST_P(PictureTest, PictureFillLeavesTheReaderAndRecordsTheFrameNumber) {
                            "OutEmbeddedObject {@0=1184 @8=1 @12=5009 @128=4 @132=6 @648=16 @652=24} "
                            "stream=\"PowerPoint Document\"",
                            "OutTagEnd 0xA0150000 2"}));
-    EXPECT_EQ(Picture(0).PictureSentFrame, 9);
-    EXPECT_EQ(Picture(0).PictureNumber, 2u);
-    EXPECT_EQ(resume().PictureFillNumber, 3u);
+    EXPECT_EQ(Copy(Picture(0).PictureSentFrame), 9);
+    EXPECT_EQ(Copy(Picture(0).PictureNumber), 2u);
+    EXPECT_EQ(Copy(resume().PictureFillNumber), 3u);
     EXPECT_EQ(DocTell(instance()), stream.atoms);
 
     host().Clear();
     EXPECT_EQ(SendPictureFill(instance(), 2), 0u);  // outside the table
     EXPECT_TRUE(Lines().empty());
-    EXPECT_EQ(resume().PictureFillNumber, 3u);
+    EXPECT_EQ(Copy(resume().PictureFillNumber), 3u);
 }
 
 TEST_P(PictureTest, PictureFillKindAtTheSectionStartKeepsTheReader) {

@@ -7,6 +7,7 @@
 #include "interface/output.h"
 #include "io/buffered_reader.h"
 #include "slide/colour.h"
+#include "slide/forward_records.h"
 #include "slide/palette.h"
 
 namespace ppt95 {
@@ -67,30 +68,6 @@ void SendDocumentProperties(HostFile *file, FilterInstance &instance) noexcept {
 }
 
 // ---- Walk -------------------------------------------------------------------
-
-// Reads records forward only: the end of the data, or a record that would
-// bring the reader back to or before where an earlier one started (a length
-// that wraps around), ends the reading.
-class ForwardRecords {
-public:
-    explicit ForwardRecords(FilterInstance &instance) noexcept : instance_(instance) {}
-
-    bool Next(RecordInfo &record) noexcept {
-        const uint32_t start = DocTell(instance_);
-        if (started_ && start <= lastStart_) return false;
-        started_ = true;
-        lastStart_ = start;
-        record = ReadRecord(instance_, DecodeMode::kSectionStart);
-        if (record.RecordType != record_type::kUnknown) return true;
-        ReleasePayload(record);
-        return false;
-    }
-
-private:
-    FilterInstance &instance_;
-    uint32_t lastStart_ = 0;
-    bool started_ = false;
-};
 
 struct Walk {
     SectionHeaderRecord header{};
@@ -167,7 +144,7 @@ enum class ScanEnd { kContainerDone, kEndOfData };
 // One pass over the container's children; the test follows each record.
 template <typename OnRecord>
 ScanEnd ScanPlaceholderChildren(FilterInstance &instance, Walk &walk, uint32_t end, OnRecord onRecord) noexcept {
-    ForwardRecords records(instance);
+    ForwardRecords records(instance, DecodeMode::kSectionStart);
     RecordInfo record{};
     do {
         if (!records.Next(record)) return ScanEnd::kEndOfData;
@@ -205,7 +182,7 @@ ScanEnd PlaceholderStrings(FilterInstance &instance, Walk &walk, const RecordInf
 
 // Reads the slide's leading atoms; false at the end of the data.
 bool WalkLeadingAtoms(FilterInstance &instance, Walk &walk) noexcept {
-    ForwardRecords records(instance);
+    ForwardRecords records(instance, DecodeMode::kSectionStart);
     RecordInfo record{};
     while (walk.found != kFoundAll) {
         if (!records.Next(record)) return false;

@@ -24,6 +24,12 @@ using writer::ByteOrder;
 using writer::Bytes;
 namespace rt = record_type;
 
+// A packed field as a value, so that test macros never bind a reference to it.
+template <typename T>
+constexpr T Copy(T value) {
+    return value;
+}
+
 constexpr uint32_t kMasterId = 0x80000001;
 constexpr uint32_t kSecondMasterId = 0x80000002;
 constexpr uint32_t kSlideId = 256;
@@ -154,12 +160,12 @@ TEST_P(SectionTest, FirstSectionSendsPropertiesBetweenSectionTypeAndPalette) {
     EXPECT_EQ(host_.calls().back().id, OutGraphicSectionInfo);
     // The second stream starts with the character set the first one left.
     EXPECT_EQ(lines[company + 1], "OutCharSet 0x14E40100");
-    EXPECT_EQ(instance().doc.SavedCharSet, 0x14E40100u);
+    EXPECT_EQ(Copy(instance().doc.SavedCharSet), 0x14E40100u);
     EXPECT_EQ(file_->counts().openedNames, (std::vector<std::string>{writer::kDocumentStreamName,
                                                                      "\005SummaryInformation",
                                                                      "\005DocumentSummaryInformation"}));
     EXPECT_EQ(file_->counts().openStreams, 1);  // only the document stream stays open
-    EXPECT_EQ(instance().doc.PropertyReader, nullptr);
+    EXPECT_EQ(Copy(instance().doc.PropertyReader), nullptr);
 }
 
 TEST_P(SectionTest, MissingPropertyStreamsAreSkipped) {
@@ -186,9 +192,9 @@ TEST_P(SectionTest, PaletteOfSlideAndBothMasters) {
     EXPECT_EQ(entries[0], "OutPaletteEntry 10 11 12");
     EXPECT_EQ(entries[8], "OutPaletteEntry 100 101 102");
     EXPECT_EQ(entries[16], "OutPaletteEntry 200 201 202");
-    EXPECT_EQ(resume().FirstMasterPaletteBase, 8);
-    EXPECT_EQ(resume().SecondMasterPaletteBase, 16);
-    EXPECT_EQ(instance().doc.SlideColourCount, 8);
+    EXPECT_EQ(Copy(resume().FirstMasterPaletteBase), 8);
+    EXPECT_EQ(Copy(resume().SecondMasterPaletteBase), 16);
+    EXPECT_EQ(Copy(instance().doc.SlideColourCount), 8);
 }
 
 TEST_P(SectionTest, HeaderHoldsTheSlideFrameAndTheMasterBackground) {
@@ -199,13 +205,13 @@ TEST_P(SectionTest, HeaderHoldsTheSlideFrameAndTheMasterBackground) {
     // the fill's returned reference (0 for a solid fill).
     EXPECT_EQ(Header().Line(),
               "OutGraphicSectionInfo {48 100 200 5000 4000 576 576 268435458 16777224 0 16777227 0}");
-    EXPECT_EQ(resume().ShapeLeft, 100);
-    EXPECT_EQ(resume().ShapeTop, 200);
-    EXPECT_EQ(resume().ShapeRight, 5000);
-    EXPECT_EQ(resume().ShapeBottom, 4000);
-    EXPECT_EQ(resume().SlideMasterRef, kMasterId);
-    EXPECT_EQ(resume().SchemeSelector, 0u);
-    EXPECT_EQ(resume().SchemeSelectorCopy, 0u);
+    EXPECT_EQ(Copy(resume().ShapeLeft), 100);
+    EXPECT_EQ(Copy(resume().ShapeTop), 200);
+    EXPECT_EQ(Copy(resume().ShapeRight), 5000);
+    EXPECT_EQ(Copy(resume().ShapeBottom), 4000);
+    EXPECT_EQ(Copy(resume().SlideMasterRef), kMasterId);
+    EXPECT_EQ(Copy(resume().SchemeSelector), 0u);
+    EXPECT_EQ(Copy(resume().SchemeSelectorCopy), 0u);
 }
 
 struct BackgroundCase {
@@ -254,7 +260,7 @@ TEST_P(SectionTest, PatternBackgroundIsSentBeforeTheHeaderUnderTheMasterScheme) 
     EXPECT_EQ(lines[pattern + 1], "OutGraphicAttr 262 4 {16777226}");  // 8 + 2: selector 1 during the fill
     EXPECT_EQ(lines[pattern + 2],
               "OutGraphicSectionInfo {48 100 200 5000 4000 576 576 268435458 16777229 3 16777226 1}");
-    EXPECT_EQ(resume().SchemeSelector, 0u);
+    EXPECT_EQ(Copy(resume().SchemeSelector), 0u);
 }
 
 TEST_P(SectionTest, ReaderPlacedForTheMasterPassOrTheSlideContent) {
@@ -266,11 +272,11 @@ TEST_P(SectionTest, ReaderPlacedForTheMasterPassOrTheSlideContent) {
         resume().TextFrameNumber = 5;
         ASSERT_EQ(session_.Section(), VwStatusOk);
         // The walk ends with the frame's style atom; the content container follows.
-        EXPECT_EQ(resume().SlideContentPos, HeaderOf(stream_, 3000));
-        EXPECT_EQ(resume().MasterPass, follow ? 1u : 0u);
+        EXPECT_EQ(Copy(resume().SlideContentPos), HeaderOf(stream_, 3000));
+        EXPECT_EQ(Copy(resume().MasterPass), follow ? 1u : 0u);
         EXPECT_EQ(Tell(), follow ? resume().SlideListPos + resume().SlideListLength : resume().SlideContentPos);
-        EXPECT_EQ(resume().SkipFirstStyle, 1u);
-        EXPECT_EQ(resume().TextFrameNumber, 0);
+        EXPECT_EQ(Copy(resume().SkipFirstStyle), 1u);
+        EXPECT_EQ(Copy(resume().TextFrameNumber), 0);
     }
 }
 
@@ -285,7 +291,7 @@ TEST_P(SectionTest, LaterSectionStartsAtTheNextSlide) {
     EXPECT_EQ(Lines()[1], "OutPaletteBegin");  // no properties after the first section
     EXPECT_EQ(Header().Word(4), 1);
     EXPECT_EQ(Header().Word(16), 4);
-    EXPECT_EQ(resume().SlideMasterRef, kSecondMasterId);
+    EXPECT_EQ(Copy(resume().SlideMasterRef), kSecondMasterId);
 }
 
 // ---- Placeholder strings --------------------------------------------------------
@@ -362,7 +368,7 @@ TEST_P(SectionTest, PlaceholderContainerOfLengthZeroHasNoChildren) {
     ASSERT_EQ(OpenBytes(stream), VwStatusOk);
     resume().PlaceholderText6 = 0xDEAD;
     ASSERT_EQ(session_.Section(), VwStatusOk);
-    EXPECT_EQ(resume().PlaceholderText6, 0xDEADu);  // its former children are read by the walk itself
+    EXPECT_EQ(Copy(resume().PlaceholderText6), 0xDEADu);  // its former children are read by the walk itself
     EXPECT_EQ(Header().Word(4), 100);
 }
 

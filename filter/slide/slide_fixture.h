@@ -15,6 +15,12 @@
 
 namespace ppt95::testing {
 
+// A packed field as a value, so that test macros never bind a reference to it.
+template <typename T>
+constexpr T Copy(T value) {
+    return value;
+}
+
 class SlideFixture : public ::testing::Test {
 protected:
     SlideFixture() : instance_(VwAllocProc()) { host_.Install(instance_); }
