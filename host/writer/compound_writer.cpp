@@ -48,7 +48,12 @@ void SaveCompoundFile(const std::string &path, const StreamSet &streams) {
 Bytes CompoundFileBytes(const StreamSet &streams) {
     GsfOutput *memory = gsf_output_memory_new();
     g_object_ref(memory);  // kept past the compound file's close to take the bytes
-    WriteStreams(memory, streams);
+    try {
+        WriteStreams(memory, streams);
+    } catch (...) {
+        g_object_unref(memory);
+        throw;
+    }
     const guint8 *data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
     const gsf_off_t size = gsf_output_size(memory);
     Bytes bytes(data, data + size);
