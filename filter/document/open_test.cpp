@@ -20,6 +20,12 @@
 namespace ppt95 {
 namespace {
 
+// A copy of a field of a byte-packed layout, which a reference cannot bind to.
+template <typename T>
+constexpr T Copy(T value) {
+    return value;
+}
+
 using host::FilterSession;
 using host::MemoryFile;
 using host::RecordingHost;
@@ -177,26 +183,26 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, DocumentOpenTest, ::testing::Values(ByteOrd
 TEST_P(DocumentOpenTest, OpenRecordAndStreamFoundByName) {
     ASSERT_EQ(OpenByName(FullDocument(), 0x12345678), VwStatusOk);
     const OpenInfo &info = session().openInfo();
-    EXPECT_EQ(info.FormatCode, 7u);
-    EXPECT_EQ(info.CharSet, charset::kDefault);
+    EXPECT_EQ(Copy(info.FormatCode), 7u);
+    EXPECT_EQ(Copy(info.CharSet), charset::kDefault);
     EXPECT_STREQ(info.FormatName, "PowerPoint");
-    EXPECT_EQ(doc().SavedCharSet, 0x12345678u);
-    EXPECT_EQ(file().counts().opens, 1);
-    EXPECT_EQ(file().counts().openedNames, std::vector<std::string>{"PowerPoint Document"});
-    EXPECT_EQ(doc().OwnsDocumentStream, 1);
-    EXPECT_EQ(doc().HostFileRef, file().file());
+    EXPECT_EQ(Copy(doc().SavedCharSet), 0x12345678u);
+    EXPECT_EQ(Copy(file().counts().opens), 1);
+    EXPECT_EQ(Copy(file().counts().openedNames), std::vector<std::string>{"PowerPoint Document"});
+    EXPECT_EQ(Copy(doc().OwnsDocumentStream), 1);
+    EXPECT_EQ(Copy(doc().HostFileRef), file().file());
     session().Close();
-    EXPECT_EQ(file().counts().closes, 1);
-    EXPECT_EQ(file().counts().openStreams, 0);
+    EXPECT_EQ(Copy(file().counts().closes), 1);
+    EXPECT_EQ(Copy(file().counts().openStreams), 0);
 }
 
 TEST_P(DocumentOpenTest, HostFileThatIsTheStreamGetsNoOpenCall) {
     ASSERT_EQ(OpenStream(Stream(FullDocument())), VwStatusOk);
-    EXPECT_EQ(file().counts().queries, 1);
-    EXPECT_EQ(file().counts().opens, 0);
-    EXPECT_EQ(doc().OwnsDocumentStream, 0);
+    EXPECT_EQ(Copy(file().counts().queries), 1);
+    EXPECT_EQ(Copy(file().counts().opens), 0);
+    EXPECT_EQ(Copy(doc().OwnsDocumentStream), 0);
     session().Close();
-    EXPECT_EQ(file().counts().closes, 0);
+    EXPECT_EQ(Copy(file().counts().closes), 0);
 }
 
 TEST_P(DocumentOpenTest, StreamThatCannotBeOpenedGivesCannotOpen) {
@@ -208,20 +214,20 @@ TEST_P(DocumentOpenTest, StreamThatCannotBeOpenedGivesCannotOpen) {
         container->SetFailOpens(failOpens);
         RecordingHost host;
         FilterSession session(host);
-        EXPECT_EQ(session.Open(container->file()), VwStatusCannotOpen);
-        EXPECT_EQ(session.instance()->doc.DocumentReader, nullptr);
-        EXPECT_EQ(session.instance()->doc.OwnsDocumentStream, 0);
-        EXPECT_EQ(session.openInfo().FormatCode, 7u);
+        EXPECT_EQ(Copy(session.Open(container->file())), VwStatusCannotOpen);
+        EXPECT_EQ(Copy(session.instance()->doc.DocumentReader), nullptr);
+        EXPECT_EQ(Copy(session.instance()->doc.OwnsDocumentStream), 0);
+        EXPECT_EQ(Copy(session.openInfo().FormatCode), 7u);
         session.Close();
-        EXPECT_EQ(container->counts().openStreams, 0);
+        EXPECT_EQ(Copy(container->counts().openStreams), 0);
     }
 }
 
 TEST_P(DocumentOpenTest, ByteOrderFromTheFirstByte) {
     ASSERT_EQ(OpenStream(Stream(FullDocument())), VwStatusOk);
     const bool little = GetParam() == ByteOrder::kLittle;
-    EXPECT_EQ(doc().WordReaderRoutine, little ? &ReadWordLittleEndian : &ReadWordBigEndian);
-    EXPECT_EQ(doc().DwordReaderRoutine, little ? &ReadDwordLittleEndian : &ReadDwordBigEndian);
+    EXPECT_EQ(Copy(doc().WordReaderRoutine), little ? &ReadWordLittleEndian : &ReadWordBigEndian);
+    EXPECT_EQ(Copy(doc().DwordReaderRoutine), little ? &ReadDwordLittleEndian : &ReadDwordBigEndian);
 }
 
 TEST(DocumentOpenByteOrder, AnyFirstByteButThreeIsBigEndian) {
@@ -229,8 +235,8 @@ TEST(DocumentOpenByteOrder, AnyFirstByteButThreeIsBigEndian) {
         auto file = MemoryFile::Stream(bytes);
         RecordingHost host;
         FilterSession session(host);
-        EXPECT_EQ(session.Open(file->file()), VwStatusEndOfDocument);
-        EXPECT_EQ(session.instance()->doc.DwordReaderRoutine, &ReadDwordBigEndian);
+        EXPECT_EQ(Copy(session.Open(file->file())), VwStatusEndOfDocument);
+        EXPECT_EQ(Copy(session.instance()->doc.DwordReaderRoutine), &ReadDwordBigEndian);
     }
 }
 
@@ -241,13 +247,13 @@ TEST_P(DocumentOpenTest, ReaderStandsOnTheSlideListsFirstChild) {
     ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
     const Layout layout(Stream(spec), GetParam());
     const RecordNode &list = layout.Find(record_type::kListContainer, record_type::kSlideListInstance);
-    EXPECT_EQ(instance().resume.SlideListPos, list.offset + 16);
-    EXPECT_EQ(instance().resume.SlideListLength, list.length);
+    EXPECT_EQ(Copy(instance().resume.SlideListPos), list.offset + 16);
+    EXPECT_EQ(Copy(instance().resume.SlideListLength), list.length);
     EXPECT_EQ(DocTell(instance()), list.offset + 16);
-    EXPECT_EQ(doc().MasterOnly, 0u);
-    EXPECT_EQ(doc().DocumentEnd, Stream(spec).size());
+    EXPECT_EQ(Copy(doc().MasterOnly), 0u);
+    EXPECT_EQ(Copy(doc().DocumentEnd), Stream(spec).size());
     RecordInfo first = ReadRecord(instance(), DecodeMode::kSectionStart);
-    EXPECT_EQ(first.RecordType, record_type::kListAtom);
+    EXPECT_EQ(Copy(first.RecordType), record_type::kListAtom);
 }
 
 TEST_P(DocumentOpenTest, FontsAndEmptyEntries) {
@@ -256,20 +262,20 @@ TEST_P(DocumentOpenTest, FontsAndEmptyEntries) {
     ASSERT_EQ(fonts.size(), 3u);
     ASSERT_TRUE(fonts[0].has_value());
     EXPECT_STREQ(fonts[0]->name, "Arial");
-    EXPECT_EQ(fonts[0]->charSet, charset::kDefault);
+    EXPECT_EQ(Copy(fonts[0]->charSet), charset::kDefault);
     EXPECT_FALSE(fonts[1].has_value());
     ASSERT_TRUE(fonts[2].has_value());
     EXPECT_STREQ(fonts[2]->name, "MS Mincho");
-    EXPECT_EQ(fonts[2]->charSet, charset::kJapanese);
-    EXPECT_EQ(doc().FontCount, 3);
+    EXPECT_EQ(Copy(fonts[2]->charSet), charset::kJapanese);
+    EXPECT_EQ(Copy(doc().FontCount), 3);
 }
 
 TEST_P(DocumentOpenTest, FontCountStopsAtTheLastFontEntity) {
     DocumentSpec spec = FullDocument();
     spec.environment.fonts = {writer::FontSpec{"A", 0}, writer::FontSpec{"B", 0}, std::nullopt};
     ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
-    EXPECT_EQ(Fonts(doc()).size(), 3u);
-    EXPECT_EQ(doc().FontCount, 2);
+    EXPECT_EQ(Copy(Fonts(doc()).size()), 3u);
+    EXPECT_EQ(Copy(doc().FontCount), 2);
 }
 
 // The font index is 8 bits: the first 256 entries keep their indexes, the
@@ -284,7 +290,7 @@ TEST_P(DocumentOpenTest, FontListLongerThanTheFontIndex) {
     ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
     const auto fonts = Fonts(doc());
     ASSERT_EQ(fonts.size(), kMaxFonts);
-    EXPECT_EQ(doc().FontCount, kMaxFonts);
+    EXPECT_EQ(Copy(doc().FontCount), kMaxFonts);
     EXPECT_STREQ(fonts[0]->name, "Font0");
     EXPECT_FALSE(fonts[1].has_value());
     EXPECT_STREQ(fonts[255]->name, "Font255");
@@ -296,32 +302,32 @@ TEST_P(DocumentOpenTest, PicturesKeepTheirIndexesAcrossEmptyEntries) {
     const Layout layout(Stream(spec), GetParam());
     const auto pictures = Entries<PictureEntry>(doc().PictureTable);
     ASSERT_EQ(pictures.size(), 3u);
-    EXPECT_EQ(pictures[0].PictureHeaderPos, layout.Find(record_type::kPictureRecord4033).offset);
-    EXPECT_EQ(pictures[2].PictureHeaderPos, layout.Find(record_type::kPictureRecord).offset);
-    EXPECT_EQ(pictures[0].PictureNumber, 0u);
-    EXPECT_EQ(pictures[2].PictureNumber, 0u);
-    EXPECT_EQ(doc().PictureCount, 3u);
+    EXPECT_EQ(Copy(pictures[0].PictureHeaderPos), layout.Find(record_type::kPictureRecord4033).offset);
+    EXPECT_EQ(Copy(pictures[2].PictureHeaderPos), layout.Find(record_type::kPictureRecord).offset);
+    EXPECT_EQ(Copy(pictures[0].PictureNumber), 0u);
+    EXPECT_EQ(Copy(pictures[2].PictureNumber), 0u);
+    EXPECT_EQ(Copy(doc().PictureCount), 3u);
 }
 
 TEST_P(DocumentOpenTest, RulersAndTabStopLists) {
     ASSERT_EQ(OpenStream(Stream(FullDocument())), VwStatusOk);
     const auto rulers = Entries<RulerEntry>(doc().RulerTable);
     ASSERT_EQ(rulers.size(), 3u);
-    EXPECT_EQ(rulers[0].levels[0][0], 100);
-    EXPECT_EQ(rulers[0].levels[0][1], 101);
-    EXPECT_EQ(rulers[0].tabStopCount, 2);
-    EXPECT_EQ(rulers[2].levels[0][0], 300);
-    EXPECT_EQ(doc().RulerCount, 3u);
+    EXPECT_EQ(Copy(rulers[0].levels[0][0]), 100);
+    EXPECT_EQ(Copy(rulers[0].levels[0][1]), 101);
+    EXPECT_EQ(Copy(rulers[0].tabStopCount), 2);
+    EXPECT_EQ(Copy(rulers[2].levels[0][0]), 300);
+    EXPECT_EQ(Copy(doc().RulerCount), 3u);
 
     const auto lists = Entries<Handle>(doc().TabStopTable);
     ASSERT_EQ(lists.size(), 3u);
-    EXPECT_EQ(doc().TabStopListCount, 3u);
+    EXPECT_EQ(Copy(doc().TabStopListCount), 3u);
     ASSERT_NE(lists[0], nullptr);
     const auto stops = Entries<TabStop>(lists[0]);
     ASSERT_EQ(stops.size(), 2u);
-    EXPECT_EQ(stops[0].position, 576u);
-    EXPECT_EQ(stops[1].position, 1152u);
-    EXPECT_EQ(stops[1].kind, 2u);
+    EXPECT_EQ(Copy(stops[0].position), 576u);
+    EXPECT_EQ(Copy(stops[1].position), 1152u);
+    EXPECT_EQ(Copy(stops[1].kind), 2u);
     EXPECT_EQ(lists[1], nullptr);  // the empty entry
     EXPECT_EQ(lists[2], nullptr);  // an empty list atom
 }
@@ -330,8 +336,8 @@ TEST_P(DocumentOpenTest, EnvironmentAfterTheSlideListLeavesTabStopListCountZero)
     DocumentSpec spec = FullDocument();
     spec.order = {DocumentPart::kSlideList, DocumentPart::kEnvironment, DocumentPart::kMasterList};
     ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
-    EXPECT_EQ(doc().TabStopListCount, 0u);
-    EXPECT_EQ(Entries<Handle>(doc().TabStopTable).size(), 3u);
+    EXPECT_EQ(Copy(doc().TabStopListCount), 0u);
+    EXPECT_EQ(Copy(Entries<Handle>(doc().TabStopTable).size()), 3u);
     EXPECT_EQ(DocTell(instance()), Layout(Stream(spec), GetParam()).SlideListPos());
 }
 
@@ -341,23 +347,23 @@ TEST_P(DocumentOpenTest, MastersIdentifiersColoursAndFirstStyles) {
     const DocumentSpec spec = FullDocument();
     ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
     const Layout layout(Stream(spec), GetParam());
-    EXPECT_EQ(instance().resume.FirstMasterRef, kFirstMasterId);
-    EXPECT_EQ(instance().resume.SecondMasterRef, kSecondMasterId);
+    EXPECT_EQ(Copy(instance().resume.FirstMasterRef), kFirstMasterId);
+    EXPECT_EQ(Copy(instance().resume.SecondMasterRef), kSecondMasterId);
 
     const ColourTable first = BlockValue<ColourTable>(doc().FirstMasterColours);
     ASSERT_EQ(first.count, 3);
-    EXPECT_EQ(first.entries[2].blue, 30);
+    EXPECT_EQ(Copy(first.entries[2].blue), 30);
     const ColourTable second = BlockValue<ColourTable>(doc().SecondMasterColours);
     ASSERT_EQ(second.count, 2);
-    EXPECT_EQ(second.entries[0].red, 9);
+    EXPECT_EQ(Copy(second.entries[0].red), 9);
 
-    EXPECT_EQ(BlockValue<StyleAtom>(doc().FirstMasterStyle).LineColour, 0x111111u);
-    EXPECT_EQ(BlockValue<StyleAtom>(doc().SecondMasterStyle).LineColour, 0x222222u);
+    EXPECT_EQ(Copy(BlockValue<StyleAtom>(doc().FirstMasterStyle).LineColour), 0x111111u);
+    EXPECT_EQ(Copy(BlockValue<StyleAtom>(doc().SecondMasterStyle).LineColour), 0x222222u);
     const size_t master = layout.Find(record_type::kMasterContainer).offset;
     const size_t secondMaster =
         layout.Find(record_type::kSlideContainer, std::nullopt, static_cast<int>(spec.slides.size())).offset;
-    EXPECT_EQ(doc().FirstMasterStylePos, layout.StyleEndAfter(master));
-    EXPECT_EQ(doc().SecondMasterStylePos, layout.StyleEndAfter(secondMaster));
+    EXPECT_EQ(Copy(doc().FirstMasterStylePos), layout.StyleEndAfter(master));
+    EXPECT_EQ(Copy(doc().SecondMasterStylePos), layout.StyleEndAfter(secondMaster));
 }
 
 TEST_P(DocumentOpenTest, ColourTableAfterTheFirstStyleAtomIsNotSeen) {
@@ -365,7 +371,7 @@ TEST_P(DocumentOpenTest, ColourTableAfterTheFirstStyleAtomIsNotSeen) {
     spec.master->order = {SlidePart::kIdentity, SlidePart::kSlideAtom, SlidePart::kFrame, SlidePart::kColourTable,
                           SlidePart::kContent};
     ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
-    EXPECT_EQ(doc().FirstMasterColours, nullptr);
+    EXPECT_EQ(Copy(doc().FirstMasterColours), nullptr);
     EXPECT_NE(doc().FirstMasterStyle, nullptr);
     EXPECT_NE(doc().SecondMasterColours, nullptr);
 }
@@ -381,10 +387,10 @@ TEST_P(DocumentOpenTest, LaterMasterOfTheSameKindReplacesTheEarlier) {
     w.End();
     w.End();
     ASSERT_EQ(OpenStream(w.bytes()), VwStatusOk);
-    EXPECT_EQ(instance().resume.FirstMasterRef, kSecondMasterId);
-    EXPECT_EQ(BlockValue<ColourTable>(doc().FirstMasterColours).count, 2);
-    EXPECT_EQ(BlockValue<StyleAtom>(doc().FirstMasterStyle).LineColour, 0x222222u);
-    EXPECT_EQ(doc().SecondMasterColours, nullptr);
+    EXPECT_EQ(Copy(instance().resume.FirstMasterRef), kSecondMasterId);
+    EXPECT_EQ(Copy(BlockValue<ColourTable>(doc().FirstMasterColours).count), 2);
+    EXPECT_EQ(Copy(BlockValue<StyleAtom>(doc().FirstMasterStyle).LineColour), 0x222222u);
+    EXPECT_EQ(Copy(doc().SecondMasterColours), nullptr);
 }
 
 TEST_P(DocumentOpenTest, MasterOnlyDocument) {
@@ -392,7 +398,7 @@ TEST_P(DocumentOpenTest, MasterOnlyDocument) {
     spec.slides.clear();
     spec.slideListValue = 0;
     ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
-    EXPECT_EQ(doc().MasterOnly, 1u);
+    EXPECT_EQ(Copy(doc().MasterOnly), 1u);
     EXPECT_EQ(DocTell(instance()), Layout(Stream(spec), GetParam()).SlideListPos());
 }
 
@@ -416,8 +422,8 @@ TEST_P(DocumentOpenTest, PartsInAnyOrderOpen) {
         ASSERT_EQ(session.Open(file->file()), VwStatusOk);
         FilterInstance &opened = *session.instance();
         EXPECT_EQ(DocTell(opened), Layout(Stream(spec), GetParam()).SlideListPos());
-        EXPECT_EQ(opened.resume.SecondMasterRef, kSecondMasterId);
-        EXPECT_EQ(opened.doc.FontCount, 3);
+        EXPECT_EQ(Copy(opened.resume.SecondMasterRef), kSecondMasterId);
+        EXPECT_EQ(Copy(opened.doc.FontCount), 3);
     }
 }
 
@@ -429,11 +435,11 @@ TEST_P(DocumentOpenTest, DocumentWithoutRootContainer) {
     spec.documentContainer = false;
     if (GetParam() == ByteOrder::kLittle) {
         EXPECT_EQ(OpenStream(Stream(spec)), VwStatusEndOfDocument);
-        EXPECT_EQ(doc().DwordReaderRoutine, &ReadDwordBigEndian);
+        EXPECT_EQ(Copy(doc().DwordReaderRoutine), &ReadDwordBigEndian);
         return;
     }
     ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
-    EXPECT_EQ(doc().DocumentEnd, 0xFFFFFFFFu);
+    EXPECT_EQ(Copy(doc().DocumentEnd), 0xFFFFFFFFu);
 }
 
 // ---- Data that ends early ----------------------------------------------------------------------------
@@ -446,7 +452,7 @@ TEST_P(DocumentOpenTest, SlideListWithoutListAtomEndsTheData) {
     EXPECT_NE(doc().FontTable, nullptr);
     EXPECT_NE(doc().DocumentReader, nullptr);
     session().Close();
-    EXPECT_EQ(file().counts().openStreams, 0);
+    EXPECT_EQ(Copy(file().counts().openStreams), 0);
 }
 
 TEST_P(DocumentOpenTest, StreamCutShortEndsTheData) {
@@ -460,7 +466,7 @@ TEST_P(DocumentOpenTest, StreamCutShortEndsTheData) {
         RecordingHost host;
         FilterSession session(host);
         auto file = MemoryFile::Stream(writer::Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)));
-        EXPECT_EQ(session.Open(file->file()), VwStatusEndOfDocument) << cut;
+        EXPECT_EQ(Copy(session.Open(file->file())), VwStatusEndOfDocument) << cut;
     }
 }
 
@@ -480,7 +486,7 @@ TEST_P(DocumentOpenTest, LyingLengthsEndTheScan) {
         w.End();
         w.End();
         ASSERT_EQ(OpenStream(w.bytes()), VwStatusOk);
-        EXPECT_EQ(BlockValue<StyleAtom>(doc().FirstMasterStyle).LineColour, 6u);
+        EXPECT_EQ(Copy(BlockValue<StyleAtom>(doc().FirstMasterStyle).LineColour), 6u);
     }
     {
         // A slide list whose length wraps around the 32-bit positions.
@@ -492,7 +498,7 @@ TEST_P(DocumentOpenTest, LyingLengthsEndTheScan) {
         writer::WriteMasterList(w, spec);
         w.End();
         ASSERT_EQ(OpenStream(w.bytes()), VwStatusEndOfDocument);
-        EXPECT_EQ(doc().DwordReaderRoutine,
+        EXPECT_EQ(Copy(doc().DwordReaderRoutine),
                   GetParam() == ByteOrder::kLittle ? &ReadDwordLittleEndian : &ReadDwordBigEndian);
     }
 }
@@ -508,13 +514,13 @@ TEST(RealPresentationOpen, TablesMatchTheFile) {
     FilterInstance &instance = *session.instance();
     const DocumentState &doc = instance.doc;
 
-    EXPECT_EQ(doc.OwnsDocumentStream, 1);
-    EXPECT_EQ(doc.DwordReaderRoutine, &ReadDwordLittleEndian);
-    EXPECT_EQ(doc.DocumentEnd, 1238231u);
-    EXPECT_EQ(instance.resume.SlideListPos, 1022014u);
-    EXPECT_EQ(instance.resume.SlideListLength, 200874u);
+    EXPECT_EQ(Copy(doc.OwnsDocumentStream), 1);
+    EXPECT_EQ(Copy(doc.DwordReaderRoutine), &ReadDwordLittleEndian);
+    EXPECT_EQ(Copy(doc.DocumentEnd), 1238231u);
+    EXPECT_EQ(Copy(instance.resume.SlideListPos), 1022014u);
+    EXPECT_EQ(Copy(instance.resume.SlideListLength), 200874u);
     EXPECT_EQ(DocTell(instance), 1022014u);
-    EXPECT_EQ(doc.MasterOnly, 0u);
+    EXPECT_EQ(Copy(doc.MasterOnly), 0u);
 
     const char *names[] = {"Arial",          "Times New Roman", "Times New Roman", "Arial Black", "Arial Black",
                            "Arial Black",    "Tahoma",          "Tahoma",          "Tahoma",      "Tahoma",
@@ -522,36 +528,36 @@ TEST(RealPresentationOpen, TablesMatchTheFile) {
                            "ZapfDingbats",   "Symbol"};
     const auto fonts = Fonts(doc);
     ASSERT_EQ(fonts.size(), std::size(names));
-    EXPECT_EQ(doc.FontCount, std::size(names));
+    EXPECT_EQ(Copy(doc.FontCount), std::size(names));
     for (size_t index = 0; index < fonts.size(); ++index) {
         ASSERT_TRUE(fonts[index].has_value());
         EXPECT_STREQ(fonts[index]->name, names[index]);
-        EXPECT_EQ(fonts[index]->charSet, charset::kDefault);
+        EXPECT_EQ(Copy(fonts[index]->charSet), charset::kDefault);
     }
 
     const auto pictures = Entries<PictureEntry>(doc.PictureTable);
     const uint32_t headers[] = {530, 23580, 46630, 635030};
     ASSERT_EQ(pictures.size(), std::size(headers));
-    for (size_t index = 0; index < pictures.size(); ++index) EXPECT_EQ(pictures[index].PictureHeaderPos, headers[index]);
+    for (size_t index = 0; index < pictures.size(); ++index) EXPECT_EQ(Copy(pictures[index].PictureHeaderPos), headers[index]);
 
     const auto rulers = Entries<RulerEntry>(doc.RulerTable);
     ASSERT_EQ(rulers.size(), 3u);
-    EXPECT_EQ(rulers[0].levels[1][0], 288);
-    EXPECT_EQ(rulers[2].levels[0][0], 216);
-    EXPECT_EQ(rulers[2].values[1], 576);
-    EXPECT_EQ(doc.TabStopListCount, 3u);
+    EXPECT_EQ(Copy(rulers[0].levels[1][0]), 288);
+    EXPECT_EQ(Copy(rulers[2].levels[0][0]), 216);
+    EXPECT_EQ(Copy(rulers[2].values[1]), 576);
+    EXPECT_EQ(Copy(doc.TabStopListCount), 3u);
     for (Handle list : Entries<Handle>(doc.TabStopTable)) EXPECT_EQ(list, nullptr);
 
-    EXPECT_EQ(instance.resume.FirstMasterRef, 0x80000004u);
-    EXPECT_EQ(instance.resume.SecondMasterRef, 0x80000005u);
-    EXPECT_EQ(BlockValue<ColourTable>(doc.FirstMasterColours).count, 8);
-    EXPECT_EQ(BlockValue<ColourTable>(doc.SecondMasterColours).entries[0].red, 255);
-    EXPECT_EQ(doc.FirstMasterStylePos, 1223664u);
-    EXPECT_EQ(doc.SecondMasterStylePos, 1227789u);
-    EXPECT_EQ(BlockValue<StyleAtom>(doc.FirstMasterStyle).LineNone, 1);
+    EXPECT_EQ(Copy(instance.resume.FirstMasterRef), 0x80000004u);
+    EXPECT_EQ(Copy(instance.resume.SecondMasterRef), 0x80000005u);
+    EXPECT_EQ(Copy(BlockValue<ColourTable>(doc.FirstMasterColours).count), 8);
+    EXPECT_EQ(Copy(BlockValue<ColourTable>(doc.SecondMasterColours).entries[0].red), 255);
+    EXPECT_EQ(Copy(doc.FirstMasterStylePos), 1223664u);
+    EXPECT_EQ(Copy(doc.SecondMasterStylePos), 1227789u);
+    EXPECT_EQ(Copy(BlockValue<StyleAtom>(doc.FirstMasterStyle).LineNone), 1);
 
     session.Close();
-    EXPECT_EQ(opened.file->openStreams(), 0);
+    EXPECT_EQ(Copy(opened.file->openStreams()), 0);
 }
 
 }  // namespace

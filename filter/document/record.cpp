@@ -325,7 +325,7 @@ Handle TextBoxRecord(FilterInstance &instance) noexcept {
     TextBoxAtom box{};
     box.boxCode = Dword(instance);
     Skip(instance, kTextBoxSkip);
-    for (uint32_t &value : box.values) value = Dword(instance);
+    for (size_t index = 0; index < std::size(box.values); ++index) box.values[index] = Dword(instance);
     return NewBlock(box);
 }
 
@@ -340,9 +340,9 @@ Handle PictureCropRecord(FilterInstance &instance) noexcept {
 
 Handle RulerRecord(FilterInstance &instance) noexcept {
     RulerEntry ruler{};
-    for (auto &level : ruler.levels) {
-        level[0] = SignedDword(instance);
-        level[1] = SignedDword(instance);
+    for (int level = 0; level < kRulerLevels; ++level) {
+        ruler.levels[level][0] = SignedDword(instance);
+        ruler.levels[level][1] = SignedDword(instance);
     }
     ruler.values[0] = SignedDword(instance);
     ruler.values[1] = SignedDword(instance);

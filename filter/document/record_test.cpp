@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/atoms.h"
 #include "host/memory_file.h"
@@ -15,6 +16,12 @@
 
 namespace ppt95 {
 namespace {
+
+// A copy of a field of a byte-packed layout, which a reference cannot bind to.
+template <typename T>
+constexpr T Copy(T value) {
+    return value;
+}
 
 using host::MemoryFile;
 using writer::ByteOrder;
@@ -29,15 +36,21 @@ const char *OrderName(const ::testing::TestParamInfo<ByteOrder> &info) {
 // as the open leaves it.
 class RecordReaderTest : public ::testing::TestWithParam<ByteOrder> {
 protected:
-    ~RecordReaderTest() override {
+    ~RecordReaderTest() override { Unload(); }
+
+    void Unload() {
+        for (Handle &payload : payloads_) payload = platform::GlobalFree(payload);
+        payloads_.clear();
         if (instance_ == nullptr) return;
         ReleaseDocument(*instance_);
         VwFreeProc(instance_);
+        instance_ = nullptr;
     }
 
     RecordWriter Writer() const { return RecordWriter(GetParam()); }
 
     void Load(const writer::Bytes &bytes) {
+        Unload();
         file_ = MemoryFile::Stream(bytes);
         instance_ = VwAllocProc();
         ASSERT_NE(instance_, nullptr);
@@ -49,28 +62,33 @@ protected:
     }
     void Load(const RecordWriter &w) { Load(w.bytes()); }
 
-    RecordInfo Read(DecodeMode mode = DecodeMode::kOpenScan) { return ReadRecord(*instance_, mode); }
+    // The payload stays the fixture's, freed when the test ends.
+    RecordInfo Read(DecodeMode mode = DecodeMode::kOpenScan) {
+        const RecordInfo record = ReadRecord(*instance_, mode);
+        if (record.RecordPayload != nullptr) payloads_.push_back(record.RecordPayload);
+        return record;
+    }
     uint32_t Position() { return DocTell(*instance_); }
     FilterInstance &instance() { return *instance_; }
 
     // The block's content; the block must have exactly the layout's size.
     template <typename T>
-    T Take(RecordInfo &record) {
+    T Take(const RecordInfo &record) {
         T value{};
         EXPECT_NE(record.RecordPayload, nullptr);
         if (record.RecordPayload == nullptr) return value;
-        EXPECT_EQ(platform::GlobalSize(record.RecordPayload), sizeof(T));
+        EXPECT_EQ(Copy(platform::GlobalSize(record.RecordPayload)), sizeof(T));
         {
             platform::Locked<uint8_t> bytes(record.RecordPayload);
             std::memcpy(&value, bytes.get(), std::min(sizeof(T), platform::GlobalSize(record.RecordPayload)));
         }
-        ReleasePayload(record);
         return value;
     }
 
 private:
     std::unique_ptr<MemoryFile> file_;
     FilterInstance *instance_ = nullptr;
+    std::vector<Handle> payloads_;
 };
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, RecordReaderTest, ::testing::Values(ByteOrder::kLittle, ByteOrder::kBig),
@@ -83,22 +101,22 @@ TEST_P(RecordReaderTest, UnknownTypeGivesTypeZeroAndStaysAfterTheHeader) {
     w.Header(999, 7, 40, 5).Raw(writer::Bytes(40, 0));
     Load(w);
     const RecordInfo record = Read();
-    EXPECT_EQ(record.RecordType, 0u);
-    EXPECT_EQ(record.RecordFlags, 7u);
-    EXPECT_EQ(record.RecordLength, 40u);
-    EXPECT_EQ(record.RecordInstance, 5u);
-    EXPECT_EQ(record.RecordEnd, 0u);
-    EXPECT_EQ(record.RecordPayload, nullptr);
+    EXPECT_EQ(Copy(record.RecordType), 0u);
+    EXPECT_EQ(Copy(record.RecordFlags), 7u);
+    EXPECT_EQ(Copy(record.RecordLength), 40u);
+    EXPECT_EQ(Copy(record.RecordInstance), 5u);
+    EXPECT_EQ(Copy(record.RecordEnd), 0u);
+    EXPECT_EQ(Copy(record.RecordPayload), nullptr);
     EXPECT_EQ(Position(), 16u);
 }
 
 TEST_P(RecordReaderTest, HeaderReadPastTheEndIsUnknown) {
     Load(writer::Bytes{});
-    EXPECT_EQ(Read().RecordType, 0u);
+    EXPECT_EQ(Copy(Read().RecordType), 0u);
     RecordWriter w = Writer();
     w.Raw({3, 0, 0});  // a header cut short
     Load(w);
-    EXPECT_EQ(Read().RecordType, 0u);
+    EXPECT_EQ(Copy(Read().RecordType), 0u);
 }
 
 TEST(KnownRecordTypes, BoundariesOfTheList) {
@@ -125,7 +143,7 @@ TEST(KnownRecordTypes, BoundariesOfTheList) {
         {4077, true},   {4078, false},   {5000, true},    {5002, true},    {5003, false},   {9999, false},
         {10000, true},  {10004, true},   {10005, false},  {0xFFFFFFFF, false},
     };
-    for (const Case &c : cases) EXPECT_EQ(IsKnownRecordType(c.type), c.known) << c.type;
+    for (const Case &c : cases) EXPECT_EQ(Copy(IsKnownRecordType(c.type)), c.known) << c.type;
 }
 
 TEST_P(RecordReaderTest, SkipRuleByFlagsAndType) {
@@ -150,11 +168,10 @@ TEST_P(RecordReaderTest, SkipRuleByFlagsAndType) {
         w.Header(c.type, c.flags, 24).Raw(writer::Bytes(24, 0));
         Load(w);
         RecordInfo record = Read();
-        EXPECT_EQ(record.RecordType, c.type);
-        EXPECT_EQ(record.RecordEnd, c.expectedEnd) << c.type << " flags " << c.flags;
+        EXPECT_EQ(Copy(record.RecordType), c.type);
+        EXPECT_EQ(Copy(record.RecordEnd), c.expectedEnd) << c.type << " flags " << c.flags;
         EXPECT_EQ(Position(), c.expectedEnd);
         EXPECT_EQ(RecordFinish(record), c.expectedEnd == 16 ? 40u : 64u);
-        ReleasePayload(record);
     }
 }
 
@@ -166,16 +183,16 @@ TEST_P(RecordReaderTest, AtomsLongerOrShorterThanTheirLayoutEndAtTheirLength) {
     w.Atom(record_type::kListAtom, [](Payload &p) { p.U32(5); });
     Load(w);
     RecordInfo longer = Read();
-    EXPECT_EQ(longer.RecordEnd, 44u);
-    EXPECT_EQ(Take<SlideIdentityAtom>(longer).MasterIdentifier, 8u);
+    EXPECT_EQ(Copy(longer.RecordEnd), 44u);
+    EXPECT_EQ(Copy(Take<SlideIdentityAtom>(longer).MasterIdentifier), 8u);
     RecordInfo shorter = Read();
-    EXPECT_EQ(shorter.RecordEnd, 64u);
+    EXPECT_EQ(Copy(shorter.RecordEnd), 64u);
     const SlideIdentityAtom identity = Take<SlideIdentityAtom>(shorter);
-    EXPECT_EQ(identity.Identifier, 9u);
-    EXPECT_EQ(identity.MasterIdentifier, record_type::kListAtom);  // the next header's type
+    EXPECT_EQ(Copy(identity.Identifier), 9u);
+    EXPECT_EQ(Copy(identity.MasterIdentifier), record_type::kListAtom);  // the next header's type
     RecordInfo list = Read();
-    EXPECT_EQ(list.RecordType, record_type::kListAtom);
-    EXPECT_EQ(Take<ListAtom>(list).value, 5u);
+    EXPECT_EQ(Copy(list.RecordType), record_type::kListAtom);
+    EXPECT_EQ(Copy(Take<ListAtom>(list).value), 5u);
 }
 
 // A length that would wrap around must not send the reader back.
@@ -184,9 +201,9 @@ TEST_P(RecordReaderTest, WrappingLengthEndsTheData) {
     w.Header(record_type::kStringAtom, 0, 0xFFFFFFF8).Raw(writer::Bytes(8, 0));
     Load(w);
     const RecordInfo record = Read();
-    EXPECT_EQ(record.RecordEnd, kLastPosition);
+    EXPECT_EQ(Copy(record.RecordEnd), kLastPosition);
     EXPECT_EQ(RecordFinish(record), kLastPosition);
-    EXPECT_EQ(Read().RecordType, 0u);
+    EXPECT_EQ(Copy(Read().RecordType), 0u);
 }
 
 // ---- Atoms decoded into blocks ----------------------------------------------------------
@@ -203,27 +220,27 @@ TEST_P(RecordReaderTest, SmallAtomBlocks) {
 
     RecordInfo identity = Read();
     const SlideIdentityAtom ids = Take<SlideIdentityAtom>(identity);
-    EXPECT_EQ(ids.Identifier, 0x80000004u);
-    EXPECT_EQ(ids.MasterIdentifier, 0x11223344u);
+    EXPECT_EQ(Copy(ids.Identifier), 0x80000004u);
+    EXPECT_EQ(Copy(ids.MasterIdentifier), 0x11223344u);
     RecordInfo placeholder = Read();
-    EXPECT_EQ(Take<PlaceholderAtom>(placeholder).kind, 0xC3);
+    EXPECT_EQ(Copy(Take<PlaceholderAtom>(placeholder).kind), 0xC3);
     RecordInfo ruler = Read();
-    EXPECT_EQ(Take<ReferenceAtom>(ruler).value, 0x01020304u);
+    EXPECT_EQ(Copy(Take<ReferenceAtom>(ruler).value), 0x01020304u);
     RecordInfo picture = Read();
-    EXPECT_EQ(Take<ReferenceAtom>(picture).value, 0xA0B0C0D0u);
+    EXPECT_EQ(Copy(Take<ReferenceAtom>(picture).value), 0xA0B0C0D0u);
 
     RecordInfo boxRecord = Read();
     const TextBoxAtom box = Take<TextBoxAtom>(boxRecord);
-    EXPECT_EQ(box.boxCode, 0xDEADBEEFu);
+    EXPECT_EQ(Copy(box.boxCode), 0xDEADBEEFu);
     const uint32_t expectedValues[] = {static_cast<uint32_t>(-5), 10, static_cast<uint32_t>(-20), 30, 40};
-    for (int index = 0; index < 5; ++index) EXPECT_EQ(box.values[index], expectedValues[index]) << index;
+    for (int index = 0; index < 5; ++index) EXPECT_EQ(Copy(box.values[index]), expectedValues[index]) << index;
 
     RecordInfo cropRecord = Read();
     const PictureCropAtom crop = Take<PictureCropAtom>(cropRecord);
-    EXPECT_EQ(crop.top, 2u);
-    EXPECT_EQ(crop.left, 1u);
-    EXPECT_EQ(crop.bottom, 4u);
-    EXPECT_EQ(crop.right, 3u);
+    EXPECT_EQ(Copy(crop.top), 2u);
+    EXPECT_EQ(Copy(crop.left), 1u);
+    EXPECT_EQ(Copy(crop.bottom), 4u);
+    EXPECT_EQ(Copy(crop.right), 3u);
 }
 
 TEST_P(RecordReaderTest, TextFlagsArePacked) {
@@ -234,7 +251,7 @@ TEST_P(RecordReaderTest, TextFlagsArePacked) {
     RecordInfo record = Read();
     const TextFlagsAtom flags = Take<TextFlagsAtom>(record);
     const uint8_t expected[] = {2, 1, 0x30, 7, 0xA, 2};
-    for (int index = 0; index < 6; ++index) EXPECT_EQ(flags.values[index], expected[index]) << index;
+    for (int index = 0; index < 6; ++index) EXPECT_EQ(Copy(flags.values[index]), expected[index]) << index;
 }
 
 TEST_P(RecordReaderTest, RulerEntryKeepsItsThirteenValuesInOrder) {
@@ -249,12 +266,12 @@ TEST_P(RecordReaderTest, RulerEntryKeepsItsThirteenValuesInOrder) {
     RecordInfo record = Read();
     const RulerEntry ruler = Take<RulerEntry>(record);
     for (int level = 0; level < kRulerLevels; ++level) {
-        EXPECT_EQ(ruler.levels[level][0], fields.levels[level][0]);
-        EXPECT_EQ(ruler.levels[level][1], fields.levels[level][1]);
+        EXPECT_EQ(Copy(ruler.levels[level][0]), fields.levels[level][0]);
+        EXPECT_EQ(Copy(ruler.levels[level][1]), fields.levels[level][1]);
     }
-    EXPECT_EQ(ruler.values[0], 1000);
-    EXPECT_EQ(ruler.values[1], -1001);
-    EXPECT_EQ(ruler.tabStopCount, 4);
+    EXPECT_EQ(Copy(ruler.values[0]), 1000);
+    EXPECT_EQ(Copy(ruler.values[1]), -1001);
+    EXPECT_EQ(Copy(ruler.tabStopCount), 4);
 }
 
 TEST_P(RecordReaderTest, FontEntityNameAndCharacterSet) {
@@ -279,11 +296,11 @@ TEST_P(RecordReaderTest, FontEntityNameAndCharacterSet) {
         writer::FontEntity(w, c.name, c.windowsCharSet);
         Load(w);
         RecordInfo record = Read();
-        EXPECT_EQ(record.RecordEnd, 16 + record.RecordLength);
+        EXPECT_EQ(Copy(record.RecordEnd), 16 + record.RecordLength);
         const FontEntry font = Take<FontEntry>(record);
-        EXPECT_EQ(font.name[kFontNameBytes], '\0');
-        EXPECT_EQ(std::string(font.name), c.expectedName);
-        EXPECT_EQ(font.charSet, c.expectedCharSet) << c.name;
+        EXPECT_EQ(Copy(font.name[kFontNameBytes]), '\0');
+        EXPECT_EQ(Copy(std::string(font.name)), c.expectedName);
+        EXPECT_EQ(Copy(font.charSet), c.expectedCharSet) << c.name;
     }
 }
 
@@ -310,24 +327,23 @@ TEST_P(RecordReaderTest, TabStopLists) {
         writer::ListAtom(w, 0x77777777);
         Load(w);
         RecordInfo record = Read();
-        EXPECT_EQ(record.RecordEnd, c.flags == kContainerFlags ? c.endAfterContainer : 16 + c.length);
+        EXPECT_EQ(Copy(record.RecordEnd), c.flags == kContainerFlags ? c.endAfterContainer : 16 + c.length);
         if (!c.hasBlock) {
-            EXPECT_EQ(record.RecordPayload, nullptr);
+            EXPECT_EQ(Copy(record.RecordPayload), nullptr);
             continue;
         }
         ASSERT_NE(record.RecordPayload, nullptr);
-        EXPECT_EQ(platform::GlobalSize(record.RecordPayload), c.length);
+        EXPECT_EQ(Copy(platform::GlobalSize(record.RecordPayload)), c.length);
         {
             platform::Locked<uint8_t> block(record.RecordPayload);
             for (size_t pair = 0; pair < c.wholePairs; ++pair) {
                 TabStop stop;
                 std::memcpy(&stop, block.get() + pair * sizeof(TabStop), sizeof(stop));
-                EXPECT_EQ(stop.position, 100 * (pair + 1));
-                EXPECT_EQ(stop.kind, pair + 1);
+                EXPECT_EQ(Copy(stop.position), 100 * (pair + 1));
+                EXPECT_EQ(Copy(stop.kind), pair + 1);
             }
             for (size_t byte = c.wholePairs * sizeof(TabStop); byte < c.length; ++byte) EXPECT_EQ(block[byte], 0);
         }
-        ReleasePayload(record);
     }
 }
 
@@ -350,21 +366,21 @@ TEST_P(RecordReaderTest, ColourTableInPlaceOnlyAtSectionStart) {
         const ColourTable &inPlace = instance().resume.SlideColourTable;
         ColourTable table{};
         if (mode == DecodeMode::kSectionStart) {
-            EXPECT_EQ(record.RecordPayload, nullptr);
+            EXPECT_EQ(Copy(record.RecordPayload), nullptr);
             table = inPlace;
             // Words the reader does not write keep what they held.
-            EXPECT_EQ(table.unused[0], 0x5151);
-            EXPECT_EQ(table.entries[0].unused, 0x4242);
-            EXPECT_EQ(table.entries[3].red, 9);
+            EXPECT_EQ(Copy(table.unused[0]), 0x5151);
+            EXPECT_EQ(Copy(table.entries[0].unused), 0x4242);
+            EXPECT_EQ(Copy(table.entries[3].red), 9);
         } else {
             EXPECT_EQ(std::memcmp(&inPlace, &before, sizeof(before)), 0) << "mode " << static_cast<int>(mode);
             table = Take<ColourTable>(record);
         }
         ASSERT_EQ(table.count, 3);
         for (size_t index = 0; index < colours.size(); ++index) {
-            EXPECT_EQ(table.entries[index].red, colours[index].red);
-            EXPECT_EQ(table.entries[index].green, colours[index].green);
-            EXPECT_EQ(table.entries[index].blue, colours[index].blue);
+            EXPECT_EQ(Copy(table.entries[index].red), colours[index].red);
+            EXPECT_EQ(Copy(table.entries[index].green), colours[index].green);
+            EXPECT_EQ(Copy(table.entries[index].blue), colours[index].blue);
         }
     }
 }
@@ -385,11 +401,11 @@ TEST_P(RecordReaderTest, ColourTableOfMoreThan32EntriesKeeps32) {
         Load(w);
         RecordInfo record = Read(DecodeMode::kSlideDrawing);
         // Even a colour table flagged as a container ends after all its entries.
-        EXPECT_EQ(record.RecordEnd, 16u + 20 + 160);
+        EXPECT_EQ(Copy(record.RecordEnd), 16u + 20 + 160);
         const ColourTable table = Take<ColourTable>(record);
-        EXPECT_EQ(table.count, kColourTableCapacity);
-        EXPECT_EQ(table.entries[31].red, 31);
-        EXPECT_EQ(Read().RecordType, record_type::kListAtom);
+        EXPECT_EQ(Copy(table.count), kColourTableCapacity);
+        EXPECT_EQ(Copy(table.entries[31].red), 31);
+        EXPECT_EQ(Copy(Read().RecordType), record_type::kListAtom);
     }
 }
 
@@ -400,11 +416,11 @@ TEST_P(RecordReaderTest, ListAtomHasABlockOnlyInTheOpenScan) {
         writer::ListAtom(w, 0x01020304);
         Load(w);
         RecordInfo record = Read(mode);
-        EXPECT_EQ(record.RecordEnd, 20u);
+        EXPECT_EQ(Copy(record.RecordEnd), 20u);
         if (mode == DecodeMode::kOpenScan) {
-            EXPECT_EQ(Take<ListAtom>(record).value, 0x01020304u);
+            EXPECT_EQ(Copy(Take<ListAtom>(record).value), 0x01020304u);
         } else {
-            EXPECT_EQ(record.RecordPayload, nullptr) << static_cast<int>(mode);
+            EXPECT_EQ(Copy(record.RecordPayload), nullptr) << static_cast<int>(mode);
         }
     }
 }
@@ -433,25 +449,25 @@ writer::StyleFields DistinctStyle() {
 }
 
 void ExpectStyle(const StyleAtom &style) {
-    EXPECT_EQ(style.LineNone, 0x01);
-    EXPECT_EQ(style.LineDash, 0x02);
-    EXPECT_EQ(style.byteField, 0x03);
-    EXPECT_EQ(style.LineWidthIndex, 0x04);
-    EXPECT_EQ(style.LineColour, 0x05060708u);
-    EXPECT_EQ(style.dwordField, 0x090A0B0Cu);
-    EXPECT_EQ(style.FillOff, 0x0D);
-    EXPECT_EQ(style.FillKind, 0x0E);
-    EXPECT_EQ(style.FillCode, 0x11121314u);
-    EXPECT_EQ(style.FillColour1, 0x15161718u);
-    EXPECT_EQ(style.FillColour2, 0x191A1B1Cu);
-    EXPECT_EQ(style.keptBytes[0], 0x1D);
-    EXPECT_EQ(style.keptBytes[1], 0x1E);
-    EXPECT_EQ(style.kept30, 0x21222324u);
-    EXPECT_EQ(style.kept36[0], 0x25262728u);
-    EXPECT_EQ(style.kept36[1], 0x292A2B2Cu);
-    EXPECT_EQ(style.kept44, 0x2D);
-    EXPECT_EQ(style.kept48[0], 0x31323334u);
-    EXPECT_EQ(style.kept48[1], 0x35363738u);
+    EXPECT_EQ(Copy(style.LineNone), 0x01);
+    EXPECT_EQ(Copy(style.LineDash), 0x02);
+    EXPECT_EQ(Copy(style.byteField), 0x03);
+    EXPECT_EQ(Copy(style.LineWidthIndex), 0x04);
+    EXPECT_EQ(Copy(style.LineColour), 0x05060708u);
+    EXPECT_EQ(Copy(style.dwordField), 0x090A0B0Cu);
+    EXPECT_EQ(Copy(style.FillOff), 0x0D);
+    EXPECT_EQ(Copy(style.FillKind), 0x0E);
+    EXPECT_EQ(Copy(style.FillCode), 0x11121314u);
+    EXPECT_EQ(Copy(style.FillColour1), 0x15161718u);
+    EXPECT_EQ(Copy(style.FillColour2), 0x191A1B1Cu);
+    EXPECT_EQ(Copy(style.keptBytes[0]), 0x1D);
+    EXPECT_EQ(Copy(style.keptBytes[1]), 0x1E);
+    EXPECT_EQ(Copy(style.kept30), 0x21222324u);
+    EXPECT_EQ(Copy(style.kept36[0]), 0x25262728u);
+    EXPECT_EQ(Copy(style.kept36[1]), 0x292A2B2Cu);
+    EXPECT_EQ(Copy(style.kept44), 0x2D);
+    EXPECT_EQ(Copy(style.kept48[0]), 0x31323334u);
+    EXPECT_EQ(Copy(style.kept48[1]), 0x35363738u);
 }
 
 TEST_P(RecordReaderTest, StyleAtomInPlaceOnlyInSlideDrawing) {
@@ -461,12 +477,12 @@ TEST_P(RecordReaderTest, StyleAtomInPlaceOnlyInSlideDrawing) {
         writer::StyleAtom(w, DistinctStyle());
         Load(w);
         RecordInfo record = Read(mode);
-        EXPECT_EQ(record.RecordEnd, 16u + 56);
+        EXPECT_EQ(Copy(record.RecordEnd), 16u + 56);
         if (mode == DecodeMode::kSlideDrawing) {
-            EXPECT_EQ(record.RecordPayload, nullptr);
+            EXPECT_EQ(Copy(record.RecordPayload), nullptr);
             ExpectStyle(instance().doc.Style);
         } else {
-            EXPECT_EQ(instance().doc.Style.LineColour, 0u);
+            EXPECT_EQ(Copy(instance().doc.Style.LineColour), 0u);
             ExpectStyle(Take<StyleAtom>(record));
         }
     }
@@ -488,26 +504,26 @@ TEST_P(RecordReaderTest, ObjectAtomInPlaceOnlyInSlideDrawing) {
         RecordInfo record = Read(mode);
         ObjectAtom object{};
         if (mode == DecodeMode::kSlideDrawing) {
-            EXPECT_EQ(record.RecordPayload, nullptr);
+            EXPECT_EQ(Copy(record.RecordPayload), nullptr);
             const ResumeState &r = instance().resume;
             object = {r.ShapeKind,   r.ShapeAdjust,   r.ShapeFlip,      r.ShapeLeft,         r.ShapeTop,
                       r.ShapeRight, r.ShapeBottom, r.ShapeRotation, r.objectAtomValue, r.ShapeTextRotation,
                       r.ShapeIsPicture};
         } else {
-            EXPECT_EQ(instance().resume.ShapeKind, 0u);
+            EXPECT_EQ(Copy(instance().resume.ShapeKind), 0u);
             object = Take<ObjectAtom>(record);
         }
-        EXPECT_EQ(object.ShapeKind, 0x01020304u);
-        EXPECT_EQ(object.ShapeAdjust, -21600);
-        EXPECT_EQ(object.ShapeFlip, 0x81);
-        EXPECT_EQ(object.ShapeLeft, -10);
-        EXPECT_EQ(object.ShapeTop, -20);
-        EXPECT_EQ(object.ShapeRight, 3000);
-        EXPECT_EQ(object.ShapeBottom, 4000);
-        EXPECT_EQ(object.ShapeRotation, -90 * 16);
-        EXPECT_EQ(object.unusedValue, 0xCAFEF00Du);
-        EXPECT_EQ(object.ShapeTextRotation, 0x92);
-        EXPECT_EQ(object.ShapeIsPicture, 1);
+        EXPECT_EQ(Copy(object.ShapeKind), 0x01020304u);
+        EXPECT_EQ(Copy(object.ShapeAdjust), -21600);
+        EXPECT_EQ(Copy(object.ShapeFlip), 0x81);
+        EXPECT_EQ(Copy(object.ShapeLeft), -10);
+        EXPECT_EQ(Copy(object.ShapeTop), -20);
+        EXPECT_EQ(Copy(object.ShapeRight), 3000);
+        EXPECT_EQ(Copy(object.ShapeBottom), 4000);
+        EXPECT_EQ(Copy(object.ShapeRotation), -90 * 16);
+        EXPECT_EQ(Copy(object.unusedValue), 0xCAFEF00Du);
+        EXPECT_EQ(Copy(object.ShapeTextRotation), 0x92);
+        EXPECT_EQ(Copy(object.ShapeIsPicture), 1);
     }
 }
 
@@ -530,37 +546,37 @@ TEST_P(RecordReaderTest, InstanceAtomsInEveryMode) {
         for (int atom = 0; atom < 5; ++atom) {
             const RecordInfo record = Read(mode);
             EXPECT_NE(record.RecordType, 0u);
-            EXPECT_EQ(record.RecordPayload, nullptr) << record.RecordType;
+            EXPECT_EQ(Copy(record.RecordPayload), nullptr) << record.RecordType;
         }
         const ResumeState &r = instance().resume;
-        EXPECT_EQ(r.slideAtomValues[3], 4u);
-        EXPECT_EQ(r.FollowMasterObjects, 0xF1);
-        EXPECT_EQ(r.FollowMasterScheme, 0xF2);
-        EXPECT_EQ(r.FollowMasterBackground, 0xF3);
+        EXPECT_EQ(Copy(r.slideAtomValues[3]), 4u);
+        EXPECT_EQ(Copy(r.FollowMasterObjects), 0xF1);
+        EXPECT_EQ(Copy(r.FollowMasterScheme), 0xF2);
+        EXPECT_EQ(Copy(r.FollowMasterBackground), 0xF3);
         const DocumentState &d = instance().doc;
-        EXPECT_EQ(d.LineX1, -1);
-        EXPECT_EQ(d.LineY1, 2);
-        EXPECT_EQ(d.LineX2, -3);
-        EXPECT_EQ(d.LineY2, 4);
-        EXPECT_EQ(d.PolyFrameLeft, 1);
-        EXPECT_EQ(d.PolyFrameBottom, 4);
-        EXPECT_EQ(d.PolyBoxLeft, -5);
-        EXPECT_EQ(d.PolyBoxBottom, -8);
-        EXPECT_EQ(d.PolyPointCount, 9);
-        EXPECT_EQ(d.PolyClosed, 0xC1);
-        EXPECT_EQ(d.ArcLeft, 10);
-        EXPECT_EQ(d.ArcBottom, 40);
-        EXPECT_EQ(d.ArcStart, -50);
-        EXPECT_EQ(d.ArcSweep, 60);
-        EXPECT_EQ(d.ArcRotation, -70);
-        EXPECT_EQ(d.ArcClosed, 0xA1);
-        EXPECT_EQ(r.PlaceholderOn6, 0x81u);  // bytes widened without sign
-        EXPECT_EQ(r.PlaceholderAuto6, 0x82u);
-        EXPECT_EQ(r.PlaceholderFormat, 0xBEEF);
-        EXPECT_EQ(r.PlaceholderFixed6, 0x83u);
-        EXPECT_EQ(r.PlaceholderOn7, 0x84u);
-        EXPECT_EQ(r.PlaceholderFixed8, 0x85u);
-        EXPECT_EQ(r.PlaceholderOn8, 0x86u);
+        EXPECT_EQ(Copy(d.LineX1), -1);
+        EXPECT_EQ(Copy(d.LineY1), 2);
+        EXPECT_EQ(Copy(d.LineX2), -3);
+        EXPECT_EQ(Copy(d.LineY2), 4);
+        EXPECT_EQ(Copy(d.PolyFrameLeft), 1);
+        EXPECT_EQ(Copy(d.PolyFrameBottom), 4);
+        EXPECT_EQ(Copy(d.PolyBoxLeft), -5);
+        EXPECT_EQ(Copy(d.PolyBoxBottom), -8);
+        EXPECT_EQ(Copy(d.PolyPointCount), 9);
+        EXPECT_EQ(Copy(d.PolyClosed), 0xC1);
+        EXPECT_EQ(Copy(d.ArcLeft), 10);
+        EXPECT_EQ(Copy(d.ArcBottom), 40);
+        EXPECT_EQ(Copy(d.ArcStart), -50);
+        EXPECT_EQ(Copy(d.ArcSweep), 60);
+        EXPECT_EQ(Copy(d.ArcRotation), -70);
+        EXPECT_EQ(Copy(d.ArcClosed), 0xA1);
+        EXPECT_EQ(Copy(r.PlaceholderOn6), 0x81u);  // bytes widened without sign
+        EXPECT_EQ(Copy(r.PlaceholderAuto6), 0x82u);
+        EXPECT_EQ(Copy(r.PlaceholderFormat), 0xBEEF);
+        EXPECT_EQ(Copy(r.PlaceholderFixed6), 0x83u);
+        EXPECT_EQ(Copy(r.PlaceholderOn7), 0x84u);
+        EXPECT_EQ(Copy(r.PlaceholderFixed8), 0x85u);
+        EXPECT_EQ(Copy(r.PlaceholderOn8), 0x86u);
     }
 }
 
@@ -601,8 +617,8 @@ TEST_P(RecordReaderTest, PolygonPointsFitTheRoomThePolygonAtomGave) {
         Load(w);
         if (c.polygonFirst) Read();
         const RecordInfo record = Read();
-        EXPECT_EQ(record.RecordPayload, nullptr);
-        EXPECT_EQ(record.RecordEnd, (c.polygonFirst ? 56u : 0u) + 16 + 2 + 8 * c.givenPoints);
+        EXPECT_EQ(Copy(record.RecordPayload), nullptr);
+        EXPECT_EQ(Copy(record.RecordEnd), (c.polygonFirst ? 56u : 0u) + 16 + 2 + 8 * c.givenPoints);
         Handle points = instance().doc.PolyPoints;
         if (c.expectedRoom == 0) {
             EXPECT_EQ(points, nullptr) << c.pointCount;
@@ -613,8 +629,8 @@ TEST_P(RecordReaderTest, PolygonPointsFitTheRoomThePolygonAtomGave) {
         platform::Locked<Point32> stored(points);
         for (size_t index = 0; index < c.expectedRoom; ++index) {
             const bool given = static_cast<int>(index) < c.expectedStored;
-            EXPECT_EQ(stored[index].X, given ? static_cast<int32_t>(index) + 1 : 0);
-            EXPECT_EQ(stored[index].Y, given ? -static_cast<int32_t>(index) - 1 : 0);
+            EXPECT_EQ(Copy(stored[index].X), given ? static_cast<int32_t>(index) + 1 : 0);
+            EXPECT_EQ(Copy(stored[index].Y), given ? -static_cast<int32_t>(index) - 1 : 0);
         }
     }
 }
@@ -627,10 +643,10 @@ TEST_P(RecordReaderTest, PointsAtomOwnCountLargerThanItsDataStaysInTheRoom) {
     Load(w);
     Read();
     const RecordInfo points = Read();
-    EXPECT_EQ(platform::GlobalSize(instance().doc.PolyPoints), 2 * sizeof(Point32));
-    EXPECT_EQ(points.RecordEnd, 16u + 40 + 16 + 2 + 8);
+    EXPECT_EQ(Copy(platform::GlobalSize(instance().doc.PolyPoints)), 2 * sizeof(Point32));
+    EXPECT_EQ(Copy(points.RecordEnd), 16u + 40 + 16 + 2 + 8);
     RecordInfo list = Read();
-    EXPECT_EQ(Take<ListAtom>(list).value, 3u);
+    EXPECT_EQ(Copy(Take<ListAtom>(list).value), 3u);
 }
 
 // A second points atom replaces the first block (the sanitizer build sees a leak otherwise).
@@ -647,12 +663,12 @@ TEST_P(RecordReaderTest, PointsAtomReplacesThePreviousBlock) {
     ASSERT_EQ(platform::GlobalSize(instance().doc.PolyPoints), sizeof(Point32));
     {
         platform::Locked<Point32> points(instance().doc.PolyPoints);
-        EXPECT_EQ(points[0].X, 77);
-        EXPECT_EQ(points[0].Y, 88);
+        EXPECT_EQ(Copy(points[0].X), 77);
+        EXPECT_EQ(Copy(points[0].Y), 88);
     }
     Read();
     Read();
-    EXPECT_EQ(instance().doc.PolyPoints, nullptr);
+    EXPECT_EQ(Copy(instance().doc.PolyPoints), nullptr);
 }
 
 }  // namespace
