@@ -66,7 +66,7 @@ TEST_F(TextFrameTest, FrameCallsComeInTheirOrderInEitherByteOrder) {
                                          "OutChar 97 'a'", "OutBreak 1 0 -> 0", "OutTextAttr 93 10 0 0",
                                          "OutGraphicObject 1025 0", "OutGraphicObject 805 0"))
             << (order == ByteOrder::kBig ? "big-endian" : "little-endian");
-        EXPECT_EQ(resume().TabStopsSent, 1u);
+        EXPECT_EQ(uint32_t{resume().TabStopsSent}, 1u);
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(TextFrameTest, RotatedFrameAngleAndPending) {
             EXPECT_EQ(record->Rotation.CentreY, 15);
             EXPECT_EQ(record->Right, 1175);
         }
-        EXPECT_EQ(resume().TextRotationPending, c.pendingAfter);
+        EXPECT_EQ(uint32_t{resume().TextRotationPending}, c.pendingAfter);
     }
 }
 
@@ -240,7 +240,7 @@ TEST_F(TextFrameTest, BulletsAreTaggedNumberedAndSized) {
     const std::vector<host::Call> tags = CallsOf(OutTagBegin);
     ASSERT_EQ(tags.size(), 2u);
     EXPECT_EQ(tags[1].args[1], 5u);
-    EXPECT_EQ(resume().BulletNumber, 6u);
+    EXPECT_EQ(uint32_t{resume().BulletNumber}, 6u);
     EXPECT_THAT(TextAttrLines(9), Contains("OutTextAttr 9 160 0 0"));
     // The second bullet has no font of its own: the character run's font.
     EXPECT_THAT(LinesOf({OutFontName}), ElementsAre("OutFontName 1 \"Courier\"", "OutFontName 1 \"Arial\"",
@@ -291,7 +291,7 @@ TEST_F(TextFrameTest, TabKindsLeadingStopAndCountsBeyondTheList) {
         SetTabStops({list});
         EmitFrame(FrameSpec{});
         EXPECT_THAT(LinesOf({OutTabStop}), ElementsAreArray(c.stops)) << "count " << c.count;
-        EXPECT_EQ(resume().TabStopsSent, c.count > 0 ? 1u : 0u);
+        EXPECT_EQ(uint32_t{resume().TabStopsSent}, c.count > 0 ? 1u : 0u);
     }
 }
 
@@ -386,8 +386,8 @@ TEST_F(TextFrameTest, EmptyTextSendsNothingAtAll) {
     spec.characters = "";
     EmitFrame(spec);
     EXPECT_THAT(Lines(), IsEmpty());
-    EXPECT_EQ(resume().TextRotationPending, 1u);
-    EXPECT_EQ(resume().TextFrameNumber, 1u);
+    EXPECT_EQ(uint32_t{resume().TextRotationPending}, 1u);
+    EXPECT_EQ(uint32_t{resume().TextFrameNumber}, 1u);
 }
 
 // A container that lacks records: the walk stops at its end, whatever follows.
@@ -463,9 +463,9 @@ TEST_F(TextFrameTest, RecordsThatDoNotMoveTheReaderEndTheWalk) {
 TEST_F(TextFrameTest, FrameNumberCountsEveryFrame) {
     resume().TextFrameNumber = 0xFFFF;
     EmitFrame(FrameSpec{});
-    EXPECT_EQ(resume().TextFrameNumber, 0u);
+    EXPECT_EQ(uint32_t{resume().TextFrameNumber}, 0u);
     EmitFrame(FrameSpec{});
-    EXPECT_EQ(resume().TextFrameNumber, 1u);
+    EXPECT_EQ(uint32_t{resume().TextFrameNumber}, 1u);
 }
 
 }  // namespace

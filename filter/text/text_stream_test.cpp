@@ -112,7 +112,7 @@ TEST_F(TextStreamTest, ParagraphEndsAreBreakThenAttribute93) {
     EXPECT_EQ(*(at + 1), "OutBreak 1 0 -> 0");
     EXPECT_EQ(*(at + 2), "OutTextAttr 93 10 0 0");
     EXPECT_EQ(*(at + 3), "OutChar 99 'c'");
-    EXPECT_EQ(resume().ParagraphEnded, 1u);
+    EXPECT_EQ(uint32_t{resume().ParagraphEnded}, 1u);
 }
 
 // Run lists that run out or lie: the frame ends, with its frame end, and never loops.
