@@ -51,18 +51,17 @@ constexpr size_t TypesInRanges() {
 static_assert(RangesSortedAndDisjoint());
 static_assert(TypesInRanges() == kKnownRecordTypeCount);
 
-// Records skipped by their length even when their flags mark a container.
+// Records skipped by their length even when their flags mark a container
+// (the unnamed ones are outside the known list and never get this far).
+constexpr uint32_t kSkippedType3037 = 3037;
+constexpr uint32_t kSkippedTypesFrom4006 = 4006;
+constexpr uint32_t kSkippedTypesTo4012 = 4012;
+constexpr uint32_t kSkippedType4017 = 4017;
+
 bool SkippedEvenAsContainer(uint32_t type) noexcept {
-    switch (type) {
-        case 3035:
-        case 3037:
-        case 4006: case 4007: case 4008: case 4009: case 4010: case 4011: case 4012:
-        case 4017:
-        case 4026:
-            return true;
-        default:
-            return false;
-    }
+    return type == record_type::kPolygonPointsAtom || type == kSkippedType3037 ||
+           (type >= kSkippedTypesFrom4006 && type <= kSkippedTypesTo4012) || type == kSkippedType4017 ||
+           type == record_type::kStringAtom;
 }
 
 // ---- Field readers -------------------------------------------------------------
@@ -109,7 +108,9 @@ constexpr uint32_t kMaxTabStopListBytes = 0x10000;
 
 void DecodeSlideAtom(FilterInstance &instance) noexcept {
     ResumeState &resume = instance.resume;
-    for (int index = 0; index < 4; ++index) resume.slideAtomValues[index] = Dword(instance);
+    for (size_t index = 0; index < std::size(resume.slideAtomValues); ++index) {
+        resume.slideAtomValues[index] = Dword(instance);
+    }
     resume.FollowMasterObjects = Byte(instance);
     resume.FollowMasterScheme = Byte(instance);
     Skip(instance, kSlideAtomSkip18);
@@ -311,13 +312,16 @@ Handle TextFlagsRecord(FilterInstance &instance) noexcept {
     const uint32_t w = Word(instance);
     Skip(instance, kTextFlagsSkip10);
     const uint32_t d = Dword(instance);
+    constexpr uint32_t kTwoBits = 0x3;
+    constexpr uint32_t kFourBits = 0xF;
+    constexpr uint32_t kBits8And9AsBits4And5 = 0x30;  // after a shift right by 4
     TextFlagsAtom flags{};
-    flags.values[0] = static_cast<uint8_t>(w & 3);
-    flags.values[1] = static_cast<uint8_t>((w >> 2) & 3);
-    flags.values[2] = static_cast<uint8_t>((w >> 4) & 0x30);
-    flags.values[3] = static_cast<uint8_t>(d & 15);
-    flags.values[4] = static_cast<uint8_t>((d >> 4) & 15);
-    flags.values[5] = static_cast<uint8_t>((d >> 8) & 3);
+    flags.values[0] = static_cast<uint8_t>(w & kTwoBits);
+    flags.values[1] = static_cast<uint8_t>((w >> 2) & kTwoBits);
+    flags.values[2] = static_cast<uint8_t>((w >> 4) & kBits8And9AsBits4And5);
+    flags.values[3] = static_cast<uint8_t>(d & kFourBits);
+    flags.values[4] = static_cast<uint8_t>((d >> 4) & kFourBits);
+    flags.values[5] = static_cast<uint8_t>((d >> 8) & kTwoBits);
     return NewBlock(flags);
 }
 
