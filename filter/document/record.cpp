@@ -108,7 +108,8 @@ constexpr uint32_t kMaxTabStopListBytes = 0x10000;
 
 void DecodeSlideAtom(FilterInstance &instance) noexcept {
     ResumeState &resume = instance.resume;
-    for (size_t index = 0; index < std::size(resume.slideAtomValues); ++index) {
+    constexpr size_t kUnusedValues = sizeof(ResumeState::slideAtomValues) / sizeof(uint32_t);
+    for (size_t index = 0; index < kUnusedValues; ++index) {
         resume.slideAtomValues[index] = Dword(instance);
     }
     resume.FollowMasterObjects = Byte(instance);
