@@ -10,6 +10,11 @@ if(PPT95_SANITIZE)
   add_link_options(${PPT95_SANITIZER_FLAGS})
 endif()
 
+# Coverage for the fuzzer in every library the fuzz targets link.
+if(PPT95_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Applies the project's warnings and include folders to a target.
 function(ppt95_target target)
   target_compile_options(${target} PRIVATE ${PPT95_WARNINGS})

@@ -330,7 +330,8 @@ Handle TextBoxRecord(FilterInstance &instance) noexcept {
     TextBoxAtom box{};
     box.boxCode = Dword(instance);
     Skip(instance, kTextBoxSkip);
-    for (size_t index = 0; index < std::size(box.values); ++index) box.values[index] = Dword(instance);
+    constexpr size_t kBoxValues = sizeof(TextBoxAtom::values) / sizeof(uint32_t);
+    for (size_t index = 0; index < kBoxValues; ++index) box.values[index] = Dword(instance);
     return NewBlock(box);
 }
 

@@ -34,9 +34,6 @@ constexpr int16_t kTimes = 0;
 constexpr int16_t kArial = 1;
 constexpr uint8_t kSymbolCharSet = 2;
 
-constexpr int32_t kWidth = kDefaultSlideWidth;
-constexpr int32_t kHeight = kDefaultSlideHeight;
-
 std::vector<Rgb> Scheme() {
     return {{255, 255, 255}, {0, 0, 0}, {128, 128, 128}, {0, 0, 128},
             {255, 255, 204}, {0, 102, 204}, {204, 0, 0}, {0, 153, 0}};
