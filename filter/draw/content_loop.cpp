@@ -38,8 +38,6 @@ enum class Step {
     kEndOfData,
 };
 
-bool InMasterPass(const FilterInstance &instance) noexcept { return instance.resume.MasterPass == 1; }
-
 bool IsEntered(const RecordInfo &record) noexcept { return record.RecordFlags == kContainerFlags; }
 
 // The position just after the record. A length that would run past the
@@ -247,6 +245,13 @@ void EndMasterPass(FilterInstance &instance, DrawState &state) noexcept {
 Step Iterate(FilterInstance &instance, DrawState &state) noexcept {
     const uint32_t headerPos = DocTell(instance);
     if (headerPos >= instance.doc.DocumentEnd) {
+        // A master skipped at the very end of the document leaves the reader
+        // here; its objects are over, the slide's own are still to come.
+        if (InMasterPass(instance) && instance.doc.MasterOnly == 0 && instance.resume.MasterEndPos <= headerPos) {
+            state.lastRecordEnd = headerPos;
+            EndMasterPass(instance, state);
+            return Step::kGoOn;
+        }
         state.lastBreakAnswer = out::Break(instance, kSlidesOverBreak);
         return Step::kGoOn;
     }

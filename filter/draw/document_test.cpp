@@ -10,6 +10,7 @@
 #include "host/recording_host.h"
 #include "host/session.h"
 #include "host/writer/presentation.h"
+#include "host/writer/sample_document.h"
 
 namespace ppt95::draw {
 namespace {
@@ -74,6 +75,21 @@ TEST(DrawnDocument, BothByteOrdersGiveTheSameTrace) {
     const Pulled big = Pull(TwoSlides(), ByteOrder::kBig);
     EXPECT_EQ(big.result.sections, little.result.sections);
     EXPECT_EQ(big.trace, little.trace);
+}
+
+// A master skipped at the very end of the document leaves the reader on the
+// document's end: the slides that follow their master must still be drawn.
+TEST(DrawnDocument, MasterListAtTheDocumentEndLosesNoSlide) {
+    writer::DocumentSpec spec = writer::SampleDocument();
+    spec.documentEndAtom = false;
+    for (ByteOrder order : {ByteOrder::kLittle, ByteOrder::kBig}) {
+        const Pulled pulled = Pull(spec, order);
+        EXPECT_EQ(pulled.result.sections, writer::kSampleSlideCount);
+        EXPECT_EQ(Count(pulled.trace, "OutBreak 3 0"), static_cast<size_t>(writer::kSampleSlideCount - 1));
+        spec.documentEndAtom = true;
+        EXPECT_EQ(pulled.trace, Pull(spec, order).trace);
+        spec.documentEndAtom = false;
+    }
 }
 
 TEST(DrawnDocument, RealPresentationHasOneSectionPerSlide) {

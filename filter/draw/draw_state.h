@@ -40,6 +40,8 @@ struct Measurements {
     int32_t adjustY = 0;
 };
 
+inline bool InMasterPass(const FilterInstance &instance) noexcept { return instance.resume.MasterPass == 1; }
+
 // The measurements of the instance's current shape box and adjust value.
 Measurements Measure(const FilterInstance &instance) noexcept;
 

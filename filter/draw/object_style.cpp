@@ -51,8 +51,6 @@ constexpr std::array<Orientation, 16> kOrientations = {{
     {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
 }};
 
-bool InMasterPass(const FilterInstance &instance) noexcept { return instance.resume.MasterPass == 1; }
-
 int32_t Adjusted(int32_t adjust, int32_t extent) noexcept { return (Int32(adjust) * extent / kWholeAdjust).value(); }
 
 void AddEntry(TransformList &list, TransformEntry entry) noexcept {
