@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/atoms.h"
+#include "document/document_test_support.h"
 #include "document/record.h"
 #include "host/compound_file.h"
 #include "host/memory_file.h"
@@ -20,12 +21,8 @@
 namespace ppt95 {
 namespace {
 
-// A copy of a field of a byte-packed layout, which a reference cannot bind to.
-template <typename T>
-constexpr T Copy(T value) {
-    return value;
-}
-
+using document_test::Copy;
+using document_test::OrderName;
 using host::FilterSession;
 using host::MemoryFile;
 using host::RecordingHost;
@@ -113,10 +110,6 @@ DocumentSpec FullDocument() {
     spec.secondMaster = Master(kSecondMasterId, {{9, 8, 7}, {6, 5, 4}}, 0x222222);
     spec.secondMaster->masterIdentifier = kFirstMasterId;
     return spec;
-}
-
-const char *OrderName(const ::testing::TestParamInfo<ByteOrder> &info) {
-    return info.param == ByteOrder::kLittle ? "LittleEndian" : "BigEndian";
 }
 
 // Positions in a built stream, found with the writer's own walker.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 #include "document/atoms.h"
@@ -118,38 +119,29 @@ void DecodeSlideAtom(FilterInstance &instance) noexcept {
     resume.FollowMasterBackground = Byte(instance);
 }
 
+// Consecutive 32-bit signed values, in payload order, into the given fields.
+void ReadSignedValues(FilterInstance &instance, std::initializer_list<int32_t *> fields) noexcept {
+    for (int32_t *field : fields) *field = SignedDword(instance);
+}
+
 void DecodeLineAtom(FilterInstance &instance) noexcept {
     DocumentState &doc = instance.doc;
-    doc.LineX1 = SignedDword(instance);
-    doc.LineY1 = SignedDword(instance);
-    doc.LineX2 = SignedDword(instance);
-    doc.LineY2 = SignedDword(instance);
+    ReadSignedValues(instance, {&doc.LineX1, &doc.LineY1, &doc.LineX2, &doc.LineY2});
 }
 
 void DecodePolygonAtom(FilterInstance &instance) noexcept {
     DocumentState &doc = instance.doc;
-    doc.PolyFrameLeft = SignedDword(instance);
-    doc.PolyFrameTop = SignedDword(instance);
-    doc.PolyFrameRight = SignedDword(instance);
-    doc.PolyFrameBottom = SignedDword(instance);
-    doc.PolyBoxLeft = SignedDword(instance);
-    doc.PolyBoxTop = SignedDword(instance);
-    doc.PolyBoxRight = SignedDword(instance);
-    doc.PolyBoxBottom = SignedDword(instance);
-    doc.PolyPointCount = SignedDword(instance);
+    ReadSignedValues(instance, {&doc.PolyFrameLeft, &doc.PolyFrameTop, &doc.PolyFrameRight, &doc.PolyFrameBottom,
+                                &doc.PolyBoxLeft, &doc.PolyBoxTop, &doc.PolyBoxRight, &doc.PolyBoxBottom,
+                                &doc.PolyPointCount});
     doc.PolyClosed = Byte(instance);
     Skip(instance, kPolygonTailPadding);
 }
 
 void DecodeArcAtom(FilterInstance &instance) noexcept {
     DocumentState &doc = instance.doc;
-    doc.ArcLeft = SignedDword(instance);
-    doc.ArcTop = SignedDword(instance);
-    doc.ArcRight = SignedDword(instance);
-    doc.ArcBottom = SignedDword(instance);
-    doc.ArcStart = SignedDword(instance);
-    doc.ArcSweep = SignedDword(instance);
-    doc.ArcRotation = SignedDword(instance);
+    ReadSignedValues(instance, {&doc.ArcLeft, &doc.ArcTop, &doc.ArcRight, &doc.ArcBottom, &doc.ArcStart,
+                                &doc.ArcSweep, &doc.ArcRotation});
     doc.ArcClosed = Byte(instance);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/atoms.h"
+#include "document/document_test_support.h"
 #include "host/memory_file.h"
 #include "host/writer/atoms.h"
 #include "host/writer/record_writer.h"
@@ -17,20 +18,12 @@
 namespace ppt95 {
 namespace {
 
-// A copy of a field of a byte-packed layout, which a reference cannot bind to.
-template <typename T>
-constexpr T Copy(T value) {
-    return value;
-}
-
+using document_test::Copy;
+using document_test::OrderName;
 using host::MemoryFile;
 using writer::ByteOrder;
 using writer::Payload;
 using writer::RecordWriter;
-
-const char *OrderName(const ::testing::TestParamInfo<ByteOrder> &info) {
-    return info.param == ByteOrder::kLittle ? "LittleEndian" : "BigEndian";
-}
 
 // An instance whose document reader reads `bytes` in the test's byte order,
 // as the open leaves it.
