@@ -67,13 +67,11 @@ void ReadCrop(EmbeddedObjectRecord &record, Handle payload) noexcept {
 }
 
 // Where the picture record's data lies: just after its header, for the
-// length its header gives. The reader is left where it was.
+// length its header gives. Moves the reader; the caller brings it back.
 void LocatePictureData(FilterInstance &instance, EmbeddedObjectRecord &record, uint32_t headerPos) noexcept {
-    const uint32_t kept = DocTell(instance);
     DocSeek(instance, headerPos + kLengthFieldOffset);
     record.DataLength = ReadDocDword(instance);
     record.DataPosition = headerPos + kRecordHeaderSize;
-    DocSeek(instance, kept);
 }
 
 bool PictureHeaderPos(const FilterInstance &instance, uint32_t index, uint32_t &headerPos) noexcept {
@@ -119,6 +117,7 @@ bool ReadPictureAtoms(FilterInstance &instance, EmbeddedObjectRecord &record) no
                 return false;
             }
             LocatePictureData(instance, record, headerPos);
+            DocSeek(instance, info.RecordEnd);
             found |= kFoundReference;
         }
         ReleasePayload(info);
@@ -165,8 +164,11 @@ uint32_t SendPictureFill(FilterInstance &instance, uint32_t pictureIndex) noexce
     out::GraphicAttr(instance, kPictureFillAttribute, sizeof(attr), &attr);
     EmbeddedObjectRecord record = NewEmbeddedObject(kObjectKindPictureFill, kPictureFillValue128);
     entry->PictureSentFrame = resume.TextFrameNumber;
+    const uint32_t kept = DocTell(instance);
     LocatePictureData(instance, record, entry->PictureHeaderPos);
+    // The host may read the picture through the same file during the call.
     out::EmbeddedObject(instance, record);
+    DocSeek(instance, kept);
     out::TagEnd(instance, kPictureFillTag, number);
     entry->PictureNumber = number;
     resume.PictureFillNumber = number + 1;

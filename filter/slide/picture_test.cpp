@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -172,6 +173,34 @@ TEST_P(PictureTest, PictureFillLeavesTheReaderAndRecordsTheFrameNumber) {
     EXPECT_EQ(SendPictureFill(instance(), 2), 0u);  // outside the table
     EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(Copy(resume().PictureFillNumber), 3u);
+}
+
+// A host that reads the picture data itself while it is handed the picture
+// fill, leaving its file elsewhere.
+HostFile *gPictureReadingFile = nullptr;
+int32_t ReadPictureDuringTheCall(const void *record, UserWord, UserWord) {
+    EmbeddedObjectRecord object;
+    std::memcpy(&object, record, sizeof(object));
+    gPictureReadingFile->seek(gPictureReadingFile, HostSeekFromStart, object.DataPosition);
+    std::vector<uint8_t> data(object.DataLength);
+    uint32_t delivered = 0;
+    gPictureReadingFile->read(gPictureReadingFile, data.data(), object.DataLength, &delivered);
+    return 0;
+}
+
+TEST_P(PictureTest, PictureFillSeeksBackAfterTheHostHasThePicture) {
+    PictureStream stream(GetParam());
+    stream.w.Raw(writer::Bytes(3 * kReaderWindowSize, 0));  // the reader stands outside the pictures' window
+    stream.atoms = static_cast<uint32_t>(stream.w.position());
+    Use(stream);
+    gPictureReadingFile = doc().DocumentReader->File;
+    VwSetSoRtn(OutEmbeddedObject, reinterpret_cast<VwRoutine>(&ReadPictureDuringTheCall), &instance());
+    EXPECT_EQ(SendPictureFill(instance(), 0), 0u);
+    uint32_t hostPosition = 0;
+    ASSERT_EQ(gPictureReadingFile->tell(gPictureReadingFile, &hostPosition), 0);
+    EXPECT_EQ(hostPosition, stream.atoms);
+    EXPECT_EQ(DocTell(instance()), stream.atoms);
+    gPictureReadingFile = nullptr;
 }
 
 TEST_P(PictureTest, PictureFillKindAtTheSectionStartKeepsTheReader) {
