@@ -183,12 +183,19 @@ protected:
     BrushRecord brush{99, 98, 97};
 };
 
-TEST_F(FillTest, FillOffIsNoFillWhateverTheKind) {
-    for (uint8_t kind : {1, 4, 5, 6}) {
-        StyleAtom style = Style(kind, 2);
-        style.FillOff = 1;
-        EXPECT_EQ(ResolveFill(instance(), brush, style, kDrawing, 0), 0u);
-        EXPECT_EQ(brush.Style, 1u);
+// No fill whatever the kind; an unknown kind leaves the brush style as it was.
+TEST_F(FillTest, FillsThatSendNothing) {
+    struct Case {
+        uint8_t fillOff, kind;
+        uint32_t brushStyle;
+    };
+    const Case cases[] = {{1, 1, 1}, {1, 4, 1}, {1, 5, 1}, {1, 6, 1}, {0, 0, 99}, {0, 8, 99}, {0, 255, 99}};
+    for (const Case &c : cases) {
+        brush = BrushRecord{99, 98, 97};
+        StyleAtom style = Style(c.kind, 2);
+        style.FillOff = c.fillOff;
+        EXPECT_EQ(ResolveFill(instance(), brush, style, kDrawing, 0), 0u) << int{c.kind};
+        EXPECT_EQ(brush.Style, c.brushStyle) << int{c.kind};
         EXPECT_EQ(brush.Colour, 0u);
         EXPECT_EQ(brush.Identifier, 0u);
     }
@@ -213,18 +220,6 @@ TEST_F(FillTest, SolidUsesTheSchemeInForce) {
     StyleAtom solid = Style(1, 0, 0x02000000);
     ResolveFill(instance(), brush, solid, kDrawing, 0);
     EXPECT_EQ(brush.Colour, 0x0100000Au);
-}
-
-TEST_F(FillTest, UnknownKindsLeaveTheBrushStyle) {
-    for (uint8_t kind : {0, 8, 255}) {
-        brush = BrushRecord{99, 98, 97};
-        StyleAtom style = Style(kind, 2);
-        EXPECT_EQ(ResolveFill(instance(), brush, style, kDrawing, 0), 0u);
-        EXPECT_EQ(brush.Style, 99u);
-        EXPECT_EQ(brush.Colour, 0u);
-        EXPECT_EQ(brush.Identifier, 0u);
-    }
-    EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(FillTest, PatternAtTheSectionStartSendsNoModes) {

@@ -110,6 +110,13 @@ protected:
         return session_.Open(file_->file());
     }
 
+    // The document as a container of streams, opened, and its first section begun.
+    uint16_t StartFirstSection(const writer::DocumentSpec &spec) {
+        EXPECT_EQ(OpenStreams(spec), VwStatusOk);
+        host_.Clear();
+        return session_.Section();
+    }
+
     ByteOrder order() const { return GetParam(); }
     FilterInstance &instance() { return *session_.instance(); }
     ResumeState &resume() { return instance().resume; }
@@ -134,19 +141,22 @@ protected:
     Bytes stream_;
 };
 
+// A document summary stream holding the company only (host number 61).
+void AddCompanyProperty(writer::DocumentSpec &spec) {
+    spec.extraStreams["\005DocumentSummaryInformation"] =
+        writer::PropertySetWriter()
+            .Add(writer::PropertySection::DocumentSummary().String(writer::property_id::kCompany, "Co"))
+            .Build();
+}
+
 TEST_P(SectionTest, FirstSectionSendsPropertiesBetweenSectionTypeAndPalette) {
     writer::DocumentSpec spec = Document({Slide(kMasterId)});
     spec.extraStreams["\005SummaryInformation"] = writer::PropertySetWriter()
                                                       .Add(writer::PropertySection::Summary().CodePage(1252).String(
                                                           writer::property_id::kTitle, "Title"))
                                                       .Build();
-    spec.extraStreams["\005DocumentSummaryInformation"] =
-        writer::PropertySetWriter()
-            .Add(writer::PropertySection::DocumentSummary().String(writer::property_id::kCompany, "Co"))
-            .Build();
-    ASSERT_EQ(OpenStreams(spec), VwStatusOk);
-    host_.Clear();
-    ASSERT_EQ(session_.Section(), VwStatusOk);
+    AddCompanyProperty(spec);
+    ASSERT_EQ(StartFirstSection(spec), VwStatusOk);
 
     const std::vector<std::string> lines = Lines();
     ASSERT_FALSE(lines.empty());
@@ -170,13 +180,8 @@ TEST_P(SectionTest, FirstSectionSendsPropertiesBetweenSectionTypeAndPalette) {
 
 TEST_P(SectionTest, MissingPropertyStreamsAreSkipped) {
     writer::DocumentSpec spec = Document({Slide(kMasterId)});
-    spec.extraStreams["\005DocumentSummaryInformation"] =
-        writer::PropertySetWriter()
-            .Add(writer::PropertySection::DocumentSummary().String(writer::property_id::kCompany, "Co"))
-            .Build();
-    ASSERT_EQ(OpenStreams(spec), VwStatusOk);
-    host_.Clear();
-    ASSERT_EQ(session_.Section(), VwStatusOk);
+    AddCompanyProperty(spec);
+    ASSERT_EQ(StartFirstSection(spec), VwStatusOk);
     EXPECT_LT(IndexOf("OutTagBegin 0xA0010004 61 {61}"), IndexOf("OutPaletteBegin"));
     EXPECT_EQ(file_->counts().openStreams, 1);
 }
@@ -219,6 +224,7 @@ struct BackgroundCase {
     uint32_t masterIdentifier;
     writer::SlideAtomFields switches;
     std::vector<uint32_t> brushAndColour;  // background colour, brush style, colour, identifier
+    bool masterOnly = false;
 };
 
 TEST_P(SectionTest, BackgroundByMasterAndSwitches) {
@@ -227,6 +233,9 @@ TEST_P(SectionTest, BackgroundByMasterAndSwitches) {
         {"first master, own scheme", kMasterId, {.followMasterScheme = 0}, {0x01000000, 0, 0x01000003, 0}},
         {"second master, its scheme", kSecondMasterId, {}, {0x01000010, 0, 0x01000011, 0}},
         {"unknown master", 77, {}, {0, 0, 0, 0}},
+        // a document of masters alone takes the first master's background, whatever the slide names
+        {"master only, unknown master", 77, {}, {0x01000008, 0, 0x0100000B, 0}, true},
+        {"master only, second master", kSecondMasterId, {}, {0x01000008, 0, 0x0100000B, 0}, true},
         // the slide's own fill, scheme index 4, with the slide's scheme
         {"own background", kMasterId, {.followMasterBackground = 0}, {0x01000000, 0, 0x01000004, 0}},
         {"own background, no master objects", kMasterId,
@@ -235,6 +244,7 @@ TEST_P(SectionTest, BackgroundByMasterAndSwitches) {
     for (const BackgroundCase &c : cases) {
         host_.Clear();
         ASSERT_EQ(OpenStream(Document({Slide(c.masterIdentifier, c.switches)})), VwStatusOk) << c.name;
+        if (c.masterOnly) instance().doc.MasterOnly = 1;
         ASSERT_EQ(session_.Section(), VwStatusOk) << c.name;
         const host::Call &header = Header();
         EXPECT_EQ((std::vector<uint32_t>{static_cast<uint32_t>(header.Word(32)), static_cast<uint32_t>(header.Word(36)),
@@ -278,6 +288,51 @@ TEST_P(SectionTest, ReaderPlacedForTheMasterPassOrTheSlideContent) {
         EXPECT_EQ(Copy(resume().SkipFirstStyle), 1u);
         EXPECT_EQ(Copy(resume().TextFrameNumber), 0);
     }
+}
+
+TEST_P(SectionTest, OwnPictureBackgroundIsReadAfterTheWalkAndTheReaderKept) {
+    writer::DocumentSpec spec = Document({});
+    spec.environment.pictures = {writer::PictureSpec{4033, Bytes(12, 0xAB)}};
+    writer::SlideSpec slide = Slide(kMasterId, {.followMasterObjects = 0, .followMasterBackground = 0});
+    slide.frameStyle = writer::StyleFields{};
+    slide.frameStyle.fillKind = 7;
+    writer::PictureItem picture;
+    picture.crop.top = 1000;
+    slide.content = {picture};
+    spec.slides = {slide};
+    ASSERT_EQ(OpenStream(spec), VwStatusOk);
+    host_.Clear();
+    ASSERT_EQ(session_.Section(), VwStatusOk);
+    // The picture's records follow the frame's style atom, where the walk
+    // ended; the frame is the slide's, 3800 high.
+    const std::vector<std::string> lines = Lines();
+    const size_t embedded = IndexOf("OutTagBegin 0xA0090000 0");
+    ASSERT_LT(embedded + 4, lines.size());
+    EXPECT_EQ(lines[embedded + 1].rfind("OutEmbeddedObject {@0=1184 @8=1 @12=5000 @16=3800 @20=4900 @24=380 ", 0), 0u)
+        << lines[embedded + 1];
+    EXPECT_EQ(lines[embedded + 3].rfind("OutObjectInfo 0 0 ", 0), 0u);
+    EXPECT_EQ(lines[embedded + 4].rfind("OutGraphicSectionInfo ", 0), 0u);
+    EXPECT_EQ(Copy(resume().PictureObjectNumber), 1u);
+    EXPECT_EQ(Copy(resume().SlideContentPos), HeaderOf(stream_, 3000));
+    EXPECT_EQ(Tell(), HeaderOf(stream_, 3000));
+}
+
+TEST_P(SectionTest, SkippedContainerHidesWhatItHolds) {
+    writer::SlideSpec slide = Slide(kMasterId);
+    slide.placeholders = writer::PlaceholderStrings{{.fixed6 = 1}, {"date"}, 0};
+    Bytes stream = writer::BuildDocumentStream(Document({slide}), order());
+    // The skipped container now holds the placeholder settings container that follows it.
+    const size_t skipped = HeaderOf(stream, rt::kSkippedContainer1008);
+    const size_t settings = HeaderOf(stream, rt::kPlaceholderSettingsContainer);
+    const size_t colours = HeaderOf(stream, rt::kColourTableAtom);  // the slide list comes first
+    ASSERT_EQ(settings, skipped + 16);
+    ASSERT_GT(colours, settings);
+    PatchLength(stream, skipped, static_cast<uint32_t>(colours - settings));
+    ASSERT_EQ(OpenBytes(stream), VwStatusOk);
+    resume().PlaceholderText6 = 0xDEAD;
+    ASSERT_EQ(session_.Section(), VwStatusOk);
+    EXPECT_EQ(Copy(resume().PlaceholderText6), 0xDEADu);
+    EXPECT_EQ(Header().Word(4), 100);
 }
 
 TEST_P(SectionTest, LaterSectionStartsAtTheNextSlide) {
