@@ -159,6 +159,65 @@ TEST_P(LoopTest, RotatedTextFrameIsClosedAfterTheText) {
     EXPECT_EQ(Val(resume().TextRotationPending), 0u);
 }
 
+// The text output's mode by the placeholder around the text: mode 0 writes
+// the container's own characters, 1 the date and time field, 2 the kind-6
+// string, 3 the slide number, 4 the kind-8 string; "" is no frame at all.
+TEST_P(LoopTest, TextModeByPlaceholderKindAndSwitches) {
+    struct Case {
+        uint8_t kind;
+        uint32_t on6, auto6, fixed6, text6, on7, on8, text8;
+        std::string written;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, 0, 0, 0, "AB"},
+        {6, 1, 1, 0, 0, 0, 0, 0, "<9> <10>"},
+        {6, 1, 1, 1, 2, 0, 0, 0, "<9> <10>"},
+        {6, 1, 0, 1, 2, 0, 0, 0, "XY"},
+        {6, 1, 0, 0, 2, 0, 0, 0, ""},
+        {6, 1, 0, 1, 0, 0, 0, 0, ""},
+        {6, 0, 1, 1, 2, 1, 1, 3, ""},
+        {7, 0, 0, 0, 0, 1, 0, 0, "1"},
+        {7, 1, 1, 1, 2, 0, 1, 3, ""},
+        {8, 0, 0, 0, 0, 0, 1, 3, "QRS"},
+        {8, 0, 0, 0, 0, 0, 1, 0, ""},
+        {8, 1, 1, 1, 2, 1, 0, 3, ""},
+        {5, 1, 1, 1, 2, 1, 1, 3, ""},
+    };
+    for (const Case &c : cases) {
+        host().Clear();
+        w = RecordWriter{GetParam()};
+        writer::StringAtom(w, "XY");
+        writer::StringAtom(w, "QRS");
+        Text();
+        resume().PlaceholderKind = c.kind;
+        resume().PlaceholderOn6 = c.on6;
+        resume().PlaceholderAuto6 = c.auto6;
+        resume().PlaceholderFixed6 = c.fixed6;
+        resume().PlaceholderText6 = c.text6;
+        resume().PlaceholderText6Pos = 16;
+        resume().PlaceholderOn7 = c.on7;
+        resume().PlaceholderOn8 = c.on8;
+        resume().PlaceholderText8 = c.text8;
+        resume().PlaceholderText8Pos = 2 * 16 + 2;
+        resume().PlaceholderFormat = 8;
+        resume().SectionNumber = 0;
+        EXPECT_EQ(Run(), 0xFFFE);
+        std::string written;
+        bool framed = false;
+        for (const host::Call &call : host().calls()) {
+            if (call.id == OutGraphicObject && call.args[0] == 804) framed = true;
+            if (call.id == OutChar) written += static_cast<char>(call.args[0]);
+            if (call.id == OutSpecialChar) written += "<" + std::to_string(call.args[0]) + ">";
+        }
+        SCOPED_TRACE(::testing::Message() << "kind " << int(c.kind) << " expects '" << c.written << "'");
+        EXPECT_EQ(framed, !c.written.empty());
+        EXPECT_EQ(written, c.written);
+        const std::vector<std::string> codes = Codes();
+        EXPECT_EQ(std::vector<std::string>(codes.end() - 2, codes.end()), (std::vector<std::string>{"break 10", "end"}));
+        EXPECT_EQ(Val(resume().PlaceholderKind), 0);
+    }
+}
+
 TEST_P(LoopTest, DroppedPlaceholderLeavesTheNextTextInOwnMode) {
     w.Begin(3010);
     writer::PlaceholderAtom(w, 6);
@@ -264,6 +323,39 @@ TEST_P(LoopTest, SchemeSelectorAfterTheMasterPass) {
         EXPECT_EQ(Run(), 0);
         EXPECT_EQ(Val(resume().SchemeSelector), c.selector);
         EXPECT_EQ(CallsOf(OutGraphicAttr)[2].Word(12), c.penColour) << int(c.follow);
+    }
+}
+
+// The slide's own master, of either kind, is entered with its scheme; a
+// master-only section enters every slide container.
+TEST_P(LoopTest, OwnMasterIsEnteredWithItsScheme) {
+    struct Case {
+        uint32_t type;
+        uint32_t first, second, masterOnly;
+        uint8_t follow;
+        uint32_t selector;
+    };
+    const Case cases[] = {
+        {1016, 7, 0, 0, 1, 1}, {1016, 7, 0, 0, 0, 0}, {1006, 0, 7, 0, 1, 2},
+        {1006, 0, 7, 0, 0, 0}, {1006, 0, 0, 1, 1, 2},
+    };
+    for (const Case &c : cases) {
+        host().Clear();
+        w = RecordWriter{GetParam()};
+        w.Begin(c.type);
+        Line(1, 2, 3, 4);
+        w.End();
+        MasterPass();
+        resume().SlideMasterRef = 7;
+        resume().FirstMasterRef = c.first;
+        resume().SecondMasterRef = c.second;
+        doc().MasterOnly = c.masterOnly;
+        resume().FollowMasterScheme = c.follow;
+        resume().SchemeSelector = 5;
+        host().ScriptBreakAnswers({1});
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(Val(resume().SchemeSelector), c.selector) << c.type << " " << int(c.follow);
+        EXPECT_EQ(LinesDrawn(), (std::vector<std::vector<int32_t>>{{1, 2, 3, 4}})) << c.type;
     }
 }
 
