@@ -13,8 +13,6 @@ namespace ppt95::draw {
 
 namespace {
 
-constexpr int32_t kSixteenthsPerDegree = 16;
-constexpr int32_t kTenthsPerDegree = 10;
 constexpr int32_t kFullTurn = 3600;  // tenths of a degree
 constexpr int32_t kQuarter = 900;
 constexpr int32_t kHalf = 1800;
@@ -25,7 +23,6 @@ constexpr uint32_t kNoFillBrush = 1;
 constexpr uint32_t kNoLinePen = 5;
 constexpr uint32_t kThinnestPenWidth = 1;
 
-constexpr uint32_t kGroupRecordSizeField = 24;
 constexpr uint32_t kGroupHasFrame = 1;
 constexpr uint32_t kGroupFrameSize = 60;
 constexpr int32_t kMaxHalf = 0xFFFF;
@@ -33,11 +30,6 @@ constexpr int32_t kMaxHalf = 0xFFFF;
 constexpr uint32_t kClosedPolygonEnd = 3;
 constexpr uint32_t kOpenPolygonEnd = 2;
 constexpr uint32_t kOpenPolygonClose = 1;
-
-// An angle in sixteenths of a degree as whole degrees in tenths, within a turn.
-int32_t ArcAngle(Int32 sixteenths) noexcept {
-    return (sixteenths / kSixteenthsPerDegree * kTenthsPerDegree % kFullTurn).value();
-}
 
 struct ArcPoint {
     Int32 x, y;
@@ -146,8 +138,8 @@ void SendPolygonClose(const FilterInstance &instance, bool closed) noexcept {
 
 void SetUpArc(FilterInstance &instance, DrawState &state) noexcept {
     const DocumentState &doc = instance.doc;
-    const int32_t start = ArcAngle(doc.ArcStart);
-    const int32_t end = ArcAngle(Int32(doc.ArcStart) + doc.ArcSweep);
+    const int32_t start = HostAngle(doc.ArcStart);
+    const int32_t end = HostAngle((Int32(doc.ArcStart) + doc.ArcSweep).value());
     state.arc = ArcRecord{doc.ArcLeft, doc.ArcTop, doc.ArcRight, doc.ArcBottom, start, end};
     instance.resume.ShapeRotation = doc.ArcRotation;
     state.geometry = PendingGeometry::kArc;

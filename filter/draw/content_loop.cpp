@@ -8,6 +8,7 @@
 #include "draw/arcs.h"
 #include "draw/draw_state.h"
 #include "draw/object_style.h"
+#include "draw/shapes.h"
 #include "interface/instance.h"
 #include "interface/output.h"
 #include "slide/colour.h"
@@ -165,15 +166,13 @@ bool ChooseTextMode(const FilterInstance &instance, uint32_t &mode) noexcept {
     }
 }
 
-constexpr uint32_t kRotatedFrameEnd = 783;
-
 Step HandleTextContainer(FilterInstance &instance, DrawState &state, const RecordInfo &record) noexcept {
     // A text record that is no container has no records of its own to output.
     const bool hasText = IsEntered(record) && record.RecordLength > kShortestTextContainer;
     uint32_t mode = kOwnText;
     if (hasText && ChooseTextMode(instance, mode)) EmitTextFrame(instance, mode, EndOfRecord(record));
     if (instance.resume.TextRotationPending != 0) {
-        if (hasText) out::GraphicObject(instance, kRotatedFrameEnd, 0, nullptr);
+        if (hasText) out::GraphicObject(instance, object_code::kRotatedFrameEnd, 0, nullptr);
         instance.resume.TextRotationPending = 0;
     }
     instance.resume.PlaceholderKind = 0;

@@ -4,6 +4,7 @@
 
 #include "draw/arcs.h"
 #include "draw/shapes.h"
+#include "draw/trig.h"
 #include "draw/wrapping_int.h"
 #include "interface/output.h"
 #include "slide/colour.h"
@@ -23,9 +24,6 @@ constexpr std::array<uint32_t, 11> kPenWidthByIndex = {2, 5, 16, 30, 45, 60, 75,
 constexpr uint32_t kDefaultPenWidth = 2;
 
 constexpr int32_t kWholeAdjust = 21600;
-constexpr int32_t kSixteenthsPerDegree = 16;
-constexpr int32_t kTenthsPerDegree = 10;
-constexpr int32_t kFullTurnTenths = 3600;
 constexpr int32_t kHalfTurn = 2880;  // sixteenths of a degree
 constexpr int32_t kQuarterTurn = 1440;
 
@@ -62,7 +60,7 @@ TransformEntry RotationEntry(Int32 cx, Int32 cy, int32_t rotation) noexcept {
     entry.Kind = kRotationEntry;
     entry.CentreX = cx.value();
     entry.CentreY = cy.value();
-    entry.Angle = RotationAngle(rotation);
+    entry.Angle = HostAngle(rotation);
     return entry;
 }
 
@@ -96,11 +94,6 @@ PenRecord BuildPen(const FilterInstance &instance) noexcept {
                      ResolveColour(instance, style.LineColour, instance.resume.SchemeSelector)};
 }
 
-void SendLineObject(const FilterInstance &instance, const ObjectBox &box) noexcept {
-    const int32_t line[4] = {box.left, box.top, box.right, box.bottom};
-    out::GraphicObject(instance, object_code::kLine, sizeof(line), line);
-}
-
 void SendIdentityList(const FilterInstance &instance) noexcept {
     TransformList list{};
     list.Count = 1;
@@ -127,8 +120,9 @@ void DrawPicture(FilterInstance &instance, DrawState &state) noexcept {
 }
 
 void DrawGeometry(FilterInstance &instance, DrawState &state, const Measurements &m) noexcept {
+    const ObjectBox &box = state.box;
     switch (state.geometry) {
-        case PendingGeometry::kLine: return SendLineObject(instance, state.box);
+        case PendingGeometry::kLine: return SendLine(instance, {box.left, box.top}, {box.right, box.bottom});
         case PendingGeometry::kShape: return DrawShape(instance, m, state.box);
         case PendingGeometry::kArc: return DrawArc(instance, state);
         case PendingGeometry::kPolygon: return DrawPolygon(instance, state);
@@ -149,10 +143,6 @@ uint32_t PenStyle(uint8_t lineNone, uint8_t lineDash) noexcept {
 uint32_t PenWidth(uint8_t lineWidthIndex) noexcept {
     if (lineWidthIndex == 0 || lineWidthIndex >= kPenWidthByIndex.size()) return kDefaultPenWidth;
     return kPenWidthByIndex[lineWidthIndex];
-}
-
-int32_t RotationAngle(int32_t rotation) noexcept {
-    return (Int32(rotation) / kSixteenthsPerDegree * kTenthsPerDegree % kFullTurnTenths).value();
 }
 
 Measurements Measure(const FilterInstance &instance) noexcept {

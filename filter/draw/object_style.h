@@ -30,9 +30,6 @@ uint32_t PenStyle(uint8_t lineNone, uint8_t lineDash) noexcept;
 // Pen width from LineWidthIndex.
 uint32_t PenWidth(uint8_t lineWidthIndex) noexcept;
 
-// Angle to the host, in tenths of a degree, of a rotation in sixteenths.
-int32_t RotationAngle(int32_t rotation) noexcept;
-
 // The transform list of a shape or an arc; exchanges the instance's box for
 // quarter turns and updates `m` to match.
 TransformList BuildTransforms(FilterInstance &instance, Measurements &m) noexcept;

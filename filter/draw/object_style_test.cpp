@@ -133,6 +133,15 @@ TEST_F(StyleTest, QuarterTurnRecomputesAdjustFromExchangedSides) {
     EXPECT_EQ(CallsOf(OutGraphicObject)[1].Word(0), 4000 - 500);
 }
 
+// The rounded box keeps the box as stated but takes its corners from the
+// exchanged sides: AX = 5400 * 2000 / 21600, AY = 5400 * 4000 / 21600.
+TEST_F(StyleTest, QuarterTurnRoundedBoxKeepsTheStatedBox) {
+    DrawShapeKind(kRoundedBoxPrimitive | (5u << 12));
+    const auto objects = CallsOf(OutGraphicObject);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(Words(objects[0]), (std::vector<int32_t>{1000, 2000, 5000, 4000, 1000, 2000}));
+}
+
 TEST_F(StyleTest, ShapeRotationFollowsTheOrientationEntries) {
     DrawShapeKind(kDiamond | (1u << 12), 0, 480);
     EXPECT_EQ(FirstTransformList(),

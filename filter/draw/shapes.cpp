@@ -27,11 +27,6 @@ void SendPolygon(const FilterInstance &instance, const std::array<Point32, N> &p
     SendPointList(instance, kClosedPolygon, points.data(), points.size());
 }
 
-void SendLine(const FilterInstance &instance, Point32 from, Point32 to) noexcept {
-    const int32_t line[4] = {from.X, from.Y, to.X, to.Y};
-    out::GraphicObject(instance, object_code::kLine, sizeof(line), line);
-}
-
 void SendBox(const FilterInstance &instance, uint32_t code, const ObjectBox &box) noexcept {
     const int32_t record[4] = {box.left, box.top, box.right, box.bottom};
     out::GraphicObject(instance, code, sizeof(record), record);
@@ -149,7 +144,6 @@ struct ShortGroupRecord {
 #pragma pack(pop)
 static_assert(sizeof(ShortGroupRecord) == ShortGroupRecordSize);
 
-constexpr uint32_t kGroupRecordSizeField = 24;
 constexpr uint32_t kBalloonGroupClose = 3;
 constexpr int32_t kBalloonCornerDivisor = 7;
 constexpr int32_t kBalloonTailDivisor = 5;
@@ -209,6 +203,11 @@ void DrawRoundedBox(const FilterInstance &instance, const ObjectBox &box, const 
 }
 
 }  // namespace
+
+void SendLine(const FilterInstance &instance, Point32 from, Point32 to) noexcept {
+    const int32_t line[4] = {from.X, from.Y, to.X, to.Y};
+    out::GraphicObject(instance, object_code::kLine, sizeof(line), line);
+}
 
 void SendPointList(const FilterInstance &instance, uint32_t kind, const Point32 *points, size_t count) noexcept {
     const PointListHeader header{kind, static_cast<uint32_t>(count)};

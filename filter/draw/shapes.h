@@ -61,6 +61,12 @@ constexpr uint32_t kOpenArc = 788;
 constexpr uint32_t kClosedArc = 790;
 }  // namespace object_code
 
+// The size field that opens both forms of the GroupRecord.
+constexpr uint32_t kGroupRecordSizeField = 24;
+
+// Object 773 from one point to another.
+void SendLine(const FilterInstance &instance, Point32 from, Point32 to) noexcept;
+
 // 775 (kind, count), 787 with every point, 776.
 void SendPointList(const FilterInstance &instance, uint32_t kind, const Point32 *points, size_t count) noexcept;
 

@@ -7,6 +7,8 @@ namespace ppt95::draw {
 namespace {
 
 constexpr int32_t kTenthsPerDegree = 10;
+constexpr int32_t kSixteenthsPerDegree = 16;
+constexpr int32_t kFullTurnTenths = 3600;
 constexpr int32_t kFullTurnDegrees = 360;
 constexpr int32_t kQuarterDegrees = 90;
 constexpr int32_t kHalfDegrees = 180;
@@ -44,6 +46,10 @@ int32_t TrigLookup(int32_t kind, int32_t angle) noexcept {
         default:
             return 0;
     }
+}
+
+int32_t HostAngle(int32_t sixteenths) noexcept {
+    return (Int32(sixteenths) / kSixteenthsPerDegree * kTenthsPerDegree % kFullTurnTenths).value();
 }
 
 int32_t EllipseRoot(int32_t a, int32_t b, int32_t angle) noexcept {

@@ -26,6 +26,10 @@ int32_t TrigLookup(int32_t kind, int32_t angle) noexcept;
 inline int32_t Sine(int32_t angle) noexcept { return TrigLookup(kSine, angle); }
 inline int32_t Cosine(int32_t angle) noexcept { return TrigLookup(kCosine, angle); }
 
+// An angle of the document (sixteenths of a degree) as the host takes it:
+// whole degrees in tenths, within one turn, with the sign of the angle.
+int32_t HostAngle(int32_t sixteenths) noexcept;
+
 // The integer root that places the point at `angle` on the ellipse with
 // half-axes a (across) and b (down); 0 when the ellipse has no extent there.
 int32_t EllipseRoot(int32_t a, int32_t b, int32_t angle) noexcept;

@@ -32,6 +32,17 @@ TEST(TrigLookup, Examples) {
     for (const Case &c : cases) EXPECT_EQ(TrigLookup(c.kind, c.angle), c.expected) << c.kind << " " << c.angle;
 }
 
+TEST(HostAngle, WholeDegreesInTenthsWithinOneTurn) {
+    struct Case {
+        int32_t sixteenths, tenths;
+    };
+    const Case cases[] = {
+        {480, 300},     {1440, 900},     {-1440, -900}, {2880, 1800}, {15, 0},        {-15, 0},
+        {57599, 3590},  {57600, 0},      {-60000, -1500}, {160, 100}, {INT32_MIN, -80}, {INT32_MAX, 70},
+    };
+    for (const Case &c : cases) EXPECT_EQ(HostAngle(c.sixteenths), c.tenths) << c.sixteenths;
+}
+
 TEST(EllipseRoot, Examples) {
     EXPECT_EQ(EllipseRoot(100, 50, 0), 50);
     EXPECT_EQ(EllipseRoot(100, 50, 900), 99);  // stops with lo and hi one apart
