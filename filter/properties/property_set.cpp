@@ -142,15 +142,22 @@ uint32_t BoundedPropertyCount(uint32_t claimed, uint32_t sectionStart, uint32_t 
     return Smaller(claimed, RecordsThatFit(sectionStart + kSectionHeaderSize, kPropertyPairSize, streamSize));
 }
 
-// Seeks to a value and reads its type; false when the type and the value's
-// fixed part do not both lie inside the stream: such a property has no value
-// to send and is left out.
-bool OpenValue(BufferedReader &reader, uint32_t position, uint32_t streamSize, uint32_t &type) noexcept {
+// Seeks to a value and reads its type; false when the type field lies
+// outside the stream.
+bool ReadValueType(BufferedReader &reader, uint32_t position, uint32_t streamSize, uint32_t &type) noexcept {
     if (!Fits(position, kTypeFieldSize, streamSize)) return false;
     ReaderSeek(reader, position, kSeekAbsolute);
     type = ReadLittleDword(reader);
-    return Fits(position, uint64_t{kTypeFieldSize} + FixedValueSize(type), streamSize);
+    return true;
 }
+
+// True when the type and the `readBytes` read after it lie inside the
+// stream: a property whose value cannot be read is left out.
+bool ValueFits(uint32_t position, uint32_t readBytes, uint32_t streamSize) noexcept {
+    return Fits(position, uint64_t{kTypeFieldSize} + readBytes, streamSize);
+}
+
+constexpr bool IsString(uint32_t type) noexcept { return type == kTypeByteString || type == kTypeWideString; }
 
 // ---- Normal sections -------------------------------------------------------------
 
@@ -177,10 +184,12 @@ void SendNormalString(BufferedReader &reader, uint32_t type, uint32_t charSet, F
 void SendNormalProperty(BufferedReader &reader, uint32_t number, uint32_t position, uint32_t streamSize,
                         uint32_t charSet, FilterInstance &instance) noexcept {
     uint32_t type = 0;
-    if (!OpenValue(reader, position, streamSize, type)) return;
+    if (!ReadValueType(reader, position, streamSize, type)) return;
+    // Only a string's count is read here; other values are never looked at.
+    if (!ValueFits(position, IsString(type) ? FixedValueSize(type) : 0, streamSize)) return;
     const uint32_t numberWord = number;
     out::TagBegin(instance, kPropertyTag, number, &numberWord);
-    if (type == kTypeByteString || type == kTypeWideString) SendNormalString(reader, type, charSet, instance);
+    if (IsString(type)) SendNormalString(reader, type, charSet, instance);
     out::TagEnd(instance, kPropertyTag, kIndexNone);
 }
 
@@ -231,11 +240,10 @@ void ReadDictionary(BufferedReader &reader, uint32_t position, uint32_t streamSi
     }
 }
 
-void SendUserName(BufferedReader &reader, uint32_t number, uint32_t position, uint32_t charSet,
+void SendUserName(BufferedReader &reader, const uint32_t &numberWord, uint32_t position, uint32_t charSet,
                   FilterInstance &instance) noexcept {
-    const uint32_t numberWord = number;
     ReaderSeek(reader, position, kSeekAbsolute);
-    out::TagBegin(instance, kPropertyNameTag, number, &numberWord);
+    out::TagBegin(instance, kPropertyNameTag, numberWord, &numberWord);
     const uint32_t length = ReadLittleDword(reader);
     if (length != 0) SUMOutputLPSTR(&reader, length, charSet, &instance);
     out::TagEnd(instance, kPropertyNameTag, kIndexNone);
@@ -244,11 +252,12 @@ void SendUserName(BufferedReader &reader, uint32_t number, uint32_t position, ui
 void SendUserProperty(BufferedReader &reader, uint32_t number, const PropertyEntry &entry, uint32_t streamSize,
                       uint32_t charSet, FilterInstance &instance) noexcept {
     uint32_t type = 0;
-    if (!OpenValue(reader, entry.ValuePosition, streamSize, type)) return;
+    if (!ReadValueType(reader, entry.ValuePosition, streamSize, type)) return;
+    if (!ValueFits(entry.ValuePosition, FixedValueSize(type), streamSize)) return;
     const uint32_t numberWord = number;
     out::TagBegin(instance, kPropertyTag, number, &numberWord);
     out::CharSet(instance, charSet);
-    SendUserName(reader, number, entry.NamePosition, charSet, instance);
+    SendUserName(reader, numberWord, entry.NamePosition, charSet, instance);
     ReaderSeek(reader, entry.ValuePosition + kTypeFieldSize, kSeekAbsolute);
     SendUserValue(reader, type, charSet, instance);
     out::TagEnd(instance, kPropertyTag, kIndexNone);

@@ -264,6 +264,12 @@ TEST(UserDefined, OnlyPropertiesWithANameAreSent) {
     EXPECT_EQ(r.lines, NamedLines(64, "0x12340100", "Named", CharLines("v")));
 }
 
+TEST(UserDefined, ANameGoesToTheFirstPropertyWithItsIdentifier) {
+    const Result r = DocumentSummary(StreamOf(
+        PropertySection::UserDefined().Dictionary({{5, "N"}}).String(5, "first").String(5, "second")));
+    EXPECT_EQ(r.lines, NamedLines(63, "0x12340100", "N", CharLines("first")));
+}
+
 TEST(UserDefined, WithoutADictionaryNothingIsSent) {
     const Bytes stream = PropertySetWriter()
                              .Add(PropertySection::UserDefined().String(2, "a"))
@@ -399,6 +405,14 @@ TEST(Hostile, AValueWhoseCountLiesPastTheEndIsLeftOut) {
         PropertySection::Summary().String(id::kAuthor, "kept").String(id::kTitle, "abc").ClaimSize(kHeaderOnly));
     stream.resize(stream.size() - 6);  // the title's type stays, its count is cut
     EXPECT_EQ(Summary(stream).lines, PropertyLines(4, "0x12340100", "kept"));
+}
+
+TEST(Hostile, ANormalValueThatIsNotReadMayBeCutByTheStreamsEnd) {
+    Bytes stream = StreamOf(
+        PropertySection::Summary().String(id::kTitle, "T").Integer(id::kRevision, 20).ClaimSize(kHeaderOnly));
+    stream.resize(stream.size() - 2);  // the revision's type stays, half its integer is cut
+    EXPECT_EQ(Summary(stream).lines, Join({PropertyLines(6, "0x12340100", "T"),
+                                           {"OutTagBegin 0xA0010004 48 {48}", "OutTagEnd 0xA0010004 -1"}}));
 }
 
 TEST(Hostile, AStringCutByTheStreamsEndSendsWhatIsThere) {

@@ -171,11 +171,10 @@ void SendDouble(BufferedReader &reader, const FilterInstance &instance) noexcept
     SendPicture(instance, kDoubleScientificFormat, kScientificPicture);
     out::FieldType(instance, kFieldTypeFormatted, 0, kDoubleFormat);
     // The stored bytes are an IEEE double already; passed on as they stand.
-    const uint32_t low = ReadLittleDword(reader);
-    const uint32_t high = ReadLittleDword(reader);
+    uint8_t stored[sizeof(double)];
+    for (uint8_t &byte : stored) byte = static_cast<uint8_t>(ReadStreamByte(reader));
     DoubleFieldValue record{};
-    std::memcpy(reinterpret_cast<uint8_t *>(&record), &low, sizeof(low));
-    std::memcpy(reinterpret_cast<uint8_t *>(&record) + sizeof(low), &high, sizeof(high));
+    std::memcpy(&record, stored, sizeof(stored));
     out::FieldValue(instance, kDoubleFieldKind, &record);
 }
 
