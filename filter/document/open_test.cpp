@@ -395,6 +395,67 @@ TEST_P(DocumentOpenTest, MasterOnlyDocument) {
     EXPECT_EQ(DocTell(instance()), Layout(Stream(spec), GetParam()).SlideListPos());
 }
 
+// Environment entries met outside the environment, master records met
+// outside the master list and list atoms met outside the slide list change
+// nothing; only the root container counts wherever it is.
+TEST_P(DocumentOpenTest, RowsActOnlyInTheirPhase) {
+    auto strayEntries = [](RecordWriter &w) {
+        writer::FontEntity(w, "Stray", 0);
+        w.Atom(record_type::kEmptyListEntry, [](writer::Payload &) {});
+        writer::PictureRecord(w, record_type::kPictureRecord, {1, 2});
+        writer::Ruler(w, {});
+        writer::TabStopList(w, {{576, 0}});
+    };
+    auto strayMasterRecords = [](RecordWriter &w) {
+        writer::SlideIdentity(w, 0x0BAD, 0);
+        writer::ColourTable(w, {{7, 7, 7}});
+        writer::StyleAtom(w, StyleWithColour(0xBAD));
+    };
+    const DocumentSpec spec = FullDocument();
+    RecordWriter w(GetParam());
+    w.Begin(record_type::kRootContainer);
+    strayEntries(w);
+    strayMasterRecords(w);
+    writer::ListAtom(w, 0);
+    w.Begin(record_type::kEnvironmentContainer);
+    w.Begin(record_type::kFontListMarker).End();
+    writer::FontEntity(w, "Arial", 0);
+    w.Begin(record_type::kMasterContainer);
+    strayMasterRecords(w);
+    w.End();
+    writer::ListAtom(w, 0);
+    w.End();
+    writer::WriteSlideList(w, spec);
+    w.Begin(record_type::kListContainer, record_type::kMasterListInstance);
+    strayEntries(w);
+    w.Begin(record_type::kEnvironmentContainer);
+    strayEntries(w);
+    w.End();
+    w.Begin(record_type::kRootContainer).End();  // an empty one, nested: its end is its payload start
+    writer::WriteSlide(w, Master(kFirstMasterId, {{1, 1, 1}}, 0x111111), true);
+    w.End();
+    w.End();
+    const writer::Bytes bytes = w.bytes();
+
+    ASSERT_EQ(OpenStream(bytes), VwStatusOk);
+    const auto fonts = Fonts(doc());
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_STREQ(fonts[0]->name, "Arial");
+    EXPECT_EQ(Copy(doc().FontCount), 1);
+    EXPECT_EQ(Copy(doc().PictureTable), nullptr);
+    EXPECT_EQ(Copy(doc().RulerTable), nullptr);
+    EXPECT_EQ(Copy(doc().TabStopTable), nullptr);
+    EXPECT_EQ(Copy(doc().MasterOnly), 0u);
+    EXPECT_EQ(Copy(instance().resume.FirstMasterRef), kFirstMasterId);
+    EXPECT_EQ(Copy(instance().resume.SecondMasterRef), 0u);
+    EXPECT_EQ(Copy(BlockValue<ColourTable>(doc().FirstMasterColours).entries[0].red), 1);
+    EXPECT_EQ(Copy(BlockValue<StyleAtom>(doc().FirstMasterStyle).LineColour), 0x111111u);
+    EXPECT_EQ(Copy(doc().SecondMasterColours), nullptr);
+    EXPECT_EQ(Copy(doc().SecondMasterStyle), nullptr);
+    const Layout layout(bytes, GetParam());
+    EXPECT_EQ(Copy(doc().DocumentEnd), layout.Find(record_type::kRootContainer, std::nullopt, 1).offset + 16);
+}
+
 // ---- Orders of the three parts --------------------------------------------------------------------
 
 TEST_P(DocumentOpenTest, PartsInAnyOrderOpen) {
