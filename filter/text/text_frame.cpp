@@ -118,7 +118,7 @@ void LoadRuns(FilterInstance &instance, TextBlock &block, uint32_t part, uint32_
 // Returns false when the frame's text turns out empty.
 bool TakeTextData(FilterInstance &instance, TextFrame &frame, WalkResult &walk, const RecordInfo &record) noexcept {
     const uint32_t start = TextDataStart(record);
-    const uint32_t end = start + record.RecordLength;
+    const uint32_t end = SaturatingEnd(start, record.RecordLength);
     DocSeek(instance, start);
     switch (walk.separators) {
         case 0:
@@ -145,7 +145,7 @@ bool TakeTextData(FilterInstance &instance, TextFrame &frame, WalkResult &walk, 
 bool TakeRecord(FilterInstance &instance, TextFrame &frame, WalkResult &walk, RecordInfo &record) noexcept {
     switch (record.RecordType) {
         case record_type::kTextPartSeparator:
-            if (walk.separators < UINT8_MAX) walk.separators += 1;
+            walk.separators = static_cast<uint8_t>(walk.separators + 1);  // eight bits: the 256th gives 0 again
             break;
         case record_type::kTextDataRecord:
             return TakeTextData(instance, frame, walk, record);
@@ -281,8 +281,8 @@ RotatedFrameRecord MakeRotatedFrameRecord(const FilterInstance &instance, const 
     return record;
 }
 
-// Vertical text always opens a rotated frame; the shape's own rotation only
-// when the text turns with it.
+// Vertical text asks for a rotated frame as a rotated shape does; either is
+// opened only when the shape's text turns with it.
 void EmitFrameStart(FilterInstance &instance, const FrameGeometry &geometry) noexcept {
     int32_t angleBase = 0;
     if (geometry.flags.values[kVerticalFlag] != 0) {

@@ -460,6 +460,31 @@ TEST_F(TextFrameTest, RecordsThatDoNotMoveTheReaderEndTheWalk) {
     EXPECT_EQ(Lines().back(), "OutGraphicObject 805 0");
 }
 
+// The separator count is eight bits wide: the 256th separator brings it back
+// to 0, so the text data record after it holds the characters again.
+TEST_F(TextFrameTest, SeparatorCountWrapsAfter255) {
+    struct Case {
+        int separators;
+        std::vector<std::string> characters;
+    };
+    const Case cases[] = {{256, {"OutChar 120 'x'", "OutChar 121 'y'"}}, {255, {}}, {259, {}}};
+    for (const Case &c : cases) {
+        host().Clear();
+        writer::RecordWriter w;
+        w.Begin(record_type::kTextContainer);
+        writer::TextFlags(w, {});
+        writer::TextBox(w, {.boxCode = 0, .value16 = 0, .rect = {1, 2, 3, 4}});
+        writer::RulerReference(w, 0);
+        for (int i = 0; i < c.separators; ++i) w.Header(record_type::kTextPartSeparator, 0, 0);
+        writer::TextData(w, "xy");
+        writer::SeparatedTextData(w, writer::EncodeCharacterRuns({{.charCount = 2}}));
+        writer::SeparatedTextData(w, writer::EncodeParagraphRuns({{.charCount = 2}}));
+        w.End();
+        EmitContainer(w.bytes(), kOwnText);
+        EXPECT_THAT(LinesOf({OutChar}), ElementsAreArray(c.characters)) << c.separators << " separators";
+    }
+}
+
 TEST_F(TextFrameTest, FrameNumberCountsEveryFrame) {
     resume().TextFrameNumber = 0xFFFF;
     EmitFrame(FrameSpec{});

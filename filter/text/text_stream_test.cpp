@@ -32,12 +32,12 @@ protected:
         return events;
     }
 
-    static std::vector<CharacterRunEntry> CharacterRuns(std::initializer_list<uint32_t> counts, int16_t font = 0) {
+    static std::vector<CharacterRunEntry> CharacterRuns(const std::vector<uint32_t> &counts, int16_t font = 0) {
         std::vector<CharacterRunEntry> runs;
         for (uint32_t count : counts) runs.push_back({.charCount = count, .fontRef = font, .fontSize = 10});
         return runs;
     }
-    static std::vector<ParagraphRunEntry> ParagraphRuns(std::initializer_list<uint32_t> counts) {
+    static std::vector<ParagraphRunEntry> ParagraphRuns(const std::vector<uint32_t> &counts) {
         std::vector<ParagraphRunEntry> runs;
         for (uint32_t count : counts) runs.push_back({.charCount = count});
         return runs;
@@ -52,17 +52,6 @@ struct StreamCase {
     int16_t font;  // 1: the Japanese font
     std::vector<std::string> events;
 };
-
-std::vector<CharacterRunEntry> ToCharacterRuns(const std::vector<uint32_t> &counts, int16_t font) {
-    std::vector<CharacterRunEntry> runs;
-    for (uint32_t count : counts) runs.push_back({.charCount = count, .fontRef = font, .fontSize = 10});
-    return runs;
-}
-std::vector<ParagraphRunEntry> ToParagraphRuns(const std::vector<uint32_t> &counts) {
-    std::vector<ParagraphRunEntry> runs;
-    for (uint32_t count : counts) runs.push_back({.charCount = count});
-    return runs;
-}
 
 TEST_F(TextStreamTest, CharactersBreaksAndRunBoundaries) {
     const StreamCase cases[] = {
@@ -92,8 +81,8 @@ TEST_F(TextStreamTest, CharactersBreaksAndRunBoundaries) {
         host().Clear();
         FrameSpec spec;
         spec.characters = c.characters;
-        spec.characterRuns = ToCharacterRuns(c.characterRuns, c.font);
-        spec.paragraphRuns = ToParagraphRuns(c.paragraphRuns);
+        spec.characterRuns = CharacterRuns(c.characterRuns, c.font);
+        spec.paragraphRuns = ParagraphRuns(c.paragraphRuns);
         EmitFrame(spec);
         EXPECT_THAT(Events(), ElementsAreArray(c.events)) << c.name;
     }
@@ -130,8 +119,8 @@ TEST_F(TextStreamTest, HostileRunListsEndTheFrameCleanly) {
         host().Clear();
         FrameSpec spec;
         spec.characters = c.characters;
-        spec.characterRuns = ToCharacterRuns(c.characterRuns, 0);
-        spec.paragraphRuns = ToParagraphRuns(c.paragraphRuns);
+        spec.characterRuns = CharacterRuns(c.characterRuns, 0);
+        spec.paragraphRuns = ParagraphRuns(c.paragraphRuns);
         EmitFrame(spec);
         EXPECT_THAT(Events(), ElementsAreArray(c.events)) << c.name;
         EXPECT_EQ(Lines().back(), "OutGraphicObject 805 0") << c.name;
