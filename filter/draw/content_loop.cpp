@@ -115,6 +115,15 @@ uint8_t PlaceholderKindOf(const RecordInfo &record) noexcept {
     return atom && atom.count() > 0 ? atom->kind : 0;
 }
 
+// A dropped placeholder ends at its container's end, unless the search for
+// its kind already read beyond that: going back would read those records
+// again, and a run of placeholders that all end early would then be read
+// over and over.
+void SkipPlaceholder(FilterInstance &instance, const RecordInfo &container) noexcept {
+    const uint32_t end = EndOfRecord(container);
+    if (end > DocTell(instance)) DocSeek(instance, end);
+}
+
 // A master placeholder is drawn only when the slide switches it on.
 Step FilterPlaceholder(FilterInstance &instance, DrawState &state, const RecordInfo &container) noexcept {
     for (;;) {
@@ -131,7 +140,7 @@ Step FilterPlaceholder(FilterInstance &instance, DrawState &state, const RecordI
         const uint8_t kind = PlaceholderKindOf(record);
         instance.resume.PlaceholderKind = kind;
         if (!PlaceholderShown(instance, kind)) {
-            SkipRecord(instance, container);
+            SkipPlaceholder(instance, container);
             instance.resume.PlaceholderKind = 0;
         }
         ReleasePayload(record);

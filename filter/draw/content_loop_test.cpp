@@ -234,6 +234,20 @@ TEST_P(LoopTest, DroppedPlaceholderLeavesTheNextTextInOwnMode) {
     EXPECT_EQ(Val(resume().PlaceholderKind), 0);
 }
 
+// A placeholder container that ends before its kind atom: what the search
+// passed over is not read a second time.
+TEST_P(LoopTest, DroppedPlaceholderNeverGoesBack) {
+    for (int i = 0; i < 3; ++i) w.Header(3010, 0xFFFF, 0);
+    Line(1, 2, 3, 4);
+    writer::PlaceholderAtom(w, 6);
+    Line(5, 6, 7, 8);
+    MasterPass();
+    resume().PlaceholderOn6 = 0;
+    EXPECT_EQ(Run(), 0xFFFE);
+    EXPECT_EQ(LinesDrawn(), (std::vector<std::vector<int32_t>>{{5, 6, 7, 8}}));
+    EXPECT_EQ(Val(resume().PlaceholderKind), 0);
+}
+
 TEST_P(LoopTest, ShownPlaceholderDrawsItsObject) {
     w.Begin(3010);
     writer::PlaceholderAtom(w, 8);
