@@ -109,7 +109,7 @@ template <typename T>
 T PayloadValue(const RecordInfo &record) noexcept {
     T value{};
     Locked<T> block(record.RecordPayload);
-    if (block) value = block[0];
+    if (block.count() > 0) value = block[0];
     return value;
 }
 

@@ -381,9 +381,11 @@ Handle FontEntityRecord(FilterInstance &instance) noexcept {
 }
 
 // The block keeps the record's length (up to a bound) but holds only whole
-// pairs: a trailing partial pair is dropped, its bytes left zero. The reader
-// still ends where a walk of the whole list in pairs would.
-Handle TabStopListRecord(FilterInstance &instance, uint32_t length, uint32_t payloadStart) noexcept {
+// pairs: a trailing partial pair is dropped, its bytes left zero. A list
+// flagged as a container leaves the reader where a walk of the whole list in
+// pairs would; any other is skipped to its length afterwards.
+Handle TabStopListRecord(FilterInstance &instance, const RecordHeader &header, uint32_t payloadStart) noexcept {
+    const uint32_t length = header.length;
     if (length == 0) return nullptr;
     const uint32_t blockBytes = std::min(length, kMaxTabStopListBytes);
     Handle block = platform::GlobalAlloc(platform::kMovable | platform::kZeroInit, blockBytes);
@@ -395,8 +397,11 @@ Handle TabStopListRecord(FilterInstance &instance, uint32_t length, uint32_t pay
             stops[pair] = TabStop{position, kind};
         }
     }
-    const uint64_t walked = (static_cast<uint64_t>(length) + sizeof(TabStop) - 1) / sizeof(TabStop) * sizeof(TabStop);
-    DocSeek(instance, SaturatingEnd(payloadStart, static_cast<uint32_t>(std::min<uint64_t>(walked, UINT32_MAX))));
+    if (header.flags == kContainerFlags) {
+        const uint64_t walked =
+            (static_cast<uint64_t>(length) + sizeof(TabStop) - 1) / sizeof(TabStop) * sizeof(TabStop);
+        DocSeek(instance, SaturatingEnd(payloadStart, static_cast<uint32_t>(std::min<uint64_t>(walked, UINT32_MAX))));
+    }
     return block;
 }
 
@@ -425,7 +430,7 @@ Handle DecodePayload(FilterInstance &instance, DecodeMode mode, const RecordHead
         case kPictureReferenceAtom: return ReferenceAtomRecord(instance);
         case kFontEntityAtom: return FontEntityRecord(instance);
         case kPlaceholderSettingsAtom: DecodePlaceholderSettings(instance); return nullptr;
-        case kTabStopListAtom: return TabStopListRecord(instance, header.length, payloadStart);
+        case kTabStopListAtom: return TabStopListRecord(instance, header, payloadStart);
         default: return nullptr;
     }
 }

@@ -63,6 +63,7 @@ protected:
     }
     uint32_t Position() { return DocTell(*instance_); }
     FilterInstance &instance() { return *instance_; }
+    MemoryFile &file() { return *file_; }
 
     // The block's content; the block must have exactly the layout's size.
     template <typename T>
@@ -338,6 +339,25 @@ TEST_P(RecordReaderTest, TabStopLists) {
             for (size_t byte = c.wholePairs * sizeof(TabStop); byte < c.length; ++byte) EXPECT_EQ(block[byte], 0);
         }
     }
+}
+
+// A list of a partial pair ends at its length without a detour to where a
+// walk in whole pairs would end: here that detour would leave the window
+// and cost two host seeks.
+TEST_P(RecordReaderTest, TabStopListEndingInsideTheWindowCostsNoHostSeek) {
+    constexpr uint32_t kFiller = kReaderWindowSize - 48;  // the list's payload ends 4 bytes before the window's end
+    RecordWriter w = Writer();
+    w.Header(record_type::kStringAtom, 0, kFiller).Raw(writer::Bytes(kFiller, 0));
+    w.Header(record_type::kTabStopListAtom, 0, 12).Raw(writer::Bytes(12, 0));
+    writer::ListAtom(w, 0x0A0B0C0D);
+    writer::ListAtom(w, 0);  // so that the list atom above ends inside the next window
+    Load(w);
+    Read();
+    const RecordInfo stops = Read();
+    EXPECT_EQ(Copy(stops.RecordEnd), kReaderWindowSize - 4);
+    RecordInfo list = Read();
+    EXPECT_EQ(Copy(Take<ListAtom>(list).value), 0x0A0B0C0Du);
+    EXPECT_EQ(Copy(file().counts().seeks), 0);
 }
 
 // ---- Atoms that depend on the decode mode -------------------------------------------------
