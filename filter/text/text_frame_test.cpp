@@ -448,6 +448,23 @@ TEST_F(TextFrameTest, WalkEndsAtAnUnknownRecordAndAtTheEndOfTheData) {
     EXPECT_EQ(Lines().back(), "OutGraphicObject 805 0");
 }
 
+// A text data record flagged as a container is still data: its bytes follow
+// its header, and the walk goes on after them, not inside them.
+TEST_F(TextFrameTest, TextDataFlaggedAsContainerIsReadAfterItsHeader) {
+    writer::RecordWriter w;
+    w.Begin(record_type::kTextContainer);
+    writer::TextFlags(w, {});
+    writer::TextBox(w, {.boxCode = 0, .value16 = 0, .rect = {1, 2, 3, 4}});
+    writer::RulerReference(w, 0);
+    w.Header(record_type::kTextDataRecord, kContainerFlags, 2);
+    w.Raw({'x', 'y'});
+    writer::SeparatedTextData(w, writer::EncodeCharacterRuns({{.charCount = 2}}));
+    writer::SeparatedTextData(w, writer::EncodeParagraphRuns({{.charCount = 2}}));
+    w.End();
+    EmitContainer(w.bytes(), kOwnText);
+    EXPECT_THAT(LinesOf({OutChar}), ElementsAre("OutChar 120 'x'", "OutChar 121 'y'"));
+}
+
 // Record lengths that would send the reader back must not make the walk go round.
 TEST_F(TextFrameTest, RecordsThatDoNotMoveTheReaderEndTheWalk) {
     writer::RecordWriter w;
