@@ -44,16 +44,23 @@ bool IsDoubleByteSet(uint32_t charSet) noexcept {
     }
 }
 
-// A run list that is used up gives no further runs: the frame then ends.
+// With its own text a frame needs runs to move on: a used-up run list would
+// give runs of no characters for ever, so the frame ends there. Placeholder
+// frames write their field or string once, whatever the runs hold, so an
+// empty list only leaves them with zero attributes.
+bool RunListUsedUp(const TextFrame &frame, const TextBlock &runs) noexcept {
+    return frame.mode == kOwnText && BlockExhausted(runs);
+}
+
 bool NextCharacterRun(FilterInstance &instance, TextFrame &frame, StreamState &state) noexcept {
-    if (BlockExhausted(frame.characterRuns)) return false;
+    if (RunListUsedUp(frame, frame.characterRuns)) return false;
     ReadCharacterRun(frame.characterRun, frame.characterRuns, instance);
     state.CharRunLeft = frame.characterRun.CharCount;
     return true;
 }
 
 bool NextParagraphRun(FilterInstance &instance, TextFrame &frame, StreamState &state) noexcept {
-    if (BlockExhausted(frame.paragraphRuns)) return false;
+    if (RunListUsedUp(frame, frame.paragraphRuns)) return false;
     ReadParagraphRun(frame.paragraphRun, frame.paragraphRuns, instance);
     state.ParaRunLeft = frame.paragraphRun.CharCount;
     return true;

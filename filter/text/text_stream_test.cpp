@@ -170,6 +170,22 @@ TEST_F(TextStreamTest, SlideNumberField) {
     }
 }
 
+// A placeholder writes its field or string once whatever its runs hold: empty
+// run records leave it with zero attributes, not without its text.
+TEST_F(TextStreamTest, PlaceholdersWithEmptyRunRecordsStillWriteTheirText) {
+    resume().SectionNumber = 6;
+    resume().PlaceholderFormat = 0;
+    const std::pair<uint32_t, std::vector<std::string>> cases[] = {
+        {kSlideNumberField, {"para", "chars", "55", "brk"}},
+        {kDateTimeField, {"para", "chars", "sp9", "brk"}},
+    };
+    for (const auto &[mode, events] : cases) {
+        host().Clear();
+        EmitFrame(FrameSpec{.characters = "#", .characterRuns = {}, .paragraphRuns = {}}, mode);
+        EXPECT_THAT(Events(), ElementsAreArray(events)) << "mode " << mode;
+    }
+}
+
 TEST_F(TextStreamTest, DateAndTimeFieldByFormat) {
     const std::vector<std::string> date = {"sp9"}, both = {"sp9", "32", "sp10"}, time = {"sp10"}, none = {};
     const std::pair<uint16_t, std::vector<std::string>> cases[] = {
