@@ -12,7 +12,7 @@
 namespace ppt95::draw {
 namespace {
 
-using testing::Val;
+using testing::Copy;
 
 class ArcTest : public testing::DrawFixture {
 protected:
@@ -52,7 +52,7 @@ TEST_F(ArcTest, RotatedArcGetsTheExtentOfWhatIsDrawn) {
         EXPECT_EQ(state.arc.StartAngle, c.startAngle);
         EXPECT_EQ(state.arc.EndAngle, c.endAngle);
         EXPECT_EQ(ShapeBox(), c.extent) << c.start << " " << c.sweep;
-        EXPECT_EQ(Val(resume().ShapeRotation), 480);
+        EXPECT_EQ(Copy(resume().ShapeRotation), 480);
         EXPECT_EQ(state.geometry, PendingGeometry::kArc);
     }
 }
@@ -62,7 +62,7 @@ TEST_F(ArcTest, UnrotatedArcKeepsTheObjectBox) {
     resume().ShapeRotation = 99;
     SetArc(160, 1600, 0);
     EXPECT_EQ(ShapeBox(), (std::vector<int32_t>{1, 2, 3, 4}));
-    EXPECT_EQ(Val(resume().ShapeRotation), 0);
+    EXPECT_EQ(Copy(resume().ShapeRotation), 0);
 }
 
 TEST_F(ArcTest, AnglesStayWithinOneTurn) {
@@ -174,7 +174,7 @@ protected:
         writer::RecordWriter w;
         w.Atom(4000, [](writer::Payload &p) { p.Zeros(16); });
         writer::PolygonPoints(w, points);
-        UseStream(w.bytes());
+        UseDocument(w.bytes());
         doc().PolyPointCount = declared < 0 ? count : declared;
         doc().PolyClosed = closed;
         state.geometry = PendingGeometry::kPolygon;

@@ -13,7 +13,7 @@
 namespace ppt95::draw {
 namespace {
 
-using testing::Val;
+using testing::Copy;
 using writer::ByteOrder;
 using writer::RecordWriter;
 
@@ -24,7 +24,7 @@ protected:
     RecordWriter w{GetParam()};
 
     uint16_t Run() {
-        UseStream(w.bytes(), GetParam());
+        UseDocument(w.bytes(), GetParam());
         return VwStreamRead(nullptr, &instance());
     }
 
@@ -110,8 +110,8 @@ TEST_P(LoopTest, NextSlideInTheSlidePass) {
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"attr 257", "attr 258", "object 773", "break 10", "break 3"}));
     EXPECT_EQ(DocTell(instance()), slideAt);
-    EXPECT_EQ(Val(resume().NextSlidePos), slideAt);
-    EXPECT_EQ(Val(resume().SectionNumber), 5);
+    EXPECT_EQ(Copy(resume().NextSlidePos), slideAt);
+    EXPECT_EQ(Copy(resume().SectionNumber), 5);
 }
 
 TEST_P(LoopTest, ZeroAnswerToNextSlideStillEndsTheCall) {
@@ -119,7 +119,7 @@ TEST_P(LoopTest, ZeroAnswerToNextSlideStillEndsTheCall) {
     w.End();
     host().ScriptBreakAnswers({0});
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(Val(resume().SectionNumber), 1);
+    EXPECT_EQ(Copy(resume().SectionNumber), 1);
     EXPECT_EQ(DocTell(instance()), 0u);
 }
 
@@ -141,7 +141,7 @@ TEST_P(LoopTest, TextContainerOfThirtyTwoBytesHasNoText) {
     host().ScriptBreakAnswers({0, 1});
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"break 10", "attr 257", "attr 258", "object 773", "break 10"}));
-    EXPECT_EQ(Val(resume().TextRotationPending), 0u);
+    EXPECT_EQ(Copy(resume().TextRotationPending), 0u);
 }
 
 TEST_P(LoopTest, RotatedTextFrameIsClosedAfterTheText) {
@@ -156,7 +156,7 @@ TEST_P(LoopTest, RotatedTextFrameIsClosedAfterTheText) {
     EXPECT_EQ(std::vector<std::string>(codes.end() - 3, codes.end()),
               (std::vector<std::string>{"object 783", "break 10", "end"}));
     EXPECT_TRUE(CharSent('A'));
-    EXPECT_EQ(Val(resume().TextRotationPending), 0u);
+    EXPECT_EQ(Copy(resume().TextRotationPending), 0u);
 }
 
 // The text output's mode by the placeholder around the text: mode 0 writes
@@ -214,7 +214,7 @@ TEST_P(LoopTest, TextModeByPlaceholderKindAndSwitches) {
         EXPECT_EQ(written, c.written);
         const std::vector<std::string> codes = Codes();
         EXPECT_EQ(std::vector<std::string>(codes.end() - 2, codes.end()), (std::vector<std::string>{"break 10", "end"}));
-        EXPECT_EQ(Val(resume().PlaceholderKind), 0);
+        EXPECT_EQ(Copy(resume().PlaceholderKind), 0);
     }
 }
 
@@ -231,7 +231,7 @@ TEST_P(LoopTest, DroppedPlaceholderLeavesTheNextTextInOwnMode) {
     EXPECT_EQ(Run(), 0xFFFE);
     for (const std::string &code : Drawn()) EXPECT_NE(code, "attr 257");
     EXPECT_TRUE(CharSent('A'));
-    EXPECT_EQ(Val(resume().PlaceholderKind), 0);
+    EXPECT_EQ(Copy(resume().PlaceholderKind), 0);
 }
 
 // A placeholder container that ends before its kind atom: what the search
@@ -245,7 +245,7 @@ TEST_P(LoopTest, DroppedPlaceholderNeverGoesBack) {
     resume().PlaceholderOn6 = 0;
     EXPECT_EQ(Run(), 0xFFFE);
     EXPECT_EQ(LinesDrawn(), (std::vector<std::vector<int32_t>>{{5, 6, 7, 8}}));
-    EXPECT_EQ(Val(resume().PlaceholderKind), 0);
+    EXPECT_EQ(Copy(resume().PlaceholderKind), 0);
 }
 
 TEST_P(LoopTest, ShownPlaceholderDrawsItsObject) {
@@ -259,7 +259,7 @@ TEST_P(LoopTest, ShownPlaceholderDrawsItsObject) {
     host().ScriptBreakAnswers({1});
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"attr 257", "attr 258", "object 771", "attr 265", "break 10"}));
-    EXPECT_EQ(Val(resume().PlaceholderKind), 8);
+    EXPECT_EQ(Copy(resume().PlaceholderKind), 8);
 }
 
 TEST_P(LoopTest, PlaceholderWithoutKindAtomEndsWithTheData) {
@@ -287,7 +287,7 @@ TEST_P(LoopTest, MasterPassEndsAfterTheFirstRecordWhileMasterEndIsZero) {
     resume().SkipFirstStyle = 1;
     host().ScriptBreakAnswers({1});
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(Val(resume().MasterPass), 0u);
+    EXPECT_EQ(Copy(resume().MasterPass), 0u);
     // The slide pass draws its first style: the skip is for the master's.
     EXPECT_EQ(LinesDrawn(), (std::vector<std::vector<int32_t>>{{5, 6, 7, 8}}));
 }
@@ -302,7 +302,7 @@ TEST_P(LoopTest, ListContainerSetsTheMasterEnd) {
     Line(5, 6, 7, 8);
     MasterPass(0);
     EXPECT_EQ(Run(), 0xFFFE);
-    EXPECT_EQ(Val(resume().MasterEndPos), masterEnd);
+    EXPECT_EQ(Copy(resume().MasterEndPos), masterEnd);
     EXPECT_EQ(LinesDrawn(), (std::vector<std::vector<int32_t>>{{1, 2, 3, 4}, {5, 6, 7, 8}}));
 }
 
@@ -335,7 +335,7 @@ TEST_P(LoopTest, SchemeSelectorAfterTheMasterPass) {
         doc().SlideColourCount = 8;
         host().ScriptBreakAnswers({1});
         EXPECT_EQ(Run(), 0);
-        EXPECT_EQ(Val(resume().SchemeSelector), c.selector);
+        EXPECT_EQ(Copy(resume().SchemeSelector), c.selector);
         EXPECT_EQ(CallsOf(OutGraphicAttr)[2].Word(12), c.penColour) << int(c.follow);
     }
 }
@@ -368,7 +368,7 @@ TEST_P(LoopTest, OwnMasterIsEnteredWithItsScheme) {
         resume().SchemeSelector = 5;
         host().ScriptBreakAnswers({1});
         EXPECT_EQ(Run(), 0);
-        EXPECT_EQ(Val(resume().SchemeSelector), c.selector) << c.type << " " << int(c.follow);
+        EXPECT_EQ(Copy(resume().SchemeSelector), c.selector) << c.type << " " << int(c.follow);
         EXPECT_EQ(LinesDrawn(), (std::vector<std::vector<int32_t>>{{1, 2, 3, 4}})) << c.type;
     }
 }

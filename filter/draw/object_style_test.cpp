@@ -11,7 +11,7 @@
 namespace ppt95::draw {
 namespace {
 
-using testing::Val;
+using testing::Copy;
 
 class StyleTest : public testing::DrawFixture {
 protected:
@@ -117,10 +117,10 @@ TEST_F(StyleTest, OrientationCodesGiveRotationsAndMirrors) {
 
 TEST_F(StyleTest, QuarterTurnDrawsInTheExchangedBox) {
     DrawShapeKind(kDiamond | (1u << 12));
-    EXPECT_EQ(Val(resume().ShapeLeft), 2000);
-    EXPECT_EQ(Val(resume().ShapeTop), 1000);
-    EXPECT_EQ(Val(resume().ShapeRight), 4000);
-    EXPECT_EQ(Val(resume().ShapeBottom), 5000);
+    EXPECT_EQ(Copy(resume().ShapeLeft), 2000);
+    EXPECT_EQ(Copy(resume().ShapeTop), 1000);
+    EXPECT_EQ(Copy(resume().ShapeRight), 4000);
+    EXPECT_EQ(Copy(resume().ShapeBottom), 5000);
     const host::Call points = CallsOf(OutGraphicObject)[1];
     EXPECT_EQ(Words(points), (std::vector<int32_t>{3000, 1000, 4000, 3000, 3000, 5000, 2000, 3000}));
     EXPECT_EQ(Codes(), (std::vector<std::string>{"attr 257", "attr 258", "attr 265", "object 775", "object 787",
@@ -146,7 +146,7 @@ TEST_F(StyleTest, ShapeRotationFollowsTheOrientationEntries) {
     DrawShapeKind(kDiamond | (1u << 12), 0, 480);
     EXPECT_EQ(FirstTransformList(),
               (std::vector<std::vector<int32_t>>{{2, 3000, 3000, 0, 900}, {2, 3000, 3000, 0, 300}}));
-    EXPECT_EQ(Val(resume().TextRotationPending), 1u);
+    EXPECT_EQ(Copy(resume().TextRotationPending), 1u);
 }
 
 TEST_F(StyleTest, BlockArrowsTakeOnlyTheFlipAsMirror) {
@@ -156,7 +156,7 @@ TEST_F(StyleTest, BlockArrowsTakeOnlyTheFlipAsMirror) {
     host().Clear();
     DrawShapeKind(kBlockArrow | (4u << 12), 2);
     EXPECT_TRUE(FirstTransformList().empty());
-    EXPECT_EQ(Val(resume().ShapeLeft), 1000);  // no quarter-turn exchange for arrows
+    EXPECT_EQ(Copy(resume().ShapeLeft), 1000);  // no quarter-turn exchange for arrows
 }
 
 TEST_F(StyleTest, FirstStyleOfTheMasterPassIsIgnored) {
@@ -164,13 +164,13 @@ TEST_F(StyleTest, FirstStyleOfTheMasterPassIsIgnored) {
     resume().SkipFirstStyle = 1;
     HandleStyleAtom(instance(), state);
     EXPECT_TRUE(host().calls().empty());
-    EXPECT_EQ(Val(resume().SkipFirstStyle), 0u);
+    EXPECT_EQ(Copy(resume().SkipFirstStyle), 0u);
     HandleStyleAtom(instance(), state);
     EXPECT_EQ(Codes().back(), "break 10");
 }
 
 TEST_F(StyleTest, PictureObjectSkipsPenBrushAndTransforms) {
-    UseStream({});
+    UseDocument({});
     resume().ShapeIsPicture = 1;
     resume().TextRotationPending = 1;
     state.geometry = PendingGeometry::kShape;
@@ -179,8 +179,8 @@ TEST_F(StyleTest, PictureObjectSkipsPenBrushAndTransforms) {
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.back(), "break 10");
     for (const std::string &code : codes) EXPECT_NE(code, "attr 257");
-    EXPECT_EQ(Val(resume().ShapeIsPicture), 0);
-    EXPECT_EQ(Val(resume().TextRotationPending), 1u);
+    EXPECT_EQ(Copy(resume().ShapeIsPicture), 0);
+    EXPECT_EQ(Copy(resume().TextRotationPending), 1u);
 }
 
 TEST_F(StyleTest, ModesAreRestoredAfterPatternFills) {

@@ -7,18 +7,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "document/record.h"
-#include "host/memory_file.h"
-#include "host/recording_host.h"
 #include "host/writer/atoms.h"
-#include "interface/close.h"
-#include "interface/instance.h"
-#include "io/buffered_reader.h"
+#include "tests/support/instance_fixture.h"
 #include "text/text_frame.h"
 
 namespace ppt95::testing {
@@ -47,32 +42,9 @@ struct Font {
     bool present = true;
 };
 
-class TextFixture : public ::testing::Test {
+class TextFixture : public InstanceFixture {
 protected:
-    TextFixture() : instance_(VwAllocProc()) {
-        host_.Install(instance_);
-        instance_->doc.DocumentEnd = 0xFFFFFFFF;
-    }
-    ~TextFixture() override {
-        ReleaseDocument(*instance_);
-        VwFreeProc(instance_);
-    }
-
-    FilterInstance &instance() { return *instance_; }
-    ResumeState &resume() { return instance_->resume; }
-    DocumentState &doc() { return instance_->doc; }
-    host::RecordingHost &host() { return host_; }
-    const host::RecordingHost &host() const { return host_; }
-    std::vector<std::string> Lines() const { return host_.Lines(); }
-
-    void UseDocument(host::Bytes bytes, ByteOrder order = ByteOrder::kLittle) {
-        DestroyReader(doc().DocumentReader);
-        file_ = host::MemoryFile::Stream(std::move(bytes));
-        doc().DocumentReader = CreateReader(file_->file());
-        const bool little = order == ByteOrder::kLittle;
-        doc().WordReaderRoutine = little ? &ReadWordLittleEndian : &ReadWordBigEndian;
-        doc().DwordReaderRoutine = little ? &ReadDwordLittleEndian : &ReadDwordBigEndian;
-    }
+    TextFixture() { doc().DocumentEnd = 0xFFFFFFFF; }
 
     void SetFonts(const std::vector<Font> &fonts) {
         FreeHandleTable(doc().FontTable);
@@ -158,24 +130,11 @@ protected:
     // Only the lines of these routines.
     std::vector<std::string> LinesOf(std::initializer_list<int> ids) const {
         std::vector<std::string> found;
-        for (const host::Call &call : host_.calls()) {
+        for (const host::Call &call : host().calls()) {
             if (std::find(ids.begin(), ids.end(), call.id) != ids.end()) found.push_back(call.Line());
         }
         return found;
     }
-
-    std::vector<host::Call> CallsOf(int id) const {
-        std::vector<host::Call> found;
-        for (const host::Call &call : host_.calls()) {
-            if (call.id == id) found.push_back(call);
-        }
-        return found;
-    }
-
-private:
-    FilterInstance *instance_;
-    host::RecordingHost host_;
-    std::unique_ptr<host::MemoryFile> file_;
 };
 
 }  // namespace ppt95::testing
