@@ -80,10 +80,10 @@ bool ParseOptions(int argc, char **argv, Options &options) {
 }
 
 void WriteDemo(const Options &options) {
-    writer::DocumentSpec spec = writer::SampleDocument();
-    spec.extraStreams = PropertyStreams();
+    writer::DocumentSpec plan = writer::SampleDocument();
+    plan.extraStreams = PropertyStreams();
     const auto order = options.bigEndian ? writer::ByteOrder::kBig : writer::ByteOrder::kLittle;
-    writer::SaveCompoundFile(options.path, writer::BuildStreamSet(spec, order));
+    writer::SaveCompoundFile(options.path, writer::BuildStreamSet(plan, order));
 }
 
 void PrintSummary(const Options &options, const host::RunResult &result, const host::RecordingHost &recorder) {

@@ -63,7 +63,7 @@ int32_t ContainerTell(HostFile * /*file*/, uint32_t *position) {
     return kCompoundFailed;
 }
 int32_t ContainerQuery(HostFile *, uint32_t, uint32_t) { return 0; }
-int32_t ContainerOpen(HostFile **created, uint32_t code, const StreamSpec *spec, uint32_t flags);
+int32_t ContainerOpen(HostFile **created, uint32_t code, const StreamSpec *request, uint32_t flags);
 
 // ---- Operations on an opened stream ----------------------------------------------
 
@@ -158,12 +158,12 @@ HostFile *OpenChild(const std::shared_ptr<Shared> &shared, const std::string &na
     return &stream->file;
 }
 
-int32_t ContainerOpen(HostFile **created, uint32_t /*code*/, const StreamSpec *spec, uint32_t /*flags*/) {
-    if (spec == nullptr || spec->parent == nullptr || spec->parent->open != &ContainerOpen) {
+int32_t ContainerOpen(HostFile **created, uint32_t /*code*/, const StreamSpec *request, uint32_t /*flags*/) {
+    if (request == nullptr || request->parent == nullptr || request->parent->open != &ContainerOpen) {
         return kCompoundNotContainer;
     }
-    ContainerFile *parent = Self<ContainerFile>(spec->parent);
-    const std::string name(spec->name, strnlen(spec->name, sizeof(spec->name)));
+    ContainerFile *parent = Self<ContainerFile>(request->parent);
+    const std::string name(request->name, strnlen(request->name, sizeof(request->name)));
     HostFile *child = OpenChild(parent->shared, name, nullptr);
     if (child == nullptr) return kCompoundNoSuchStream;
     *created = child;

@@ -25,11 +25,11 @@ using Child = std::unique_ptr<HostFile, ChildDeleter>;
 // Opens a stream the way the filter does: through the container's open
 // operation with a StreamSpec naming it.
 Child OpenByName(HostFile *container, const std::string &name, int32_t *status = nullptr) {
-    StreamSpec spec{};
-    spec.parent = container;
-    std::snprintf(spec.name, sizeof(spec.name), "%s", name.c_str());
+    StreamSpec request{};
+    request.parent = container;
+    std::snprintf(request.name, sizeof(request.name), "%s", name.c_str());
     HostFile *created = nullptr;
-    const int32_t result = container->open(&created, HostOpenByName, &spec, HostOpenFlags);
+    const int32_t result = container->open(&created, HostOpenByName, &request, HostOpenFlags);
     if (status != nullptr) *status = result;
     return Child(result == 0 ? created : nullptr);
 }

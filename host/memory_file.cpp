@@ -114,11 +114,11 @@ int32_t MemoryFile::Query(HostFile *file, uint32_t /*code*/, uint32_t /*argument
     return self->queryAnswer_;
 }
 
-int32_t MemoryFile::Open(HostFile **created, uint32_t /*code*/, const StreamSpec *spec, uint32_t /*flags*/) {
-    if (created == nullptr || spec == nullptr || spec->parent == nullptr) return kHostFailed;
-    MemoryFile *parent = Self(spec->parent);
+int32_t MemoryFile::Open(HostFile **created, uint32_t /*code*/, const StreamSpec *request, uint32_t /*flags*/) {
+    if (created == nullptr || request == nullptr || request->parent == nullptr) return kHostFailed;
+    MemoryFile *parent = Self(request->parent);
     ++parent->counts_->opens;
-    const std::string name(spec->name, strnlen(spec->name, sizeof(spec->name)));
+    const std::string name(request->name, strnlen(request->name, sizeof(request->name)));
     parent->counts_->openedNames.push_back(name);
     auto found = parent->streams_->find(name);
     if (parent->failOpens_ || found == parent->streams_->end()) return kHostFailed;

@@ -60,7 +60,7 @@ private:
     static int32_t Seek(HostFile *file, uint32_t mode, uint32_t offset);
     static int32_t Tell(HostFile *file, uint32_t *position);
     static int32_t Query(HostFile *file, uint32_t code, uint32_t argument);
-    static int32_t Open(HostFile **created, uint32_t code, const StreamSpec *spec, uint32_t flags);
+    static int32_t Open(HostFile **created, uint32_t code, const StreamSpec *request, uint32_t flags);
 
     HostFile file_;  // first member: the filter's HostFile pointer is this object
     Bytes bytes_;

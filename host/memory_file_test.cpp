@@ -12,11 +12,11 @@ namespace {
 constexpr int32_t kOk = 0;
 
 HostFile *OpenByName(MemoryFile &container, const char *name) {
-    StreamSpec spec{};
-    spec.parent = container.file();
-    std::strncpy(spec.name, name, sizeof(spec.name) - 1);
+    StreamSpec request{};
+    request.parent = container.file();
+    std::strncpy(request.name, name, sizeof(request.name) - 1);
     HostFile *child = nullptr;
-    if (container.file()->open(&child, HostOpenByName, &spec, HostOpenFlags) != kOk) return nullptr;
+    if (container.file()->open(&child, HostOpenByName, &request, HostOpenFlags) != kOk) return nullptr;
     return child;
 }
 
@@ -126,10 +126,10 @@ TEST(MemoryContainer, ScriptedOpenFailureAndShortReadsReachChildren) {
 
 TEST(MemoryContainer, OpenWithoutParentFails) {
     auto container = MemoryFile::Container({{"PowerPoint Document", {1}}});
-    StreamSpec spec{};
-    std::strcpy(spec.name, "PowerPoint Document");
+    StreamSpec request{};
+    std::strcpy(request.name, "PowerPoint Document");
     HostFile *child = nullptr;
-    EXPECT_NE(container->file()->open(&child, HostOpenByName, &spec, HostOpenFlags), kOk);
+    EXPECT_NE(container->file()->open(&child, HostOpenByName, &request, HostOpenFlags), kOk);
     EXPECT_EQ(child, nullptr);
 }
 

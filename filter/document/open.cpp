@@ -314,11 +314,11 @@ void FillOpenInfo(OpenInfo &info, DocumentState &doc) noexcept {
 // The host file itself, or its "PowerPoint Document" stream opened by name.
 HostFile *DocumentStream(FilterInstance &instance, HostFile *file) noexcept {
     if (file->query(file, HostQueryIsDocumentStream, 0) != 0) return file;
-    StreamSpec spec{};
-    spec.parent = file;
-    std::memcpy(spec.name, kDocumentStreamName, sizeof(kDocumentStreamName));
+    StreamSpec request{};
+    request.parent = file;
+    std::memcpy(request.name, kDocumentStreamName, sizeof(kDocumentStreamName));
     HostFile *stream = nullptr;
-    if (file->open(&stream, HostOpenByName, &spec, HostOpenFlags) != 0 || stream == nullptr) return nullptr;
+    if (file->open(&stream, HostOpenByName, &request, HostOpenFlags) != 0 || stream == nullptr) return nullptr;
     instance.doc.DocumentStreamFile = stream;
     instance.doc.OwnsDocumentStream = 1;
     return stream;

@@ -100,16 +100,16 @@ writer::RulerSpec RulerWithStops(int32_t firstIndent, std::vector<writer::TabSto
 }
 
 DocumentSpec FullDocument() {
-    DocumentSpec spec;
-    spec.environment.fonts = {writer::FontSpec{"Arial", 0}, std::nullopt, writer::FontSpec{"MS Mincho", 128}};
-    spec.environment.pictures = {writer::PictureSpec{4033, {1, 2, 3, 4}}, std::nullopt,
+    DocumentSpec plan;
+    plan.environment.fonts = {writer::FontSpec{"Arial", 0}, std::nullopt, writer::FontSpec{"MS Mincho", 128}};
+    plan.environment.pictures = {writer::PictureSpec{4033, {1, 2, 3, 4}}, std::nullopt,
                                  writer::PictureSpec{2012, {5, 6}}};
-    spec.environment.rulers = {RulerWithStops(100, {{576, 0}, {1152, 2}}), std::nullopt, RulerWithStops(300, {})};
-    spec.slides = {Slide(256), Slide(257)};
-    spec.master = Master(kFirstMasterId, {{255, 255, 255}, {0, 0, 0}, {10, 20, 30}}, 0x111111);
-    spec.secondMaster = Master(kSecondMasterId, {{9, 8, 7}, {6, 5, 4}}, 0x222222);
-    spec.secondMaster->masterIdentifier = kFirstMasterId;
-    return spec;
+    plan.environment.rulers = {RulerWithStops(100, {{576, 0}, {1152, 2}}), std::nullopt, RulerWithStops(300, {})};
+    plan.slides = {Slide(256), Slide(257)};
+    plan.master = Master(kFirstMasterId, {{255, 255, 255}, {0, 0, 0}, {10, 20, 30}}, 0x111111);
+    plan.secondMaster = Master(kSecondMasterId, {{9, 8, 7}, {6, 5, 4}}, 0x222222);
+    plan.secondMaster->masterIdentifier = kFirstMasterId;
+    return plan;
 }
 
 // Positions in a built stream, found with the writer's own walker.
@@ -145,11 +145,11 @@ private:
 
 class DocumentOpenTest : public ::testing::TestWithParam<ByteOrder> {
 protected:
-    writer::Bytes Stream(const DocumentSpec &spec) const { return writer::BuildDocumentStream(spec, GetParam()); }
+    writer::Bytes Stream(const DocumentSpec &plan) const { return writer::BuildDocumentStream(plan, GetParam()); }
 
     // Opens the document as a container whose stream is found by name.
-    uint16_t OpenByName(const DocumentSpec &spec, uint32_t hostCharSet = 0) {
-        file_ = MemoryFile::Container(writer::BuildStreamSet(spec, GetParam()));
+    uint16_t OpenByName(const DocumentSpec &plan, uint32_t hostCharSet = 0) {
+        file_ = MemoryFile::Container(writer::BuildStreamSet(plan, GetParam()));
         return session_.Open(file_->file(), hostCharSet);
     }
     uint16_t OpenStream(const writer::Bytes &bytes) {
@@ -236,15 +236,15 @@ TEST(DocumentOpenByteOrder, AnyFirstByteButThreeIsBigEndian) {
 // ---- The tables ----------------------------------------------------------------------------------
 
 TEST_P(DocumentOpenTest, ReaderStandsOnTheSlideListsFirstChild) {
-    const DocumentSpec spec = FullDocument();
-    ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
-    const Layout layout(Stream(spec), GetParam());
+    const DocumentSpec plan = FullDocument();
+    ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
+    const Layout layout(Stream(plan), GetParam());
     const RecordNode &list = layout.Find(record_type::kListContainer, record_type::kSlideListInstance);
     EXPECT_EQ(Copy(instance().resume.SlideListPos), list.offset + 16);
     EXPECT_EQ(Copy(instance().resume.SlideListLength), list.length);
     EXPECT_EQ(DocTell(instance()), list.offset + 16);
     EXPECT_EQ(Copy(doc().MasterOnly), 0u);
-    EXPECT_EQ(Copy(doc().DocumentEnd), Stream(spec).size());
+    EXPECT_EQ(Copy(doc().DocumentEnd), Stream(plan).size());
     RecordInfo first = ReadRecord(instance(), DecodeMode::kSectionStart);
     EXPECT_EQ(Copy(first.RecordType), record_type::kListAtom);
 }
@@ -264,9 +264,9 @@ TEST_P(DocumentOpenTest, FontsAndEmptyEntries) {
 }
 
 TEST_P(DocumentOpenTest, FontCountStopsAtTheLastFontEntity) {
-    DocumentSpec spec = FullDocument();
-    spec.environment.fonts = {writer::FontSpec{"A", 0}, writer::FontSpec{"B", 0}, std::nullopt};
-    ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
+    DocumentSpec plan = FullDocument();
+    plan.environment.fonts = {writer::FontSpec{"A", 0}, writer::FontSpec{"B", 0}, std::nullopt};
+    ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
     EXPECT_EQ(Copy(Fonts(doc()).size()), 3u);
     EXPECT_EQ(Copy(doc().FontCount), 2);
 }
@@ -274,13 +274,13 @@ TEST_P(DocumentOpenTest, FontCountStopsAtTheLastFontEntity) {
 // The font index is 8 bits: the first 256 entries keep their indexes, the
 // rest is dropped, and FontCount never says more than the table holds.
 TEST_P(DocumentOpenTest, FontListLongerThanTheFontIndex) {
-    DocumentSpec spec = FullDocument();
-    spec.environment.fonts.clear();
+    DocumentSpec plan = FullDocument();
+    plan.environment.fonts.clear();
     for (int index = 0; index < 300; ++index) {
-        if (index == 1) spec.environment.fonts.push_back(std::nullopt);
-        else spec.environment.fonts.push_back(writer::FontSpec{"Font" + std::to_string(index), 0});
+        if (index == 1) plan.environment.fonts.push_back(std::nullopt);
+        else plan.environment.fonts.push_back(writer::FontSpec{"Font" + std::to_string(index), 0});
     }
-    ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
+    ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
     const auto fonts = Fonts(doc());
     ASSERT_EQ(fonts.size(), kMaxFonts);
     EXPECT_EQ(Copy(doc().FontCount), kMaxFonts);
@@ -290,9 +290,9 @@ TEST_P(DocumentOpenTest, FontListLongerThanTheFontIndex) {
 }
 
 TEST_P(DocumentOpenTest, PicturesKeepTheirIndexesAcrossEmptyEntries) {
-    const DocumentSpec spec = FullDocument();
-    ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
-    const Layout layout(Stream(spec), GetParam());
+    const DocumentSpec plan = FullDocument();
+    ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
+    const Layout layout(Stream(plan), GetParam());
     const auto pictures = Entries<PictureEntry>(doc().PictureTable);
     ASSERT_EQ(pictures.size(), 3u);
     EXPECT_EQ(Copy(pictures[0].PictureHeaderPos), layout.Find(record_type::kPictureRecord4033).offset);
@@ -326,20 +326,20 @@ TEST_P(DocumentOpenTest, RulersAndTabStopLists) {
 }
 
 TEST_P(DocumentOpenTest, EnvironmentAfterTheSlideListLeavesTabStopListCountZero) {
-    DocumentSpec spec = FullDocument();
-    spec.order = {DocumentPart::kSlideList, DocumentPart::kEnvironment, DocumentPart::kMasterList};
-    ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
+    DocumentSpec plan = FullDocument();
+    plan.order = {DocumentPart::kSlideList, DocumentPart::kEnvironment, DocumentPart::kMasterList};
+    ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
     EXPECT_EQ(Copy(doc().TabStopListCount), 0u);
     EXPECT_EQ(Copy(Entries<Handle>(doc().TabStopTable).size()), 3u);
-    EXPECT_EQ(DocTell(instance()), Layout(Stream(spec), GetParam()).SlideListPos());
+    EXPECT_EQ(DocTell(instance()), Layout(Stream(plan), GetParam()).SlideListPos());
 }
 
 // ---- Masters ---------------------------------------------------------------------------------------
 
 TEST_P(DocumentOpenTest, MastersIdentifiersColoursAndFirstStyles) {
-    const DocumentSpec spec = FullDocument();
-    ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
-    const Layout layout(Stream(spec), GetParam());
+    const DocumentSpec plan = FullDocument();
+    ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
+    const Layout layout(Stream(plan), GetParam());
     EXPECT_EQ(Copy(instance().resume.FirstMasterRef), kFirstMasterId);
     EXPECT_EQ(Copy(instance().resume.SecondMasterRef), kSecondMasterId);
 
@@ -354,16 +354,16 @@ TEST_P(DocumentOpenTest, MastersIdentifiersColoursAndFirstStyles) {
     EXPECT_EQ(Copy(BlockValue<StyleAtom>(doc().SecondMasterStyle).LineColour), 0x222222u);
     const size_t master = layout.Find(record_type::kMasterContainer).offset;
     const size_t secondMaster =
-        layout.Find(record_type::kSlideContainer, std::nullopt, static_cast<int>(spec.slides.size())).offset;
+        layout.Find(record_type::kSlideContainer, std::nullopt, static_cast<int>(plan.slides.size())).offset;
     EXPECT_EQ(Copy(doc().FirstMasterStylePos), layout.StyleEndAfter(master));
     EXPECT_EQ(Copy(doc().SecondMasterStylePos), layout.StyleEndAfter(secondMaster));
 }
 
 TEST_P(DocumentOpenTest, ColourTableAfterTheFirstStyleAtomIsNotSeen) {
-    DocumentSpec spec = FullDocument();
-    spec.master->order = {SlidePart::kIdentity, SlidePart::kSlideAtom, SlidePart::kFrame, SlidePart::kColourTable,
+    DocumentSpec plan = FullDocument();
+    plan.master->order = {SlidePart::kIdentity, SlidePart::kSlideAtom, SlidePart::kFrame, SlidePart::kColourTable,
                           SlidePart::kContent};
-    ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
+    ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
     EXPECT_EQ(Copy(doc().FirstMasterColours), nullptr);
     EXPECT_NE(doc().FirstMasterStyle, nullptr);
     EXPECT_NE(doc().SecondMasterColours, nullptr);
@@ -387,12 +387,12 @@ TEST_P(DocumentOpenTest, LaterMasterOfTheSameKindReplacesTheEarlier) {
 }
 
 TEST_P(DocumentOpenTest, MasterOnlyDocument) {
-    DocumentSpec spec = FullDocument();
-    spec.slides.clear();
-    spec.slideListValue = 0;
-    ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
+    DocumentSpec plan = FullDocument();
+    plan.slides.clear();
+    plan.slideListValue = 0;
+    ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
     EXPECT_EQ(Copy(doc().MasterOnly), 1u);
-    EXPECT_EQ(DocTell(instance()), Layout(Stream(spec), GetParam()).SlideListPos());
+    EXPECT_EQ(DocTell(instance()), Layout(Stream(plan), GetParam()).SlideListPos());
 }
 
 // Environment entries met outside the environment, master records met
@@ -411,7 +411,7 @@ TEST_P(DocumentOpenTest, RowsActOnlyInTheirPhase) {
         writer::ColourTable(w, {{7, 7, 7}});
         writer::StyleAtom(w, StyleWithColour(0xBAD));
     };
-    const DocumentSpec spec = FullDocument();
+    const DocumentSpec plan = FullDocument();
     RecordWriter w(GetParam());
     w.Begin(record_type::kRootContainer);
     strayEntries(w);
@@ -425,7 +425,7 @@ TEST_P(DocumentOpenTest, RowsActOnlyInTheirPhase) {
     w.End();
     writer::ListAtom(w, 0);
     w.End();
-    writer::WriteSlideList(w, spec);
+    writer::WriteSlideList(w, plan);
     w.Begin(record_type::kListContainer, record_type::kMasterListInstance);
     strayEntries(w);
     w.Begin(record_type::kEnvironmentContainer);
@@ -468,14 +468,14 @@ TEST_P(DocumentOpenTest, PartsInAnyOrderOpen) {
         {DocumentPart::kMasterList, DocumentPart::kSlideList, DocumentPart::kEnvironment},
     };
     for (const auto &order : orders) {
-        DocumentSpec spec = FullDocument();
-        spec.order = order;
+        DocumentSpec plan = FullDocument();
+        plan.order = order;
         RecordingHost host;
         FilterSession session(host);
-        auto file = MemoryFile::Stream(Stream(spec));
+        auto file = MemoryFile::Stream(Stream(plan));
         ASSERT_EQ(session.Open(file->file()), VwStatusOk);
         FilterInstance &opened = *session.instance();
-        EXPECT_EQ(DocTell(opened), Layout(Stream(spec), GetParam()).SlideListPos());
+        EXPECT_EQ(DocTell(opened), Layout(Stream(plan), GetParam()).SlideListPos());
         EXPECT_EQ(Copy(opened.resume.SecondMasterRef), kSecondMasterId);
         EXPECT_EQ(Copy(opened.doc.FontCount), 3);
     }
@@ -484,24 +484,24 @@ TEST_P(DocumentOpenTest, PartsInAnyOrderOpen) {
 // The first byte of a little-endian stream is the root container's type; a
 // little-endian stream that starts elsewhere is read big-endian and ends at once.
 TEST_P(DocumentOpenTest, DocumentWithoutRootContainer) {
-    DocumentSpec spec = FullDocument();
-    spec.rootContainer = false;
-    spec.documentContainer = false;
+    DocumentSpec plan = FullDocument();
+    plan.rootContainer = false;
+    plan.documentContainer = false;
     if (GetParam() == ByteOrder::kLittle) {
-        EXPECT_EQ(OpenStream(Stream(spec)), VwStatusEndOfDocument);
+        EXPECT_EQ(OpenStream(Stream(plan)), VwStatusEndOfDocument);
         EXPECT_EQ(Copy(doc().DwordReaderRoutine), &ReadDwordBigEndian);
         return;
     }
-    ASSERT_EQ(OpenStream(Stream(spec)), VwStatusOk);
+    ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
     EXPECT_EQ(Copy(doc().DocumentEnd), 0xFFFFFFFFu);
 }
 
 // ---- Data that ends early ----------------------------------------------------------------------------
 
 TEST_P(DocumentOpenTest, SlideListWithoutListAtomEndsTheData) {
-    DocumentSpec spec = FullDocument();
-    spec.slideListAtom = false;
-    ASSERT_EQ(OpenByName(spec), VwStatusEndOfDocument);
+    DocumentSpec plan = FullDocument();
+    plan.slideListAtom = false;
+    ASSERT_EQ(OpenByName(plan), VwStatusEndOfDocument);
     // What was built stays for the close to release.
     EXPECT_NE(doc().FontTable, nullptr);
     EXPECT_NE(doc().DocumentReader, nullptr);
@@ -510,9 +510,9 @@ TEST_P(DocumentOpenTest, SlideListWithoutListAtomEndsTheData) {
 }
 
 TEST_P(DocumentOpenTest, StreamCutShortEndsTheData) {
-    DocumentSpec spec = FullDocument();
-    spec.order = {DocumentPart::kEnvironment, DocumentPart::kMasterList, DocumentPart::kSlideList};
-    const writer::Bytes whole = Stream(spec);
+    DocumentSpec plan = FullDocument();
+    plan.order = {DocumentPart::kEnvironment, DocumentPart::kMasterList, DocumentPart::kSlideList};
+    const writer::Bytes whole = Stream(plan);
     const Layout layout(whole, GetParam());
     const size_t cuts[] = {8, 100, layout.Find(record_type::kMasterContainer).offset + 40,
                            size_t{layout.SlideListPos()} - 4, size_t{layout.SlideListPos()} + 2};
@@ -526,13 +526,13 @@ TEST_P(DocumentOpenTest, StreamCutShortEndsTheData) {
 
 // Lengths that point backwards or wrap around must not make the scan loop.
 TEST_P(DocumentOpenTest, LyingLengthsEndTheScan) {
-    const DocumentSpec spec = FullDocument();
+    const DocumentSpec plan = FullDocument();
     {
         // A master container of length 0: its "end" is its own first child.
         RecordWriter w(GetParam());
         w.Begin(record_type::kRootContainer);
-        writer::WriteEnvironment(w, spec.environment);
-        writer::WriteSlideList(w, spec);
+        writer::WriteEnvironment(w, plan.environment);
+        writer::WriteSlideList(w, plan);
         w.Begin(record_type::kListContainer, record_type::kMasterListInstance);
         w.Header(record_type::kMasterContainer, kContainerFlags, 0);
         writer::StyleAtom(w, StyleWithColour(5));
@@ -548,8 +548,8 @@ TEST_P(DocumentOpenTest, LyingLengthsEndTheScan) {
         w.Begin(record_type::kRootContainer);
         w.Header(record_type::kListContainer, kContainerFlags, 0xFFFFFFF0, record_type::kSlideListInstance);
         writer::ListAtom(w, 1);
-        writer::WriteEnvironment(w, spec.environment);
-        writer::WriteMasterList(w, spec);
+        writer::WriteEnvironment(w, plan.environment);
+        writer::WriteMasterList(w, plan);
         w.End();
         ASSERT_EQ(OpenStream(w.bytes()), VwStatusEndOfDocument);
         EXPECT_EQ(Copy(doc().DwordReaderRoutine),

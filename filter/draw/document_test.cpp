@@ -18,7 +18,7 @@ namespace {
 using writer::ByteOrder;
 
 writer::DocumentSpec TwoSlides() {
-    writer::DocumentSpec spec;
+    writer::DocumentSpec plan;
     writer::SlideSpec first;
     first.identifier = 256;
     first.colours = {{0, 0, 0}, {255, 255, 255}};
@@ -28,8 +28,8 @@ writer::DocumentSpec TwoSlides() {
     second.identifier = 257;
     second.content = {writer::ArcItem{{.box = {1000, 2000, 5000, 4000}, .start = 160, .sweep = 1600, .rotation = 480},
                                       {.fillOff = 1}}};
-    spec.slides = {first, second};
-    return spec;
+    plan.slides = {first, second};
+    return plan;
 }
 
 struct Pulled {
@@ -47,8 +47,8 @@ Pulled PullStream(host::Bytes stream) {
     return pulled;
 }
 
-Pulled Pull(const writer::DocumentSpec &spec, ByteOrder order) {
-    return PullStream(writer::BuildDocumentStream(spec, order));
+Pulled Pull(const writer::DocumentSpec &plan, ByteOrder order) {
+    return PullStream(writer::BuildDocumentStream(plan, order));
 }
 
 size_t Count(const std::string &trace, const std::string &line) {
@@ -80,15 +80,15 @@ TEST(DrawnDocument, BothByteOrdersGiveTheSameTrace) {
 // A master skipped at the very end of the document leaves the reader on the
 // document's end: the slides that follow their master must still be drawn.
 TEST(DrawnDocument, MasterListAtTheDocumentEndLosesNoSlide) {
-    writer::DocumentSpec spec = writer::SampleDocument();
-    spec.documentEndAtom = false;
+    writer::DocumentSpec plan = writer::SampleDocument();
+    plan.documentEndAtom = false;
     for (ByteOrder order : {ByteOrder::kLittle, ByteOrder::kBig}) {
-        const Pulled pulled = Pull(spec, order);
+        const Pulled pulled = Pull(plan, order);
         EXPECT_EQ(pulled.result.sections, writer::kSampleSlideCount);
         EXPECT_EQ(Count(pulled.trace, "OutBreak 3 0"), static_cast<size_t>(writer::kSampleSlideCount - 1));
-        spec.documentEndAtom = true;
-        EXPECT_EQ(pulled.trace, Pull(spec, order).trace);
-        spec.documentEndAtom = false;
+        plan.documentEndAtom = true;
+        EXPECT_EQ(pulled.trace, Pull(plan, order).trace);
+        plan.documentEndAtom = false;
     }
 }
 

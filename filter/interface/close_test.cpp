@@ -71,11 +71,11 @@ class StreamClose : public testing::Test {
 protected:
     // The document stream opened by name from a container, as the filter does.
     HostFile *OpenChild() {
-        StreamSpec spec{};
-        spec.parent = container_->file();
-        std::strcpy(spec.name, "PowerPoint Document");
+        StreamSpec request{};
+        request.parent = container_->file();
+        std::strcpy(request.name, "PowerPoint Document");
         HostFile *child = nullptr;
-        EXPECT_EQ(container_->file()->open(&child, HostOpenByName, &spec, HostOpenFlags), 0);
+        EXPECT_EQ(container_->file()->open(&child, HostOpenByName, &request, HostOpenFlags), 0);
         return child;
     }
 

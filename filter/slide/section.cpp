@@ -45,11 +45,11 @@ using PropertySetRoutine = uint32_t (*)(BufferedReader *, uint32_t *, FilterInst
 void SendPropertyStream(HostFile *file, FilterInstance &instance, const char *name,
                         PropertySetRoutine routine) noexcept {
     if (file == nullptr || file->open == nullptr) return;
-    StreamSpec spec{};
-    spec.parent = file;
-    std::strncpy(spec.name, name, sizeof(spec.name) - 1);
+    StreamSpec request{};
+    request.parent = file;
+    std::strncpy(request.name, name, sizeof(request.name) - 1);
     HostFile *stream = nullptr;
-    if (file->open(&stream, HostOpenByName, &spec, HostOpenFlags) != 0 || stream == nullptr) return;
+    if (file->open(&stream, HostOpenByName, &request, HostOpenFlags) != 0 || stream == nullptr) return;
     BufferedReader *reader = CreateReader(stream);
     if (reader != nullptr) {
         instance.doc.PropertyReader = reader;

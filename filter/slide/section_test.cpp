@@ -70,11 +70,11 @@ writer::SlideSpec Slide(uint32_t masterIdentifier, writer::SlideAtomFields switc
 }
 
 writer::DocumentSpec Document(std::vector<writer::SlideSpec> slides) {
-    writer::DocumentSpec spec;
-    spec.slides = std::move(slides);
-    spec.master = Master(kMasterId, 100, 0x03000000);
-    spec.secondMaster = Master(kSecondMasterId, 200, 0x01000000);
-    return spec;
+    writer::DocumentSpec plan;
+    plan.slides = std::move(slides);
+    plan.master = Master(kMasterId, 100, 0x03000000);
+    plan.secondMaster = Master(kSecondMasterId, 200, 0x01000000);
+    return plan;
 }
 
 // Where the n-th record of a type starts, and where its payload starts.
@@ -96,23 +96,23 @@ void PatchLength(Bytes &stream, size_t header, uint32_t length) {
 // One open document: the session, its host and the file.
 class SectionTest : public ::testing::TestWithParam<ByteOrder> {
 protected:
-    uint16_t OpenStream(const writer::DocumentSpec &spec) { return OpenBytes(writer::BuildDocumentStream(spec, order())); }
+    uint16_t OpenStream(const writer::DocumentSpec &plan) { return OpenBytes(writer::BuildDocumentStream(plan, order())); }
     uint16_t OpenBytes(Bytes stream) {
         stream_ = stream;
         file_ = host::MemoryFile::Stream(std::move(stream));
         return session_.Open(file_->file());
     }
-    uint16_t OpenStreams(const writer::DocumentSpec &spec) {
+    uint16_t OpenStreams(const writer::DocumentSpec &plan) {
         host::StreamSet streams;
-        for (auto &[name, bytes] : writer::BuildStreamSet(spec, order())) streams[name] = bytes;
+        for (auto &[name, bytes] : writer::BuildStreamSet(plan, order())) streams[name] = bytes;
         stream_ = streams[writer::kDocumentStreamName];
         file_ = host::MemoryFile::Container(std::move(streams));
         return session_.Open(file_->file());
     }
 
     // The document as a container of streams, opened, and its first section begun.
-    uint16_t StartFirstSection(const writer::DocumentSpec &spec) {
-        EXPECT_EQ(OpenStreams(spec), VwStatusOk);
+    uint16_t StartFirstSection(const writer::DocumentSpec &plan) {
+        EXPECT_EQ(OpenStreams(plan), VwStatusOk);
         host_.Clear();
         return session_.Section();
     }
@@ -142,21 +142,21 @@ protected:
 };
 
 // A document summary stream holding the company only (host number 61).
-void AddCompanyProperty(writer::DocumentSpec &spec) {
-    spec.extraStreams["\005DocumentSummaryInformation"] =
+void AddCompanyProperty(writer::DocumentSpec &plan) {
+    plan.extraStreams["\005DocumentSummaryInformation"] =
         writer::PropertySetWriter()
             .Add(writer::PropertySection::DocumentSummary().String(writer::property_id::kCompany, "Co"))
             .Build();
 }
 
 TEST_P(SectionTest, FirstSectionSendsPropertiesBetweenSectionTypeAndPalette) {
-    writer::DocumentSpec spec = Document({Slide(kMasterId)});
-    spec.extraStreams["\005SummaryInformation"] = writer::PropertySetWriter()
+    writer::DocumentSpec plan = Document({Slide(kMasterId)});
+    plan.extraStreams["\005SummaryInformation"] = writer::PropertySetWriter()
                                                       .Add(writer::PropertySection::Summary().CodePage(1252).String(
                                                           writer::property_id::kTitle, "Title"))
                                                       .Build();
-    AddCompanyProperty(spec);
-    ASSERT_EQ(StartFirstSection(spec), VwStatusOk);
+    AddCompanyProperty(plan);
+    ASSERT_EQ(StartFirstSection(plan), VwStatusOk);
 
     const std::vector<std::string> lines = Lines();
     ASSERT_FALSE(lines.empty());
@@ -179,9 +179,9 @@ TEST_P(SectionTest, FirstSectionSendsPropertiesBetweenSectionTypeAndPalette) {
 }
 
 TEST_P(SectionTest, MissingPropertyStreamsAreSkipped) {
-    writer::DocumentSpec spec = Document({Slide(kMasterId)});
-    AddCompanyProperty(spec);
-    ASSERT_EQ(StartFirstSection(spec), VwStatusOk);
+    writer::DocumentSpec plan = Document({Slide(kMasterId)});
+    AddCompanyProperty(plan);
+    ASSERT_EQ(StartFirstSection(plan), VwStatusOk);
     EXPECT_LT(IndexOf("OutTagBegin 0xA0010004 61 {61}"), IndexOf("OutPaletteBegin"));
     EXPECT_EQ(file_->counts().openStreams, 1);
 }
@@ -256,12 +256,12 @@ TEST_P(SectionTest, BackgroundByMasterAndSwitches) {
 }
 
 TEST_P(SectionTest, PatternBackgroundIsSentBeforeTheHeaderUnderTheMasterScheme) {
-    writer::DocumentSpec spec = Document({Slide(kMasterId)});
-    spec.master->frameStyle.fillKind = 4;
-    spec.master->frameStyle.fillCode = 10;
-    spec.master->frameStyle.fillColour1 = 0x02000000;
-    spec.master->frameStyle.fillColour2 = 0x05000000;
-    ASSERT_EQ(OpenStream(spec), VwStatusOk);
+    writer::DocumentSpec plan = Document({Slide(kMasterId)});
+    plan.master->frameStyle.fillKind = 4;
+    plan.master->frameStyle.fillCode = 10;
+    plan.master->frameStyle.fillColour1 = 0x02000000;
+    plan.master->frameStyle.fillColour2 = 0x05000000;
+    ASSERT_EQ(OpenStream(plan), VwStatusOk);
     host_.Clear();
     ASSERT_EQ(session_.Section(), VwStatusOk);
     const std::vector<std::string> lines = Lines();
@@ -291,16 +291,16 @@ TEST_P(SectionTest, ReaderPlacedForTheMasterPassOrTheSlideContent) {
 }
 
 TEST_P(SectionTest, OwnPictureBackgroundIsReadAfterTheWalkAndTheReaderKept) {
-    writer::DocumentSpec spec = Document({});
-    spec.environment.pictures = {writer::PictureSpec{4033, Bytes(12, 0xAB)}};
+    writer::DocumentSpec plan = Document({});
+    plan.environment.pictures = {writer::PictureSpec{4033, Bytes(12, 0xAB)}};
     writer::SlideSpec slide = Slide(kMasterId, {.followMasterObjects = 0, .followMasterBackground = 0});
     slide.frameStyle = writer::StyleFields{};
     slide.frameStyle.fillKind = 7;
     writer::PictureItem picture;
     picture.crop.top = 1000;
     slide.content = {picture};
-    spec.slides = {slide};
-    ASSERT_EQ(OpenStream(spec), VwStatusOk);
+    plan.slides = {slide};
+    ASSERT_EQ(OpenStream(plan), VwStatusOk);
     host_.Clear();
     ASSERT_EQ(session_.Section(), VwStatusOk);
     // The picture's records follow the frame's style atom, where the walk
@@ -406,10 +406,10 @@ void ExpectEndOfData(SectionTest &test, host::RecordingHost &host, host::FilterS
 }
 
 TEST_P(SectionTest, DataEndingInsideTheSlideEndsTheDocument) {
-    writer::DocumentSpec spec = Document({Slide(kMasterId)});
-    spec.order = {writer::DocumentPart::kEnvironment, writer::DocumentPart::kMasterList,
+    writer::DocumentSpec plan = Document({Slide(kMasterId)});
+    plan.order = {writer::DocumentPart::kEnvironment, writer::DocumentPart::kMasterList,
                   writer::DocumentPart::kSlideList};
-    Bytes stream = writer::BuildDocumentStream(spec, order());
+    Bytes stream = writer::BuildDocumentStream(plan, order());
     stream.resize(HeaderOf(stream, rt::kObjectAtom, 2));  // the slide's frame never comes
     ASSERT_EQ(OpenBytes(stream), VwStatusOk);
     ExpectEndOfData(*this, host_, session_);

@@ -84,25 +84,25 @@ protected:
         doc().TabStopListCount = static_cast<uint32_t>(lists.size());
     }
 
-    static void WriteFrame(writer::RecordWriter &w, const FrameSpec &spec) {
+    static void WriteFrame(writer::RecordWriter &w, const FrameSpec &plan) {
         w.Begin(record_type::kTextContainer);
-        if (spec.withFlags) writer::TextFlags(w, spec.flags);
-        if (spec.withBox) writer::TextBox(w, spec.box);
-        if (spec.withRuler) writer::RulerReference(w, spec.ruler);
-        writer::TextData(w, spec.characters);
-        if (spec.withRunRecords) {
-            writer::SeparatedTextData(w, writer::EncodeCharacterRuns(spec.characterRuns));
-            writer::SeparatedTextData(w, writer::EncodeParagraphRuns(spec.paragraphRuns));
+        if (plan.withFlags) writer::TextFlags(w, plan.flags);
+        if (plan.withBox) writer::TextBox(w, plan.box);
+        if (plan.withRuler) writer::RulerReference(w, plan.ruler);
+        writer::TextData(w, plan.characters);
+        if (plan.withRunRecords) {
+            writer::SeparatedTextData(w, writer::EncodeCharacterRuns(plan.characterRuns));
+            writer::SeparatedTextData(w, writer::EncodeParagraphRuns(plan.paragraphRuns));
         }
         w.End();
     }
 
     // Writes the container (after `prefix` bytes of other data), places the
     // reader on its first child and emits it; the trace is what the host saw.
-    void EmitFrame(const FrameSpec &spec, uint32_t mode = kOwnText, ByteOrder order = ByteOrder::kLittle,
+    void EmitFrame(const FrameSpec &plan, uint32_t mode = kOwnText, ByteOrder order = ByteOrder::kLittle,
                    const host::Bytes &trailer = {}) {
         writer::RecordWriter w(order);
-        WriteFrame(w, spec);
+        WriteFrame(w, plan);
         w.Raw(trailer);
         EmitContainer(w.bytes(), mode, order);
     }

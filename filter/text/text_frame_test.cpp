@@ -48,11 +48,11 @@ TEST_F(TextFrameTest, FrameCallsComeInTheirOrderInEitherByteOrder) {
         resume().ShapeRotation = 720;
         SetRulers({RulerEntry{.levels = {{40, 0}}, .values = {0, 77}, .tabStopCount = 1}});
         SetTabStops({std::vector<TabStop>{{300, 1}}});
-        FrameSpec spec;
-        spec.characters = "a";
-        spec.characterRuns = {{.charCount = 1, .fontSize = 10}};
-        spec.paragraphRuns = {{.charCount = 1}};
-        EmitFrame(spec, kOwnText, order);
+        FrameSpec plan;
+        plan.characters = "a";
+        plan.characterRuns = {{.charCount = 1, .fontSize = 10}};
+        plan.paragraphRuns = {{.charCount = 1}};
+        EmitFrame(plan, kOwnText, order);
         EXPECT_THAT(Lines(), ElementsAre("OutGraphicObject 782 64 {24 100 200 1175 700 1 2 500 250 0 0 0 0 0 0 450}",
                                          "OutGraphicObject 804 40 {100 200 1100 700 276 1000 0 0 0 0}",
                                          "OutGraphicObject 1024 0", "OutTextAttr 27 513 0 0", "OutTextAttr 88 77 0 0",
@@ -78,10 +78,10 @@ TEST_F(TextFrameTest, FrameSwitchesByFlagsAndBoxCode) {
                           {6, 2, 15, 0x100}, {4, 1, 1, 0x1040}, {8, 1, 3, 0x200}, {2, 0, 2, 0x424}};
     for (const Case &c : cases) {
         host().Clear();
-        FrameSpec spec;
-        spec.box.boxCode = c.boxCode;
-        spec.flags = Flags(c.wrap, c.anchor);
-        EmitFrame(spec);
+        FrameSpec plan;
+        plan.box.boxCode = c.boxCode;
+        plan.flags = Flags(c.wrap, c.anchor);
+        EmitFrame(plan);
         const std::vector<host::Call> objects = CallsOf(OutGraphicObject);
         ASSERT_FALSE(objects.empty());
         EXPECT_EQ(objects[0].args[0], 804u);
@@ -116,9 +116,9 @@ TEST_F(TextFrameTest, RotatedFrameAngleAndPending) {
         resume().ShapeRight = 901;
         resume().ShapeBottom = 20;
         resume().ShapeRotation = c.rotation;
-        FrameSpec spec;
-        spec.flags = Flags(1, 0, c.vertical);
-        EmitFrame(spec);
+        FrameSpec plan;
+        plan.flags = Flags(1, 0, c.vertical);
+        EmitFrame(plan);
         const std::vector<host::Call> objects = CallsOf(OutGraphicObject);
         ASSERT_FALSE(objects.empty());
         EXPECT_EQ(objects[0].args[0] == 782, c.sent) << "rotation " << c.rotation;
@@ -148,30 +148,30 @@ TEST_F(TextFrameTest, SpacingConversions) {
     };
     for (const Case &c : cases) {
         host().Clear();
-        FrameSpec spec;
-        spec.paragraphRuns = {{.charCount = 2, .lineSpacing = c.lineSpacing, .spaceAfter = c.spaceAfter}};
-        EmitFrame(spec);
+        FrameSpec plan;
+        plan.paragraphRuns = {{.charCount = 2, .lineSpacing = c.lineSpacing, .spaceAfter = c.spaceAfter}};
+        EmitFrame(plan);
         EXPECT_EQ(TextAttrLine(14), c.line);
         EXPECT_EQ(TextAttrLine(99), c.after);
     }
 }
 
 TEST_F(TextFrameTest, SpaceBeforeCountsOnlyAfterAParagraphEndOfTheSameFrame) {
-    FrameSpec spec;
-    spec.characters = "a\rb";
-    spec.characterRuns = {{.charCount = 3, .fontSize = 10}};
-    spec.paragraphRuns = {{.charCount = 2, .spaceBefore = 10}, {.charCount = 1, .spaceBefore = -4}};
-    EmitFrame(spec);
+    FrameSpec plan;
+    plan.characters = "a\rb";
+    plan.characterRuns = {{.charCount = 3, .fontSize = 10}};
+    plan.paragraphRuns = {{.charCount = 2, .spaceBefore = 10}, {.charCount = 1, .spaceBefore = -4}};
+    EmitFrame(plan);
     EXPECT_THAT(TextAttrLines(98), ElementsAre("OutTextAttr 98 2 0 0", "OutTextAttr 98 1 30 0"));
 
     host().Clear();
-    EmitFrame(spec);
+    EmitFrame(plan);
     EXPECT_THAT(TextAttrLines(98), ElementsAre("OutTextAttr 98 2 0 0", "OutTextAttr 98 1 30 0"))
         << "each frame starts again";
 
     host().Clear();
     resume().MasterPass = 1;
-    EmitFrame(spec);
+    EmitFrame(plan);
     EXPECT_THAT(TextAttrLines(98), IsEmpty());
     EXPECT_THAT(TextAttrLines(99), IsEmpty());
     EXPECT_THAT(TextAttrLines(14), Not(IsEmpty()));
@@ -183,9 +183,9 @@ TEST_F(TextFrameTest, AlignmentMapping) {
                                                        {7, "OutTextAttr 12 1 0 0"}, {0x101, "OutTextAttr 12 3 0 0"}};
     for (const auto &[alignment, line] : cases) {
         host().Clear();
-        FrameSpec spec;
-        spec.paragraphRuns = {{.charCount = 2, .alignment = alignment}};
-        EmitFrame(spec);
+        FrameSpec plan;
+        plan.paragraphRuns = {{.charCount = 2, .alignment = alignment}};
+        EmitFrame(plan);
         EXPECT_EQ(TextAttrLine(12), line) << alignment;
     }
 }
@@ -201,9 +201,9 @@ TEST_F(TextFrameTest, IndentsByLevelWithinTheRulersFivePairs) {
                                                        {9, "OutTextAttr 13 500 0 50"}};  // the deepest pair
     for (const auto &[level, line] : cases) {
         host().Clear();
-        FrameSpec spec;
-        spec.paragraphRuns = {{.charCount = 2, .level = level}};
-        EmitFrame(spec);
+        FrameSpec plan;
+        plan.paragraphRuns = {{.charCount = 2, .level = level}};
+        EmitFrame(plan);
         EXPECT_EQ(TextAttrLine(13), line) << "level " << level;
     }
 }
@@ -214,15 +214,15 @@ TEST_F(TextFrameTest, BulletsAreTaggedNumberedAndSized) {
     ruler.levels[1][1] = 100;
     SetRulers({ruler});
     resume().BulletNumber = 4;
-    FrameSpec spec;
-    spec.characters = "a\rb";
-    spec.characterRuns = {{.charCount = 3, .fontRef = 0, .fontSize = 20, .styleBits = 0x10, .textColour = 0x00FF0000}};
-    spec.paragraphRuns = {
+    FrameSpec plan;
+    plan.characters = "a\rb";
+    plan.characterRuns = {{.charCount = 3, .fontRef = 0, .fontSize = 20, .styleBits = 0x10, .textColour = 0x00FF0000}};
+    plan.paragraphRuns = {
         {.charCount = 2, .hasBullet = 1, .bulletHasFont = 1, .bulletHasSize = 1, .bulletChar = -3, .bulletFont = 3,
          .bulletFontRef = 2, .bulletSize = 75, .level = 1},
         {.charCount = 1, .hasBullet = 1, .bulletFontRef = 5},
     };
-    EmitFrame(spec);
+    EmitFrame(plan);
     const std::vector<std::string> lines = Lines();
     const std::vector<std::string> firstBullet = {
         "OutTagBegin 0xA0120000 4", "OutTextAttr 9 120 0 0", "OutTextAttr 8 2 0 0", "OutTextAttr 8 3 0 0",
@@ -256,10 +256,10 @@ TEST_F(TextFrameTest, BulletFontReferences) {
                           {40, 0, "Courier"},  {2, -2, "Arial"}, {2, 300, "Courier"}};
     for (const Case &c : cases) {
         host().Clear();
-        FrameSpec spec;
-        spec.paragraphRuns = {{.charCount = 2, .hasBullet = 1, .bulletHasFont = 1, .bulletFont = c.font,
+        FrameSpec plan;
+        plan.paragraphRuns = {{.charCount = 2, .hasBullet = 1, .bulletHasFont = 1, .bulletFont = c.font,
                                .bulletFontRef = c.fontRef}};
-        EmitFrame(spec);
+        EmitFrame(plan);
         const std::vector<std::string> fonts = LinesOf({OutFontName});
         ASSERT_FALSE(fonts.empty());
         EXPECT_EQ(fonts[0], std::string("OutFontName 1 \"") + c.name + "\"") << c.fontRef << " " << c.font;
@@ -300,9 +300,9 @@ TEST_F(TextFrameTest, RulerIndexesOutsideTheTablesGiveAnEmptyRuler) {
     SetTabStops({std::nullopt, std::vector<TabStop>{{1, 1}}});
     for (uint32_t index : {1u, 2u, 0xFFFFFFFFu}) {
         host().Clear();
-        FrameSpec spec;
-        spec.ruler = index;
-        EmitFrame(spec);
+        FrameSpec plan;
+        plan.ruler = index;
+        EmitFrame(plan);
         EXPECT_EQ(TextAttrLine(88), "OutTextAttr 88 0 0 0") << index;
         EXPECT_THAT(LinesOf({OutTabStop}), IsEmpty());
         EXPECT_EQ(TextAttrLine(13), "OutTextAttr 13 0 0 0");
@@ -322,9 +322,9 @@ TEST_F(TextFrameTest, FontChoiceStaysWithinTheFontTable) {
                           {1, 5, "Wingdings"}};
     for (const Case &c : cases) {
         host().Clear();
-        FrameSpec spec;
-        spec.characterRuns = {{.charCount = 2, .fontRef = c.fontRef, .altFontRef = c.altFontRef}};
-        EmitFrame(spec);
+        FrameSpec plan;
+        plan.characterRuns = {{.charCount = 2, .fontRef = c.fontRef, .altFontRef = c.altFontRef}};
+        EmitFrame(plan);
         EXPECT_THAT(LinesOf({OutFontName}), ElementsAre(std::string("OutFontName 1 \"") + c.name + "\""))
             << c.fontRef << " " << c.altFontRef;
     }
@@ -341,9 +341,9 @@ TEST_F(TextFrameTest, MissingFontsAreEmptyNamesInTheDefaultSet) {
                           {7, {"OutFontName 1 \"\"", "OutCharSet 0x00030100"}}};
     for (const Case &c : cases) {
         host().Clear();
-        FrameSpec spec;
-        spec.characterRuns = {{.charCount = 2, .fontRef = c.fontRef}};
-        EmitFrame(spec);
+        FrameSpec plan;
+        plan.characterRuns = {{.charCount = 2, .fontRef = c.fontRef}};
+        EmitFrame(plan);
         EXPECT_THAT(LinesOf({OutFontName, OutCharSet}), ElementsAre(c.lines[0], c.lines[1])) << c.fontRef;
     }
     for (bool withTable : {true, false}) {
@@ -354,18 +354,18 @@ TEST_F(TextFrameTest, MissingFontsAreEmptyNamesInTheDefaultSet) {
             FreeHandleTable(doc().FontTable);
             doc().FontCount = 3;  // a count without a table
         }
-        FrameSpec spec;
-        spec.characterRuns = {{.charCount = 2, .altFontRef = -1}};
-        EmitFrame(spec);
+        FrameSpec plan;
+        plan.characterRuns = {{.charCount = 2, .altFontRef = -1}};
+        EmitFrame(plan);
         EXPECT_THAT(LinesOf({OutFontName, OutCharSet}), ElementsAre("OutFontName 1 \"\"", "OutCharSet 0x00030100"));
     }
 }
 
 TEST_F(TextFrameTest, CharacterSwitchesAndSizes) {
-    FrameSpec spec;
-    spec.characterRuns = {{.charCount = 2, .fontSize = 0x2001, .styleBits = 0x17, .baselineShift = 33,
+    FrameSpec plan;
+    plan.characterRuns = {{.charCount = 2, .fontSize = 0x2001, .styleBits = 0x17, .baselineShift = 33,
                            .attr64Value = 12}};
-    EmitFrame(spec);
+    EmitFrame(plan);
     EXPECT_THAT(TextAttrLines(8), ElementsAre("OutTextAttr 8 2 1 0", "OutTextAttr 8 3 1 0", "OutTextAttr 8 4 1 0",
                                               "OutTextAttr 8 8 1 0", "OutTextAttr 8 11 1 0",
                                               "OutTextAttr 8 10 0 0"));
@@ -373,8 +373,8 @@ TEST_F(TextFrameTest, CharacterSwitchesAndSizes) {
     EXPECT_EQ(TextAttrLine(64), "OutTextAttr 64 1 12 0");
 
     host().Clear();
-    spec.characterRuns = {{.charCount = 2, .baselineShift = -1}};
-    EmitFrame(spec);
+    plan.characterRuns = {{.charCount = 2, .baselineShift = -1}};
+    EmitFrame(plan);
     EXPECT_THAT(TextAttrLines(8), Contains("OutTextAttr 8 10 1 0"));
     EXPECT_THAT(TextAttrLines(8), Contains("OutTextAttr 8 11 0 0"));
 }
@@ -382,9 +382,9 @@ TEST_F(TextFrameTest, CharacterSwitchesAndSizes) {
 TEST_F(TextFrameTest, EmptyTextSendsNothingAtAll) {
     resume().TextRotationPending = 1;
     resume().ShapeTextRotation = 1;
-    FrameSpec spec;
-    spec.characters = "";
-    EmitFrame(spec);
+    FrameSpec plan;
+    plan.characters = "";
+    EmitFrame(plan);
     EXPECT_THAT(Lines(), IsEmpty());
     EXPECT_EQ(uint32_t{resume().TextRotationPending}, 1u);
     EXPECT_EQ(uint32_t{resume().TextFrameNumber}, 1u);

@@ -79,21 +79,21 @@ TEST_F(TextStreamTest, CharactersBreaksAndRunBoundaries) {
     };
     for (const StreamCase &c : cases) {
         host().Clear();
-        FrameSpec spec;
-        spec.characters = c.characters;
-        spec.characterRuns = CharacterRuns(c.characterRuns, c.font);
-        spec.paragraphRuns = ParagraphRuns(c.paragraphRuns);
-        EmitFrame(spec);
+        FrameSpec plan;
+        plan.characters = c.characters;
+        plan.characterRuns = CharacterRuns(c.characterRuns, c.font);
+        plan.paragraphRuns = ParagraphRuns(c.paragraphRuns);
+        EmitFrame(plan);
         EXPECT_THAT(Events(), ElementsAreArray(c.events)) << c.name;
     }
 }
 
 TEST_F(TextStreamTest, ParagraphEndsAreBreakThenAttribute93) {
-    FrameSpec spec;
-    spec.characters = "ab\rc";
-    spec.characterRuns = CharacterRuns({4});
-    spec.paragraphRuns = ParagraphRuns({4});
-    EmitFrame(spec);
+    FrameSpec plan;
+    plan.characters = "ab\rc";
+    plan.characterRuns = CharacterRuns({4});
+    plan.paragraphRuns = ParagraphRuns({4});
+    EmitFrame(plan);
     EXPECT_THAT(StreamLines(), ::testing::IsSupersetOf({"OutBreak 1 0 -> 0", "OutTextAttr 93 10 0 0"}));
     const std::vector<std::string> stream = StreamLines();
     auto at = std::find(stream.begin(), stream.end(), "OutChar 98 'b'");
@@ -117,11 +117,11 @@ TEST_F(TextStreamTest, HostileRunListsEndTheFrameCleanly) {
     };
     for (const StreamCase &c : cases) {
         host().Clear();
-        FrameSpec spec;
-        spec.characters = c.characters;
-        spec.characterRuns = CharacterRuns(c.characterRuns, 0);
-        spec.paragraphRuns = ParagraphRuns(c.paragraphRuns);
-        EmitFrame(spec);
+        FrameSpec plan;
+        plan.characters = c.characters;
+        plan.characterRuns = CharacterRuns(c.characterRuns, 0);
+        plan.paragraphRuns = ParagraphRuns(c.paragraphRuns);
+        EmitFrame(plan);
         EXPECT_THAT(Events(), ElementsAreArray(c.events)) << c.name;
         EXPECT_EQ(Lines().back(), "OutGraphicObject 805 0") << c.name;
     }
@@ -158,11 +158,11 @@ TEST_F(TextStreamTest, SlideNumberField) {
     for (const Case &c : cases) {
         host().Clear();
         resume().SectionNumber = c.section;
-        FrameSpec spec;
-        spec.characters = "#";
-        spec.characterRuns = CharacterRuns({1}, c.font);
-        spec.paragraphRuns = ParagraphRuns({1});
-        EmitFrame(spec, kSlideNumberField);
+        FrameSpec plan;
+        plan.characters = "#";
+        plan.characterRuns = CharacterRuns({1}, c.font);
+        plan.paragraphRuns = ParagraphRuns({1});
+        EmitFrame(plan, kSlideNumberField);
         std::vector<std::string> expected = {"para", "chars"};
         expected.insert(expected.end(), c.digits.begin(), c.digits.end());
         expected.push_back("brk");
@@ -193,11 +193,11 @@ TEST_F(TextStreamTest, DateAndTimeFieldByFormat) {
     for (const auto &[format, field] : cases) {
         host().Clear();
         resume().PlaceholderFormat = format;
-        FrameSpec spec;
-        spec.characters = "*";
-        spec.characterRuns = CharacterRuns({1});
-        spec.paragraphRuns = ParagraphRuns({1});
-        EmitFrame(spec, kDateTimeField);
+        FrameSpec plan;
+        plan.characters = "*";
+        plan.characterRuns = CharacterRuns({1});
+        plan.paragraphRuns = ParagraphRuns({1});
+        EmitFrame(plan, kDateTimeField);
         std::vector<std::string> expected = {"para", "chars"};
         expected.insert(expected.end(), field.begin(), field.end());
         expected.push_back("brk");
@@ -211,12 +211,12 @@ TEST_F(TextStreamTest, DateAndTimeFieldByFormat) {
 TEST_F(TextStreamTest, PlaceholderStringsUseTheirStringAndTheFirstRuns) {
     for (uint32_t mode : {kFixedDateString, kFooterString}) {
         host().Clear();
-        FrameSpec spec;
-        spec.characters = "own";
-        spec.characterRuns = CharacterRuns({1, 1});
-        spec.paragraphRuns = ParagraphRuns({1, 1});
+        FrameSpec plan;
+        plan.characters = "own";
+        plan.characterRuns = CharacterRuns({1, 1});
+        plan.paragraphRuns = ParagraphRuns({1, 1});
         writer::RecordWriter w;
-        WriteFrame(w, spec);
+        WriteFrame(w, plan);
         const uint32_t stringPos = static_cast<uint32_t>(w.position());
         w.Raw({'x', 'y', '\r', 'z', '!'});
         resume().PlaceholderText6Pos = resume().PlaceholderText8Pos = 0;

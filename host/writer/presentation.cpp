@@ -128,16 +128,16 @@ struct ItemWriter {
     }
 };
 
-void WriteDocumentPart(RecordWriter &w, const DocumentSpec &spec, DocumentPart part) {
+void WriteDocumentPart(RecordWriter &w, const DocumentSpec &plan, DocumentPart part) {
     switch (part) {
         case DocumentPart::kEnvironment:
-            WriteEnvironment(w, spec.environment);
+            WriteEnvironment(w, plan.environment);
             break;
         case DocumentPart::kSlideList:
-            WriteSlideList(w, spec);
+            WriteSlideList(w, plan);
             break;
         case DocumentPart::kMasterList:
-            WriteMasterList(w, spec);
+            WriteMasterList(w, plan);
             break;
     }
 }
@@ -190,18 +190,18 @@ void WriteEnvironment(RecordWriter &w, const EnvironmentSpec &environment) {
     w.End();
 }
 
-void WriteSlideList(RecordWriter &w, const DocumentSpec &spec) {
+void WriteSlideList(RecordWriter &w, const DocumentSpec &plan) {
     w.Begin(rt::kListContainer, rt::kSlideListInstance);
-    if (spec.slideListAtom) ListAtom(w, spec.slideListValue.value_or(static_cast<uint32_t>(spec.slides.size())));
-    for (const SlideSpec &slide : spec.slides) WriteSlide(w, slide);
+    if (plan.slideListAtom) ListAtom(w, plan.slideListValue.value_or(static_cast<uint32_t>(plan.slides.size())));
+    for (const SlideSpec &slide : plan.slides) WriteSlide(w, slide);
     w.End();
 }
 
-void WriteMasterList(RecordWriter &w, const DocumentSpec &spec) {
+void WriteMasterList(RecordWriter &w, const DocumentSpec &plan) {
     w.Begin(rt::kListContainer, rt::kMasterListInstance);
-    ListAtom(w, static_cast<uint32_t>(spec.master.has_value()) + static_cast<uint32_t>(spec.secondMaster.has_value()));
-    if (spec.master) WriteSlide(w, *spec.master, true);
-    if (spec.secondMaster) WriteSlide(w, *spec.secondMaster, false);
+    ListAtom(w, static_cast<uint32_t>(plan.master.has_value()) + static_cast<uint32_t>(plan.secondMaster.has_value()));
+    if (plan.master) WriteSlide(w, *plan.master, true);
+    if (plan.secondMaster) WriteSlide(w, *plan.secondMaster, false);
     w.End();
 }
 
@@ -229,20 +229,20 @@ void WriteTextFrame(RecordWriter &w, const TextSpec &text) {
     w.End();
 }
 
-Bytes BuildDocumentStream(const DocumentSpec &spec, ByteOrder order) {
+Bytes BuildDocumentStream(const DocumentSpec &plan, ByteOrder order) {
     RecordWriter w(order);
-    if (spec.rootContainer) w.Begin(rt::kRootContainer);
-    if (spec.documentContainer) w.Begin(kDocumentContainer);
-    for (DocumentPart part : spec.order) WriteDocumentPart(w, spec, part);
-    if (spec.documentEndAtom) w.Atom(kDocumentEndAtom, Payload(order));
-    if (spec.documentContainer) w.End();
-    if (spec.rootContainer) w.End();
+    if (plan.rootContainer) w.Begin(rt::kRootContainer);
+    if (plan.documentContainer) w.Begin(kDocumentContainer);
+    for (DocumentPart part : plan.order) WriteDocumentPart(w, plan, part);
+    if (plan.documentEndAtom) w.Atom(kDocumentEndAtom, Payload(order));
+    if (plan.documentContainer) w.End();
+    if (plan.rootContainer) w.End();
     return w.bytes();
 }
 
-StreamSet BuildStreamSet(const DocumentSpec &spec, ByteOrder order) {
-    StreamSet streams = spec.extraStreams;
-    streams[kDocumentStreamName] = BuildDocumentStream(spec, order);
+StreamSet BuildStreamSet(const DocumentSpec &plan, ByteOrder order) {
+    StreamSet streams = plan.extraStreams;
+    streams[kDocumentStreamName] = BuildDocumentStream(plan, order);
     return streams;
 }
 

@@ -162,13 +162,13 @@ struct DocumentSpec {
 
 // ---- Builders -------------------------------------------------------------------
 
-Bytes BuildDocumentStream(const DocumentSpec &spec, ByteOrder order);
-// The document stream under its name and every extra stream of the spec.
-StreamSet BuildStreamSet(const DocumentSpec &spec, ByteOrder order);
+Bytes BuildDocumentStream(const DocumentSpec &plan, ByteOrder order);
+// The document stream under its name and every extra stream of the plan.
+StreamSet BuildStreamSet(const DocumentSpec &plan, ByteOrder order);
 
 void WriteEnvironment(RecordWriter &w, const EnvironmentSpec &environment);
-void WriteSlideList(RecordWriter &w, const DocumentSpec &spec);
-void WriteMasterList(RecordWriter &w, const DocumentSpec &spec);
+void WriteSlideList(RecordWriter &w, const DocumentSpec &plan);
+void WriteMasterList(RecordWriter &w, const DocumentSpec &plan);
 // A slide container (1006) in slide order, or a master container (1016).
 void WriteSlide(RecordWriter &w, const SlideSpec &slide, bool isMaster = false);
 void WriteContentItem(RecordWriter &w, const ContentItem &item);

@@ -69,8 +69,8 @@ TEST_P(BuiltPresentation, ContainerLengthsCoverTheirChildren) {
 }
 
 TEST_P(BuiltPresentation, DocumentHasEnvironmentSlideListAndMasterList) {
-    const DocumentSpec spec = SampleDocument();
-    const auto tree = ReadRecordTree(BuildDocumentStream(spec, order()), order());
+    const DocumentSpec plan = SampleDocument();
+    const auto tree = ReadRecordTree(BuildDocumentStream(plan, order()), order());
     ASSERT_GE(tree.size(), 2u);
     ASSERT_EQ(tree[1].type, 1000u);
     const auto top = Children(tree, 1);
@@ -113,11 +113,11 @@ TEST_P(BuiltPresentation, DocumentHasEnvironmentSlideListAndMasterList) {
 }
 
 TEST_P(BuiltPresentation, EnvironmentListsKeepEmptyEntriesInPlace) {
-    DocumentSpec spec;
-    spec.environment.fonts = {FontSpec{"A", 0}, std::nullopt, FontSpec{"B", 128}};
-    spec.environment.pictures = {PictureSpec{4033, {1, 2, 3}}, std::nullopt, PictureSpec{2012, {4}}};
-    spec.environment.rulers = {RulerSpec{}, std::nullopt};
-    const auto tree = ReadRecordTree(BuildDocumentStream(spec, order()), order());
+    DocumentSpec plan;
+    plan.environment.fonts = {FontSpec{"A", 0}, std::nullopt, FontSpec{"B", 128}};
+    plan.environment.pictures = {PictureSpec{4033, {1, 2, 3}}, std::nullopt, PictureSpec{2012, {4}}};
+    plan.environment.rulers = {RulerSpec{}, std::nullopt};
+    const auto tree = ReadRecordTree(BuildDocumentStream(plan, order()), order());
     const auto fonts = FindAll(tree, rt::kFontListMarker);
     const auto pictures = FindAll(tree, rt::kPictureListMarker);
     const auto rulers = FindAll(tree, rt::kRulerListMarker);
@@ -134,11 +134,11 @@ TEST_P(BuiltPresentation, EnvironmentListsKeepEmptyEntriesInPlace) {
 }
 
 TEST_P(BuiltPresentation, PartsComeInTheOrderAsked) {
-    DocumentSpec spec = SampleDocument();
-    spec.order = {DocumentPart::kMasterList, DocumentPart::kSlideList, DocumentPart::kEnvironment};
-    spec.documentContainer = false;
-    spec.documentEndAtom = false;
-    const auto tree = ReadRecordTree(BuildDocumentStream(spec, order()), order());
+    DocumentSpec plan = SampleDocument();
+    plan.order = {DocumentPart::kMasterList, DocumentPart::kSlideList, DocumentPart::kEnvironment};
+    plan.documentContainer = false;
+    plan.documentEndAtom = false;
+    const auto tree = ReadRecordTree(BuildDocumentStream(plan, order()), order());
     const auto top = Children(tree, 0);
     ASSERT_EQ(top.size(), 3u);
     EXPECT_EQ(tree[top[0]].instance, rt::kMasterListInstance);
@@ -147,8 +147,8 @@ TEST_P(BuiltPresentation, PartsComeInTheOrderAsked) {
 }
 
 TEST_P(BuiltPresentation, TextRecordsStayLittleEndian) {
-    const DocumentSpec spec = SampleDocument();
-    const Bytes stream = BuildDocumentStream(spec, order());
+    const DocumentSpec plan = SampleDocument();
+    const Bytes stream = BuildDocumentStream(plan, order());
     const auto tree = ReadRecordTree(stream, order());
     const auto frames = FindAll(tree, rt::kTextContainer);
     ASSERT_FALSE(frames.empty());
@@ -170,16 +170,16 @@ TEST_P(BuiltPresentation, TextRecordsStayLittleEndian) {
 }
 
 TEST_P(BuiltPresentation, MissingListAtomAndMasterOnlyValue) {
-    DocumentSpec spec = SampleDocument();
-    spec.slideListValue = 0;
-    auto tree = ReadRecordTree(BuildDocumentStream(spec, order()), order());
-    const Bytes stream = BuildDocumentStream(spec, order());
+    DocumentSpec plan = SampleDocument();
+    plan.slideListValue = 0;
+    auto tree = ReadRecordTree(BuildDocumentStream(plan, order()), order());
+    const Bytes stream = BuildDocumentStream(plan, order());
     const auto lists = FindAll(tree, rt::kListAtom);
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_EQ(Read32(stream, tree[lists[0]].offset + kHeader, order()), 0u);
 
-    spec.slideListAtom = false;
-    tree = ReadRecordTree(BuildDocumentStream(spec, order()), order());
+    plan.slideListAtom = false;
+    tree = ReadRecordTree(BuildDocumentStream(plan, order()), order());
     EXPECT_EQ(FindAll(tree, rt::kListAtom).size(), 1u);  // only the master list's
 }
 
@@ -188,9 +188,9 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, BuiltPresentation, ::testing::Values(ByteOr
 // The twin of a little-endian build is the big-endian build, byte for byte:
 // the writer and the converter agree on every atom's layout.
 TEST(BuiltPresentation, LittleAndBigEndianBuildsAreTwins) {
-    const DocumentSpec spec = SampleDocument();
-    const Bytes little = BuildDocumentStream(spec, ByteOrder::kLittle);
-    const Bytes big = BuildDocumentStream(spec, ByteOrder::kBig);
+    const DocumentSpec plan = SampleDocument();
+    const Bytes little = BuildDocumentStream(plan, ByteOrder::kLittle);
+    const Bytes big = BuildDocumentStream(plan, ByteOrder::kBig);
     ASSERT_EQ(little.size(), big.size());
     EXPECT_EQ(little[0], 3);
     EXPECT_NE(big[0], 3);
@@ -199,11 +199,11 @@ TEST(BuiltPresentation, LittleAndBigEndianBuildsAreTwins) {
 }
 
 TEST(BuiltPresentation, StreamSetHoldsDocumentAndExtraStreams) {
-    DocumentSpec spec = SampleDocument();
-    spec.extraStreams["\005SummaryInformation"] = {0xFE, 0xFF};
-    const StreamSet streams = BuildStreamSet(spec, ByteOrder::kBig);
+    DocumentSpec plan = SampleDocument();
+    plan.extraStreams["\005SummaryInformation"] = {0xFE, 0xFF};
+    const StreamSet streams = BuildStreamSet(plan, ByteOrder::kBig);
     ASSERT_EQ(streams.size(), 2u);
-    EXPECT_EQ(streams.at(kDocumentStreamName), BuildDocumentStream(spec, ByteOrder::kBig));
+    EXPECT_EQ(streams.at(kDocumentStreamName), BuildDocumentStream(plan, ByteOrder::kBig));
     EXPECT_EQ(streams.at("\005SummaryInformation"), (Bytes{0xFE, 0xFF}));
 }
 

@@ -222,13 +222,13 @@ EnvironmentSpec Environment() {
 }  // namespace
 
 DocumentSpec SampleDocument() {
-    DocumentSpec spec;
-    spec.environment = Environment();
-    spec.slides = {TitleSlide(), BulletSlide(), DrawingSlide()};
-    spec.master = Master();
-    spec.secondMaster = TitleMaster();
-    spec.documentEndAtom = true;
-    return spec;
+    DocumentSpec plan;
+    plan.environment = Environment();
+    plan.slides = {TitleSlide(), BulletSlide(), DrawingSlide()};
+    plan.master = Master();
+    plan.secondMaster = TitleMaster();
+    plan.documentEndAtom = true;
+    return plan;
 }
 
 }  // namespace ppt95::writer

@@ -67,7 +67,7 @@ struct HostFile {
     int32_t (*seek)(HostFile *self, uint32_t mode, uint32_t offset); /* mode 2: offset is signed */
     int32_t (*tell)(HostFile *self, uint32_t *position);
     int32_t (*query)(HostFile *self, uint32_t code, uint32_t argument);
-    int32_t (*open)(HostFile **created, uint32_t code, const StreamSpec *spec, uint32_t flags);
+    int32_t (*open)(HostFile **created, uint32_t code, const StreamSpec *request, uint32_t flags);
 };
 
 enum {
