@@ -39,6 +39,8 @@ function(ppt95_add_test_folder name dir)
     target_link_libraries(${target} PRIVATE ppt95host ppt95filter_static)
   endif()
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  # The test frameworks' headers dominate the build time of every test file.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_definitions(${target} PRIVATE PPT95_SHARED_DATA_DIR="${PPT95_SHARED_DIR}/data"
                                                PPT95_BINARY_DIR="${CMAKE_BINARY_DIR}"
                                                PPT95_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

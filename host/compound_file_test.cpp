@@ -8,11 +8,12 @@
 #include <unistd.h>
 
 #include "host/writer/compound_writer.h"
+#include "tests/support/real_presentation.h"
 
 namespace ppt95::host {
 namespace {
 
-const std::string kRealFile = std::string(PPT95_SHARED_DATA_DIR) + "/PPT95.ppt";
+const std::string kRealFile = std::string(testing::kRealPresentationPath);
 constexpr uint32_t kRealDocumentSize = 1238231;
 
 struct ChildDeleter {

@@ -14,6 +14,7 @@
 #include "host/writer/presentation.h"
 #include "host/writer/record_tree.h"
 #include "host/writer/sample_document.h"
+#include "tests/support/real_presentation.h"
 
 namespace ppt95::host {
 namespace {
@@ -23,7 +24,7 @@ constexpr int kMutationsPerStream = 150;
 constexpr size_t kHeaderFieldCount = 4;
 constexpr size_t kFieldBytes = 4;
 
-const std::string kRealPresentation = std::string(PPT95_SHARED_DATA_DIR) + "/PPT95.ppt";
+const std::string kRealPresentation = std::string(testing::kRealPresentationPath);
 
 RunResult RunStream(const Bytes &stream) {
     auto file = MemoryFile::Stream(stream);

@@ -15,11 +15,12 @@
 #include "host/session.h"
 #include "host/writer/byte_order.h"
 #include "host/writer/record_tree.h"
+#include "tests/support/real_presentation.h"
 
 namespace ppt95::host {
 namespace {
 
-const std::string kRealPresentation = std::string(PPT95_SHARED_DATA_DIR) + "/PPT95.ppt";
+const std::string kRealPresentation = std::string(testing::kRealPresentationPath);
 constexpr uint32_t kNextSlideBreak = 3;
 constexpr uint32_t kSlidesOverBreak = 2;
 constexpr uint32_t kPictureRecordType = 2012;

@@ -17,6 +17,7 @@
 #include "host/writer/record_tree.h"
 #include "interface/instance.h"
 #include "properties/charset.h"
+#include "tests/support/real_presentation.h"
 
 namespace ppt95 {
 namespace {
@@ -560,7 +561,7 @@ TEST_P(DocumentOpenTest, LyingLengthsEndTheScan) {
 // ---- The real presentation -----------------------------------------------------------------------------
 
 TEST(RealPresentationOpen, TablesMatchTheFile) {
-    auto opened = host::CompoundFile::OpenPath(std::string(PPT95_SHARED_DATA_DIR) + "/PPT95.ppt");
+    auto opened = host::CompoundFile::OpenPath(std::string(testing::kRealPresentationPath));
     ASSERT_NE(opened.file, nullptr) << opened.message;
     RecordingHost host;
     FilterSession session(host);

@@ -11,6 +11,7 @@
 #include "host/session.h"
 #include "host/writer/presentation.h"
 #include "host/writer/sample_document.h"
+#include "tests/support/real_presentation.h"
 
 namespace ppt95::draw {
 namespace {
@@ -93,7 +94,7 @@ TEST(DrawnDocument, MasterListAtTheDocumentEndLosesNoSlide) {
 }
 
 TEST(DrawnDocument, RealPresentationHasOneSectionPerSlide) {
-    const std::string path = std::string(PPT95_SHARED_DATA_DIR) + "/PPT95.ppt";
+    const std::string path = std::string(testing::kRealPresentationPath);
     const Pulled real = PullStream(host::ReadCompoundStream(path, writer::kDocumentStreamName));
     EXPECT_GT(real.result.sections, 0);
     EXPECT_FALSE(real.result.callLimitReached);

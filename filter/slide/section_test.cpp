@@ -16,6 +16,7 @@
 #include "host/writer/record_tree.h"
 #include "interface/instance.h"
 #include "io/buffered_reader.h"
+#include "tests/support/real_presentation.h"
 
 namespace ppt95 {
 namespace {
@@ -458,7 +459,7 @@ std::vector<std::string> FirstSectionOf(HostFile *file) {
 }
 
 TEST(RealPresentation, FirstSectionInBothByteOrders) {
-    const std::string path = std::string(PPT95_SHARED_DATA_DIR) + "/PPT95.ppt";
+    const std::string path = std::string(testing::kRealPresentationPath);
     host::CompoundFile::OpenResult compound = host::CompoundFile::OpenPath(path);
     ASSERT_NE(compound.file, nullptr) << compound.message;
     const std::vector<std::string> lines = FirstSectionOf(compound.file->file());

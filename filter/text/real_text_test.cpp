@@ -12,11 +12,12 @@
 #include "host/recording_host.h"
 #include "host/session.h"
 #include "host/writer/byte_order.h"
+#include "tests/support/real_presentation.h"
 
 namespace ppt95::testing {
 namespace {
 
-const std::string kRealPresentation = std::string(PPT95_SHARED_DATA_DIR) + "/PPT95.ppt";
+const std::string kRealPresentation = std::string(testing::kRealPresentationPath);
 
 constexpr uint32_t kTextBegin = 1024;
 constexpr uint32_t kTextEnd = 1025;

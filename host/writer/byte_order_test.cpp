@@ -6,6 +6,7 @@
 #include "host/compound_file.h"
 #include "host/writer/atoms.h"
 #include "host/writer/record_tree.h"
+#include "tests/support/real_presentation.h"
 
 namespace ppt95::writer {
 namespace {
@@ -24,7 +25,7 @@ uint32_t Read(const Bytes &b, size_t at, size_t width, ByteOrder order) {
 
 const Bytes &RealDocument() {
     static const Bytes bytes =
-        host::ReadCompoundStream(std::string(PPT95_SHARED_DATA_DIR) + "/PPT95.ppt", "PowerPoint Document");
+        host::ReadCompoundStream(std::string(testing::kRealPresentationPath), "PowerPoint Document");
     return bytes;
 }
 
