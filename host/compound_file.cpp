@@ -1,4 +1,5 @@
 #include "host/compound_file.h"
+#include "host/seek_target.h"
 
 #include <gsf/gsf.h>
 
@@ -89,22 +90,9 @@ int32_t StreamRead(HostFile *file, void *buffer, uint32_t max, uint32_t *count) 
 
 int32_t StreamSeek(HostFile *file, uint32_t mode, uint32_t offset) {
     StreamFile *self = Self<StreamFile>(file);
-    int64_t target = 0;
-    switch (mode) {
-        case HostSeekFromStart:
-            target = offset;
-            break;
-        case HostSeekRelative:
-            target = int64_t{self->position} + static_cast<int32_t>(offset);
-            break;
-        case HostSeekFromEnd:
-            target = int64_t{self->size} + static_cast<int32_t>(offset);
-            break;
-        default:
-            return kCompoundFailed;
-    }
-    if (target < 0 || target > UINT32_MAX) return kCompoundFailed;
-    self->position = static_cast<uint32_t>(target);
+    const std::optional<uint32_t> target = SeekTarget(mode, offset, self->position, self->size);
+    if (!target) return kCompoundFailed;
+    self->position = *target;
     return kCompoundOk;
 }
 

@@ -1,4 +1,5 @@
 #include "host/memory_file.h"
+#include "host/seek_target.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -82,22 +83,9 @@ int32_t MemoryFile::Seek(HostFile *file, uint32_t mode, uint32_t offset) {
     MemoryFile *self = Self(file);
     ++self->counts_->seeks;
     if (self->failSeeks_) return kHostFailed;
-    int64_t target = 0;
-    switch (mode) {
-        case HostSeekFromStart:
-            target = offset;
-            break;
-        case HostSeekRelative:
-            target = int64_t{self->position_} + static_cast<int32_t>(offset);
-            break;
-        case HostSeekFromEnd:
-            target = static_cast<int64_t>(self->bytes_.size()) + static_cast<int32_t>(offset);
-            break;
-        default:
-            return kHostFailed;
-    }
-    if (target < 0 || target > UINT32_MAX) return kHostFailed;
-    self->position_ = static_cast<uint32_t>(target);
+    const std::optional<uint32_t> target = SeekTarget(mode, offset, self->position_, self->bytes_.size());
+    if (!target) return kHostFailed;
+    self->position_ = *target;
     return kHostOk;
 }
 
