@@ -6,6 +6,7 @@
 #include "platform/global_memory.h"
 #include "properties/charset.h"
 #include "properties/value_output.h"
+#include "properties/work_budget.h"
 
 namespace ppt95::properties {
 
@@ -170,33 +171,34 @@ void ApplyCodePage(BufferedReader &reader, uint32_t position, uint32_t streamSiz
     out::CodePage(instance, charSet);
 }
 
-void SendNormalString(BufferedReader &reader, uint32_t type, uint32_t charSet, FilterInstance &instance) noexcept {
+void SendNormalString(BufferedReader &reader, uint32_t type, uint32_t charSet, FilterInstance &instance,
+                      WorkBudget &budget) noexcept {
     out::CharSet(instance, charSet);
     const uint32_t count = ReadLittleDword(reader);
     if (count == 0) return;
     if (type == kTypeByteString) {
-        SUMOutputLPSTR(&reader, count, charSet, &instance);
+        SendByteString(reader, count, charSet, instance, budget);
     } else {
-        SendWideString(reader, count, charSet, instance);
+        SendWideString(reader, count, charSet, instance, budget);
     }
 }
 
 void SendNormalProperty(BufferedReader &reader, uint32_t number, uint32_t position, uint32_t streamSize,
-                        uint32_t charSet, FilterInstance &instance) noexcept {
+                        uint32_t charSet, FilterInstance &instance, WorkBudget &budget) noexcept {
     uint32_t type = 0;
     if (!ReadValueType(reader, position, streamSize, type)) return;
     // Only a string's count is read here; other values are never looked at.
     if (!ValueFits(position, IsString(type) ? FixedValueSize(type) : 0, streamSize)) return;
     const uint32_t numberWord = number;
     out::TagBegin(instance, kPropertyTag, number, &numberWord);
-    if (IsString(type)) SendNormalString(reader, type, charSet, instance);
+    if (IsString(type)) SendNormalString(reader, type, charSet, instance, budget);
     out::TagEnd(instance, kPropertyTag, kIndexNone);
 }
 
 void SendNormalEntries(BufferedReader &reader, const PropertyEntry *entries, uint32_t count, const uint32_t *numbers,
-                       uint32_t numberCount, uint32_t streamSize, uint32_t &charSet,
-                       FilterInstance &instance) noexcept {
-    for (uint32_t index = 0; index < count; ++index) {
+                       uint32_t numberCount, uint32_t streamSize, uint32_t &charSet, FilterInstance &instance,
+                       WorkBudget &budget) noexcept {
+    for (uint32_t index = 0; index < count && budget.HasValueBytes(); ++index) {
         const PropertyEntry entry = entries[index];
         if (entry.Identifier >= numberCount) continue;
         if (entry.Identifier == kCodePageIdentifier) {
@@ -205,8 +207,29 @@ void SendNormalEntries(BufferedReader &reader, const PropertyEntry *entries, uin
         }
         const uint32_t number = numbers[entry.Identifier];
         if (number == 0) continue;
-        SendNormalProperty(reader, number, entry.ValuePosition, streamSize, charSet, instance);
+        SendNormalProperty(reader, number, entry.ValuePosition, streamSize, charSet, instance, budget);
     }
+}
+
+// Reads the section the reader stands on and sends its properties. Without
+// the stream's budget (a host calling for one section) the section gets a
+// budget of its own from the stream's size.
+void HandleNormalSection(BufferedReader &reader, uint32_t &charSet, const uint32_t *numbers, uint32_t numberCount,
+                         FilterInstance &instance, WorkBudget *streamBudget) noexcept {
+    const uint32_t start = ReaderTell(reader);
+    const uint32_t size = ReadLittleDword(reader);
+    const uint32_t claimed = ReadLittleDword(reader);
+    const uint32_t streamSize = StreamSize(reader);
+    if (start + size - kSectionSizeSlack > streamSize) return;
+    WorkBudget ownBudget = WorkBudget::ForStream(streamSize);
+    WorkBudget &budget = streamBudget != nullptr ? *streamBudget : ownBudget;
+    ReaderSeek(reader, start + kSectionHeaderSize, kSeekAbsolute);
+    const uint32_t count = budget.TakeEntries(BoundedPropertyCount(claimed, start, streamSize));
+    EntryBlock block(count);
+    Locked<PropertyEntry> entries(block.handle());
+    if (!entries) return;
+    ReadPropertyPairs(reader, start, entries.get(), count);
+    SendNormalEntries(reader, entries.get(), count, numbers, numberCount, streamSize, charSet, instance, budget);
 }
 
 // ---- The user-defined section ------------------------------------------------------
@@ -220,15 +243,16 @@ PropertyEntry *FindEntry(PropertyEntry *entries, uint32_t count, uint32_t identi
 }
 
 // Gives each named property the position of its name's length field. The
-// walk stops at the first entry that the stream cannot hold whole.
+// walk stops at the first entry that the stream cannot hold whole, or when
+// the budget has no entry left.
 void ReadDictionary(BufferedReader &reader, uint32_t position, uint32_t streamSize, PropertyEntry *entries,
-                    uint32_t count) noexcept {
+                    uint32_t count, WorkBudget &budget) noexcept {
     if (!Fits(position, kDictionaryCountSize, streamSize)) return;
     ReaderSeek(reader, position, kSeekAbsolute);
     const uint32_t claimed = ReadLittleDword(reader);
     const uint32_t names =
         Smaller(claimed, RecordsThatFit(position + kDictionaryCountSize, kDictionaryEntryHeaderSize, streamSize));
-    for (uint32_t name = 0; name < names; ++name) {
+    for (uint32_t name = 0; name < names && budget.TakeEntry(); ++name) {
         if (!Fits(ReaderTell(reader), kDictionaryEntryHeaderSize, streamSize)) return;
         const uint32_t identifier = ReadLittleDword(reader);
         const uint32_t namePosition = ReaderTell(reader);
@@ -241,48 +265,48 @@ void ReadDictionary(BufferedReader &reader, uint32_t position, uint32_t streamSi
 }
 
 void SendUserName(BufferedReader &reader, const uint32_t &numberWord, uint32_t position, uint32_t charSet,
-                  FilterInstance &instance) noexcept {
+                  FilterInstance &instance, WorkBudget &budget) noexcept {
     ReaderSeek(reader, position, kSeekAbsolute);
     out::TagBegin(instance, kPropertyNameTag, numberWord, &numberWord);
     const uint32_t length = ReadLittleDword(reader);
-    if (length != 0) SUMOutputLPSTR(&reader, length, charSet, &instance);
+    if (length != 0) SendByteString(reader, length, charSet, instance, budget);
     out::TagEnd(instance, kPropertyNameTag, kIndexNone);
 }
 
 void SendUserProperty(BufferedReader &reader, uint32_t number, const PropertyEntry &entry, uint32_t streamSize,
-                      uint32_t charSet, FilterInstance &instance) noexcept {
+                      uint32_t charSet, FilterInstance &instance, WorkBudget &budget) noexcept {
     uint32_t type = 0;
     if (!ReadValueType(reader, entry.ValuePosition, streamSize, type)) return;
     if (!ValueFits(entry.ValuePosition, FixedValueSize(type), streamSize)) return;
     const uint32_t numberWord = number;
     out::TagBegin(instance, kPropertyTag, number, &numberWord);
     out::CharSet(instance, charSet);
-    SendUserName(reader, numberWord, entry.NamePosition, charSet, instance);
+    SendUserName(reader, numberWord, entry.NamePosition, charSet, instance, budget);
     ReaderSeek(reader, entry.ValuePosition + kTypeFieldSize, kSeekAbsolute);
-    SendUserValue(reader, type, charSet, instance);
+    SendUserValue(reader, type, charSet, instance, budget);
     out::TagEnd(instance, kPropertyTag, kIndexNone);
 }
 
 // False when the section claims to reach beyond the stream: the caller then
 // reads no further section.
 bool HandleUserDefinedSection(BufferedReader &reader, uint32_t offset, uint32_t streamSize, uint32_t charSet,
-                              FilterInstance &instance) noexcept {
+                              FilterInstance &instance, WorkBudget &budget) noexcept {
     ReaderSeek(reader, offset, kSeekAbsolute);
     const uint32_t size = ReadLittleDword(reader);
     const uint32_t claimed = ReadLittleDword(reader);
     if (offset + size > streamSize) return false;
-    const uint32_t count = BoundedPropertyCount(claimed, offset, streamSize);
+    const uint32_t count = budget.TakeEntries(BoundedPropertyCount(claimed, offset, streamSize));
     EntryBlock block(count);
     Locked<PropertyEntry> entries(block.handle());
     if (!entries) return true;
     ReadPropertyPairs(reader, offset, entries.get(), count);
     const PropertyEntry *dictionary = FindEntry(entries.get(), count, kDictionaryIdentifier);
     if (dictionary == nullptr) return true;
-    ReadDictionary(reader, dictionary->ValuePosition, streamSize, entries.get(), count);
-    for (uint32_t index = 0; index < count; ++index) {
+    ReadDictionary(reader, dictionary->ValuePosition, streamSize, entries.get(), count, budget);
+    for (uint32_t index = 0; index < count && budget.HasValueBytes(); ++index) {
         const PropertyEntry entry = entries[index];
         if (entry.Identifier == 0 || entry.NamePosition == 0 || entry.ValuePosition == 0) continue;
-        SendUserProperty(reader, kFirstUserNumber + index, entry, streamSize, charSet, instance);
+        SendUserProperty(reader, kFirstUserNumber + index, entry, streamSize, charSet, instance, budget);
     }
     return true;
 }
@@ -324,20 +348,20 @@ bool ReadSectionList(BufferedReader &reader, uint32_t streamSize, SectionList &l
 
 // False when the section loop is to stop.
 bool HandleSection(BufferedReader &reader, Kind kind, const uint8_t *format, uint32_t offset, uint32_t streamSize,
-                   uint32_t *charSet, FilterInstance &instance) noexcept {
+                   uint32_t &charSet, FilterInstance &instance, WorkBudget &budget) noexcept {
     if (kind == Kind::kSummary) {
         if (!SameFormat(format, kSummaryFormat)) return true;
         ReaderSeek(reader, offset, kSeekAbsolute);
-        SUMHandleNormalPropertySet(&reader, charSet, kSummaryNumbers, kSummaryLength, &instance);
+        HandleNormalSection(reader, charSet, kSummaryNumbers, kSummaryLength, instance, &budget);
         return true;
     }
     if (SameFormat(format, kDocumentSummaryFormat)) {
         ReaderSeek(reader, offset, kSeekAbsolute);
-        SUMHandleNormalPropertySet(&reader, charSet, kDocumentSummaryNumbers, kDocumentSummaryLength, &instance);
+        HandleNormalSection(reader, charSet, kDocumentSummaryNumbers, kDocumentSummaryLength, instance, &budget);
         return true;
     }
     if (SameFormat(format, kUserDefinedFormat)) {
-        return HandleUserDefinedSection(reader, offset, streamSize, *charSet, instance);
+        return HandleUserDefinedSection(reader, offset, streamSize, charSet, instance, budget);
     }
     return true;
 }
@@ -351,12 +375,13 @@ uint32_t HandleStream(BufferedReader &reader, Kind kind, uint32_t *charSet, Filt
     const uint32_t streamSize = StreamSize(reader);
     SectionList list{};
     if (!ReadSectionList(reader, streamSize, list)) return kResultNotPropertySet;
+    WorkBudget budget = WorkBudget::ForStream(streamSize);
     {
         Locked<uint32_t> offsets(list.offsets);
         Locked<uint8_t> formats(list.formats);
-        for (uint32_t index = 0; index < list.count; ++index) {
-            if (!HandleSection(reader, kind, &formats[index * kFormatIdSize], offsets[index], streamSize, charSet,
-                               instance)) {
+        for (uint32_t index = 0; index < list.count && budget.HasValueBytes(); ++index) {
+            if (!HandleSection(reader, kind, &formats[index * kFormatIdSize], offsets[index], streamSize, *charSet,
+                               instance, budget)) {
                 break;
             }
         }
@@ -386,18 +411,7 @@ uint32_t SUMHandleDocumentSummaryInformation(BufferedReader *reader, uint32_t *c
 
 void SUMHandleNormalPropertySet(BufferedReader *reader, uint32_t *charSet, const uint32_t *numberTable,
                                 uint32_t tableLength, FilterInstance *instance) noexcept {
-    const uint32_t start = ReaderTell(*reader);
-    const uint32_t size = ReadLittleDword(*reader);
-    const uint32_t claimed = ReadLittleDword(*reader);
-    const uint32_t streamSize = StreamSize(*reader);
-    if (start + size - kSectionSizeSlack > streamSize) return;
-    ReaderSeek(*reader, start + kSectionHeaderSize, kSeekAbsolute);
-    const uint32_t count = BoundedPropertyCount(claimed, start, streamSize);
-    EntryBlock block(count);
-    Locked<PropertyEntry> entries(block.handle());
-    if (!entries) return;
-    ReadPropertyPairs(*reader, start, entries.get(), count);
-    SendNormalEntries(*reader, entries.get(), count, numberTable, tableLength, streamSize, *charSet, *instance);
+    HandleNormalSection(*reader, *charSet, numberTable, tableLength, *instance, nullptr);
 }
 
 }  // extern "C"

@@ -151,7 +151,8 @@ bool NextCharacter(BufferedReader &reader, uint32_t charSet, Decoded &decoded) n
 
 // ---- Values by type ----------------------------------------------------------
 
-void SendInteger(BufferedReader &reader, const FilterInstance &instance) noexcept {
+void SendInteger(BufferedReader &reader, const FilterInstance &instance, WorkBudget &budget) noexcept {
+    if (!budget.TakeBytes(sizeof(uint32_t))) return;
     const uint32_t value = ReadLittleDword(reader);
     if (value == 0) return;
     SendPicture(instance, kIntegerFormat, kIntegerPicture);
@@ -160,7 +161,8 @@ void SendInteger(BufferedReader &reader, const FilterInstance &instance) noexcep
     out::FieldValue(instance, kIntegerFieldKind, &record);
 }
 
-void SendDouble(BufferedReader &reader, const FilterInstance &instance) noexcept {
+void SendDouble(BufferedReader &reader, const FilterInstance &instance, WorkBudget &budget) noexcept {
+    if (!budget.TakeBytes(sizeof(double))) return;
     out::TagBegin(instance, kFormatTag, kDoubleFormat, nullptr);
     out::TextAttr(instance, kDoubleAttrCode, kDoubleAttrNumber, 0, kDoubleNumberFormat);
     SendDoubleField(instance, kDoubleFormatLimit);
@@ -178,12 +180,14 @@ void SendDouble(BufferedReader &reader, const FilterInstance &instance) noexcept
     out::FieldValue(instance, kDoubleFieldKind, &record);
 }
 
-void SendBoolean(BufferedReader &reader, const FilterInstance &instance) noexcept {
+void SendBoolean(BufferedReader &reader, const FilterInstance &instance, WorkBudget &budget) noexcept {
+    if (!budget.TakeBytes(sizeof(uint32_t))) return;
     const uint32_t value = ReadLittleDword(reader);
     out::Boolean(instance, value == kBooleanFirstValue ? kBooleanFirst : kBooleanSecond);
 }
 
-void SendTime(BufferedReader &reader, const FilterInstance &instance) noexcept {
+void SendTime(BufferedReader &reader, const FilterInstance &instance, WorkBudget &budget) noexcept {
+    if (!budget.TakeBytes(sizeof(uint64_t))) return;
     const uint64_t low = ReadLittleDword(reader);
     const uint64_t high = ReadLittleDword(reader);
     const double ticks = static_cast<double>((high << kHighHalfShift) | low);
@@ -215,35 +219,64 @@ uint32_t ReadStreamByte(BufferedReader &reader) noexcept { return ReadLittle(rea
 uint32_t ReadLittleWord(BufferedReader &reader, bool *complete) noexcept { return ReadLittle(reader, 2, complete); }
 uint32_t ReadLittleDword(BufferedReader &reader, bool *complete) noexcept { return ReadLittle(reader, 4, complete); }
 
-void SendWideString(BufferedReader &reader, uint32_t count, uint32_t charSet, FilterInstance &instance) noexcept {
+void SendByteString(BufferedReader &reader, uint32_t count, uint32_t charSet, FilterInstance &instance,
+                    WorkBudget &budget) noexcept {
+    if (count == 0 || count == kNoCount) return;
+    uint32_t remaining = count;
+    while (budget.HasValueBytes()) {
+        Decoded decoded;
+        if (!NextCharacter(reader, charSet, decoded)) return;
+        budget.SpendBytes(decoded.consumed);
+        out::Char(instance, decoded.character);
+        if (decoded.consumed >= remaining) return;
+        remaining -= decoded.consumed;
+    }
+}
+
+void SendWideCharacters(BufferedReader &reader, uint32_t count, FilterInstance &instance,
+                        WorkBudget &budget) noexcept {
+    constexpr uint32_t kWideCharacterSize = 2;
+    for (uint32_t index = 0; index < count && budget.HasValueBytes(); ++index) {
+        bool complete = true;
+        const uint32_t value = ReadLittleWord(reader, &complete);
+        // A character cut off by the stream's end is not one.
+        if (!complete || value == 0) return;
+        budget.SpendBytes(kWideCharacterSize);
+        out::Char(instance, value);
+    }
+}
+
+void SendWideString(BufferedReader &reader, uint32_t count, uint32_t charSet, FilterInstance &instance,
+                    WorkBudget &budget) noexcept {
     out::CharSet(instance, charset::kUnicode);
-    SUMOutputLPWSTR(&reader, count, &instance);
+    SendWideCharacters(reader, count, instance, budget);
     out::CharSet(instance, charSet);
 }
 
-void SendUserValue(BufferedReader &reader, uint32_t type, uint32_t charSet, FilterInstance &instance) noexcept {
+void SendUserValue(BufferedReader &reader, uint32_t type, uint32_t charSet, FilterInstance &instance,
+                   WorkBudget &budget) noexcept {
     switch (type) {
         case kTypeInteger:
-            SendInteger(reader, instance);
+            SendInteger(reader, instance, budget);
             return;
         case kTypeDouble:
-            SendDouble(reader, instance);
+            SendDouble(reader, instance, budget);
             return;
         case kTypeBoolean:
-            SendBoolean(reader, instance);
+            SendBoolean(reader, instance, budget);
             return;
         case kTypeByteString: {
             const uint32_t count = ReadLittleDword(reader);
-            if (count != 0) SUMOutputLPSTR(&reader, count, charSet, &instance);
+            if (count != 0) SendByteString(reader, count, charSet, instance, budget);
             return;
         }
         case kTypeWideString: {
             const uint32_t count = ReadLittleDword(reader);
-            if (count != 0) SendWideString(reader, count, charSet, instance);
+            if (count != 0) SendWideString(reader, count, charSet, instance, budget);
             return;
         }
         case kTypeTime:
-            SendTime(reader, instance);
+            SendTime(reader, instance, budget);
             return;
         default:
             return;
@@ -260,26 +293,16 @@ uint32_t sumgetword(BufferedReader *reader, FilterInstance *) noexcept { return 
 
 uint32_t sumgetdword(BufferedReader *reader, FilterInstance *) noexcept { return properties::ReadLittleDword(*reader); }
 
+// Called on their own, the string routines are bounded by their counts and
+// by the stream's end.
 void SUMOutputLPSTR(BufferedReader *reader, uint32_t count, uint32_t charSet, FilterInstance *instance) noexcept {
-    if (count == 0 || count == properties::kNoCount) return;
-    uint32_t remaining = count;
-    for (;;) {
-        properties::Decoded decoded;
-        if (!properties::NextCharacter(*reader, charSet, decoded)) return;
-        out::Char(*instance, decoded.character);
-        if (decoded.consumed >= remaining) return;
-        remaining -= decoded.consumed;
-    }
+    properties::WorkBudget budget = properties::WorkBudget::Unbounded();
+    properties::SendByteString(*reader, count, charSet, *instance, budget);
 }
 
 void SUMOutputLPWSTR(BufferedReader *reader, uint32_t count, FilterInstance *instance) noexcept {
-    for (uint32_t index = 0; index < count; ++index) {
-        bool complete = true;
-        const uint32_t value = properties::ReadLittleWord(*reader, &complete);
-        // A character cut off by the stream's end is not one.
-        if (!complete || value == 0) return;
-        out::Char(*instance, value);
-    }
+    properties::WorkBudget budget = properties::WorkBudget::Unbounded();
+    properties::SendWideCharacters(*reader, count, *instance, budget);
 }
 
 }  // extern "C"

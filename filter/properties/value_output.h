@@ -6,6 +6,7 @@
 
 #include "interface/instance.h"
 #include "io/buffered_reader.h"
+#include "properties/work_budget.h"
 
 namespace ppt95::properties {
 
@@ -35,9 +36,22 @@ uint32_t ReadLittleWord(BufferedReader &reader, bool *complete = nullptr) noexce
 uint32_t ReadLittleDword(BufferedReader &reader, bool *complete = nullptr) noexcept;
 
 // The value of a user-defined property whose type field has just been read.
-void SendUserValue(BufferedReader &reader, uint32_t type, uint32_t charSet, FilterInstance &instance) noexcept;
+// A fixed-size value the budget cannot pay for is left out whole.
+void SendUserValue(BufferedReader &reader, uint32_t type, uint32_t charSet, FilterInstance &instance,
+                   WorkBudget &budget) noexcept;
 
-// A wide string wrapped in the Unicode set, then back to `charSet`.
-void SendWideString(BufferedReader &reader, uint32_t count, uint32_t charSet, FilterInstance &instance) noexcept;
+// A byte string of `count` bytes; it ends early when the budget is used up.
+void SendByteString(BufferedReader &reader, uint32_t count, uint32_t charSet, FilterInstance &instance,
+                    WorkBudget &budget) noexcept;
+
+// The characters of a wide string alone; they end early when the budget is
+// used up.
+void SendWideCharacters(BufferedReader &reader, uint32_t count, FilterInstance &instance,
+                        WorkBudget &budget) noexcept;
+
+// A wide string wrapped in the Unicode set, then back to `charSet`; its
+// characters end early when the budget is used up.
+void SendWideString(BufferedReader &reader, uint32_t count, uint32_t charSet, FilterInstance &instance,
+                    WorkBudget &budget) noexcept;
 
 }  // namespace ppt95::properties

@@ -58,7 +58,7 @@ uint32_t Size32(size_t size) {
 }  // namespace
 
 PropertySection &PropertySection::Value(uint32_t id, const Bytes &bytes) {
-    properties_.push_back({id, bytes, std::nullopt});
+    properties_.push_back({id, bytes, std::nullopt, std::nullopt});
     return *this;
 }
 
@@ -143,6 +143,12 @@ PropertySection &PropertySection::ValueOffset(size_t index, uint32_t offset) {
     return *this;
 }
 
+PropertySection &PropertySection::SameValueAs(size_t index, size_t other) {
+    properties_.at(other);
+    properties_.at(index).sharedWith = other;
+    return *this;
+}
+
 Bytes PropertySection::Build() const {
     Bytes values;
     std::vector<uint32_t> offsets;
@@ -151,6 +157,9 @@ Bytes PropertySection::Build() const {
         offsets.push_back(property.offset.value_or(Size32(valuesStart + values.size())));
         Append(values, property.value);
         Pad(values);
+    }
+    for (size_t index = 0; index < properties_.size(); ++index) {
+        if (properties_[index].sharedWith) offsets[index] = offsets[*properties_[index].sharedWith];
     }
     Bytes section;
     Put32(section, claimedSize_.value_or(Size32(valuesStart + values.size())));
@@ -179,10 +188,17 @@ PropertySetWriter &PropertySetWriter::SectionOffset(size_t index, uint32_t offse
     return *this;
 }
 
+PropertySetWriter &PropertySetWriter::RepeatListEntry(size_t index, size_t times) {
+    sections_.at(index);
+    repeatedEntries_.insert(repeatedEntries_.end(), times, index);
+    return *this;
+}
+
 Bytes PropertySetWriter::Build() const {
     Bytes body;
     std::vector<uint32_t> offsets;
-    const size_t bodyStart = kPropertySetHeaderSize + kSectionListEntrySize * sections_.size();
+    const size_t listEntries = sections_.size() + repeatedEntries_.size();
+    const size_t bodyStart = kPropertySetHeaderSize + kSectionListEntrySize * listEntries;
     for (size_t index = 0; index < sections_.size(); ++index) {
         offsets.push_back(offsets_[index].value_or(Size32(bodyStart + body.size())));
         Append(body, sections_[index].Build());
@@ -193,12 +209,14 @@ Bytes PropertySetWriter::Build() const {
     Put16(stream, 0);  // format version
     Put32(stream, kSystemIdentifier);
     stream.insert(stream.end(), kClassIdSize, 0);
-    Put32(stream, claimedCount_.value_or(Size32(sections_.size())));
-    for (size_t index = 0; index < sections_.size(); ++index) {
+    Put32(stream, claimedCount_.value_or(Size32(listEntries)));
+    auto putListEntry = [&](size_t index) {
         const FormatId &format = sections_[index].format();
         stream.insert(stream.end(), format.begin(), format.end());
         Put32(stream, offsets[index]);
-    }
+    };
+    for (size_t index = 0; index < sections_.size(); ++index) putListEntry(index);
+    for (size_t index : repeatedEntries_) putListEntry(index);
     Append(stream, body);
     return stream;
 }

@@ -87,6 +87,9 @@ public:
     PropertySection &ClaimSize(uint32_t size);
     // The value offset of the `index`-th listed property.
     PropertySection &ValueOffset(size_t index, uint32_t offset);
+    // The `index`-th listed property points at the value of the `other`-th
+    // (its own value bytes are still written).
+    PropertySection &SameValueAs(size_t index, size_t other);
 
     const FormatId &format() const noexcept { return format_; }
     Bytes Build() const;
@@ -96,6 +99,7 @@ private:
         uint32_t identifier;
         Bytes value;
         std::optional<uint32_t> offset;
+        std::optional<size_t> sharedWith;
     };
 
     FormatId format_;
@@ -109,12 +113,16 @@ public:
     PropertySetWriter &Add(PropertySection section);
     PropertySetWriter &ClaimSectionCount(uint32_t count);
     PropertySetWriter &SectionOffset(size_t index, uint32_t offset);
+    // `times` more section-list entries, after those of all sections, that
+    // name the `index`-th section (its format and offset) again.
+    PropertySetWriter &RepeatListEntry(size_t index, size_t times);
     // The stream: header, section list, then the sections in order.
     Bytes Build() const;
 
 private:
     std::vector<PropertySection> sections_;
     std::vector<std::optional<uint32_t>> offsets_;
+    std::vector<size_t> repeatedEntries_;
     std::optional<uint32_t> claimedCount_;
 };
 
