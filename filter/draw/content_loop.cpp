@@ -9,6 +9,7 @@
 #include "draw/draw_state.h"
 #include "draw/object_style.h"
 #include "draw/shapes.h"
+#include "interface/graphic_codes.h"
 #include "interface/instance.h"
 #include "interface/output.h"
 #include "slide/colour.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr uint32_t kNewSlideBreak = 3;
 constexpr uint32_t kSlidesOverBreak = 2;
 constexpr uint32_t kAnswerMask = 0xFFFF;
-constexpr uint32_t kStartObject = 259;
 constexpr uint32_t kStartObjectValue = 1;
 constexpr uint32_t kShortestTextContainer = 32;  // this long or shorter: no text is output
 
@@ -63,7 +63,7 @@ void StartCall(FilterInstance &instance) noexcept {
     instance.doc.DrawModeValue = kCopyDrawMode;
     out::GraphicAttr(instance, attr_code::kDrawMode, sizeof(uint32_t), &instance.doc.DrawModeValue);
     const uint32_t value = kStartObjectValue;
-    out::GraphicObject(instance, kStartObject, sizeof(value), &value);
+    out::GraphicObject(instance, object_code::kStartObject, sizeof(value), &value);
 }
 
 Step HandleSlideContainer(FilterInstance &instance, DrawState &state, const RecordInfo &record,

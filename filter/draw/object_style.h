@@ -5,25 +5,13 @@
 #include <cstdint>
 
 #include "draw/draw_state.h"
+#include "interface/graphic_codes.h"
 #include "interface/instance.h"
 #include "ppt95/filter.h"
 
 namespace ppt95::draw {
 
 constexpr uint32_t kObjectBreak = 10;
-
-namespace attr_code {
-constexpr uint32_t kPen = 257;
-constexpr uint32_t kBrush = 258;
-constexpr uint32_t kDrawMode = 261;
-constexpr uint32_t kBackMode = 263;
-constexpr uint32_t kTransforms = 265;
-}  // namespace attr_code
-
-constexpr uint32_t kTransparentBackMode = 1;
-constexpr uint32_t kOpaqueBackMode = 2;
-constexpr uint32_t kCopyDrawMode = 13;
-constexpr uint32_t kMaskDrawMode = 9;
 
 // Pen style from the style atom's LineNone and LineDash.
 uint32_t PenStyle(uint8_t lineNone, uint8_t lineDash) noexcept;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "draw/draw_state.h"
+#include "interface/graphic_codes.h"
 #include "interface/instance.h"
 #include "ppt95/filter.h"
 
@@ -44,22 +45,6 @@ enum ShapeKindCode : uint32_t {
 inline bool IsBlockArrow(uint32_t kind) noexcept { return kind == kBlockArrow || kind == kSlimBlockArrow; }
 
 enum PointListKind : uint32_t { kOpenLine = 1, kClosedPolygon = 2, kBalloonBody = 3 };
-
-namespace object_code {
-constexpr uint32_t kBoxPrimitive771 = 771;
-constexpr uint32_t kLine = 773;
-constexpr uint32_t kPointListBegin = 775;
-constexpr uint32_t kPointListEnd = 776;
-constexpr uint32_t kBoxPrimitive777 = 777;
-constexpr uint32_t kGroupBegin = 778;
-constexpr uint32_t kGroupEnd = 779;
-constexpr uint32_t kGroupClose = 781;
-constexpr uint32_t kRotatedFrameEnd = 783;
-constexpr uint32_t kRoundedBox = 784;
-constexpr uint32_t kPoints = 787;
-constexpr uint32_t kOpenArc = 788;
-constexpr uint32_t kClosedArc = 790;
-}  // namespace object_code
 
 // The size field that opens both forms of the GroupRecord.
 constexpr uint32_t kGroupRecordSizeField = 24;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "interface/graphic_codes.h"
 #include "interface/output.h"
 #include "io/buffered_reader.h"
 #include "slide/fill_patterns.h"
@@ -37,16 +38,6 @@ enum FillKind : uint8_t {
     kFillPictureFill = 6,
     kFillPicture = 7,
 };
-
-enum GraphicAttribute : uint32_t {
-    kAttrDrawMode = 261,
-    kAttrPatternForeground = 262,
-    kAttrBackMode = 263,
-    kAttrBackColour = 264,
-};
-constexpr uint32_t kOpaqueBackMode = 2;
-constexpr uint32_t kTransparentBackMode = 1;
-constexpr uint32_t kTransparentPatternDrawMode = 9;
 
 constexpr uint32_t kBitmapType = 0;
 constexpr uint32_t kBitmapPixels = 8;
@@ -90,19 +81,19 @@ uint32_t ResolvePattern(FilterInstance &instance, BrushRecord &brush, StyleAtom 
     brush.Identifier = SendPatternBitmap(instance, style.FillCode);
     brush.Style = kBrushPattern;
     brush.Colour = Resolve(instance, style.FillColour1);
-    SendValue(instance, kAttrPatternForeground, Resolve(instance, style.FillColour1));
+    SendValue(instance, attr_code::kPatternForeground, Resolve(instance, style.FillColour1));
     if (sectionFlag == kSectionStart) return style.FillColour2;
     DocumentState &doc = instance.doc;
     if (transparent) {
-        doc.DrawModeValue = kTransparentPatternDrawMode;
-        SendValue(instance, kAttrDrawMode, doc.DrawModeValue);
+        doc.DrawModeValue = kMaskDrawMode;
+        SendValue(instance, attr_code::kDrawMode, doc.DrawModeValue);
         doc.BackModeValue = kTransparentBackMode;
-        SendValue(instance, kAttrBackMode, doc.BackModeValue);
-        SendValue(instance, kAttrBackColour, kExplicitWhite);
+        SendValue(instance, attr_code::kBackMode, doc.BackModeValue);
+        SendValue(instance, attr_code::kBackColour, kExplicitWhite);
     } else {
         doc.BackModeValue = kOpaqueBackMode;
-        SendValue(instance, kAttrBackMode, doc.BackModeValue);
-        SendValue(instance, kAttrBackColour, Resolve(instance, style.FillColour2));
+        SendValue(instance, attr_code::kBackMode, doc.BackModeValue);
+        SendValue(instance, attr_code::kBackColour, Resolve(instance, style.FillColour2));
     }
     return 0;
 }
@@ -114,7 +105,7 @@ uint32_t ResolveShaded(FilterInstance &instance, BrushRecord &brush, const Style
     uint32_t second = 0;
     brush.Identifier = SendGradient(instance, style, second, first);
     brush.Colour = Resolve(instance, first);
-    if (sectionFlag == kDrawing) SendValue(instance, kAttrBackColour, Resolve(instance, second));
+    if (sectionFlag == kDrawing) SendValue(instance, attr_code::kBackColour, Resolve(instance, second));
     return second;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "document/record.h"
+#include "interface/graphic_codes.h"
 #include "interface/output.h"
 #include "slide/forward_records.h"
 
@@ -23,7 +24,6 @@ constexpr char kDocumentStreamName[] = "PowerPoint Document";
 constexpr uint32_t kObjectInfoOne = 1;
 constexpr uint32_t kObjectInfoTwo = 2;
 
-constexpr uint32_t kPictureFillAttribute = 271;
 constexpr uint32_t kPictureFillAttrValue = 15;
 
 constexpr uint32_t kCropScale = 10000;
@@ -161,7 +161,7 @@ uint32_t SendPictureFill(FilterInstance &instance, uint32_t pictureIndex) noexce
     const uint32_t number = resume.PictureFillNumber;
     out::TagBegin(instance, kPictureFillTag, number, nullptr);
     const PictureFillAttrRecord attr{{kPictureFillAttrValue, 0, 0, 0, 0}};
-    out::GraphicAttr(instance, kPictureFillAttribute, sizeof(attr), &attr);
+    out::GraphicAttr(instance, attr_code::kPictureFill, sizeof(attr), &attr);
     EmbeddedObjectRecord record = NewEmbeddedObject(kObjectKindPictureFill, kPictureFillValue128);
     entry->PictureSentFrame = resume.TextFrameNumber;
     const uint32_t kept = DocTell(instance);

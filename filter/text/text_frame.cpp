@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/record.h"
+#include "interface/graphic_codes.h"
 #include "interface/output.h"
 #include "text/text_frame_state.h"
 
@@ -23,14 +24,6 @@ constexpr uint8_t kParagraphRuns = 16;
 constexpr uint8_t kTextFlags = 32;
 constexpr uint8_t kAll = 63;
 }  // namespace mark
-
-namespace object {
-constexpr uint32_t kRotatedFrame = 782;
-constexpr uint32_t kTextFrame = 804;
-constexpr uint32_t kFrameEnd = 805;
-constexpr uint32_t kTextBegin = 1024;
-constexpr uint32_t kTextEnd = 1025;
-}  // namespace object
 
 constexpr uint32_t kNoEnd = 0xFFFFFFFF;
 
@@ -291,13 +284,13 @@ void EmitFrameStart(FilterInstance &instance, const FrameGeometry &geometry) noe
     }
     if (instance.resume.TextRotationPending != 0 && instance.resume.ShapeTextRotation != 0) {
         const RotatedFrameRecord rotated = MakeRotatedFrameRecord(instance, geometry, angleBase);
-        out::GraphicObject(instance, object::kRotatedFrame, sizeof(rotated), &rotated);
+        out::GraphicObject(instance, object_code::kRotatedFrame, sizeof(rotated), &rotated);
     } else {
         instance.resume.TextRotationPending = 0;
     }
     const TextFrameRecord frameRecord = MakeTextFrameRecord(geometry);
-    out::GraphicObject(instance, object::kTextFrame, sizeof(frameRecord), &frameRecord);
-    out::GraphicObject(instance, object::kTextBegin, 0, nullptr);
+    out::GraphicObject(instance, object_code::kTextFrame, sizeof(frameRecord), &frameRecord);
+    out::GraphicObject(instance, object_code::kTextBegin, 0, nullptr);
 }
 
 // The ruler r of the RulerTable, or an all-zero ruler when r lies beyond it.
@@ -309,8 +302,8 @@ RulerEntry RulerAt(const FilterInstance &instance, uint32_t index) noexcept {
 
 void EmitFrameEnd(FilterInstance &instance, TextFrame &frame) noexcept {
     EmitParagraphEnd(instance);
-    out::GraphicObject(instance, object::kTextEnd, 0, nullptr);
-    out::GraphicObject(instance, object::kFrameEnd, 0, nullptr);
+    out::GraphicObject(instance, object_code::kTextEnd, 0, nullptr);
+    out::GraphicObject(instance, object_code::kTextFrameEnd, 0, nullptr);
     FreeFrameBlocks(frame);
 }
 

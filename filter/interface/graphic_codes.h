@@ -1,0 +1,48 @@
+// The host's codes for graphic objects and attributes, and the mode values
+// the filter sets; drawing, text frames and fills all send them.
+#pragma once
+
+#include <cstdint>
+
+namespace ppt95 {
+
+namespace object_code {
+constexpr uint32_t kStartObject = 259;
+constexpr uint32_t kBoxPrimitive771 = 771;
+constexpr uint32_t kLine = 773;
+constexpr uint32_t kPointListBegin = 775;
+constexpr uint32_t kPointListEnd = 776;
+constexpr uint32_t kBoxPrimitive777 = 777;
+constexpr uint32_t kGroupBegin = 778;
+constexpr uint32_t kGroupEnd = 779;
+constexpr uint32_t kGroupClose = 781;
+constexpr uint32_t kRotatedFrame = 782;
+constexpr uint32_t kRotatedFrameEnd = 783;
+constexpr uint32_t kRoundedBox = 784;
+constexpr uint32_t kPoints = 787;
+constexpr uint32_t kOpenArc = 788;
+constexpr uint32_t kClosedArc = 790;
+constexpr uint32_t kTextFrame = 804;
+constexpr uint32_t kTextFrameEnd = 805;
+constexpr uint32_t kTextBegin = 1024;
+constexpr uint32_t kTextEnd = 1025;
+}  // namespace object_code
+
+namespace attr_code {
+constexpr uint32_t kPen = 257;
+constexpr uint32_t kBrush = 258;
+constexpr uint32_t kDrawMode = 261;
+constexpr uint32_t kPatternForeground = 262;
+constexpr uint32_t kBackMode = 263;
+constexpr uint32_t kBackColour = 264;
+constexpr uint32_t kTransforms = 265;
+constexpr uint32_t kPictureFill = 271;
+}  // namespace attr_code
+
+// Values of the back mode and draw mode attributes.
+constexpr uint32_t kTransparentBackMode = 1;
+constexpr uint32_t kOpaqueBackMode = 2;
+constexpr uint32_t kMaskDrawMode = 9;  // a transparent pattern lets the background through
+constexpr uint32_t kCopyDrawMode = 13;
+
+}  // namespace ppt95
