@@ -1,9 +1,6 @@
 // VwStreamRead: walks the current slide's records, draws each object at its
 // style atom, hands text containers to the text frame output and asks the
 // host after every finished object whether to go on.
-#include <algorithm>
-#include <limits>
-
 #include "document/record.h"
 #include "draw/arcs.h"
 #include "draw/draw_state.h"
@@ -41,12 +38,9 @@ enum class Step {
 
 bool IsEntered(const RecordInfo &record) noexcept { return record.RecordFlags == kContainerFlags; }
 
-// The position just after the record. A length that would run past the
-// 32-bit positions ends there, so that no seek can go back.
+// The position just after the record: an atom has been read past already.
 uint32_t EndOfRecord(const RecordInfo &record) noexcept {
-    if (!IsEntered(record)) return record.RecordEnd;
-    const uint32_t room = std::numeric_limits<uint32_t>::max() - record.RecordEnd;
-    return record.RecordEnd + std::min(record.RecordLength, room);
+    return IsEntered(record) ? RecordFinish(record) : record.RecordEnd;
 }
 
 void SkipRecord(FilterInstance &instance, const RecordInfo &record) noexcept {
