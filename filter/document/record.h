@@ -38,6 +38,10 @@ struct RecordInfo {
 
 bool IsKnownRecordType(uint32_t type) noexcept;
 
+// The header says container; the reader then stays on its first child,
+// unless the type is one it skips whole.
+inline bool HasContainerFlags(const RecordInfo &record) noexcept { return record.RecordFlags == kContainerFlags; }
+
 RecordInfo ReadRecord(FilterInstance &instance, DecodeMode mode) noexcept;
 
 // Frees the record's payload block, if it has one.

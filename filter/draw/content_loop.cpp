@@ -36,11 +36,9 @@ enum class Step {
     kEndOfData,
 };
 
-bool IsEntered(const RecordInfo &record) noexcept { return record.RecordFlags == kContainerFlags; }
-
 // The position just after the record: an atom has been read past already.
 uint32_t EndOfRecord(const RecordInfo &record) noexcept {
-    return IsEntered(record) ? RecordFinish(record) : record.RecordEnd;
+    return HasContainerFlags(record) ? RecordFinish(record) : record.RecordEnd;
 }
 
 void SkipRecord(FilterInstance &instance, const RecordInfo &record) noexcept {
@@ -171,7 +169,7 @@ bool ChooseTextMode(const FilterInstance &instance, uint32_t &mode) noexcept {
 
 Step HandleTextContainer(FilterInstance &instance, DrawState &state, const RecordInfo &record) noexcept {
     // A text record that is no container has no records of its own to output.
-    const bool hasText = IsEntered(record) && record.RecordLength > kShortestTextContainer;
+    const bool hasText = HasContainerFlags(record) && record.RecordLength > kShortestTextContainer;
     uint32_t mode = kOwnText;
     if (hasText && ChooseTextMode(instance, mode)) EmitTextFrame(instance, mode, EndOfRecord(record));
     if (instance.resume.TextRotationPending != 0) {

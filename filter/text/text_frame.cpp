@@ -79,7 +79,7 @@ uint32_t TakeReference(RecordInfo &record) noexcept {
 // A text data record is an atom; one that claims to be a container is still
 // taken as data, starting right after its header.
 uint32_t TextDataStart(const RecordInfo &record) noexcept {
-    return record.RecordFlags == kContainerFlags ? record.RecordEnd : PayloadStart(record);
+    return HasContainerFlags(record) ? record.RecordEnd : PayloadStart(record);
 }
 
 void LoadCharacters(FilterInstance &instance, TextFrame &frame, uint32_t length) noexcept {
