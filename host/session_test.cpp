@@ -12,6 +12,7 @@
 #include "host/memory_file.h"
 #include "host/writer/presentation.h"
 #include "host/writer/sample_document.h"
+#include "tests/support/byte_orders.h"
 
 namespace ppt95::host {
 namespace {
@@ -29,7 +30,7 @@ void ExpectWholeRun(const RunResult &result, const RecordingHost &host, int sect
     EXPECT_EQ(CountOf(host, OutSectionType), result.sections);
 }
 
-class SampleSession : public testing::TestWithParam<writer::ByteOrder> {};
+class SampleSession : public ::testing::TestWithParam<writer::ByteOrder> {};
 
 TEST_P(SampleSession, ContainerGivesEverySlideAndGetsEveryStreamBack) {
     auto container = MemoryFile::Container(writer::BuildStreamSet(writer::SampleDocument(), GetParam()));
@@ -53,8 +54,7 @@ TEST_P(SampleSession, BareDocumentStreamGivesTheSameSlides) {
     EXPECT_EQ(stream->counts().closes, 0) << "the host's own file was closed";
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, SampleSession,
-                         testing::Values(writer::ByteOrder::kLittle, writer::ByteOrder::kBig));
+INSTANTIATE_TEST_SUITE_P(ByteOrders, SampleSession, testing::kBothByteOrders, testing::ByteOrderName);
 
 TEST(Session, ContainerWithoutDocumentStreamCannotOpen) {
     auto container = MemoryFile::Container({{"Current User", {0, 0, 0, 0}}});

@@ -13,6 +13,7 @@
 #include "host/session.h"
 #include "host/writer/presentation.h"
 #include "host/writer/property_set_writer.h"
+#include "tests/support/byte_orders.h"
 
 namespace ppt95::host {
 namespace {
@@ -458,10 +459,7 @@ TEST_P(ExpectedDeckTest, WholeRunMatchesTheTraceWorkedOutByHand) {
     EXPECT_EQ(actual, expected) << FirstDifference(actual, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, ExpectedDeckTest, ::testing::Values(ByteOrder::kLittle, ByteOrder::kBig),
-                         [](const ::testing::TestParamInfo<ByteOrder> &order) {
-                             return order.param == ByteOrder::kLittle ? "LittleEndian" : "BigEndian";
-                         });
+INSTANTIATE_TEST_SUITE_P(ByteOrders, ExpectedDeckTest, testing::kBothByteOrders, testing::ByteOrderName);
 
 }  // namespace
 }  // namespace ppt95::host

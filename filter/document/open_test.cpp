@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "document/atoms.h"
-#include "document/document_test_support.h"
 #include "document/record.h"
 #include "host/compound_file.h"
 #include "host/memory_file.h"
@@ -17,13 +16,16 @@
 #include "host/writer/record_tree.h"
 #include "interface/instance.h"
 #include "properties/charset.h"
+#include "tests/support/byte_orders.h"
+#include "tests/support/packed_field.h"
 #include "tests/support/real_presentation.h"
 
 namespace ppt95 {
 namespace {
 
-using document_test::Copy;
-using document_test::OrderName;
+using testing::ByteOrderName;
+using testing::Copy;
+using testing::kBothByteOrders;
 using host::FilterSession;
 using host::MemoryFile;
 using host::RecordingHost;
@@ -169,8 +171,7 @@ private:
     FilterSession session_{host_};
 };
 
-INSTANTIATE_TEST_SUITE_P(BothOrders, DocumentOpenTest, ::testing::Values(ByteOrder::kLittle, ByteOrder::kBig),
-                         OrderName);
+INSTANTIATE_TEST_SUITE_P(BothOrders, DocumentOpenTest, kBothByteOrders, ByteOrderName);
 
 // ---- The open record and the document stream ------------------------------------------------
 

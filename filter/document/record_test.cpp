@@ -8,18 +8,20 @@
 #include <vector>
 
 #include "document/atoms.h"
-#include "document/document_test_support.h"
 #include "host/memory_file.h"
 #include "host/writer/atoms.h"
 #include "host/writer/record_writer.h"
 #include "interface/close.h"
 #include "properties/charset.h"
+#include "tests/support/byte_orders.h"
+#include "tests/support/packed_field.h"
 
 namespace ppt95 {
 namespace {
 
-using document_test::Copy;
-using document_test::OrderName;
+using testing::ByteOrderName;
+using testing::Copy;
+using testing::kBothByteOrders;
 using host::MemoryFile;
 using writer::ByteOrder;
 using writer::Payload;
@@ -85,8 +87,7 @@ private:
     std::vector<Handle> payloads_;
 };
 
-INSTANTIATE_TEST_SUITE_P(BothOrders, RecordReaderTest, ::testing::Values(ByteOrder::kLittle, ByteOrder::kBig),
-                         OrderName);
+INSTANTIATE_TEST_SUITE_P(BothOrders, RecordReaderTest, kBothByteOrders, ByteOrderName);
 
 // ---- Headers, known types and the skip rule ----------------------------------------
 

@@ -9,6 +9,7 @@
 #include "draw/draw_fixture.h"
 #include "host/writer/atoms.h"
 #include "host/writer/presentation.h"
+#include "tests/support/byte_orders.h"
 
 namespace ppt95::draw {
 namespace {
@@ -414,8 +415,7 @@ TEST_P(LoopTest, ArcAndShapeThroughTheLoop) {
     EXPECT_EQ(CallsOf(OutGraphicAttr)[4].Word(8), 3764);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, LoopTest, ::testing::Values(ByteOrder::kLittle, ByteOrder::kBig),
-                         [](const auto &order) { return order.param == ByteOrder::kLittle ? "Little" : "Big"; });
+INSTANTIATE_TEST_SUITE_P(ByteOrders, LoopTest, testing::kBothByteOrders, testing::ByteOrderName);
 
 }  // namespace
 }  // namespace ppt95::draw

@@ -11,6 +11,7 @@
 #include "slide/colour.h"
 #include "slide/picture.h"
 #include "slide/slide_fixture.h"
+#include "tests/support/byte_orders.h"
 
 namespace ppt95 {
 namespace {
@@ -229,8 +230,7 @@ TEST_P(PictureTest, PictureFillKindAtTheSectionStartKeepsTheReader) {
     EXPECT_EQ(DocTell(instance()), stream.w.position());
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, PictureTest, ::testing::Values(ByteOrder::kLittle, ByteOrder::kBig),
-                         [](const auto &param) { return param.param == ByteOrder::kLittle ? "Little" : "Big"; });
+INSTANTIATE_TEST_SUITE_P(ByteOrders, PictureTest, testing::kBothByteOrders, testing::ByteOrderName);
 
 }  // namespace
 }  // namespace ppt95

@@ -16,6 +16,7 @@
 #include "host/writer/record_tree.h"
 #include "interface/instance.h"
 #include "io/buffered_reader.h"
+#include "tests/support/byte_orders.h"
 #include "tests/support/real_presentation.h"
 
 namespace ppt95 {
@@ -444,8 +445,7 @@ TEST_P(SectionTest, SkippedContainerWhoseLengthRunsBackwards) {
     ExpectEndOfData(*this, host_, session_);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, SectionTest, ::testing::Values(ByteOrder::kLittle, ByteOrder::kBig),
-                         [](const auto &param) { return param.param == ByteOrder::kLittle ? "Little" : "Big"; });
+INSTANTIATE_TEST_SUITE_P(ByteOrders, SectionTest, testing::kBothByteOrders, testing::ByteOrderName);
 
 // ---- The real presentation ----------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "filter/document/record_types.h"
+#include "tests/support/byte_orders.h"
 
 namespace ppt95::writer {
 namespace {
@@ -123,7 +124,7 @@ TEST_P(AtomLayout, TextDataStaysLittleEndian) {
     EXPECT_EQ(Value(b, e + 40, 4, le), 0x1234u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothOrders, AtomLayout, ::testing::Values(ByteOrder::kLittle, ByteOrder::kBig));
+INSTANTIATE_TEST_SUITE_P(BothOrders, AtomLayout, testing::kBothByteOrders, testing::ByteOrderName);
 
 TEST(ParagraphRunEntry, FieldsAtTheirOffsets) {
     ParagraphRunEntry run;

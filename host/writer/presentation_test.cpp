@@ -8,6 +8,7 @@
 #include "host/writer/byte_order.h"
 #include "host/writer/record_tree.h"
 #include "host/writer/sample_document.h"
+#include "tests/support/byte_orders.h"
 
 namespace ppt95::writer {
 namespace {
@@ -183,7 +184,7 @@ TEST_P(BuiltPresentation, MissingListAtomAndMasterOnlyValue) {
     EXPECT_EQ(FindAll(tree, rt::kListAtom).size(), 1u);  // only the master list's
 }
 
-INSTANTIATE_TEST_SUITE_P(BothOrders, BuiltPresentation, ::testing::Values(ByteOrder::kLittle, ByteOrder::kBig));
+INSTANTIATE_TEST_SUITE_P(BothOrders, BuiltPresentation, testing::kBothByteOrders, testing::ByteOrderName);
 
 // The twin of a little-endian build is the big-endian build, byte for byte:
 // the writer and the converter agree on every atom's layout.

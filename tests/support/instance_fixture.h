@@ -14,14 +14,9 @@
 #include "interface/close.h"
 #include "interface/instance.h"
 #include "io/buffered_reader.h"
+#include "tests/support/packed_field.h"
 
 namespace ppt95::testing {
-
-// A copy of a (possibly packed) field, for the comparison macros that bind references.
-template <typename T>
-constexpr T Copy(T value) {
-    return value;
-}
 
 class InstanceFixture : public ::testing::Test {
 protected:
