@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "document/forward_records.h"
 #include "document/record.h"
 #include "interface/graphic_codes.h"
 #include "interface/output.h"
-#include "slide/forward_records.h"
 
 namespace ppt95 {
 

@@ -2,12 +2,12 @@
 // first slide, the slide's leading atoms, palette, background and header.
 #include <cstring>
 
+#include "document/forward_records.h"
 #include "document/record.h"
 #include "interface/instance.h"
 #include "interface/output.h"
 #include "io/buffered_reader.h"
 #include "slide/colour.h"
-#include "slide/forward_records.h"
 #include "slide/palette.h"
 
 namespace ppt95 {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "document/forward_records.h"
 #include "document/record.h"
 #include "interface/graphic_codes.h"
 #include "interface/output.h"
@@ -165,19 +166,13 @@ bool TakeRecord(FilterInstance &instance, TextFrame &frame, WalkResult &walk, Re
 // the data ends, or a record would not move the reader forward.
 WalkResult WalkFrameRecords(FilterInstance &instance, TextFrame &frame, uint32_t containerEnd) noexcept {
     WalkResult walk;
-    while (walk.marks != mark::kAll) {
-        const uint32_t before = DocTell(instance);
-        if (before >= containerEnd) break;
-        RecordInfo record = ReadRecord(instance, DecodeMode::kPictureAndText);
-        if (record.RecordType == record_type::kUnknown) {
-            ReleasePayload(record);
-            break;
-        }
+    ForwardRecords records(instance, DecodeMode::kPictureAndText);
+    RecordInfo record{};
+    while (walk.marks != mark::kAll && DocTell(instance) < containerEnd && records.Next(record)) {
         if (!TakeRecord(instance, frame, walk, record)) {
             walk.emptyText = true;
             break;
         }
-        if (DocTell(instance) <= before) break;
     }
     if ((walk.marks & mark::kCharacters) == 0) walk.emptyText = true;
     return walk;
