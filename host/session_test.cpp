@@ -13,6 +13,7 @@
 #include "host/writer/presentation.h"
 #include "host/writer/sample_document.h"
 #include "tests/support/byte_orders.h"
+#include "tests/support/real_presentation.h"
 
 namespace ppt95::host {
 namespace {
@@ -67,7 +68,7 @@ TEST(Session, ContainerWithoutDocumentStreamCannotOpen) {
 }
 
 TEST(Session, RealPresentationRunsToItsEnd) {
-    auto opened = CompoundFile::OpenPath(PPT95_SHARED_DATA_DIR "/PPT95.ppt");
+    auto opened = CompoundFile::OpenPath(testing::kRealPresentationPath);
     ASSERT_NE(opened.file, nullptr) << opened.message;
     RecordingHost host;
     FilterSession session(host);

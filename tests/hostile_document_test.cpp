@@ -6,7 +6,6 @@
 #include <random>
 #include <string>
 
-#include "host/compound_file.h"
 #include "host/memory_file.h"
 #include "host/recording_host.h"
 #include "host/session.h"
@@ -23,8 +22,6 @@ constexpr int kMaxReadCalls = 20000;
 constexpr int kMutationsPerStream = 150;
 constexpr size_t kHeaderFieldCount = 4;
 constexpr size_t kFieldBytes = 4;
-
-const std::string kRealPresentation = std::string(testing::kRealPresentationPath);
 
 RunResult RunStream(const Bytes &stream) {
     auto file = MemoryFile::Stream(stream);
@@ -83,7 +80,7 @@ void ExpectEveryMutationEnds(const Bytes &stream, uint32_t seed) {
 Bytes SampleStream(writer::ByteOrder order) { return writer::BuildDocumentStream(writer::SampleDocument(), order); }
 
 TEST(HostileDocuments, CorruptedRealPresentationEndsCleanly) {
-    ExpectEveryMutationEnds(ReadCompoundStream(kRealPresentation, "PowerPoint Document"), 1);
+    ExpectEveryMutationEnds(testing::RealDocumentStream(), 1);
 }
 
 TEST(HostileDocuments, CorruptedSampleDocumentEndsCleanlyInBothByteOrders) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,18 +19,11 @@
 namespace ppt95::host {
 namespace {
 
-const std::string kRealPresentation = std::string(testing::kRealPresentationPath);
 constexpr uint32_t kNextSlideBreak = 3;
 constexpr uint32_t kSlidesOverBreak = 2;
 constexpr uint32_t kPictureRecordType = 2012;
 constexpr uint32_t kPictureRecordType2 = 4033;
 constexpr uint32_t kHeaderBytes = 16;
-constexpr const char *kDocumentStream = "PowerPoint Document";
-
-Bytes RealDocumentStream() {
-    EXPECT_TRUE(std::filesystem::exists(kRealPresentation)) << kRealPresentation;
-    return ReadCompoundStream(kRealPresentation, kDocumentStream);
-}
 
 struct Section {
     std::vector<std::string> lines;
@@ -55,14 +47,14 @@ int CountCalls(const Section &section, const std::string &prefix) {
 // Every stream of the real compound file, with the document stream in the
 // byte order asked for.
 StreamSet RealStreams(writer::ByteOrder order) {
-    auto opened = CompoundFile::OpenPath(kRealPresentation);
+    auto opened = CompoundFile::OpenPath(testing::kRealPresentationPath);
     EXPECT_NE(opened.file, nullptr) << opened.message;
     StreamSet streams;
     if (opened.file == nullptr) return streams;
     for (const std::string &name : opened.file->StreamNames()) {
-        streams[name] = ReadCompoundStream(kRealPresentation, name);
+        streams[name] = testing::RealPresentationStream(name);
     }
-    Bytes &document = streams[kDocumentStream];
+    Bytes &document = streams[writer::kDocumentStreamName];
     if (order == writer::ByteOrder::kBig) document = writer::ConvertByteOrder(document, writer::ByteOrder::kLittle);
     return streams;
 }
@@ -91,7 +83,7 @@ std::string PropertyText(const std::vector<std::string> &lines, uint32_t number)
 }
 
 TEST(RealPresentation, EverySlideIsOneSectionWithPaletteAndHeader) {
-    auto opened = CompoundFile::OpenPath(kRealPresentation);
+    auto opened = CompoundFile::OpenPath(testing::kRealPresentationPath);
     ASSERT_NE(opened.file, nullptr) << opened.message;
     RecordingHost host;
     FilterSession session(host);
@@ -115,7 +107,7 @@ TEST(RealPresentation, EverySlideIsOneSectionWithPaletteAndHeader) {
 TEST(RealPresentation, BigEndianTwinGivesTheSameCalls) {
     const StreamSet little = RealStreams(writer::ByteOrder::kLittle);
     const StreamSet big = RealStreams(writer::ByteOrder::kBig);
-    ASSERT_NE(big.at(kDocumentStream).front(), 3) << "the twin must be read big-endian";
+    ASSERT_NE(big.at(writer::kDocumentStreamName).front(), 3) << "the twin must be read big-endian";
     RunResult littleRun;
     RunResult bigRun;
     const std::vector<std::string> littleTrace = TraceOfStreams(little, &littleRun);
@@ -138,7 +130,7 @@ TEST(RealPresentation, SummaryPropertiesArriveInTheFirstSection) {
 }
 
 TEST(RealPresentation, PicturesAreReferencesToTheirDataInTheDocumentStream) {
-    const Bytes stream = RealDocumentStream();
+    const Bytes stream = testing::RealDocumentStream();
     std::set<std::pair<uint32_t, uint32_t>> pictures;  // (data position, data length)
     for (const writer::RecordNode &node : writer::ReadRecordTree(stream, writer::ByteOrder::kLittle)) {
         if (node.type == kPictureRecordType || node.type == kPictureRecordType2) {
@@ -157,7 +149,7 @@ TEST(RealPresentation, PicturesAreReferencesToTheirDataInTheDocumentStream) {
         ++sent;
         EmbeddedObjectRecord record{};
         std::memcpy(&record, call.record.data(), sizeof(record));
-        EXPECT_STREQ(record.StreamName, kDocumentStream);
+        EXPECT_STREQ(record.StreamName, writer::kDocumentStreamName);
         EXPECT_EQ(pictures.count({record.DataPosition, record.DataLength}), 1u)
             << "position " << record.DataPosition << " length " << record.DataLength;
     }
@@ -167,7 +159,7 @@ TEST(RealPresentation, PicturesAreReferencesToTheirDataInTheDocumentStream) {
 // A host that saves the resume state and the reader position at every
 // section start, then goes back to each slide and reads it again.
 TEST(RealPresentation, GoingBackToAnEarlierSlideRepeatsItsCalls) {
-    auto file = MemoryFile::Stream(RealDocumentStream());
+    auto file = MemoryFile::Stream(testing::RealDocumentStream());
     RecordingHost host;
     FilterSession session(host);
     ASSERT_EQ(session.Open(file->file()), VwStatusOk);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "host/compound_file.h"
 #include "host/memory_file.h"
 #include "host/recording_host.h"
 #include "host/session.h"
@@ -94,8 +93,7 @@ TEST(DrawnDocument, MasterListAtTheDocumentEndLosesNoSlide) {
 }
 
 TEST(DrawnDocument, RealPresentationHasOneSectionPerSlide) {
-    const std::string path = std::string(testing::kRealPresentationPath);
-    const Pulled real = PullStream(host::ReadCompoundStream(path, writer::kDocumentStreamName));
+    const Pulled real = PullStream(testing::RealDocumentStream());
     EXPECT_GT(real.result.sections, 0);
     EXPECT_FALSE(real.result.callLimitReached);
     EXPECT_TRUE(real.result.endOfData || real.result.slidesOver);

@@ -14,6 +14,7 @@
 #include "host/writer/property_set_writer.h"
 #include "interface/instance.h"
 #include "io/buffered_reader.h"
+#include "tests/support/real_presentation.h"
 
 namespace ppt95::properties {
 namespace {
@@ -61,7 +62,7 @@ std::vector<std::pair<uint32_t, std::string>> PropertyTexts(const Lines &lines) 
 using Texts = std::vector<std::pair<uint32_t, std::string>>;
 
 TEST(SamplePresentation, SummaryPropertiesArriveWithTheirCodePage) {
-    auto opened = CompoundFile::OpenPath(PPT95_SHARED_DATA_DIR "/PPT95.ppt");
+    auto opened = CompoundFile::OpenPath(testing::kRealPresentationPath);
     ASSERT_TRUE(opened.file) << opened.message;
     uint32_t charSet = 0x00030100;
     uint32_t status = 99;

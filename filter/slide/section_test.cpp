@@ -459,8 +459,7 @@ std::vector<std::string> FirstSectionOf(HostFile *file) {
 }
 
 TEST(RealPresentation, FirstSectionInBothByteOrders) {
-    const std::string path = std::string(testing::kRealPresentationPath);
-    host::CompoundFile::OpenResult compound = host::CompoundFile::OpenPath(path);
+    host::CompoundFile::OpenResult compound = host::CompoundFile::OpenPath(testing::kRealPresentationPath);
     ASSERT_NE(compound.file, nullptr) << compound.message;
     const std::vector<std::string> lines = FirstSectionOf(compound.file->file());
     ASSERT_GT(lines.size(), 3u);
@@ -473,7 +472,7 @@ TEST(RealPresentation, FirstSectionInBothByteOrders) {
 
     // The document stream alone, and its big-endian twin, give the same
     // section without the properties.
-    const Bytes little = host::ReadCompoundStream(path, writer::kDocumentStreamName);
+    const Bytes little = testing::RealDocumentStream();
     auto littleFile = host::MemoryFile::Stream(little);
     auto bigFile = host::MemoryFile::Stream(writer::ConvertByteOrder(little, ByteOrder::kLittle));
     const std::vector<std::string> fromLittle = FirstSectionOf(littleFile->file());

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/compound_file.h"
 #include "host/memory_file.h"
 #include "host/recording_host.h"
 #include "host/session.h"
@@ -96,11 +95,11 @@ void ExpectTextOfCopy(const std::vector<FrameText> &frames, const std::vector<st
 
 TEST(RealPresentationText, SlidesCarryTheTextOfTheSavedCopyInBothByteOrders) {
     ASSERT_TRUE(std::filesystem::exists(kRealPresentation)) << kRealPresentation;
-    const host::Bytes copyBytes = host::ReadCompoundStream(kRealPresentation, "Text_Content");
+    const host::Bytes copyBytes = RealPresentationStream("Text_Content");
     const std::vector<std::string> copy = Paragraphs(std::string(copyBytes.begin(), copyBytes.end()));
     ASSERT_GT(copy.size(), 100u);
 
-    const host::Bytes little = host::ReadCompoundStream(kRealPresentation, "PowerPoint Document");
+    const host::Bytes little = RealDocumentStream();
     const host::Bytes big = writer::ConvertByteOrder(little, writer::ByteOrder::kLittle);
     const std::vector<FrameText> littleFrames = TextOfStream(little);
     const std::vector<FrameText> bigFrames = TextOfStream(big);

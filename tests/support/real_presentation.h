@@ -1,9 +1,23 @@
 // Where the tests find the real presentation (beside the repository, never
-// copied into it).
+// copied into it), and its streams read whole. A missing file throws, so the
+// test that asked for it fails rather than skips.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/compound_file.h"
+#include "host/writer/presentation.h"
 
 namespace ppt95::testing {
 
 inline constexpr const char *kRealPresentationPath = PPT95_SHARED_DATA_DIR "/PPT95.ppt";
+
+inline std::vector<uint8_t> RealPresentationStream(const std::string &name) {
+    return host::ReadCompoundStream(kRealPresentationPath, name);
+}
+
+inline std::vector<uint8_t> RealDocumentStream() { return RealPresentationStream(writer::kDocumentStreamName); }
 
 }  // namespace ppt95::testing
