@@ -50,10 +50,8 @@ void SetSchemeForMaster(FilterInstance &instance, uint32_t masterScheme) noexcep
 }
 
 void StartCall(FilterInstance &instance) noexcept {
-    instance.doc.BackModeValue = kTransparentBackMode;
-    out::GraphicAttr(instance, attr_code::kBackMode, sizeof(uint32_t), &instance.doc.BackModeValue);
-    instance.doc.DrawModeValue = kCopyDrawMode;
-    out::GraphicAttr(instance, attr_code::kDrawMode, sizeof(uint32_t), &instance.doc.DrawModeValue);
+    SetBackMode(instance, kTransparentBackMode);
+    SetDrawMode(instance, kCopyDrawMode);
     const uint32_t value = kStartObjectValue;
     out::GraphicObject(instance, object_code::kStartObject, sizeof(value), &value);
 }

@@ -103,14 +103,8 @@ void SendIdentityList(const FilterInstance &instance) noexcept {
 
 // The fill resolver may have left an opaque background or the mask mode.
 void RestoreModes(FilterInstance &instance) noexcept {
-    if (instance.doc.BackModeValue == kOpaqueBackMode) {
-        instance.doc.BackModeValue = kTransparentBackMode;
-        out::GraphicAttr(instance, attr_code::kBackMode, sizeof(uint32_t), &instance.doc.BackModeValue);
-    }
-    if (instance.doc.DrawModeValue == kMaskDrawMode) {
-        instance.doc.DrawModeValue = kCopyDrawMode;
-        out::GraphicAttr(instance, attr_code::kDrawMode, sizeof(uint32_t), &instance.doc.DrawModeValue);
-    }
+    if (instance.doc.BackModeValue == kOpaqueBackMode) SetBackMode(instance, kTransparentBackMode);
+    if (instance.doc.DrawModeValue == kMaskDrawMode) SetDrawMode(instance, kCopyDrawMode);
 }
 
 void DrawPicture(FilterInstance &instance, DrawState &state) noexcept {

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "interface/instance.h"
+#include "interface/output.h"
+
 namespace ppt95 {
 
 namespace object_code {
@@ -44,5 +47,16 @@ constexpr uint32_t kTransparentBackMode = 1;
 constexpr uint32_t kOpaqueBackMode = 2;
 constexpr uint32_t kMaskDrawMode = 9;  // a transparent pattern lets the background through
 constexpr uint32_t kCopyDrawMode = 13;
+
+// The modes are kept in the instance so that a later object can tell what a
+// fill changed and set it back; every change goes to the host at once.
+inline void SetBackMode(FilterInstance &instance, uint32_t mode) noexcept {
+    instance.doc.BackModeValue = mode;
+    out::GraphicAttr(instance, attr_code::kBackMode, sizeof(uint32_t), &instance.doc.BackModeValue);
+}
+inline void SetDrawMode(FilterInstance &instance, uint32_t mode) noexcept {
+    instance.doc.DrawModeValue = mode;
+    out::GraphicAttr(instance, attr_code::kDrawMode, sizeof(uint32_t), &instance.doc.DrawModeValue);
+}
 
 }  // namespace ppt95

@@ -83,16 +83,12 @@ uint32_t ResolvePattern(FilterInstance &instance, BrushRecord &brush, StyleAtom 
     brush.Colour = Resolve(instance, style.FillColour1);
     SendValue(instance, attr_code::kPatternForeground, Resolve(instance, style.FillColour1));
     if (sectionFlag == kSectionStart) return style.FillColour2;
-    DocumentState &doc = instance.doc;
     if (transparent) {
-        doc.DrawModeValue = kMaskDrawMode;
-        SendValue(instance, attr_code::kDrawMode, doc.DrawModeValue);
-        doc.BackModeValue = kTransparentBackMode;
-        SendValue(instance, attr_code::kBackMode, doc.BackModeValue);
+        SetDrawMode(instance, kMaskDrawMode);
+        SetBackMode(instance, kTransparentBackMode);
         SendValue(instance, attr_code::kBackColour, kExplicitWhite);
     } else {
-        doc.BackModeValue = kOpaqueBackMode;
-        SendValue(instance, attr_code::kBackMode, doc.BackModeValue);
+        SetBackMode(instance, kOpaqueBackMode);
         SendValue(instance, attr_code::kBackColour, Resolve(instance, style.FillColour2));
     }
     return 0;
