@@ -261,11 +261,6 @@ Step Iterate(FilterInstance &instance, DrawState &state) noexcept {
     return step;
 }
 
-uint16_t EndOfData(FilterInstance &instance) noexcept {
-    out::EndOfData(instance);
-    return VwStatusEndOfDocument;
-}
-
 }  // namespace
 
 }  // namespace ppt95::draw
@@ -276,7 +271,7 @@ extern "C" uint16_t VwStreamRead(HostFile *, FilterInstance *instance) noexcept 
     StartCall(*instance);
     for (;;) {
         const Step step = Iterate(*instance, state);
-        if (step == Step::kEndOfData) return EndOfData(*instance);
+        if (step == Step::kEndOfData) return ppt95::out::EndOfDocument(*instance);
         if (step == Step::kReturn) return 0;
         if ((static_cast<uint32_t>(state.lastBreakAnswer) & kAnswerMask) != 0) return 0;
     }

@@ -62,6 +62,12 @@ inline int32_t SectionType(const FilterInstance &i, uint32_t kind) noexcept {
 inline int32_t EndOfData(const FilterInstance &i) noexcept {
     return CallOutput<OutEndOfData, OutEndOfDataRoutine>(i, uint32_t{1});
 }
+// Tells the host that the document is over; returns the status an export
+// gives back then.
+inline uint16_t EndOfDocument(const FilterInstance &i) noexcept {
+    EndOfData(i);
+    return VwStatusEndOfDocument;
+}
 inline int32_t PaletteBegin(const FilterInstance &i) noexcept {
     return CallOutput<OutPaletteBegin, OutPaletteBeginRoutine>(i);
 }

@@ -265,11 +265,6 @@ void PlaceReader(FilterInstance &instance) noexcept {
     resume.TextFrameNumber = 0;
 }
 
-uint16_t EndOfData(const FilterInstance &instance) noexcept {
-    out::EndOfData(instance);
-    return VwStatusEndOfDocument;
-}
-
 }  // namespace
 
 }  // namespace ppt95
@@ -278,7 +273,7 @@ using namespace ppt95;
 
 extern "C" uint16_t VwStreamSection(HostFile *file, FilterInstance *instance) noexcept {
     if (instance == nullptr) return VwStatusEndOfDocument;
-    if (instance->doc.DocumentReader == nullptr) return EndOfData(*instance);
+    if (instance->doc.DocumentReader == nullptr) return out::EndOfDocument(*instance);
     ResumeState &resume = instance->resume;
     if (resume.SectionNumber != 0) DocSeek(*instance, resume.NextSlidePos);
     out::SectionType(*instance, kSlideSectionType);
@@ -286,7 +281,7 @@ extern "C" uint16_t VwStreamSection(HostFile *file, FilterInstance *instance) no
     Walk walk;
     if (!WalkLeadingAtoms(*instance, walk)) {
         platform::GlobalFree(walk.slideStyle);
-        return EndOfData(*instance);
+        return out::EndOfDocument(*instance);
     }
     SendPalette(*instance, instance->doc.FirstMasterColours, instance->doc.SecondMasterColours);
     SendBackground(*instance, walk);
