@@ -33,9 +33,13 @@ public:
     uint16_t Read();
     void Close();
 
+    // Far more reads than any real deck needs: reaching it means the filter
+    // stopped making progress.
+    static constexpr int kDefaultMaxReadCalls = 1000000;
+
     // Opens the file and pulls every section out. A break code 3 ends a
     // section, code 2 or the end of the data ends the document.
-    RunResult Run(HostFile *file, int maxReadCalls = 1000000);
+    RunResult Run(HostFile *file, int maxReadCalls = kDefaultMaxReadCalls);
 
 private:
     RecordingHost &host_;

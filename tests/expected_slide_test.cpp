@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/memory_file.h"
-#include "host/recording_host.h"
-#include "host/session.h"
 #include "host/writer/presentation.h"
 #include "host/writer/property_set_writer.h"
 #include "tests/support/byte_orders.h"
+#include "tests/support/pulled_document.h"
 
 namespace ppt95::host {
 namespace {
@@ -428,14 +426,11 @@ TEST(ExpectedArcTest, EachArcFormIsTurnedAboutItsExtentAndDrawnInItsForm) {
     for (const ArcCase &arcCase : kArcCases) {
         for (ByteOrder order : {ByteOrder::kLittle, ByteOrder::kBig}) {
             SCOPED_TRACE(std::string(arcCase.name) + (order == ByteOrder::kLittle ? " little" : " big"));
-            auto file = MemoryFile::Container(writer::BuildStreamSet(ArcDeck(arcCase), order));
-            RecordingHost host;
-            FilterSession session(host);
-            session.Run(file->file());
+            const Lines all = testing::PullStreams(writer::BuildStreamSet(ArcDeck(arcCase), order)).Lines();
             Lines expected = {"OutGraphicAttr 263 4 {1}", "OutGraphicAttr 261 4 {13}", "OutGraphicObject 259 4 {1}"};
             Append(expected, arcCase.drawn);
             Append(expected, {"OutBreak 10 0 -> 0", "OutBreak 2 0 -> 1"});
-            const Lines actual = ReadLines(host.Lines());
+            const Lines actual = ReadLines(all);
             EXPECT_EQ(actual, expected) << FirstDifference(actual, expected);
         }
     }
@@ -444,17 +439,14 @@ TEST(ExpectedArcTest, EachArcFormIsTurnedAboutItsExtentAndDrawnInItsForm) {
 class ExpectedDeckTest : public ::testing::TestWithParam<ByteOrder> {};
 
 TEST_P(ExpectedDeckTest, WholeRunMatchesTheTraceWorkedOutByHand) {
-    auto file = MemoryFile::Container(writer::BuildStreamSet(Deck(), GetParam()));
-    RecordingHost host;
-    FilterSession session(host);
-    const RunResult result = session.Run(file->file());
-    session.Close();
+    const testing::PulledDocument pulled = testing::PullStreams(writer::BuildStreamSet(Deck(), GetParam()));
+    const RunResult &result = pulled.result;
 
     EXPECT_EQ(result.openStatus, 0);
     EXPECT_EQ(result.sections, 2);
     EXPECT_TRUE(result.slidesOver);
     EXPECT_FALSE(result.callLimitReached);
-    const Lines actual = host.Lines();
+    const Lines actual = pulled.Lines();
     const Lines expected = ExpectedTrace();
     EXPECT_EQ(actual, expected) << FirstDifference(actual, expected);
 }

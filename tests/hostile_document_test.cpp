@@ -5,14 +5,13 @@
 
 #include <random>
 #include <string>
+#include <utility>
 
-#include "host/memory_file.h"
-#include "host/recording_host.h"
-#include "host/session.h"
 #include "host/writer/byte_order.h"
 #include "host/writer/presentation.h"
 #include "host/writer/record_tree.h"
 #include "host/writer/sample_document.h"
+#include "tests/support/pulled_document.h"
 #include "tests/support/real_presentation.h"
 
 namespace ppt95::host {
@@ -23,12 +22,7 @@ constexpr int kMutationsPerStream = 150;
 constexpr size_t kHeaderFieldCount = 4;
 constexpr size_t kFieldBytes = 4;
 
-RunResult RunStream(const Bytes &stream) {
-    auto file = MemoryFile::Stream(stream);
-    RecordingHost host;
-    FilterSession session(host);
-    return session.Run(file->file(), kMaxReadCalls);
-}
+RunResult RunStream(Bytes stream) { return testing::PullStream(std::move(stream), kMaxReadCalls).result; }
 
 // Values that hit the edges of lengths, counts and record types.
 uint32_t HostileValue(std::mt19937 &random) {

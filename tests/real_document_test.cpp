@@ -14,6 +14,7 @@
 #include "host/session.h"
 #include "host/writer/byte_order.h"
 #include "host/writer/record_tree.h"
+#include "tests/support/pulled_document.h"
 #include "tests/support/real_presentation.h"
 
 namespace ppt95::host {
@@ -59,15 +60,6 @@ StreamSet RealStreams(writer::ByteOrder order) {
     return streams;
 }
 
-std::vector<std::string> TraceOfStreams(const StreamSet &streams, RunResult *result = nullptr) {
-    auto file = MemoryFile::Container(streams);
-    RecordingHost host;
-    FilterSession session(host);
-    RunResult run = session.Run(file->file());
-    if (result != nullptr) *result = run;
-    return host.Lines();
-}
-
 // The characters sent between a property tag's begin and its end.
 std::string PropertyText(const std::vector<std::string> &lines, uint32_t number) {
     const std::string begin = "OutTagBegin 0xA0010004 " + std::to_string(number) + " ";
@@ -108,18 +100,18 @@ TEST(RealPresentation, BigEndianTwinGivesTheSameCalls) {
     const StreamSet little = RealStreams(writer::ByteOrder::kLittle);
     const StreamSet big = RealStreams(writer::ByteOrder::kBig);
     ASSERT_NE(big.at(writer::kDocumentStreamName).front(), 3) << "the twin must be read big-endian";
-    RunResult littleRun;
-    RunResult bigRun;
-    const std::vector<std::string> littleTrace = TraceOfStreams(little, &littleRun);
-    const std::vector<std::string> bigTrace = TraceOfStreams(big, &bigRun);
-    EXPECT_EQ(littleRun.sections, bigRun.sections);
+    const testing::PulledDocument littleRun = testing::PullStreams(little);
+    const testing::PulledDocument bigRun = testing::PullStreams(big);
+    const std::vector<std::string> littleTrace = littleRun.Lines();
+    const std::vector<std::string> bigTrace = bigRun.Lines();
+    EXPECT_EQ(littleRun.result.sections, bigRun.result.sections);
     EXPECT_GT(littleTrace.size(), 1000u);
     EXPECT_EQ(littleTrace, bigTrace);
 }
 
 TEST(RealPresentation, SummaryPropertiesArriveInTheFirstSection) {
     for (writer::ByteOrder order : {writer::ByteOrder::kLittle, writer::ByteOrder::kBig}) {
-        const std::vector<std::string> lines = TraceOfStreams(RealStreams(order));
+        const std::vector<std::string> lines = testing::PullStreams(RealStreams(order)).Lines();
         const auto firstPalette = std::find(lines.begin(), lines.end(), "OutPaletteBegin");
         const std::vector<std::string> beforePalette(lines.begin(), firstPalette);
         EXPECT_EQ(PropertyText(beforePalette, 6), "An XML Introduction");
@@ -139,12 +131,8 @@ TEST(RealPresentation, PicturesAreReferencesToTheirDataInTheDocumentStream) {
     }
     ASSERT_FALSE(pictures.empty());
 
-    auto file = MemoryFile::Stream(stream);
-    RecordingHost host;
-    FilterSession session(host);
-    session.Run(file->file());
     int sent = 0;
-    for (const Call &call : host.calls()) {
+    for (const Call &call : testing::PullStream(stream).calls) {
         if (call.id != OutEmbeddedObject) continue;
         ++sent;
         EmbeddedObjectRecord record{};

@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/memory_file.h"
-#include "host/recording_host.h"
-#include "host/session.h"
 #include "host/writer/presentation.h"
 #include "host/writer/sample_document.h"
+#include "tests/support/pulled_document.h"
 #include "tests/support/real_presentation.h"
 
 namespace ppt95::draw {
@@ -38,13 +36,8 @@ struct Pulled {
 };
 
 Pulled PullStream(host::Bytes stream) {
-    host::RecordingHost recorder;
-    host::FilterSession session(recorder);
-    auto file = host::MemoryFile::Stream(std::move(stream));
-    Pulled pulled;
-    pulled.result = session.Run(file->file());
-    pulled.trace = recorder.Trace();
-    return pulled;
+    const testing::PulledDocument pulled = testing::PullStream(std::move(stream));
+    return Pulled{pulled.result, pulled.Trace()};
 }
 
 Pulled Pull(const writer::DocumentSpec &plan, ByteOrder order) {

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/memory_file.h"
 #include "host/recording_host.h"
-#include "host/session.h"
 #include "host/writer/byte_order.h"
+#include "tests/support/pulled_document.h"
 #include "tests/support/real_presentation.h"
 
 namespace ppt95::testing {
@@ -47,11 +46,11 @@ struct FrameText {
 
 // The characters of every text frame as the host saw them: paragraph ends as
 // carriage returns, tabs and line breaks as themselves, fields left out.
-std::vector<FrameText> FramesOf(const host::RecordingHost &host) {
+std::vector<FrameText> FramesOf(const std::vector<host::Call> &calls) {
     std::vector<FrameText> frames;
     int section = -1;
     bool inText = false;
-    for (const host::Call &call : host.calls()) {
+    for (const host::Call &call : calls) {
         if (call.id == OutSectionType) section += 1;
         if (call.id == OutGraphicObject && call.args[0] == kTextBegin) {
             frames.push_back(FrameText{section, ""});
@@ -69,14 +68,10 @@ std::vector<FrameText> FramesOf(const host::RecordingHost &host) {
 }
 
 std::vector<FrameText> TextOfStream(const host::Bytes &stream) {
-    auto file = host::MemoryFile::Stream(stream);
-    host::RecordingHost host;
-    host::FilterSession session(host);
-    const host::RunResult result = session.Run(file->file());
-    EXPECT_EQ(result.openStatus, 0);
-    EXPECT_FALSE(result.callLimitReached);
-    session.Close();
-    return FramesOf(host);
+    const PulledDocument pulled = PullStream(stream);
+    EXPECT_EQ(pulled.result.openStatus, 0);
+    EXPECT_FALSE(pulled.result.callLimitReached);
+    return FramesOf(pulled.calls);
 }
 
 // Every paragraph of the saved copy, in order, and nothing else: each slide's

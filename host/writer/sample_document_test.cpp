@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/compound_file.h"
-#include "host/recording_host.h"
-#include "host/session.h"
 #include "host/writer/compound_writer.h"
+#include "tests/support/pulled_document.h"
 
 namespace ppt95::writer {
 namespace {
@@ -21,13 +20,10 @@ Outcome ReadBack(ByteOrder order) {
     EXPECT_TRUE(opened.file) << opened.message;
     Outcome outcome;
     if (!opened.file) return outcome;
-    host::RecordingHost recorder;
-    {
-        host::FilterSession session(recorder);
-        outcome.result = session.Run(opened.file->file());
-    }
+    const testing::PulledDocument pulled = testing::PullFile(opened.file->file());
     EXPECT_EQ(opened.file->openStreams(), 0);  // the filter closed the document stream
-    outcome.lines = recorder.Lines();
+    outcome.result = pulled.result;
+    outcome.lines = pulled.Lines();
     return outcome;
 }
 
