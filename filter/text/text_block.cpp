@@ -23,8 +23,8 @@ void AppendFromReader(TextBlock &block, uint32_t count, FilterInstance &instance
         block.BlockData = platform::GlobalAlloc(platform::kMovable, count);
     } else {
         Handle grown = platform::GlobalReAlloc(block.BlockData, size_t{held} + count, platform::kMovable);
-        if (grown != nullptr) block.BlockData = grown;
         if (grown == nullptr) return GiveUpRest(block);
+        block.BlockData = grown;
     }
     Locked<uint8_t> data(block.BlockData);
     if (!data) return GiveUpRest(block);
@@ -42,9 +42,11 @@ void Refill(TextBlock &block, FilterInstance &instance) noexcept {
     AppendFromReader(block, count, instance);
 }
 
+constexpr uint32_t kBitsPerByte = 8;
+
 uint32_t LittleEndian(const uint8_t *bytes, uint32_t size) noexcept {
     uint32_t value = 0;
-    for (uint32_t index = size; index > 0; --index) value = (value << 8) | bytes[index - 1];
+    for (uint32_t index = size; index > 0; --index) value = (value << kBitsPerByte) | bytes[index - 1];
     return value;
 }
 

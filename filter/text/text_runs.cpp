@@ -15,7 +15,8 @@ int16_t Signed16(uint32_t value) noexcept { return static_cast<int16_t>(Low16(va
 
 // One two-bit switch of the paragraph run's bullet byte.
 uint8_t BulletSwitch(uint32_t switchByte, uint32_t shift) noexcept {
-    return static_cast<uint8_t>((switchByte >> shift) & 3);
+    constexpr uint32_t kSwitchMask = 3;
+    return static_cast<uint8_t>((switchByte >> shift) & kSwitchMask);
 }
 
 }  // namespace
