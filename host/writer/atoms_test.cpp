@@ -6,6 +6,7 @@
 
 #include "filter/document/record_types.h"
 #include "tests/support/byte_orders.h"
+#include "tests/support/stored_values.h"
 
 namespace ppt95::writer {
 namespace {
@@ -14,14 +15,7 @@ namespace rt = ppt95::record_type;
 
 constexpr size_t kHeader = 16;
 
-uint32_t Value(const Bytes &b, size_t at, int width, ByteOrder order) {
-    uint32_t v = 0;
-    for (int i = 0; i < width; ++i) {
-        const int shift = order == ByteOrder::kLittle ? 8 * i : 8 * (width - 1 - i);
-        v |= uint32_t{b.at(at + static_cast<size_t>(i))} << shift;
-    }
-    return v;
-}
+using testing::ValueAt;
 
 struct AtomCase {
     const char *name;
@@ -63,9 +57,9 @@ TEST_P(AtomLayout, EveryAtomHasItsTypeAndSavedLength) {
         c.write(w);
         const Bytes &b = w.bytes();
         ASSERT_EQ(b.size(), kHeader + c.length) << c.name;
-        EXPECT_EQ(Value(b, 0, 4, order), c.type) << c.name;
-        EXPECT_EQ(Value(b, 4, 4, order), 0u) << c.name;
-        EXPECT_EQ(Value(b, 8, 4, order), c.length) << c.name;
+        EXPECT_EQ(ValueAt(b, 0, 4, order), c.type) << c.name;
+        EXPECT_EQ(ValueAt(b, 4, 4, order), 0u) << c.name;
+        EXPECT_EQ(ValueAt(b, 8, 4, order), c.length) << c.name;
     }
 }
 
@@ -87,17 +81,17 @@ TEST_P(AtomLayout, FieldsSitAtTheirOffsets) {
     const Bytes &b = w.bytes();
     const size_t s = kHeader;
     EXPECT_EQ(b[s + 3], 7);
-    EXPECT_EQ(Value(b, s + 4, 4, order), 0x08112233u);
+    EXPECT_EQ(ValueAt(b, s + 4, 4, order), 0x08112233u);
     EXPECT_EQ(b[s + 13], 5);
-    EXPECT_EQ(Value(b, s + 16, 4, order), 0x01020304u);
-    EXPECT_EQ(Value(b, s + 24, 4, order), 0xA0B0C0D0u);
-    EXPECT_EQ(Value(b, s + 52, 4, order), 0x22334455u);
+    EXPECT_EQ(ValueAt(b, s + 16, 4, order), 0x01020304u);
+    EXPECT_EQ(ValueAt(b, s + 24, 4, order), 0xA0B0C0D0u);
+    EXPECT_EQ(ValueAt(b, s + 52, 4, order), 0x22334455u);
     const size_t o = kHeader + 56 + kHeader;
-    EXPECT_EQ(Value(b, o + 4, 4, order), static_cast<uint32_t>(-5));
+    EXPECT_EQ(ValueAt(b, o + 4, 4, order), static_cast<uint32_t>(-5));
     EXPECT_EQ(b[o + 8], 1);
-    EXPECT_EQ(Value(b, o + 12, 4, order), 10u);
-    EXPECT_EQ(Value(b, o + 24, 4, order), 40u);
-    EXPECT_EQ(Value(b, o + 28, 4, order), static_cast<uint32_t>(-900));
+    EXPECT_EQ(ValueAt(b, o + 12, 4, order), 10u);
+    EXPECT_EQ(ValueAt(b, o + 24, 4, order), 40u);
+    EXPECT_EQ(ValueAt(b, o + 28, 4, order), static_cast<uint32_t>(-900));
     EXPECT_EQ(b[o + 36], 2);
     EXPECT_EQ(b[o + 37], 1);
 }
@@ -110,18 +104,18 @@ TEST_P(AtomLayout, TextDataStaysLittleEndian) {
     RecordWriter w(order);
     TextData(w, EncodeCharacterRuns({run}));
     const Bytes &b = w.bytes();
-    EXPECT_EQ(Value(b, 0, 4, order), rt::kTextDataRecord);  // the header follows the document
+    EXPECT_EQ(ValueAt(b, 0, 4, order), rt::kTextDataRecord);  // the header follows the document
     ASSERT_EQ(b.size(), kHeader + kCharacterRunEntrySize);
     const auto le = ByteOrder::kLittle;
     const size_t e = kHeader;
-    EXPECT_EQ(Value(b, e + 0, 4, le), 0x10005u);
-    EXPECT_EQ(Value(b, e + 20, 2, le), 2u);
-    EXPECT_EQ(Value(b, e + 22, 2, le), 0xFFFCu);
-    EXPECT_EQ(Value(b, e + 24, 4, le), 24u);
-    EXPECT_EQ(Value(b, e + 28, 2, le), 0x17u);
-    EXPECT_EQ(Value(b, e + 30, 4, le), 0x08FF0000u);
-    EXPECT_EQ(Value(b, e + 36, 4, le), static_cast<uint32_t>(-30));
-    EXPECT_EQ(Value(b, e + 40, 4, le), 0x1234u);
+    EXPECT_EQ(ValueAt(b, e + 0, 4, le), 0x10005u);
+    EXPECT_EQ(ValueAt(b, e + 20, 2, le), 2u);
+    EXPECT_EQ(ValueAt(b, e + 22, 2, le), 0xFFFCu);
+    EXPECT_EQ(ValueAt(b, e + 24, 4, le), 24u);
+    EXPECT_EQ(ValueAt(b, e + 28, 2, le), 0x17u);
+    EXPECT_EQ(ValueAt(b, e + 30, 4, le), 0x08FF0000u);
+    EXPECT_EQ(ValueAt(b, e + 36, 4, le), static_cast<uint32_t>(-30));
+    EXPECT_EQ(ValueAt(b, e + 40, 4, le), 0x1234u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, AtomLayout, testing::kBothByteOrders, testing::ByteOrderName);
@@ -148,18 +142,18 @@ TEST(ParagraphRunEntry, FieldsAtTheirOffsets) {
     ASSERT_EQ(b.size(), 2 * kParagraphRunEntrySize);
     const auto le = ByteOrder::kLittle;
     EXPECT_EQ(b[20], 0xE5);
-    EXPECT_EQ(Value(b, 22, 4, le), 0x07000000u);
-    EXPECT_EQ(Value(b, 26, 2, le), 0x2022u);
-    EXPECT_EQ(Value(b, 28, 2, le), 3u);
-    EXPECT_EQ(Value(b, 30, 2, le), 2u);
-    EXPECT_EQ(Value(b, 32, 4, le), 75u);
-    EXPECT_EQ(Value(b, 44, 4, le), 2u);
-    EXPECT_EQ(Value(b, 48, 4, le), 1u);
-    EXPECT_EQ(Value(b, 52, 4, le), static_cast<uint32_t>(-120));
-    EXPECT_EQ(Value(b, 56, 4, le), 20u);
-    EXPECT_EQ(Value(b, 60, 4, le), 30u);
+    EXPECT_EQ(ValueAt(b, 22, 4, le), 0x07000000u);
+    EXPECT_EQ(ValueAt(b, 26, 2, le), 0x2022u);
+    EXPECT_EQ(ValueAt(b, 28, 2, le), 3u);
+    EXPECT_EQ(ValueAt(b, 30, 2, le), 2u);
+    EXPECT_EQ(ValueAt(b, 32, 4, le), 75u);
+    EXPECT_EQ(ValueAt(b, 44, 4, le), 2u);
+    EXPECT_EQ(ValueAt(b, 48, 4, le), 1u);
+    EXPECT_EQ(ValueAt(b, 52, 4, le), static_cast<uint32_t>(-120));
+    EXPECT_EQ(ValueAt(b, 56, 4, le), 20u);
+    EXPECT_EQ(ValueAt(b, 60, 4, le), 30u);
     EXPECT_EQ(b[71], 4);
-    EXPECT_EQ(Value(b, 72, 4, le), 12u);  // the second entry follows at once
+    EXPECT_EQ(ValueAt(b, 72, 4, le), 12u);  // the second entry follows at once
 }
 
 TEST(FontEntity, NameAndCharSetPlacement) {
@@ -171,7 +165,7 @@ TEST(FontEntity, NameAndCharSetPlacement) {
     EXPECT_EQ(b[kHeader + 23], 128);
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(&b[kHeader + 28])), "Times New Roman");
     const size_t second = kHeader + 60;
-    EXPECT_EQ(Value(b, second + 8, 4, ByteOrder::kBig), 28u + 40u + 1u);
+    EXPECT_EQ(ValueAt(b, second + 8, 4, ByteOrder::kBig), 28u + 40u + 1u);
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(&b[second + kHeader + 28])), longName);
 }
 
@@ -179,7 +173,7 @@ TEST(ColourTable, DeclaredCountMayDifferFromEntries) {
     RecordWriter w(ByteOrder::kBig);
     ColourTable(w, {{1, 2, 3}, {4, 5, 6}}, 40);
     const Bytes &b = w.bytes();
-    EXPECT_EQ(Value(b, kHeader + 16, 4, ByteOrder::kBig), 40u);
+    EXPECT_EQ(ValueAt(b, kHeader + 16, 4, ByteOrder::kBig), 40u);
     EXPECT_EQ(b[kHeader + 24], 4);
     EXPECT_EQ(b[kHeader + 26], 6);
     EXPECT_EQ(b.size(), kHeader + 20 + 8);

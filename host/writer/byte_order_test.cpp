@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "filter/document/record_types.h"
-#include "host/compound_file.h"
 #include "host/writer/atoms.h"
 #include "host/writer/record_tree.h"
 #include "tests/support/real_presentation.h"
+#include "tests/support/stored_values.h"
 
 namespace ppt95::writer {
 namespace {
@@ -15,17 +15,10 @@ namespace rt = ppt95::record_type;
 
 constexpr size_t kHeader = 16;
 
-uint32_t Read(const Bytes &b, size_t at, size_t width, ByteOrder order) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < width; ++i) {
-        v |= uint32_t{b.at(at + i)} << (order == ByteOrder::kLittle ? 8 * i : 8 * (width - 1 - i));
-    }
-    return v;
-}
+using testing::ValueAt;
 
 const Bytes &RealDocument() {
-    static const Bytes bytes =
-        host::ReadCompoundStream(std::string(testing::kRealPresentationPath), "PowerPoint Document");
+    static const Bytes bytes = testing::RealDocumentStream();
     return bytes;
 }
 
@@ -78,8 +71,8 @@ TEST(ByteOrderTwin, DecodedFieldsSwapOtherBytesStay) {
         for (const auto &d : decoded) {
             if (node.type != d.type) continue;
             for (const auto &[offset, width] : d.fields) {
-                ASSERT_EQ(Read(little, payload + offset, width, ByteOrder::kLittle),
-                          Read(big, payload + offset, width, ByteOrder::kBig))
+                ASSERT_EQ(ValueAt(little, payload + offset, width, ByteOrder::kLittle),
+                          ValueAt(big, payload + offset, width, ByteOrder::kBig))
                     << node.type << " at " << node.offset;
                 ++checked;
             }
@@ -128,7 +121,7 @@ TEST(ByteOrderTwin, VariableAtomsAndDamagedStreams) {
     const Bytes damaged = broken.bytes();
     const Bytes twin = ConvertByteOrder(damaged, ByteOrder::kLittle);
     ASSERT_EQ(twin.size(), damaged.size());
-    EXPECT_EQ(Read(twin, 32, 4, ByteOrder::kBig), 1u);
+    EXPECT_EQ(ValueAt(twin, 32, 4, ByteOrder::kBig), 1u);
     EXPECT_EQ(twin[36], 2);  // a field cut by the end stays as it was
     EXPECT_TRUE(ConvertByteOrder(twin, ByteOrder::kBig) == damaged);
 }

@@ -9,6 +9,7 @@
 #include "host/writer/record_tree.h"
 #include "host/writer/sample_document.h"
 #include "tests/support/byte_orders.h"
+#include "tests/support/stored_values.h"
 
 namespace ppt95::writer {
 namespace {
@@ -17,11 +18,7 @@ namespace rt = ppt95::record_type;
 
 constexpr size_t kHeader = 16;
 
-uint32_t Read32(const Bytes &b, size_t at, ByteOrder order) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v |= uint32_t{b.at(at + i)} << (order == ByteOrder::kLittle ? 8 * i : 8 * (3 - i));
-    return v;
-}
+using testing::ValueAt;
 
 // Direct children of the node at `index`.
 std::vector<size_t> Children(const std::vector<RecordNode> &tree, size_t index) {
@@ -163,7 +160,7 @@ TEST_P(BuiltPresentation, TextRecordsStayLittleEndian) {
         const RecordNode &runs = tree[data[1]];
         ASSERT_EQ(runs.length, kCharacterRunEntrySize);
         // The one character run covers every character, counted little-endian.
-        EXPECT_EQ(Read32(stream, runs.offset + kHeader, ByteOrder::kLittle), characters.length);
+        EXPECT_EQ(ValueAt(stream, runs.offset + kHeader, 4, ByteOrder::kLittle), characters.length);
         EXPECT_EQ(tree[data[1] - 1].type, rt::kTextPartSeparator);
         EXPECT_EQ(tree[data[2] - 1].type, rt::kTextPartSeparator);
         EXPECT_EQ(tree[data[2]].length % kParagraphRunEntrySize, 0u);
@@ -177,7 +174,7 @@ TEST_P(BuiltPresentation, MissingListAtomAndMasterOnlyValue) {
     const Bytes stream = BuildDocumentStream(plan, order());
     const auto lists = FindAll(tree, rt::kListAtom);
     ASSERT_EQ(lists.size(), 2u);
-    EXPECT_EQ(Read32(stream, tree[lists[0]].offset + kHeader, order()), 0u);
+    EXPECT_EQ(ValueAt(stream, tree[lists[0]].offset + kHeader, 4, order()), 0u);
 
     plan.slideListAtom = false;
     tree = ReadRecordTree(BuildDocumentStream(plan, order()), order());
