@@ -13,6 +13,7 @@ namespace ppt95::properties {
 namespace {
 
 using host::Bytes;
+using testing::CharLines;
 using testing::PropertyHarness;
 using testing::Text;
 using writer::DictionaryEntry;
@@ -46,12 +47,6 @@ Result DocumentSummary(const Bytes &stream, uint32_t charSet = kInitialSet) {
 Bytes StreamOf(PropertySection section) { return PropertySetWriter().Add(std::move(section)).Build(); }
 
 // The lines of a byte string sent as plain characters.
-Lines CharLines(const std::string &text) {
-    Lines lines;
-    for (char c : text) lines.push_back("OutChar " + std::to_string(c) + " '" + c + "'");
-    return lines;
-}
-
 Lines Join(std::initializer_list<Lines> parts) {
     Lines all;
     for (const Lines &part : parts) all.insert(all.end(), part.begin(), part.end());

@@ -52,6 +52,13 @@ inline std::vector<uint32_t> Characters(const host::RecordingHost &host) {
     return characters;
 }
 
+// The trace lines of `text` sent one OutChar call a character.
+inline std::vector<std::string> CharLines(const std::string &text) {
+    std::vector<std::string> lines;
+    for (char c : text) lines.push_back("OutChar " + std::to_string(c) + " '" + c + "'");
+    return lines;
+}
+
 inline std::string Text(const host::RecordingHost &host) {
     std::string text;
     for (uint32_t character : Characters(host)) text.push_back(static_cast<char>(character));

@@ -13,6 +13,7 @@ namespace ppt95::properties {
 namespace {
 
 using host::Bytes;
+using testing::CharLines;
 using testing::PropertyHarness;
 using writer::DictionaryEntry;
 using writer::PropertySection;
@@ -169,12 +170,6 @@ TEST(WorkBudget, ASectionReadOnItsOwnHasABudgetFromTheStreamSize) {
 }
 
 // ---- Dense streams without overlap ------------------------------------------------
-
-Lines CharLines(const std::string &text) {
-    Lines lines;
-    for (char c : text) lines.push_back("OutChar " + std::to_string(c) + " '" + c + "'");
-    return lines;
-}
 
 void Append(Lines &lines, const Lines &more) { lines.insert(lines.end(), more.begin(), more.end()); }
 

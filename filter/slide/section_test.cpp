@@ -17,6 +17,7 @@
 #include "interface/instance.h"
 #include "io/buffered_reader.h"
 #include "tests/support/byte_orders.h"
+#include "tests/support/packed_field.h"
 #include "tests/support/real_presentation.h"
 
 namespace ppt95 {
@@ -26,11 +27,7 @@ using writer::ByteOrder;
 using writer::Bytes;
 namespace rt = record_type;
 
-// A packed field as a value, so that test macros never bind a reference to it.
-template <typename T>
-constexpr T Copy(T value) {
-    return value;
-}
+using testing::Copy;
 
 constexpr uint32_t kMasterId = 0x80000001;
 constexpr uint32_t kSecondMasterId = 0x80000002;
