@@ -45,8 +45,8 @@ void SkipRecord(FilterInstance &instance, const RecordInfo &record) noexcept {
     DocSeek(instance, EndOfRecord(record));
 }
 
-void SetSchemeForMaster(FilterInstance &instance, uint32_t masterScheme) noexcept {
-    instance.resume.SchemeSelector = instance.resume.FollowMasterScheme == 1 ? masterScheme : kSlideScheme;
+void SetSchemeForMaster(FilterInstance &instance, SchemeSelector masterScheme) noexcept {
+    instance.resume.SchemeSelector = SchemeForMaster(instance.resume, masterScheme);
 }
 
 void StartCall(FilterInstance &instance) noexcept {

@@ -12,6 +12,11 @@ namespace ppt95 {
 enum SchemeSelector : uint32_t { kSlideScheme = 0, kFirstMasterScheme = 1, kSecondMasterScheme = 2 };
 enum SectionFlag : uint32_t { kDrawing = 0, kSectionStart = 1 };
 
+// A master's own scheme applies only when the slide follows the master's scheme.
+inline SchemeSelector SchemeForMaster(const ResumeState &resume, SchemeSelector master) noexcept {
+    return resume.FollowMasterScheme == 1 ? master : kSlideScheme;
+}
+
 // The host colour of a colour reference under a scheme selector.
 uint32_t ResolveColour(const FilterInstance &instance, uint32_t reference, uint32_t selector) noexcept;
 

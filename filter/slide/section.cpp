@@ -228,20 +228,16 @@ void ResolveBackground(FilterInstance &instance, SectionHeaderRecord &header, Ha
     header.BrushIdentifier = brush.Identifier;
 }
 
-uint32_t MasterSelector(const ResumeState &resume, SchemeSelector master) noexcept {
-    return resume.FollowMasterScheme == 1 ? master : kSlideScheme;
-}
-
 void SendBackground(FilterInstance &instance, Walk &walk) noexcept {
     const ResumeState &resume = instance.resume;
     DocumentState &doc = instance.doc;
     if (resume.FollowMasterBackground != 1) {
         ResolveBackground(instance, walk.header, walk.slideStyle, kSlideScheme, walk.lastRecordEnd);
     } else if (resume.SlideMasterRef == resume.FirstMasterRef || doc.MasterOnly == 1) {
-        ResolveBackground(instance, walk.header, doc.FirstMasterStyle, MasterSelector(resume, kFirstMasterScheme),
+        ResolveBackground(instance, walk.header, doc.FirstMasterStyle, SchemeForMaster(resume, kFirstMasterScheme),
                           doc.FirstMasterStylePos);
     } else if (resume.SlideMasterRef == resume.SecondMasterRef) {
-        ResolveBackground(instance, walk.header, doc.SecondMasterStyle, MasterSelector(resume, kSecondMasterScheme),
+        ResolveBackground(instance, walk.header, doc.SecondMasterStyle, SchemeForMaster(resume, kSecondMasterScheme),
                           doc.SecondMasterStylePos);
     }
     walk.slideStyle = platform::GlobalFree(walk.slideStyle);
