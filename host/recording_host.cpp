@@ -11,6 +11,9 @@ namespace {
 constexpr size_t kWordsShownWhole = 16;  // larger records list only their nonzero words
 constexpr uint32_t kFirstPrintable = 32;
 constexpr uint32_t kLastPrintable = 126;
+constexpr uint32_t kIntegerFieldKind = 0;  // OutFieldValue kinds
+constexpr uint32_t kDoubleFieldKind = 4;
+constexpr size_t kWordBytes = sizeof(int32_t);
 
 RecordingHost &HostOf(UserWord userWord1) { return *reinterpret_cast<RecordingHost *>(userWord1); }
 
@@ -93,9 +96,9 @@ int32_t RecFieldType(uint32_t kind, uint32_t value, uint32_t tagIndex, UserWord 
     return 0;
 }
 int32_t RecFieldValue(uint32_t kind, uint32_t zero, const void *value, UserWord u1, UserWord) {
-    constexpr uint32_t kIntegerKind = 0;
-    constexpr uint32_t kDoubleKind = 4;
-    const size_t size = kind == kIntegerKind ? sizeof(IntegerFieldValue) : kind == kDoubleKind ? sizeof(double) : 0;
+    const size_t size = kind == kIntegerFieldKind ? sizeof(IntegerFieldValue)
+                        : kind == kDoubleFieldKind ? sizeof(double)
+                                                   : 0;
     HostOf(u1).Record(OutFieldValue, {kind, zero}).record = Copy(value, size);
     return 0;
 }
@@ -212,20 +215,20 @@ bool ArgumentIsHex(int id, size_t position) {
 }
 
 void RenderWords(std::ostringstream &line, const Call &call) {
-    const size_t words = call.record.size() / 4;
+    const size_t words = call.record.size() / kWordBytes;
     line << " {";
     if (words <= kWordsShownWhole) {
-        for (size_t index = 0; index < words; ++index) line << (index == 0 ? "" : " ") << call.Word(index * 4);
+        for (size_t index = 0; index < words; ++index) line << (index == 0 ? "" : " ") << call.Word(index * kWordBytes);
     } else {
         bool first = true;
         for (size_t index = 0; index < words; ++index) {
-            const int32_t word = call.Word(index * 4);
+            const int32_t word = call.Word(index * kWordBytes);
             if (word == 0) continue;
-            line << (first ? "" : " ") << '@' << index * 4 << '=' << word;
+            line << (first ? "" : " ") << '@' << index * kWordBytes << '=' << word;
             first = false;
         }
     }
-    for (size_t index = words * 4; index < call.record.size(); ++index) {
+    for (size_t index = words * kWordBytes; index < call.record.size(); ++index) {
         line << " b" << static_cast<int>(call.record[index]);
     }
     line << '}';
@@ -262,7 +265,6 @@ void RenderDouble(std::ostringstream &line, const Call &call) {
 
 void RenderRecord(std::ostringstream &line, const Call &call) {
     if (call.record.empty()) return;
-    constexpr uint32_t kDoubleKind = 4;
     switch (call.id) {
         case OutEmbeddedObject:
             RenderEmbeddedObject(line, call);
@@ -271,7 +273,7 @@ void RenderRecord(std::ostringstream &line, const Call &call) {
             RenderPattern(line, call);
             return;
         case OutFieldValue:
-            if (call.args[0] == kDoubleKind) {
+            if (call.args[0] == kDoubleFieldKind) {
                 RenderDouble(line, call);
                 return;
             }
@@ -325,16 +327,16 @@ void RecordingHost::Install(FilterInstance *instance) {
     VwSetUser(reinterpret_cast<UserWord>(this), 0, instance);
 }
 
-std::vector<std::string> RecordingHost::Lines() const {
+std::vector<std::string> LinesOf(const std::vector<Call> &calls) {
     std::vector<std::string> lines;
-    lines.reserve(calls_.size());
-    for (const Call &call : calls_) lines.push_back(call.Line());
+    lines.reserve(calls.size());
+    for (const Call &call : calls) lines.push_back(call.Line());
     return lines;
 }
 
-std::string RecordingHost::Trace() const {
+std::string TraceOf(const std::vector<Call> &calls) {
     std::string trace;
-    for (const Call &call : calls_) trace += call.Line() + '\n';
+    for (const Call &call : calls) trace += call.Line() + '\n';
     return trace;
 }
 
@@ -350,15 +352,13 @@ Call &RecordingHost::Record(int id, std::vector<uint32_t> args) {
 }
 
 int32_t RecordingHost::AnswerBreak(uint32_t code) {
-    constexpr uint32_t kSlidesOver = 2;
-    constexpr uint32_t kNextSlide = 3;
     lastBreakCode_ = code;
     if (!scriptedBreaks_.empty()) {
         const int32_t answer = scriptedBreaks_.front();
         scriptedBreaks_.pop_front();
         return answer;
     }
-    return code == kSlidesOver || code == kNextSlide ? stopAnswer_ : 0;
+    return code == kBreakSlidesOver || code == kBreakNextSlide ? stopAnswer_ : 0;
 }
 
 }  // namespace ppt95::host

@@ -28,6 +28,15 @@ struct Call {
 
 const char *RoutineName(int id);
 
+// The trace of `calls`: one line a call, as a list or each ended by a newline.
+std::vector<std::string> LinesOf(const std::vector<Call> &calls);
+std::string TraceOf(const std::vector<Call> &calls);
+
+// The OutBreak codes that end the document (the slides are over) and a
+// section (the next slide follows).
+inline constexpr uint32_t kBreakSlidesOver = 2;
+inline constexpr uint32_t kBreakNextSlide = 3;
+
 class RecordingHost {
 public:
     RecordingHost() = default;
@@ -38,8 +47,8 @@ public:
     void Install(FilterInstance *instance);
 
     const std::vector<Call> &calls() const noexcept { return calls_; }
-    std::vector<std::string> Lines() const;
-    std::string Trace() const;  // the lines, each ended by a newline
+    std::vector<std::string> Lines() const { return LinesOf(calls_); }
+    std::string Trace() const { return TraceOf(calls_); }
     void Clear() noexcept { calls_.clear(); }
 
     // Break answers: scripted answers are used first, one per OutBreak call;

@@ -2,11 +2,6 @@
 
 namespace ppt95::host {
 
-namespace {
-constexpr uint32_t kBreakSlidesOver = 2;
-constexpr uint32_t kBreakNextSlide = 3;
-}  // namespace
-
 FilterSession::FilterSession(RecordingHost &host) : host_(host), instance_(VwAllocProc()) {
     if (instance_ != nullptr) host_.Install(instance_);
 }

@@ -20,8 +20,6 @@
 namespace ppt95::host {
 namespace {
 
-constexpr uint32_t kNextSlideBreak = 3;
-constexpr uint32_t kSlidesOverBreak = 2;
 constexpr uint32_t kPictureRecordType = 2012;
 constexpr uint32_t kPictureRecordType2 = 4033;
 constexpr uint32_t kHeaderBytes = 16;
@@ -161,8 +159,8 @@ TEST(RealPresentation, GoingBackToAnEarlierSlideRepeatsItsCalls) {
     auto readSection = [&]() {
         const size_t first = host.calls().size();
         if (session.Section() != VwStatusOk) return std::vector<std::string>{};
-        while (session.Read() == VwStatusOk && host.lastBreakCode() != kNextSlideBreak &&
-               host.lastBreakCode() != kSlidesOverBreak) {
+        while (session.Read() == VwStatusOk && host.lastBreakCode() != kBreakNextSlide &&
+               host.lastBreakCode() != kBreakSlidesOver) {
         }
         std::vector<std::string> lines;
         for (size_t index = first; index < host.calls().size(); ++index) lines.push_back(host.calls()[index].Line());
@@ -175,7 +173,7 @@ TEST(RealPresentation, GoingBackToAnEarlierSlideRepeatsItsCalls) {
         slide.lines = readSection();
         if (slide.lines.empty()) break;
         slides.push_back(slide);
-        if (host.lastBreakCode() != kNextSlideBreak) break;
+        if (host.lastBreakCode() != kBreakNextSlide) break;
     }
     ASSERT_GE(slides.size(), 2u);
 

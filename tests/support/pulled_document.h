@@ -16,17 +16,8 @@ struct PulledDocument {
     host::RunResult result;
     std::vector<host::Call> calls;
 
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        lines.reserve(calls.size());
-        for (const host::Call &call : calls) lines.push_back(call.Line());
-        return lines;
-    }
-    std::string Trace() const {
-        std::string trace;
-        for (const host::Call &call : calls) trace += call.Line() + '\n';
-        return trace;
-    }
+    std::vector<std::string> Lines() const { return host::LinesOf(calls); }
+    std::string Trace() const { return host::TraceOf(calls); }
 };
 
 inline constexpr int kUnlimitedReadCalls = host::FilterSession::kDefaultMaxReadCalls;
