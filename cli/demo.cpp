@@ -38,7 +38,7 @@ struct Options {
 writer::StreamSet PropertyStreams() {
     namespace id = writer::property_id;
     writer::StreamSet streams;
-    streams["\005SummaryInformation"] =
+    streams[writer::kSummaryStreamName] =
         writer::PropertySetWriter{}
             .Add(writer::PropertySection::Summary()
                      .CodePage(kWesternCodePage)
@@ -46,7 +46,7 @@ writer::StreamSet PropertyStreams() {
                      .String(id::kSubject, "What the import filter reads")
                      .String(id::kAuthor, "The ppt95 project"))
             .Build();
-    streams["\005DocumentSummaryInformation"] =
+    streams[writer::kDocumentSummaryStreamName] =
         writer::PropertySetWriter{}
             .Add(writer::PropertySection::DocumentSummary().CodePage(kWesternCodePage).String(id::kCompany,
                                                                                                "ppt95"))

@@ -150,8 +150,8 @@ writer::DocumentSpec Deck() {
     // Saved documents close their document container with this atom; the
     // master list is then not the stream's last record.
     deck.documentEndAtom = true;
-    deck.extraStreams["\005SummaryInformation"] = SummaryStream();
-    deck.extraStreams["\005DocumentSummaryInformation"] = DocumentSummaryStream();
+    deck.extraStreams[writer::kSummaryStreamName] = SummaryStream();
+    deck.extraStreams[writer::kDocumentSummaryStreamName] = DocumentSummaryStream();
     return deck;
 }
 

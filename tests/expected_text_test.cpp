@@ -15,6 +15,7 @@
 #include "host/recording_host.h"
 #include "host/session.h"
 #include "host/writer/presentation.h"
+#include "host/writer/property_set_writer.h"
 
 namespace ppt95::host {
 namespace {
@@ -341,7 +342,7 @@ TEST_P(ExpectedTextTest, SectionStartAndContentGiveTheWorkedOutTrace) {
     ExpectSameLines(host.Lines(), ExpectedSectionStart());
     // Both property streams are asked for, by name, from the host's file;
     // neither exists, and nothing is sent for them.
-    std::vector<std::string> opened = {"\005SummaryInformation", "\005DocumentSummaryInformation"};
+    std::vector<std::string> opened = {w::kSummaryStreamName, w::kDocumentSummaryStreamName};
     if (kind == FileKind::kCompound) opened.insert(opened.begin(), w::kDocumentStreamName);
     EXPECT_EQ(file->counts().openedNames, opened);
 

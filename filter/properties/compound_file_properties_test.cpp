@@ -23,8 +23,8 @@ using host::CompoundFile;
 using Lines = std::vector<std::string>;
 namespace id = writer::property_id;
 
-constexpr const char *kSummaryStream = "\005SummaryInformation";
-constexpr const char *kDocumentSummaryStream = "\005DocumentSummaryInformation";
+using writer::kDocumentSummaryStreamName;
+using writer::kSummaryStreamName;
 
 using Routine = uint32_t (*)(BufferedReader *, uint32_t *, FilterInstance *);
 
@@ -66,7 +66,7 @@ TEST(SamplePresentation, SummaryPropertiesArriveWithTheirCodePage) {
     ASSERT_TRUE(opened.file) << opened.message;
     uint32_t charSet = 0x00030100;
     uint32_t status = 99;
-    const Lines summary = ReadStream(*opened.file, kSummaryStream, &SUMHandleSummaryInformation, charSet, &status);
+    const Lines summary = ReadStream(*opened.file, kSummaryStreamName, &SUMHandleSummaryInformation, charSet, &status);
     EXPECT_EQ(status, 0u);
     ASSERT_FALSE(summary.empty());
     EXPECT_EQ(summary.front(), "OutCodePage 0x14E40100 0 0");
@@ -76,7 +76,7 @@ TEST(SamplePresentation, SummaryPropertiesArriveWithTheirCodePage) {
     EXPECT_EQ(charSet, 0x14E40100u);
 
     const Lines documentSummary =
-        ReadStream(*opened.file, kDocumentSummaryStream, &SUMHandleDocumentSummaryInformation, charSet, &status);
+        ReadStream(*opened.file, kDocumentSummaryStreamName, &SUMHandleDocumentSummaryInformation, charSet, &status);
     EXPECT_EQ(status, 0u);
     EXPECT_EQ(documentSummary, (Lines{"OutCodePage 0x14E40100 0 0", "OutTagBegin 0xA0010004 61 {61}",
                                       "OutCharSet 0x14E40100", "OutChar 32 ' '", "OutTagEnd 0xA0010004 -1"}));
@@ -85,10 +85,10 @@ TEST(SamplePresentation, SummaryPropertiesArriveWithTheirCodePage) {
 
 TEST(WrittenCompoundFile, BothStreamsCarryTheCharacterSetAcross) {
     writer::StreamSet streams;
-    streams[kSummaryStream] = writer::PropertySetWriter()
+    streams[kSummaryStreamName] = writer::PropertySetWriter()
                                   .Add(writer::PropertySection::Summary().CodePage(932).String(id::kTitle, "\x82\xA0"))
                                   .Build();
-    streams[kDocumentSummaryStream] =
+    streams[kDocumentSummaryStreamName] =
         writer::PropertySetWriter()
             .Add(writer::PropertySection::DocumentSummary().String(id::kCompany, "\x82\xA0"))
             .Add(writer::PropertySection::UserDefined().Dictionary({{2, "Due"}}).Time(2, uint64_t{1} << 32))
@@ -98,11 +98,11 @@ TEST(WrittenCompoundFile, BothStreamsCarryTheCharacterSetAcross) {
 
     uint32_t charSet = 0x00030100;
     uint32_t status = 99;
-    const Lines summary = ReadStream(*opened.file, kSummaryStream, &SUMHandleSummaryInformation, charSet, &status);
+    const Lines summary = ReadStream(*opened.file, kSummaryStreamName, &SUMHandleSummaryInformation, charSet, &status);
     EXPECT_EQ(summary, (Lines{"OutCodePage 0x13A40000 0 0", "OutTagBegin 0xA0010004 6 {6}", "OutCharSet 0x13A40000",
                               "OutChar 33440", "OutTagEnd 0xA0010004 -1"}));
     const Lines second =
-        ReadStream(*opened.file, kDocumentSummaryStream, &SUMHandleDocumentSummaryInformation, charSet, &status);
+        ReadStream(*opened.file, kDocumentSummaryStreamName, &SUMHandleDocumentSummaryInformation, charSet, &status);
     EXPECT_EQ(status, 0u);
     ASSERT_GE(second.size(), 5u);
     EXPECT_EQ(Lines(second.begin(), second.begin() + 5),

@@ -142,7 +142,7 @@ protected:
 
 // A document summary stream holding the company only (host number 61).
 void AddCompanyProperty(writer::DocumentSpec &plan) {
-    plan.extraStreams["\005DocumentSummaryInformation"] =
+    plan.extraStreams[writer::kDocumentSummaryStreamName] =
         writer::PropertySetWriter()
             .Add(writer::PropertySection::DocumentSummary().String(writer::property_id::kCompany, "Co"))
             .Build();
@@ -150,7 +150,7 @@ void AddCompanyProperty(writer::DocumentSpec &plan) {
 
 TEST_P(SectionTest, FirstSectionSendsPropertiesBetweenSectionTypeAndPalette) {
     writer::DocumentSpec plan = Document({Slide(kMasterId)});
-    plan.extraStreams["\005SummaryInformation"] = writer::PropertySetWriter()
+    plan.extraStreams[writer::kSummaryStreamName] = writer::PropertySetWriter()
                                                       .Add(writer::PropertySection::Summary().CodePage(1252).String(
                                                           writer::property_id::kTitle, "Title"))
                                                       .Build();

@@ -17,6 +17,10 @@ namespace ppt95::writer {
 using Bytes = std::vector<uint8_t>;
 using FormatId = std::array<uint8_t, 16>;
 
+// The names the two property streams are stored under beside the document stream.
+inline constexpr const char *kSummaryStreamName = "\005SummaryInformation";
+inline constexpr const char *kDocumentSummaryStreamName = "\005DocumentSummaryInformation";
+
 // Stored bytes of the three section formats.
 extern const FormatId kSummaryFormatId;
 extern const FormatId kDocumentSummaryFormatId;
