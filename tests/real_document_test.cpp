@@ -29,9 +29,9 @@ struct Section {
 };
 
 // Splits a trace at each OutSectionType: one entry per section.
-std::vector<Section> SplitSections(const RecordingHost &host) {
+std::vector<Section> SplitSections(const std::vector<Call> &calls) {
     std::vector<Section> sections;
-    for (const Call &call : host.calls()) {
+    for (const Call &call : calls) {
         if (call.id == OutSectionType) sections.emplace_back();
         if (!sections.empty()) sections.back().lines.push_back(call.Line());
     }
@@ -75,14 +75,13 @@ std::string PropertyText(const std::vector<std::string> &lines, uint32_t number)
 TEST(RealPresentation, EverySlideIsOneSectionWithPaletteAndHeader) {
     auto opened = CompoundFile::OpenPath(testing::kRealPresentationPath);
     ASSERT_NE(opened.file, nullptr) << opened.message;
-    RecordingHost host;
-    FilterSession session(host);
-    const RunResult result = session.Run(opened.file->file());
+    const testing::PulledDocument pulled = testing::PullFile(opened.file->file());
+    const RunResult &result = pulled.result;
     ASSERT_EQ(result.openStatus, VwStatusOk);
     EXPECT_FALSE(result.callLimitReached);
     EXPECT_TRUE(result.endOfData || result.slidesOver);
 
-    const std::vector<Section> sections = SplitSections(host);
+    const std::vector<Section> sections = SplitSections(pulled.calls);
     ASSERT_GE(sections.size(), 1u);
     EXPECT_EQ(static_cast<int>(sections.size()), result.sections);
     for (const Section &section : sections) {
@@ -90,7 +89,6 @@ TEST(RealPresentation, EverySlideIsOneSectionWithPaletteAndHeader) {
         EXPECT_EQ(CountCalls(section, "OutPaletteEnd"), 1);
         EXPECT_EQ(CountCalls(section, "OutGraphicSectionInfo"), 1);
     }
-    session.Close();
     EXPECT_EQ(opened.file->openStreams(), 0) << "every stream the filter opened is closed again";
 }
 
