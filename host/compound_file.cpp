@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 namespace ppt95::host {
 
@@ -38,6 +39,7 @@ struct StreamFile {
 };
 
 constexpr int32_t kStreamQueryAnswer = 1;
+constexpr size_t kCopyChunkBytes = 4096;  // what ReadCompoundStream asks the stream for at a time
 
 template <class T>
 T *Self(HostFile *file) noexcept {
@@ -128,6 +130,7 @@ void InstallStream(HostFile &file) {
 // A child HostFile for the named stream, or null with the reason.
 HostFile *OpenChild(const std::shared_ptr<Shared> &shared, const std::string &name, CompoundError *error) {
     GsfInput *input = gsf_infile_child_by_name(shared->infile, name.c_str());
+    // A storage answers a child count; only a plain stream can be read.
     if (input == nullptr || (GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0)) {
         if (input != nullptr) g_object_unref(input);
         shared->lastOpenError = CompoundError::kNoSuchStream;
@@ -256,7 +259,7 @@ std::vector<uint8_t> ReadCompoundStream(const std::string &path, const std::stri
     HostFile *stream = opened.file->OpenStream(name, &error);
     if (stream == nullptr) throw std::runtime_error(path + ": " + name + ": " + CompoundErrorText(error));
     std::vector<uint8_t> bytes;
-    uint8_t buffer[4096];
+    uint8_t buffer[kCopyChunkBytes];
     uint32_t count = 0;
     while (stream->read(stream, buffer, sizeof(buffer), &count) == kCompoundOk && count != 0) {
         bytes.insert(bytes.end(), buffer, buffer + count);
