@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "host/writer/compound_writer.h"
+#include "tests/support/host_file_calls.h"
 #include "tests/support/real_presentation.h"
 
 namespace ppt95::host {
@@ -26,24 +27,10 @@ using Child = std::unique_ptr<HostFile, ChildDeleter>;
 // Opens a stream the way the filter does: through the container's open
 // operation with a StreamSpec naming it.
 Child OpenByName(HostFile *container, const std::string &name, int32_t *status = nullptr) {
-    StreamSpec request{};
-    request.parent = container;
-    std::snprintf(request.name, sizeof(request.name), "%s", name.c_str());
-    HostFile *created = nullptr;
-    const int32_t result = container->open(&created, HostOpenByName, &request, HostOpenFlags);
-    if (status != nullptr) *status = result;
-    return Child(result == 0 ? created : nullptr);
+    return Child(testing::OpenStreamByName(container, name, status));
 }
 
-std::vector<uint8_t> ReadAll(HostFile *file, uint32_t chunk = 4096) {
-    std::vector<uint8_t> bytes;
-    std::vector<uint8_t> buffer(chunk);
-    uint32_t count = 0;
-    while (file->read(file, buffer.data(), chunk, &count) == 0 && count != 0) {
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + count);
-    }
-    return bytes;
-}
+using testing::ReadAll;
 
 std::string TempPath(const std::string &name) {
     return (std::filesystem::temp_directory_path() / ("ppt95-compound-" + std::to_string(getpid()) + "-" + name)).string();

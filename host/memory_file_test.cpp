@@ -6,30 +6,18 @@
 
 #include <cstring>
 
+#include "tests/support/host_file_calls.h"
+
 namespace ppt95::host {
 namespace {
 
 constexpr int32_t kOk = 0;
 
 HostFile *OpenByName(MemoryFile &container, const char *name) {
-    StreamSpec request{};
-    request.parent = container.file();
-    std::strncpy(request.name, name, sizeof(request.name) - 1);
-    HostFile *child = nullptr;
-    if (container.file()->open(&child, HostOpenByName, &request, HostOpenFlags) != kOk) return nullptr;
-    return child;
+    return testing::OpenStreamByName(container.file(), name);
 }
 
-Bytes ReadAll(HostFile *file, uint32_t max) {
-    Bytes all;
-    for (;;) {
-        uint8_t buffer[64];
-        uint32_t count = 0;
-        if (file->read(file, buffer, std::min<uint32_t>(max, sizeof(buffer)), &count) != kOk || count == 0) break;
-        all.insert(all.end(), buffer, buffer + count);
-    }
-    return all;
-}
+using testing::ReadAll;
 
 TEST(MemoryStream, IsTheDocumentStreamItself) {
     auto stream = MemoryFile::Stream({1, 2, 3});
