@@ -97,7 +97,7 @@ protected:
         w.End();
     }
 
-    // Writes the container (after `prefix` bytes of other data), places the
+    // Writes the container (followed by `trailer`), places the
     // reader on its first child and emits it; the trace is what the host saw.
     void EmitFrame(const FrameSpec &plan, uint32_t mode = kOwnText, ByteOrder order = ByteOrder::kLittle,
                    const host::Bytes &trailer = {}) {
