@@ -5,21 +5,22 @@
 #include "io/buffered_reader.h"
 #include "platform/global_memory.h"
 #include "ppt95/filter.h"
+#include "tests/faults/allocation_limit.h"
 
 namespace ppt95 {
 namespace {
 
 using platform::FailAllocationsAfter;
 
-class AllocationFaults : public testing::Test {
+class AllocationFaults : public ::testing::Test {
 protected:
-    void TearDown() override { FailAllocationsAfter(-1); }
+    void TearDown() override { testing::StopFailingAllocations(); }
 };
 
 TEST_F(AllocationFaults, AllocProcGivesNullWhenMemoryIsShort) {
     FailAllocationsAfter(0);
     EXPECT_EQ(VwAllocProc(), nullptr);
-    FailAllocationsAfter(-1);
+    testing::StopFailingAllocations();
     FilterInstance *instance = VwAllocProc();
     EXPECT_NE(instance, nullptr);
     VwFreeProc(instance);

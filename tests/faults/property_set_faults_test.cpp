@@ -10,13 +10,14 @@
 #include "io/buffered_reader.h"
 #include "platform/global_memory.h"
 #include "ppt95/filter.h"
+#include "tests/faults/allocation_limit.h"
 
 namespace ppt95 {
 namespace {
 
 using platform::FailAllocationsAfter;
 
-class PropertySetFaults : public testing::Test {
+class PropertySetFaults : public ::testing::Test {
 protected:
     PropertySetFaults()
         : file_(host::MemoryFile::Stream(
@@ -28,7 +29,7 @@ protected:
         host_.Install(instance_);
     }
     ~PropertySetFaults() override {
-        FailAllocationsAfter(-1);
+        testing::StopFailingAllocations();
         DestroyReader(reader_);
         VwFreeProc(instance_);
     }
@@ -37,7 +38,7 @@ protected:
         uint32_t charSet = 0;
         FailAllocationsAfter(allocationsThatSucceed);
         const uint32_t status = SUMHandleSummaryInformation(reader_, &charSet, instance_);
-        FailAllocationsAfter(-1);
+        testing::StopFailingAllocations();
         return status;
     }
 
