@@ -20,7 +20,6 @@ constexpr char kFormatName[] = "PowerPoint";
 constexpr char kDocumentStreamName[] = "PowerPoint Document";
 constexpr int kLittleEndianMarker = 3;
 constexpr uint32_t kDocumentEndUnknown = 0xFFFFFFFF;
-constexpr uint32_t kHeaderBytes = kRecordHeaderSize;
 
 static_assert(sizeof(kFormatName) == 11);
 static_assert(sizeof(kDocumentStreamName) <= sizeof(StreamSpec::name));
@@ -93,18 +92,6 @@ void PutEntry(Handle &table, uint32_t index, const Entry &entry) noexcept {
     entries[index] = entry;
 }
 
-// Takes the record's block away from it, so that it is not released.
-Handle TakePayload(RecordInfo &record) noexcept {
-    Handle block = record.RecordPayload;
-    record.RecordPayload = nullptr;
-    return block;
-}
-
-void Replace(Handle &kept, Handle block) noexcept {
-    platform::GlobalFree(kept);
-    kept = block;
-}
-
 template <typename T>
 T PayloadValue(const RecordInfo &record) noexcept {
     T value{};
@@ -137,7 +124,7 @@ void AddFont(FilterInstance &instance, Scan &scan, Handle font) noexcept {
 
 void AddPicture(FilterInstance &instance, Scan &scan, const RecordInfo &record) noexcept {
     PictureEntry entry{};
-    entry.PictureHeaderPos = record.RecordEnd - record.RecordLength - kHeaderBytes;
+    entry.PictureHeaderPos = PayloadStart(record) - kRecordHeaderSize;
     entry.PictureNumber = 0;
     PutEntry(instance.doc.PictureTable, scan.pictures, entry);
     ++scan.pictures;
@@ -194,19 +181,19 @@ void HandleSlideIdentity(FilterInstance &instance, const Scan &scan, const Recor
 
 void HandleMasterColours(FilterInstance &instance, const Scan &scan, RecordInfo &record) noexcept {
     DocumentState &doc = instance.doc;
-    if (scan.masterKind == MasterKind::kMasterContainer) Replace(doc.FirstMasterColours, TakePayload(record));
-    if (scan.masterKind == MasterKind::kMasterListSlide) Replace(doc.SecondMasterColours, TakePayload(record));
+    if (scan.masterKind == MasterKind::kMasterContainer) KeepPayload(doc.FirstMasterColours, record);
+    if (scan.masterKind == MasterKind::kMasterListSlide) KeepPayload(doc.SecondMasterColours, record);
 }
 
 // Only a master's first style atom is kept; the scan then leaves the master.
 void HandleMasterStyle(FilterInstance &instance, const Scan &scan, RecordInfo &record) noexcept {
     DocumentState &doc = instance.doc;
     if (scan.masterKind == MasterKind::kMasterContainer) {
-        Replace(doc.FirstMasterStyle, TakePayload(record));
+        KeepPayload(doc.FirstMasterStyle, record);
         doc.FirstMasterStylePos = record.RecordEnd;
         JumpForward(instance, SaturatingEnd(scan.masterContainer.end, scan.masterContainer.length));
     } else if (scan.masterKind == MasterKind::kMasterListSlide) {
-        Replace(doc.SecondMasterStyle, TakePayload(record));
+        KeepPayload(doc.SecondMasterStyle, record);
         doc.SecondMasterStylePos = record.RecordEnd;
         JumpForward(instance, SaturatingEnd(scan.masterListSlide.end, scan.masterListSlide.length));
     }

@@ -49,6 +49,20 @@ inline void ReleasePayload(RecordInfo &record) noexcept {
     record.RecordPayload = platform::GlobalFree(record.RecordPayload);
 }
 
+// Takes the record's block away from it, so that releasing the record
+// leaves the block alone.
+inline Handle TakePayload(RecordInfo &record) noexcept {
+    Handle block = record.RecordPayload;
+    record.RecordPayload = nullptr;
+    return block;
+}
+
+// Frees the block kept so far and keeps the record's instead.
+inline void KeepPayload(Handle &kept, RecordInfo &record) noexcept {
+    platform::GlobalFree(kept);
+    kept = TakePayload(record);
+}
+
 // Where the record's payload starts, for an atom that was skipped to its end.
 inline uint32_t PayloadStart(const RecordInfo &record) noexcept { return record.RecordEnd - record.RecordLength; }
 

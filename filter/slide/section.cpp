@@ -107,12 +107,6 @@ void TakeSlideFrame(FilterInstance &instance, Walk &walk, RecordInfo &record) no
     ReleasePayload(record);
 }
 
-void KeepSlideStyle(Walk &walk, RecordInfo &record) noexcept {
-    platform::GlobalFree(walk.slideStyle);
-    walk.slideStyle = record.RecordPayload;
-    record.RecordPayload = nullptr;
-}
-
 // The string that a placeholder settings atom's switches send where.
 uint32_t PlaceholderSwitchesOf(const ResumeState &resume) noexcept {
     uint32_t switches = 0;
@@ -196,7 +190,7 @@ bool WalkLeadingAtoms(FilterInstance &instance, Walk &walk) noexcept {
             case record_type::kSkippedContainer1008: DocSkip(instance, record.RecordLength); break;
             case record_type::kColourTableAtom: walk.found |= kFoundColours; break;
             case record_type::kStyleAtom:
-                KeepSlideStyle(walk, record);
+                KeepPayload(walk.slideStyle, record);
                 walk.found |= kFoundStyle;
                 break;
             case record_type::kObjectAtom:

@@ -61,12 +61,6 @@ struct FrameGeometry {
     TextFlagsAtom flags{};
 };
 
-void KeepBlock(Handle &kept, RecordInfo &record) noexcept {
-    platform::GlobalFree(kept);
-    kept = record.RecordPayload;
-    record.RecordPayload = nullptr;
-}
-
 uint32_t TakeReference(RecordInfo &record) noexcept {
     uint32_t value = 0;
     {
@@ -144,11 +138,11 @@ bool TakeRecord(FilterInstance &instance, TextFrame &frame, WalkResult &walk, Re
         case record_type::kTextDataRecord:
             return TakeTextData(instance, frame, walk, record);
         case record_type::kTextFlagsAtom:
-            KeepBlock(walk.textFlags, record);
+            KeepPayload(walk.textFlags, record);
             walk.marks |= mark::kTextFlags;
             break;
         case record_type::kTextBoxAtom:
-            KeepBlock(walk.textBox, record);
+            KeepPayload(walk.textBox, record);
             walk.marks |= mark::kTextBox;
             break;
         case record_type::kRulerReferenceAtom:
