@@ -27,7 +27,6 @@ constexpr int32_t kWholeAdjust = 21600;
 constexpr int32_t kHalfTurn = 2880;  // sixteenths of a degree
 constexpr int32_t kQuarterTurn = 1440;
 
-enum TransformKind : uint32_t { kIdentityEntry = 1, kRotationEntry = 2, kMirrorEntry = 16 };
 constexpr uint32_t kMirrorValue = 0xFFFF0001;
 constexpr uint32_t kTransformListHeaderSize = 4;
 

@@ -42,6 +42,10 @@ constexpr uint32_t kTransforms = 265;
 constexpr uint32_t kPictureFill = 271;
 }  // namespace attr_code
 
+// Kinds of a transform entry, in the transform attribute and in a rotated
+// text frame.
+enum TransformKind : uint32_t { kIdentityEntry = 1, kRotationEntry = 2, kMirrorEntry = 16 };
+
 // Values of the back mode and draw mode attributes.
 constexpr uint32_t kTransparentBackMode = 1;
 constexpr uint32_t kOpaqueBackMode = 2;

@@ -38,7 +38,6 @@ constexpr int32_t kRotatedFrameRightMargin = 75;
 constexpr int32_t kRotationUnitsPerDegree = 16;
 constexpr int32_t kHostAngleUnitsPerDegree = 10;
 constexpr uint32_t kRotatedFrameSize = 24;
-constexpr uint32_t kRotationEntry = 2;
 
 // The text box atom's values: 0 unused, then left, top, right, bottom.
 constexpr int kBoxLeft = 1;
