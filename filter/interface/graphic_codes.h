@@ -1,5 +1,6 @@
-// The host's codes for graphic objects and attributes, and the mode values
-// the filter sets; drawing, text frames and fills all send them.
+// The host's codes for graphic objects and attributes, the transform and
+// mode values, and the setters for the modes: drawing, text frames and fills
+// all send them.
 #pragma once
 
 #include <cstdint>
