@@ -150,6 +150,7 @@ HostFile *OpenChild(const std::shared_ptr<Shared> &shared, const std::string &na
 }
 
 int32_t ContainerOpen(HostFile **created, uint32_t /*code*/, const StreamSpec *request, uint32_t /*flags*/) {
+    if (created == nullptr) return kCompoundFailed;
     if (request == nullptr || request->parent == nullptr || request->parent->open != &ContainerOpen) {
         return kCompoundNotContainer;
     }
