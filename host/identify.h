@@ -1,0 +1,44 @@
+// What a file is, by its content alone: the kinds of file an archive of old
+// presentations holds, with the facts that tell them apart.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/model/document.h"
+
+namespace ppt95::identify {
+
+enum class Kind {
+    PowerPoint95,         // PRONOM fmt/125
+    DualStorage,          // PowerPoint 95 and PowerPoint 97 in one file; its PowerPoint 95 part is read
+    PowerPoint97,         // PowerPoint 97-2003 (and later binary files)
+    OlderPowerPoint,      // PowerPoint 4 and before
+    EncryptedPresentation,
+    OtherCompoundFile,
+    NotCompoundFile,
+    Missing,
+    Unreadable,
+};
+
+struct Identification {
+    Kind kind = Kind::NotCompoundFile;
+    std::string name;                 // "PowerPoint 95", "PowerPoint 97-2003", ...
+    std::string pronom;               // "fmt/125" where one applies, else empty
+    std::optional<model::ByteOrder> byteOrder;
+    std::optional<int> slides;
+    std::optional<int> codePage;
+    std::string storage;              // the storage that holds the PowerPoint 95 stream ("" for the root)
+    std::string detail;               // one line: what was found, for a person
+    bool readable() const { return kind == Kind::PowerPoint95 || kind == Kind::DualStorage; }
+};
+
+const char *NameOf(Kind kind);        // stable identifier: "powerpoint95", "dual-storage", ...
+
+Identification Identify(const std::filesystem::path &file);
+Identification IdentifyBytes(const std::vector<uint8_t> &bytes);
+
+}  // namespace ppt95::identify

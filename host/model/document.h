@@ -1,0 +1,267 @@
+// The document model: what a presentation holds, built from the filter's
+// output calls and shared by every output format (text, Markdown, JSON,
+// properties, pictures, rendering). Nothing here refers to the calls
+// themselves: coordinates are document units (576 per inch, as the section
+// header says), colours are resolved against the slide's palette, text is
+// UTF-8.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace ppt95::model {
+
+struct Point {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool operator==(const Point &) const = default;
+};
+
+struct Rect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    int32_t width() const { return right - left; }
+    int32_t height() const { return bottom - top; }
+    bool operator==(const Rect &) const = default;
+};
+
+struct Rgb {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    bool operator==(const Rgb &) const = default;
+};
+
+// A colour that may be absent (the filter sent "no colour", or a palette
+// index the palette does not hold).
+using Colour = std::optional<Rgb>;
+
+enum class PenStyle { Solid, Dash, Dot, DashDot, None };
+
+struct Pen {
+    PenStyle style = PenStyle::Solid;
+    int32_t width = 0;  // document units; 0 is the thinnest line
+    Colour colour;
+};
+
+enum class BrushKind {
+    Solid,
+    None,
+    Pattern,      // an 8x8 monochrome bitmap: set bits in the foreground colour
+    Gradient,
+    Background,   // fill kind 2: the slide's background shows through
+    PictureFill,  // a picture tiled or stretched over the shape
+};
+
+struct Gradient {
+    int kind = 0;    // 0 linear, 2 from a focus point outwards
+    int focusX = 0;  // percent of the box
+    int focusY = 0;
+    int angle = 0;   // degrees
+    Colour from;     // the brush colour
+    Colour to;       // the background colour sent with the gradient
+};
+
+struct Brush {
+    BrushKind kind = BrushKind::None;
+    Colour colour;               // solid colour, pattern foreground, gradient start
+    Colour background;           // pattern background (nullopt: transparent)
+    std::array<uint8_t, 8> pattern{};  // rows, top first, leftmost pixel in the high bit
+    Gradient gradient;
+    int picture = -1;            // index into Document::pictures for PictureFill
+};
+
+// Applied to an object in order: rotations about a centre, mirrors about a
+// vertical axis through the centre.
+struct Transform {
+    enum class Kind { Rotation, Mirror };
+    Kind kind = Kind::Rotation;
+    Point centre;
+    int32_t angle = 0;  // tenths of a degree, counter-clockwise as the document states it
+};
+
+enum class ShapeKind {
+    Polygon,    // closed point list
+    Polyline,   // open point list
+    Curve,      // closed Bezier path: a start point, then (guide, guide, end) triples
+    Line,       // points[0] to points[1]
+    Box,        // bounds
+    RoundedBox, // bounds, corner
+    Arc,        // open arc of the ellipse in bounds from startAngle to endAngle
+    Pie,        // closed arc (a chord or pie as the document gives it)
+};
+
+struct Shape {
+    ShapeKind kind = ShapeKind::Polygon;
+    std::vector<Point> points;
+    Rect bounds;          // box of boxes and arcs; bounding box of point lists
+    Point corner;         // rounded box corner width and height
+    int32_t startAngle = 0;  // tenths of a degree
+    int32_t endAngle = 0;
+    Pen pen;
+    Brush brush;
+    std::vector<Transform> transforms;
+    int source = 0;       // which shape kind of the document drew it (0-4095), -1 when not a shape
+};
+
+// A group the filter opens around several shapes (the balloon's body and
+// pointer, for instance).
+struct Group {
+    Rect bounds;
+    std::vector<Shape> shapes;
+};
+
+enum class Alignment { Left, Centre, Right, Justify };
+
+enum class FieldKind { None, SlideNumber, Date, Time, DateTime };
+
+struct Run {
+    std::string text;            // UTF-8; tabs as '\t', line breaks as '\n'
+    std::string font;            // the document's font name
+    double size = 0;             // points
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool shadow = false;
+    int baseline = 0;            // +1 raised, -1 lowered, 0 neither
+    Colour colour;
+    uint32_t charSet = 0;        // the character-set code the run was converted from
+    FieldKind field = FieldKind::None;
+};
+
+struct Bullet {
+    std::string character;       // UTF-8
+    std::string font;
+    double size = 0;             // points
+    Colour colour;
+    int32_t indent = 0;          // document units from the bullet to the text
+};
+
+enum class TabKind { Left, Centre, Right, Decimal };
+
+struct TabStop {
+    TabKind kind = TabKind::Left;
+    int32_t position = 0;        // document units from the frame's left edge
+};
+
+struct Spacing {
+    bool proportional = true;    // true: lines (1.0 = single); false: points
+    double value = 0;
+};
+
+struct Paragraph {
+    Alignment alignment = Alignment::Left;
+    int32_t firstIndent = 0;     // document units, the first line
+    int32_t indent = 0;          // document units, the other lines
+    Spacing lineSpacing{true, 1.0};
+    Spacing spaceBefore{true, 0};
+    Spacing spaceAfter{true, 0};
+    std::optional<Bullet> bullet;
+    int level = 0;               // 0 for the outermost indent of the frame
+    std::vector<Run> runs;
+    std::string text() const;    // the runs' text joined
+};
+
+enum class VerticalAnchor { Top, Middle, Bottom };
+
+struct TextFrame {
+    Rect bounds;
+    bool wrap = true;
+    VerticalAnchor anchor = VerticalAnchor::Top;
+    uint32_t switches = 0;       // the frame switches as sent, for what the fields above do not say
+    bool vertical = false;       // text runs top to bottom
+    std::optional<Transform> rotation;
+    std::vector<TabStop> tabs;
+    std::vector<Paragraph> paragraphs;
+    bool fromMaster = false;     // drawn by the master pass (date, footer, slide number)
+    std::string text() const;    // paragraphs joined by '\n'
+};
+
+struct PictureRef {
+    int picture = -1;            // index into Document::pictures
+    Rect frame;                  // where the picture goes, before cropping
+    Rect crop;                   // document units cut from each side (left, top, right, bottom)
+    std::vector<Transform> transforms;
+};
+
+using Item = std::variant<Shape, Group, TextFrame, PictureRef>;
+
+struct Slide {
+    int number = 0;              // 1-based, in document order
+    Rect bounds;                 // the slide's box
+    int unitsPerInch = 576;
+    std::vector<Rgb> palette;
+    Colour backgroundColour;
+    Brush background;
+    std::vector<Item> items;     // in drawing order: the master's objects first
+    bool damaged = false;        // the document ended inside this slide
+    std::string title() const;   // the text of the slide's first own text frame, one line
+    std::string text() const;    // every own text frame's text, frames joined by '\n'
+};
+
+enum class PictureKind { Wmf, Emf, Pict, Bmp, Png, Jpeg, Gif, Tiff, Unknown };
+
+struct Picture {
+    std::string stream;          // the stream that holds the data ("PowerPoint Document")
+    uint32_t position = 0;       // data start in that stream
+    uint32_t length = 0;
+    PictureKind kind = PictureKind::Unknown;
+    std::vector<uint8_t> data;   // the bytes as stored (empty when they could not be read)
+    std::vector<int> slides;     // numbers of the slides that show it
+};
+
+const char *ExtensionOf(PictureKind kind);  // "wmf", "emf", ..., "bin"
+const char *NameOf(PictureKind kind);       // "WMF", "EMF", ...
+PictureKind PictureKindOf(const std::vector<uint8_t> &data);  // by signature
+
+// A point in time as stored (days since 1 January 1601, UTC), with its ISO 8601 form.
+struct Time {
+    double days = 0;
+    std::string Iso8601() const;   // "2026-12-23T16:58:19Z"
+};
+
+// A document property: a standard one by name (title, author, ...) or a
+// user-defined one by its own name.
+struct Property {
+    std::string name;
+    bool userDefined = false;
+    using Value = std::variant<std::monostate, std::string, int64_t, double, bool, Time>;
+    Value value;
+};
+
+enum class ByteOrder { LittleEndian, BigEndian };
+
+// What the build met that the output may lack; `ppt95` reports these as
+// warnings with their counts.
+struct Warnings {
+    std::vector<int> damagedSlides;   // slides the document ended inside
+    int unreadablePictures = 0;       // pictures whose data could not be read
+    int unconvertedCharacters = 0;    // characters no character set could convert
+    bool any() const { return !damagedSlides.empty() || unreadablePictures != 0 || unconvertedCharacters != 0; }
+};
+
+struct Document {
+    std::string format = "PowerPoint 95";
+    ByteOrder byteOrder = ByteOrder::LittleEndian;
+    std::vector<Property> properties;
+    std::vector<std::string> fonts;     // every font name the slides use, in order of first use
+    std::vector<Picture> pictures;
+    std::vector<Slide> slides;
+    int masters = 0;                    // masters the document holds
+    Warnings warnings;
+
+    const Property *property(const std::string &name) const;  // by name, standard or user-defined
+    std::string title() const;          // the "title" property, else the first slide's title
+    int words() const;                  // words of every slide's own text
+};
+
+// Words of a text: runs of characters between white space.
+int CountWords(const std::string &utf8);
+
+}  // namespace ppt95::model

@@ -1,0 +1,45 @@
+// Loading a presentation into the document model: identification, the
+// filter's pass over the slides asked for, and the failures a person can act
+// on. One Loader per file; loaders share nothing, so files load in parallel.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/model/document.h"
+
+namespace ppt95::model {
+
+// Why a file could not be read, from the outside in.
+enum class Failure {
+    None,
+    Missing,              // no such file
+    Unreadable,           // it exists but cannot be read
+    NotCompoundFile,
+    NoPresentationStream, // a compound file without "PowerPoint Document"
+    LaterPowerPoint,      // PowerPoint 97 or later
+    OlderPowerPoint,      // before PowerPoint 95
+    Encrypted,
+    CannotOpen,           // the filter could not open the document
+};
+
+struct LoadOptions {
+    std::vector<int> slides;    // 1-based slide numbers in the order wanted; empty: every slide
+    bool pictureData = true;    // read the pictures' bytes
+};
+
+struct LoadResult {
+    Failure failure = Failure::None;
+    std::string reason;         // one line for a person, without the file name
+    Document document;          // complete when failure is None
+};
+
+LoadResult Load(const std::filesystem::path &file, const LoadOptions &options = {});
+// The same over the bytes of a whole compound file.
+LoadResult LoadBytes(const std::vector<uint8_t> &bytes, const LoadOptions &options = {});
+
+// "5,2-3" -> {5, 2, 3}; an empty list on a malformed text, with `error` set.
+std::vector<int> ParseSlideList(const std::string &text, std::string &error);
+
+}  // namespace ppt95::model
