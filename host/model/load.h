@@ -1,6 +1,7 @@
-// Loading a presentation into the document model: identification, the
-// filter's pass over the slides asked for, and the failures a person can act
-// on. One Loader per file; loaders share nothing, so files load in parallel.
+// Loading a presentation into the document model: the filter's pass over
+// the slides asked for, and the failures a person can act on. The caller
+// identifies the file first (host/identify.h) and loads only what reads as
+// PowerPoint 95. One Loader per file; loaders share nothing, so files load in parallel.
 #pragma once
 
 #include <filesystem>
@@ -27,6 +28,7 @@ enum class Failure {
 struct LoadOptions {
     std::vector<int> slides;    // 1-based slide numbers in the order wanted; empty: every slide
     bool pictureData = true;    // read the pictures' bytes
+    std::string storage;        // the storage that holds "PowerPoint Document" ("" the root; see identify.h)
 };
 
 struct LoadResult {
