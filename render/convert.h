@@ -1,0 +1,35 @@
+// Drawing presentations: slides of the document model to PDF, PNG, SVG and a
+// self-contained web viewer, with cairo, pango and fontconfig.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/model/document.h"
+
+namespace ppt95::render {
+
+enum class Target { Pdf, Png, Svg, Html };
+
+struct ConvertOptions {
+    Target target = Target::Pdf;
+    double dpi = 96;               // PNG resolution and HTML thumbnails
+};
+
+struct ConvertResult {
+    std::vector<std::filesystem::path> files;   // what was written, complete, in order
+    std::map<std::string, int> skipped;         // what the renderer does not draw, by kind, with counts
+    int picturesFailed = 0;                     // pictures it could not decode or place
+    std::string error;                          // empty on success; one line, e.g. the folder cannot be written
+};
+
+// Writes the document's slides (those the model holds, in its order) into
+// `folder`: "<stem>.pdf"; "<stem>-<n>.png" / ".svg" per slide; "<stem>/index.html"
+// with its slides. Every file is written under a temporary name and renamed
+// when complete, so nothing is left half-written.
+ConvertResult Convert(const model::Document &document, const std::filesystem::path &folder,
+                      const std::string &stem, const ConvertOptions &options);
+
+}  // namespace ppt95::render
