@@ -450,6 +450,8 @@ Bytes DamagedSlideFile() {
     DocumentSpec plan = SampleDocument();
     // With the slide list last the open still finds every part; only the slides lose their end.
     plan.order = {DocumentPart::kEnvironment, DocumentPart::kMasterList, DocumentPart::kSlideList};
+    // The master's objects are drawn from behind the slide list, which is now the end of the data.
+    for (SlideSpec &slide : plan.slides) slide.slideAtom.followMasterObjects = 0;
     StreamSet streams = PowerPoint95Streams(ByteOrder::kLittle, plan);
     Bytes &document = streams[kDocumentStreamName];
     document.resize(CutInsideSlide(document, kDamagedSlideNumber));

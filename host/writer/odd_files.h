@@ -65,7 +65,8 @@ Bytes PowerPoint4File();
 Bytes TruncatedPowerPoint95File();
 
 // A PowerPoint 95 deck whose document stream ends in the middle of slide
-// kDamagedSlideNumber: the open succeeds (the slide list comes last), the
+// kDamagedSlideNumber: the open succeeds (the slide list comes last, and the
+// slides do not draw the master's objects, which would be read behind it), the
 // slides before it read whole, and the filter reports the end of the data
 // inside that slide.
 Bytes DamagedSlideFile();
