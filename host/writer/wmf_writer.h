@@ -114,7 +114,9 @@ struct Bitmap {
     int32_t height = 0;
     std::vector<Colour> pixels;
 
-    Colour &at(int32_t x, int32_t y) { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    Colour &at(int32_t x, int32_t y) {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
 };
 
 // The bitmap as a packed DIB: info header, then rows bottom first, each

@@ -60,11 +60,11 @@ TEST(Metafile, HeadersDescribeTheFile) {
     EXPECT_EQ(U16(wmf, 20), checksum);
 
     const size_t meta = kPlaceableSize;
-    EXPECT_EQ(U16(wmf, meta), 1);        // in memory
-    EXPECT_EQ(U16(wmf, meta + 2), 9);    // header words
+    EXPECT_EQ(U16(wmf, meta), 1);      // in memory
+    EXPECT_EQ(U16(wmf, meta + 2), 9);  // header words
     EXPECT_EQ(U16(wmf, meta + 4), 0x0300);
     EXPECT_EQ(size_t{U32(wmf, meta + 6)} * 2, wmf.size() - kPlaceableSize);
-    EXPECT_EQ(U16(wmf, meta + 10), 6);   // three pens and three brushes
+    EXPECT_EQ(U16(wmf, meta + 10), 6);  // three pens and three brushes
     EXPECT_EQ(U16(wmf, meta + 16), 0);
 
     const std::vector<WalkedRecord> records = Walk(wmf);
@@ -115,7 +115,7 @@ TEST(Metafile, RowsArePaddedToFourBytes) {
     const Bytes dib = PackedDib(odd);
     EXPECT_EQ(dib.size(), 40u + 2 * 12);
     EXPECT_EQ(U32(dib, 20), 24u);
-    EXPECT_EQ(dib[40 + 9], 0);  // padding after three pixels
+    EXPECT_EQ(dib[40 + 9], 0);   // padding after three pixels
     EXPECT_EQ(dib[40 + 12], 3);  // the second row starts on a four-byte boundary
 }
 
@@ -133,7 +133,7 @@ TEST(Metafile, ShapesCarryTheirCornersAndObjects) {
                                                 kMetaCreatePenIndirect, kMetaSelectObject, kMetaCreateBrushIndirect,
                                                 kMetaSelectObject, kMetaRectangle, kMetaEllipse, kMetaEof}));
     EXPECT_EQ(records[2].words, 5u);
-    EXPECT_EQ(S16(wmf, records[2].offset + 6), 80);   // extent: y first
+    EXPECT_EQ(S16(wmf, records[2].offset + 6), 80);  // extent: y first
     EXPECT_EQ(S16(wmf, records[2].offset + 8), 100);
     EXPECT_EQ(records[3].words, 8u);
     EXPECT_EQ(U32(wmf, records[3].offset + 12), 0x030201u);
@@ -165,8 +165,8 @@ TEST(Metafile, LibwmfDrawsTheBitmapAndTheShapes) {
     const auto output = folder / "demo.svg";
     {
         const Bytes wmf = DemoPicture();
-        std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char *>(wmf.data()),
-                                                     static_cast<std::streamsize>(wmf.size()));
+        std::ofstream(input, std::ios::binary)
+            .write(reinterpret_cast<const char *>(wmf.data()), static_cast<std::streamsize>(wmf.size()));
     }
     const std::string command =
         converter + " -o '" + output.string() + "' '" + input.string() + "' 2>'" + (folder / "errors").string() + "'";
