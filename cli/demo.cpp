@@ -92,7 +92,7 @@ bool ParseOptions(int argc, char **argv, Options &options) {
             if (options.writeDemo || index + 1 >= argc || !options.path.empty()) return false;
             options.writeDemo = true;
             options.path = argv[++index];
-            if (options.path.empty()) return false;
+            if (options.path.empty() || options.path[0] == '-') return false;
         } else if (argument == "--big-endian") {
             options.bigEndian = true;
         } else if (argument == "--keep") {
