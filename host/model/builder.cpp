@@ -614,13 +614,14 @@ int32_t OnPaletteEntry(uint32_t red, uint32_t green, uint32_t blue, UserWord u1,
 int32_t OnFontName(uint32_t, const char *name, UserWord u1, UserWord) {
     State &s = S(u1);
     if (!s.slide) return 0;
-    const std::string font = name != nullptr ? name : "";
-    s.AddFont(font);
+    const char *font = name != nullptr ? name : "";
     if (s.inBullet) {
         s.bullet.font = font;
+        s.AddFont(s.bullet.font);
     } else if (s.format.font != font) {
         s.format.font = font;
         s.formatChanged = true;
+        s.AddFont(s.format.font);
     }
     return 0;
 }

@@ -217,7 +217,7 @@ void TextDecoder::AppendUnicode(uint32_t code, std::string &out) {
 
 void TextDecoder::Append(uint32_t charSet, uint32_t code, std::string &out) {
     code &= kCodeMask;
-    Converter &converter = ConverterFor(charSet);
+    Converter &converter = last_ != nullptr && last_->charSet == charSet ? *last_ : ConverterFor(charSet);
     if (converter.unicode) {
         AppendUnicode(code, out);
         return;

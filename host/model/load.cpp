@@ -2,6 +2,7 @@
 
 #include <gsf/gsf.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -208,37 +209,49 @@ Time FieldTime(const Document &document) {
     return Now();
 }
 
+// Picture bytes straight from their stream in the compound file, a stream
+// opened once however many pictures it holds.
 class PictureReader {
 public:
-    PictureReader(GsfInfile *storage, const host::StreamSet &streams) : storage_(storage), streams_(streams) {}
+    explicit PictureReader(GsfInfile *storage) : storage_(storage) {}
 
-    // The stored bytes, or nothing when they lie outside their stream.
-    std::optional<host::Bytes> Read(const Picture &picture) {
-        const host::Bytes *stream = StreamNamed(picture.stream);
-        if (stream == nullptr) return std::nullopt;
-        const uint64_t end = uint64_t{picture.position} + picture.length;
-        if (end > stream->size()) return std::nullopt;
-        return host::Bytes(stream->begin() + picture.position, stream->begin() + static_cast<ptrdiff_t>(end));
+    // `length` bytes from `position`, or nothing when they lie outside the stream.
+    std::optional<host::Bytes> Read(const std::string &stream, uint32_t position, uint32_t length) {
+        GsfInput *input = StreamNamed(stream);
+        if (input == nullptr) return std::nullopt;
+        const uint64_t end = uint64_t{position} + length;
+        if (end > static_cast<uint64_t>(gsf_input_size(input))) return std::nullopt;
+        host::Bytes bytes(length);
+        if (length == 0) return bytes;
+        if (gsf_input_seek(input, position, G_SEEK_SET) || gsf_input_read(input, length, bytes.data()) == nullptr) {
+            return std::nullopt;
+        }
+        return bytes;
     }
 
 private:
-    const host::Bytes *StreamNamed(const std::string &name) {
+    GsfInput *StreamNamed(const std::string &name) {
         auto known = streams_.find(name);
-        if (known != streams_.end()) return &known->second;
-        auto other = others_.find(name);
-        if (other == others_.end()) other = others_.emplace(name, ReadStream(storage_, name.c_str())).first;
-        return other->second ? &*other->second : nullptr;
+        if (known == streams_.end()) {
+            InputPtr input(gsf_infile_child_by_name(storage_, name.c_str()));
+            if (input && IsStorage(input.get())) input.reset();
+            known = streams_.emplace(name, std::move(input)).first;
+        }
+        return known->second.get();
     }
 
     GsfInfile *storage_;
-    const host::StreamSet &streams_;
-    std::map<std::string, std::optional<host::Bytes>> others_;
+    std::map<std::string, InputPtr> streams_;
 };
+
+// Enough of a picture to tell its kind (a PICT file's signature follows a 512-byte header).
+constexpr uint32_t kSignatureBytes = 1024;
 
 void ReadPictures(Document &document, PictureReader &reader, bool keepData) {
     for (Picture &picture : document.pictures) {
-        std::optional<host::Bytes> bytes = reader.Read(picture);
-        if (!bytes) {
+        const uint32_t wanted = keepData ? picture.length : std::min(picture.length, kSignatureBytes);
+        std::optional<host::Bytes> bytes = reader.Read(picture.stream, picture.position, wanted);
+        if (!bytes || !reader.Read(picture.stream, picture.position + picture.length, 0)) {
             ++document.warnings.unreadablePictures;
             continue;
         }
@@ -259,14 +272,14 @@ LoadResult LoadInfile(GsfInfile *root, const LoadOptions &options) {
     for (const char *name : {kSummaryStream, kDocumentSummaryStream}) {
         if (std::optional<host::Bytes> bytes = ReadStream(storage.get(), name)) streams.emplace(name, std::move(*bytes));
     }
-    streams.emplace(kDocumentStream, std::move(*document));
-
     LoadResult result;
     Document &model = result.document;
-    const host::Bytes &documentStream = streams.at(kDocumentStream);
-    model.byteOrder = !documentStream.empty() && documentStream[0] == kLittleEndianMark ? ByteOrder::LittleEndian
-                                                                                          : ByteOrder::BigEndian;
-    std::unique_ptr<host::MemoryFile> container = host::MemoryFile::Container(streams);
+    model.byteOrder = !document->empty() && (*document)[0] == kLittleEndianMark ? ByteOrder::LittleEndian
+                                                                                : ByteOrder::BigEndian;
+    std::vector<Property> stored;
+    AddStoredProperties(streams, stored);
+    streams.emplace(kDocumentStream, std::move(*document));
+    std::unique_ptr<host::MemoryFile> container = host::MemoryFile::Container(std::move(streams));
     DocumentBuilder builder(model);
     FilterInstance *instance = VwAllocProc();
     if (instance == nullptr) return Failed(Failure::CannotOpen, "no memory for the reader");
@@ -289,8 +302,10 @@ LoadResult LoadInfile(GsfInfile *root, const LoadOptions &options) {
     VwStreamClose(container->file(), instance);
     VwFreeProc(instance);
 
-    AddStoredProperties(streams, model.properties);
-    PictureReader pictures(storage.get(), streams);
+    for (Property &property : stored) {
+        if (model.property(property.name) == nullptr) model.properties.push_back(std::move(property));
+    }
+    PictureReader pictures(storage.get());
     ReadPictures(model, pictures, options.pictureData);
     builder.Finish(FieldTime(model));
     return result;
