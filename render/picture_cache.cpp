@@ -8,6 +8,9 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <string>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -109,6 +112,17 @@ cairo_surface_t *DecodeWithLoader(const char *type, const uint8_t *bytes, size_t
 }
 
 // ---- playing a metafile onto cairo through libwmf's device functions ----
+
+// One identity per decoded picture, so that a PDF holds each picture once
+// however many slides show it.
+void Identify(cairo_surface_t *surface) {
+    static std::atomic<unsigned long> next{0};
+    const std::string id = "ppt95-picture-" + std::to_string(next++);
+    char *copy = static_cast<char *>(std::malloc(id.size()));
+    if (!copy) return;
+    std::memcpy(copy, id.data(), id.size());
+    cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_UNIQUE_ID, reinterpret_cast<unsigned char *>(copy), id.size(), std::free, copy);
+}
 
 struct WmfDevice {
     cairo_t *cr = nullptr;
@@ -234,6 +248,7 @@ void BmpRead(wmfAPI *, wmfBMP_Read_t *read) {
     if (!read->buffer || read->length <= 0) return;
     cairo_surface_t *surface = DecodeDib(read->buffer, size_t(read->length));
     if (!surface) return;
+    Identify(surface);
     read->bmp.data = surface;
     read->bmp.width = static_cast<U16>(cairo_image_surface_get_width(surface));
     read->bmp.height = static_cast<U16>(cairo_image_surface_get_height(surface));
@@ -391,6 +406,7 @@ Drawable DecodeWmf(const std::vector<uint8_t> &data, std::string &failure) {
         return {};
     }
     failure.clear();
+    Identify(recording);
     return {recording, width, height};
 }
 
