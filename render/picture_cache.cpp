@@ -39,6 +39,13 @@ uint32_t LittleWord(const uint8_t *bytes) {
 }
 uint16_t LittleHalf(const uint8_t *bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
 
+// Images drawn on pixels are padded at their edges so that these do not fade
+// into what lies behind; a PDF or SVG reader scales images itself.
+bool IsVectorTarget(cairo_t *cr) {
+    const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cr));
+    return type == CAIRO_SURFACE_TYPE_PDF || type == CAIRO_SURFACE_TYPE_SVG || type == CAIRO_SURFACE_TYPE_PS;
+}
+
 // Where the pixels start after the bitmap's header and colour table: the one
 // figure the file header needs that the bitmap does not state itself.
 size_t PixelOffset(const uint8_t *dib, size_t length) {
@@ -124,7 +131,43 @@ void Identify(cairo_surface_t *surface) {
     cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_UNIQUE_ID, reinterpret_cast<unsigned char *>(copy), id.size(), std::free, copy);
 }
 
+}  // namespace
+
+// A metafile scanned once, played onto a page at each use. libwmf asks for
+// its bitmaps at every pass, in the same order; they are decoded at the first.
+class Metafile {
+public:
+    explicit Metafile(const std::vector<uint8_t> &data);
+    ~Metafile();
+    Metafile(const Metafile &) = delete;
+    Metafile &operator=(const Metafile &) = delete;
+
+    bool ready() const { return ready_; }
+    double width() const { return box_.BR.x - box_.TL.x; }
+    double height() const { return box_.BR.y - box_.TL.y; }
+    void Play(cairo_t *cr);
+    // The next bitmap of this pass: a new reference the caller releases.
+    cairo_surface_t *NextBitmap(const unsigned char *dib, long length);
+    // Back to the clip the picture was placed with, ready for the metafile's own.
+    void ResetClip();
+
+private:
+    struct Bitmap {
+        long length = 0;
+        cairo_surface_t *surface = nullptr;
+    };
+    wmfAPI *api_ = nullptr;
+    wmfD_Rect box_{};
+    bool ready_ = false;
+    cairo_t *cr_ = nullptr;
+    std::vector<Bitmap> bitmaps_;
+    size_t next_ = 0;
+};
+
+namespace {
+
 struct WmfDevice {
+    Metafile *metafile = nullptr;
     cairo_t *cr = nullptr;
 };
 
@@ -223,7 +266,7 @@ void PaintRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
 
 void ClipRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
     cairo_t *cr = Cairo(api);
-    cairo_reset_clip(cr);
+    Device(api).metafile->ResetClip();
     if (rects->count == 0) return;
     for (unsigned i = 0; i < rects->count; ++i)
         cairo_rectangle(cr, rects->TL[i].x, rects->TL[i].y, rects->BR[i].x - rects->TL[i].x, rects->BR[i].y - rects->TL[i].y);
@@ -243,12 +286,11 @@ void RopDraw(wmfAPI *api, wmfROP_Draw_t *rop) {
     cairo_new_path(cr);
 }
 
-void BmpRead(wmfAPI *, wmfBMP_Read_t *read) {
+void BmpRead(wmfAPI *api, wmfBMP_Read_t *read) {
     read->bmp.data = nullptr;
     if (!read->buffer || read->length <= 0) return;
-    cairo_surface_t *surface = DecodeDib(read->buffer, size_t(read->length));
+    cairo_surface_t *surface = Device(api).metafile->NextBitmap(read->buffer, read->length);
     if (!surface) return;
-    Identify(surface);
     read->bmp.data = surface;
     read->bmp.width = static_cast<U16>(cairo_image_surface_get_width(surface));
     read->bmp.height = static_cast<U16>(cairo_image_surface_get_height(surface));
@@ -272,7 +314,7 @@ void BmpDraw(wmfAPI *api, wmfBMP_Draw_t *draw) {
     cairo_rectangle(cr, 0, 0, draw->crop.w, draw->crop.h);
     cairo_clip(cr);
     cairo_set_source_surface(cr, image, -double(draw->crop.x), -top);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    if (!IsVectorTarget(cr)) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
     cairo_restore(cr);
 }
@@ -349,10 +391,6 @@ void InstallDevice(wmfAPI *api) {
     if (api->device_data) *static_cast<WmfDevice *>(api->device_data) = WmfDevice{};
 }
 
-struct ApiCloser {
-    void operator()(wmfAPI *api) const { wmf_api_destroy(api); }
-};
-
 }  // namespace
 
 cairo_surface_t *DecodeDib(const uint8_t *dib, size_t length) {
@@ -365,84 +403,169 @@ cairo_surface_t *DecodeDib(const uint8_t *dib, size_t length) {
     return DecodeWithLoader("bmp", file.data(), file.size());
 }
 
-Drawable DecodeBitmap(const std::vector<uint8_t> &data, std::string &failure) {
-    cairo_surface_t *surface = data.empty() ? nullptr : DecodeWithLoader(nullptr, data.data(), data.size());
-    if (!surface) {
-        failure = "picture that cannot be decoded";
-        return {};
-    }
-    return {surface, double(cairo_image_surface_get_width(surface)), double(cairo_image_surface_get_height(surface))};
-}
+// ---- the metafile ----
 
-Drawable DecodeWmf(const std::vector<uint8_t> &data, std::string &failure) {
-    failure = "WMF picture that cannot be played";
-    if (data.empty()) return {};
+Metafile::Metafile(const std::vector<uint8_t> &data) {
+    if (data.empty()) return;
     wmfAPI_Options options{};
     options.function = InstallDevice;
-    wmfAPI *raw = nullptr;
     const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&raw, flags, &options) != wmf_E_None || !raw) {
-        if (raw) wmf_api_destroy(raw);
-        return {};
-    }
-    std::unique_ptr<wmfAPI, ApiCloser> api(raw);
-    if (!api->device_data) return {};
-    std::vector<unsigned char> bytes(data.begin(), data.end());
-    if (wmf_mem_open(api.get(), bytes.data(), long(bytes.size())) != wmf_E_None) return {};
-    wmfD_Rect box{};
-    if (wmf_scan(api.get(), 0, &box) != wmf_E_None) return {};
-    const double width = box.BR.x - box.TL.x, height = box.BR.y - box.TL.y;
-    if (!(width > 0) || !(height > 0)) return {};
-    const cairo_rectangle_t extents{0, 0, width, height};
-    cairo_surface_t *recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-    cairo_t *cr = cairo_create(recording);
-    cairo_translate(cr, -box.TL.x, -box.TL.y);
-    Device(api.get()).cr = cr;
-    const wmf_error_t played = wmf_play(api.get(), 0, &box);
-    Device(api.get()).cr = nullptr;
-    cairo_destroy(cr);
-    if (played != wmf_E_None) {
-        cairo_surface_destroy(recording);
-        return {};
-    }
-    failure.clear();
-    Identify(recording);
-    return {recording, width, height};
+    if (wmf_api_create(&api_, flags, &options) != wmf_E_None || !api_ || !api_->device_data) return;
+    Device(api_).metafile = this;
+    // libwmf only reads the memory it is given; the document keeps the bytes
+    // for as long as this cache lives.
+    auto *bytes = const_cast<unsigned char *>(data.data());
+    if (wmf_mem_open(api_, bytes, long(data.size())) != wmf_E_None) return;
+    next_ = 0;
+    if (wmf_scan(api_, 0, &box_) != wmf_E_None) return;
+    ready_ = width() > 0 && height() > 0;
 }
 
-PictureCache::~PictureCache() {
-    for (auto &[index, drawable] : drawables_)
-        if (drawable.surface) cairo_surface_destroy(drawable.surface);
+Metafile::~Metafile() {
+    if (api_) wmf_api_destroy(api_);
+    for (Bitmap &bitmap : bitmaps_)
+        if (bitmap.surface) cairo_surface_destroy(bitmap.surface);
+}
+
+void Metafile::Play(cairo_t *cr) {
+    if (!ready_) return;
+    // The metafile draws with paths of its own; the caller's path (a shape
+    // filled with the picture, still to be stroked) is kept aside.
+    cairo_path_t *callerPath = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    // Two saved states: the outer one is the placement, the inner one what
+    // the metafile's clip regions start again from.
+    cairo_save(cr);
+    cairo_translate(cr, -box_.TL.x, -box_.TL.y);
+    cairo_save(cr);
+    cr_ = cr;
+    Device(api_).cr = cr;
+    next_ = 0;
+    wmfD_Rect box = box_;
+    wmf_play(api_, 0, &box);
+    Device(api_).cr = nullptr;
+    cr_ = nullptr;
+    cairo_restore(cr);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, callerPath);
+    cairo_path_destroy(callerPath);
+}
+
+void Metafile::ResetClip() {
+    if (!cr_) return;
+    cairo_restore(cr_);
+    cairo_save(cr_);
+}
+
+cairo_surface_t *Metafile::NextBitmap(const unsigned char *dib, long length) {
+    const size_t at = next_++;
+    if (at < bitmaps_.size() && bitmaps_[at].length == length)
+        return bitmaps_[at].surface ? cairo_surface_reference(bitmaps_[at].surface) : nullptr;
+    cairo_surface_t *surface = DecodeDib(dib, size_t(length));
+    if (surface) Identify(surface);
+    if (at < bitmaps_.size()) {
+        if (bitmaps_[at].surface) cairo_surface_destroy(bitmaps_[at].surface);
+        bitmaps_[at] = {length, surface};
+    } else {
+        bitmaps_.resize(at);
+        bitmaps_.push_back({length, surface});
+    }
+    return surface ? cairo_surface_reference(surface) : nullptr;
+}
+
+namespace {
+
+cairo_surface_t *DecodeStandAlone(const model::Picture &picture) {
+    cairo_surface_t *surface = DecodeWithLoader(nullptr, picture.data.data(), picture.data.size());
+    if (!surface) return nullptr;
+    Identify(surface);
+    // A PDF can hold a JPEG as it is, smaller than its pixels.
+    if (picture.kind == model::PictureKind::Jpeg)
+        cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG, picture.data.data(), picture.data.size(), nullptr, nullptr);
+    return surface;
+}
+
+bool Bitmapped(model::PictureKind kind) {
+    using model::PictureKind;
+    return kind == PictureKind::Bmp || kind == PictureKind::Png || kind == PictureKind::Jpeg || kind == PictureKind::Gif ||
+           kind == PictureKind::Tiff;
+}
+
+}  // namespace
+
+void PaintDrawable(cairo_t *cr, const Drawable &drawable) {
+    if (drawable.metafile) return drawable.metafile->Play(cr);
+    if (!drawable.image) return;
+    cairo_save(cr);
+    cairo_set_source_surface(cr, drawable.image, 0, 0);
+    if (!IsVectorTarget(cr)) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, drawable.width, drawable.height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+PictureCache::Entry::~Entry() {
+    if (drawable.image) cairo_surface_destroy(drawable.image);
+}
+
+PictureCache::~PictureCache() = default;
+
+// An earlier picture with the same kind and bytes (a document may store one
+// picture several times), already decoded.
+PictureCache::Entry *PictureCache::SameBytesDecoded(int index) const {
+    const model::Picture &picture = document_.pictures[size_t(index)];
+    for (const auto &[other, entry] : entries_) {
+        const model::Picture &known = document_.pictures[size_t(other)];
+        if (known.kind == picture.kind && known.data == picture.data) return entry;
+    }
+    return nullptr;
+}
+
+PictureCache::Entry *PictureCache::Decode(int index) {
+    auto entry = std::make_unique<Entry>();
+    if (index < 0 || size_t(index) >= document_.pictures.size()) {
+        entry->failure = "picture reference outside the document";
+    } else if (document_.pictures[size_t(index)].data.empty()) {
+        entry->failure = "picture without data";
+    } else if (Entry *same = SameBytesDecoded(index)) {
+        return same;
+    } else {
+        const model::Picture &picture = document_.pictures[size_t(index)];
+        if (picture.kind == model::PictureKind::Wmf) {
+            auto metafile = std::make_unique<Metafile>(picture.data);
+            if (metafile->ready()) {
+                entry->drawable = {nullptr, metafile.get(), metafile->width(), metafile->height()};
+                entry->metafile = std::move(metafile);
+            } else {
+                entry->failure = "WMF picture that cannot be played";
+            }
+        } else if (Bitmapped(picture.kind)) {
+            if (cairo_surface_t *image = DecodeStandAlone(picture))
+                entry->drawable = {image, nullptr, double(cairo_image_surface_get_width(image)),
+                                   double(cairo_image_surface_get_height(image))};
+            else entry->failure = "picture that cannot be decoded";
+        } else {
+            entry->failure = "picture of an unsupported kind";
+        }
+    }
+    owned_.push_back(std::move(entry));
+    return owned_.back().get();
+}
+
+size_t PictureCache::drawables() const {
+    return size_t(std::count_if(owned_.begin(), owned_.end(), [](const auto &entry) { return bool(entry->drawable); }));
 }
 
 Drawable PictureCache::Get(int index, DrawStats &stats) {
-    if (auto found = drawables_.find(index); found != drawables_.end()) {
-        if (!found->second.surface) {
-            ++stats.picturesFailed;
-            stats.Skip(failures_[index]);
-        }
-        return found->second;
+    auto found = entries_.find(index);
+    if (found == entries_.end()) found = entries_.emplace(index, Decode(index)).first;
+    const Entry &entry = *found->second;
+    if (!entry.drawable) {
+        ++stats.picturesFailed;
+        stats.Skip(entry.failure);
     }
-    Drawable drawable;
-    std::string failure;
-    if (index < 0 || size_t(index) >= document_.pictures.size()) {
-        failure = "picture reference outside the document";
-    } else {
-        const model::Picture &picture = document_.pictures[size_t(index)];
-        switch (picture.kind) {
-        case model::PictureKind::Wmf: drawable = DecodeWmf(picture.data, failure); break;
-        case model::PictureKind::Bmp:
-        case model::PictureKind::Png:
-        case model::PictureKind::Jpeg:
-        case model::PictureKind::Gif:
-        case model::PictureKind::Tiff: drawable = DecodeBitmap(picture.data, failure); break;
-        default: failure = "picture of an unsupported kind"; break;
-        }
-        if (picture.data.empty()) failure = "picture without data";
-    }
-    if (!drawable.surface) failures_[index] = failure;
-    drawables_[index] = drawable;
-    return Get(index, stats);
+    return entry.drawable;
 }
 
 }  // namespace ppt95::render

@@ -120,9 +120,7 @@ void PaintPicture(cairo_t *cr, const Drawable &drawable, const Box &box) {
     cairo_save(cr);
     cairo_translate(cr, box.x0, box.y0);
     cairo_scale(cr, box.width() / drawable.width, box.height() / drawable.height);
-    cairo_set_source_surface(cr, drawable.surface, 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
+    PaintDrawable(cr, drawable);
     cairo_restore(cr);
 }
 
@@ -163,7 +161,7 @@ private:
 
     void Draw(const model::PictureRef &ref) {
         const Drawable drawable = context_.pictures.Get(ref.picture, context_.stats);
-        if (!drawable.surface || ref.frame.width() == 0 || ref.frame.height() == 0) return;
+        if (!drawable || ref.frame.width() == 0 || ref.frame.height() == 0) return;
         cairo_save(cr_);
         cairo_matrix_t matrix = TransformMatrix(ref.transforms);
         cairo_transform(cr_, &matrix);
@@ -299,7 +297,7 @@ private:
 
     void FillPicture(int index) {
         const Drawable drawable = context_.pictures.Get(index, context_.stats);
-        if (!drawable.surface) return;
+        if (!drawable) return;
         const Box box = PathBox(cr_);
         if (box.width() <= 0 || box.height() <= 0) return;
         cairo_save(cr_);
