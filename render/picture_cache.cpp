@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <string>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <variant>
 
 namespace ppt95::render {
 namespace {
@@ -103,14 +106,22 @@ cairo_surface_t *SurfaceFromPixbuf(GdkPixbuf *pixbuf) {
     return surface;
 }
 
-cairo_surface_t *DecodeWithLoader(const char *type, const uint8_t *bytes, size_t length) {
+struct Piece {
+    const uint8_t *bytes;
+    size_t length;
+};
+
+// The pieces of a file handed to gdk-pixbuf one after the other.
+cairo_surface_t *DecodeWithLoader(const char *type, std::initializer_list<Piece> pieces) {
     GError *error = nullptr;
     LoaderPtr loader(type ? gdk_pixbuf_loader_new_with_type(type, &error) : gdk_pixbuf_loader_new());
     if (!loader) {
         g_clear_error(&error);
         return nullptr;
     }
-    const bool written = gdk_pixbuf_loader_write(loader.get(), bytes, length, &error);
+    bool written = true;
+    for (const Piece &piece : pieces)
+        if (written) written = gdk_pixbuf_loader_write(loader.get(), piece.bytes, piece.length, &error);
     const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr);
     g_clear_error(&error);
     if (!written || !closed) return nullptr;
@@ -396,11 +407,8 @@ void InstallDevice(wmfAPI *api) {
 cairo_surface_t *DecodeDib(const uint8_t *dib, size_t length) {
     const size_t pixels = PixelOffset(dib, length);
     if (pixels == 0) return nullptr;
-    std::vector<uint8_t> file(sizeof(BmpFileHeader) + length);
-    const BmpFileHeader header{{'B', 'M'}, uint32_t(file.size()), 0, uint32_t(sizeof(BmpFileHeader) + pixels)};
-    std::memcpy(file.data(), &header, sizeof header);
-    std::memcpy(file.data() + sizeof header, dib, length);
-    return DecodeWithLoader("bmp", file.data(), file.size());
+    const BmpFileHeader header{{'B', 'M'}, uint32_t(sizeof(BmpFileHeader) + length), 0, uint32_t(sizeof(BmpFileHeader) + pixels)};
+    return DecodeWithLoader("bmp", {{reinterpret_cast<const uint8_t *>(&header), sizeof header}, {dib, length}});
 }
 
 // ---- the metafile ----
@@ -477,7 +485,7 @@ cairo_surface_t *Metafile::NextBitmap(const unsigned char *dib, long length) {
 namespace {
 
 cairo_surface_t *DecodeStandAlone(const model::Picture &picture) {
-    cairo_surface_t *surface = DecodeWithLoader(nullptr, picture.data.data(), picture.data.size());
+    cairo_surface_t *surface = DecodeWithLoader(nullptr, {{picture.data.data(), picture.data.size()}});
     if (!surface) return nullptr;
     Identify(surface);
     // A PDF can hold a JPEG as it is, smaller than its pixels.
@@ -509,7 +517,55 @@ PictureCache::Entry::~Entry() {
     if (drawable.image) cairo_surface_destroy(drawable.image);
 }
 
+namespace {
+
+void NoteBrush(const model::Brush &brush, size_t position, std::map<int, size_t> &uses) {
+    if (brush.kind == model::BrushKind::PictureFill) uses[brush.picture] = position;
+}
+
+void NoteShape(const model::Shape &shape, size_t position, std::map<int, size_t> &uses) { NoteBrush(shape.brush, position, uses); }
+
+}  // namespace
+
+PictureCache::PictureCache(const model::Document &document) : document_(document) {
+    for (size_t position = 0; position < document.slides.size(); ++position) {
+        const model::Slide &slide = document.slides[position];
+        NoteBrush(slide.background, position, lastUses_);
+        for (const model::Item &item : slide.items) {
+            if (const auto *ref = std::get_if<model::PictureRef>(&item)) lastUses_[ref->picture] = position;
+            else if (const auto *shape = std::get_if<model::Shape>(&item)) NoteShape(*shape, position, lastUses_);
+            else if (const auto *group = std::get_if<model::Group>(&item))
+                for (const model::Shape &member : group->shapes) NoteShape(member, position, lastUses_);
+        }
+    }
+}
+
 PictureCache::~PictureCache() = default;
+
+// The last slide showing the picture or any other with the same bytes; a
+// picture no slide names stays until the end.
+size_t PictureCache::LastUse(int index) const {
+    size_t last = 0;
+    bool named = false;
+    for (const auto &[other, position] : lastUses_) {
+        const bool same = other == index || (other >= 0 && size_t(other) < document_.pictures.size() && index >= 0 &&
+                                             size_t(index) < document_.pictures.size() &&
+                                             document_.pictures[size_t(other)].kind == document_.pictures[size_t(index)].kind &&
+                                             document_.pictures[size_t(other)].data == document_.pictures[size_t(index)].data);
+        if (!same) continue;
+        last = std::max(last, position);
+        named = true;
+    }
+    return named ? last : SIZE_MAX;
+}
+
+void PictureCache::SlideDone(size_t position) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second->lastUse <= position) it = entries_.erase(it);
+        else ++it;
+    }
+    std::erase_if(owned_, [position](const std::unique_ptr<Entry> &entry) { return entry->lastUse <= position; });
+}
 
 // An earlier picture with the same kind and bytes (a document may store one
 // picture several times), already decoded.
@@ -549,6 +605,7 @@ PictureCache::Entry *PictureCache::Decode(int index) {
             entry->failure = "picture of an unsupported kind";
         }
     }
+    entry->lastUse = LastUse(index);
     owned_.push_back(std::move(entry));
     return owned_.back().get();
 }

@@ -35,7 +35,7 @@ void PaintDrawable(cairo_t *cr, const Drawable &drawable);
 
 class PictureCache {
 public:
-    explicit PictureCache(const model::Document &document) : document_(document) {}
+    explicit PictureCache(const model::Document &document);
     ~PictureCache();
     PictureCache(const PictureCache &) = delete;
     PictureCache &operator=(const PictureCache &) = delete;
@@ -43,6 +43,10 @@ public:
     // The picture at `index` of the document, or an empty Drawable when it
     // cannot be drawn (the reason is counted in `stats` at every use).
     Drawable Get(int index, DrawStats &stats);
+
+    // Lets go of the pictures no slide after the one at `position` (of the
+    // document's slides) shows, so that a long document holds few at a time.
+    void SlideDone(size_t position);
 
     // How many pictures were made drawable: pictures with the same bytes share one.
     size_t drawables() const;
@@ -52,12 +56,15 @@ private:
         Drawable drawable;
         std::unique_ptr<Metafile> metafile;
         std::string failure;
+        size_t lastUse = 0;   // the last slide position showing it
         ~Entry();
     };
     Entry *Decode(int index);
     Entry *SameBytesDecoded(int index) const;
+    size_t LastUse(int index) const;
 
     const model::Document &document_;
+    std::map<int, size_t> lastUses_;    // picture index -> last slide position showing it
     std::vector<std::unique_ptr<Entry>> owned_;
     std::map<int, Entry *> entries_;
 };
