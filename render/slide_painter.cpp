@@ -21,6 +21,8 @@ constexpr int kPatternSize = 8;
 constexpr int kReflectedFocus = 50;  // a linear gradient that turns back at the middle
 constexpr int kFocusGradient = 2;    // from a focus point outwards
 constexpr double kMiterLimit = 4.0;
+// The document's own ellipse tool: its outline arrives as the box around it.
+constexpr int kEllipseSource = 4095;
 
 // Dash patterns in line widths, by pen style.
 struct DashPattern {
@@ -185,6 +187,7 @@ private:
             if (shape.points.size() >= 2) return Points({shape.points[0], shape.points[1]}, false);
             return Points({{b.left, b.top}, {b.right, b.bottom}}, false);
         case ShapeKind::Box:
+            if (shape.source == kEllipseSource) return Ellipse(b);
             cairo_rectangle(cr_, b.left, b.top, b.width(), b.height());
             return true;
         case ShapeKind::RoundedBox: return RoundedBox(b, shape.corner);
@@ -213,6 +216,19 @@ private:
             cairo_curve_to(cr_, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x, points[i + 2].y);
         for (; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
         cairo_close_path(cr_);
+        return true;
+    }
+
+    bool Ellipse(const model::Rect &b) {
+        const double rx = std::abs(b.width()) / 2.0, ry = std::abs(b.height()) / 2.0;
+        if (rx <= 0 || ry <= 0) return false;
+        cairo_save(cr_);
+        cairo_translate(cr_, (b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0);
+        cairo_scale(cr_, rx, ry);
+        cairo_new_sub_path(cr_);
+        cairo_arc(cr_, 0, 0, 1, 0, 2 * kPi);
+        cairo_close_path(cr_);
+        cairo_restore(cr_);
         return true;
     }
 
