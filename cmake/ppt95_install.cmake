@@ -15,11 +15,8 @@ function(ppt95_install_library target)
           FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endfunction()
 
-# Installs programs users run into bin/. They find the project's shared
-# libraries in the libdir of whatever prefix they were installed into.
+# Installs programs users run into bin/: ppt95_install_programs(NAME...).
 function(ppt95_install_programs)
-  file(RELATIVE_PATH libdir_from_bindir ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-  set_target_properties(${ARGN} PROPERTIES INSTALL_RPATH "$ORIGIN/${libdir_from_bindir}")
   install(TARGETS ${ARGN} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 

@@ -73,13 +73,11 @@ for path in "${required[@]}"; do
 done
 grep -Eqx "${lib//./\\.}/libppt95filter\.so\.$abi\.[0-9]+\.[0-9]+" "$work/contents" ||
   fail "the package lacks the library file libppt95filter.so.$abi.MINOR.PATCH"
-if grep -Ev '^/usr(/|$)' "$work/contents" | grep -q .; then
-  fail "files outside /usr: $(grep -Ev '^/usr(/|$)' "$work/contents" | tr '\n' ' ')"
-fi
+outside="$(grep -Ev '^/usr(/|$)' "$work/contents" || true)"
+[ -z "$outside" ] || fail "files outside /usr: $(tr "\n" " " <<<"$outside")"
 # Nothing test-only, no static copies of the library and no demo.
-if grep -Ei 'test|bench|fuzz|gtest|gmock|demo|\.a$' "$work/contents" | grep -q .; then
-  fail "test-only files: $(grep -Ei 'test|bench|fuzz|gtest|gmock|demo|\.a$' "$work/contents" | tr '\n' ' ')"
-fi
+test_only="$(grep -Ei 'test|bench|fuzz|gtest|gmock|demo|\.a$' "$work/contents" || true)"
+[ -z "$test_only" ] || fail "test-only files: $(tr "\n" " " <<<"$test_only")"
 
 # ---- What the files say ----
 dpkg-deb --extract "$deb" "$work/root"

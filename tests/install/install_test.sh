@@ -40,8 +40,10 @@ check_output() {
 
 # check_links_installed PROGRAM: the filter it loads is the installed one.
 check_links_installed() {
-  ldd "$1" | grep -qF "libppt95filter.so.1 => $prefix/$libdir/" ||
-    fail "$(basename "$1") does not load the installed library: $(ldd "$1" | grep ppt95 || echo none)"
+  local libraries
+  libraries="$(ldd "$1")"
+  grep -qF "libppt95filter.so.1 => $prefix/$libdir/" <<<"$libraries" ||
+    fail "$(basename "$1") does not load the installed library: $(grep ppt95 <<<"$libraries" || echo none)"
 }
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {

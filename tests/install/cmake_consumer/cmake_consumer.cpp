@@ -100,7 +100,7 @@ std::optional<std::vector<guint8>> ReadStream(GsfInfile *infile, const std::stri
 // The compound file: no document stream itself, it opens its streams.
 struct PresentationFile {
     HostFile file;  // first member
-    GObjectPtr<GsfInfile> infile;
+    GsfInfile *infile;  // kept by the caller
 
     static int32_t Close(HostFile *) { return kOk; }
     static int32_t Read(HostFile *, void *, uint32_t, uint32_t *count) {
@@ -116,7 +116,7 @@ struct PresentationFile {
     static int32_t Open(HostFile **created, uint32_t, const StreamSpec *request, uint32_t) {
         if (created == nullptr || request == nullptr || request->parent == nullptr) return kFailed;
         const std::string name(request->name, strnlen(request->name, sizeof(request->name)));
-        std::optional<std::vector<guint8>> bytes = ReadStream(Self<PresentationFile>(request->parent)->infile.get(), name);
+        std::optional<std::vector<guint8>> bytes = ReadStream(Self<PresentationFile>(request->parent)->infile, name);
         if (!bytes) return kFailed;
         *created = &(new StreamFile(std::move(*bytes)))->file;
         return kOk;
@@ -188,13 +188,13 @@ int main(int argc, char **argv) {
     const std::string path = argv[1];
     GError *error = nullptr;
     GObjectPtr<GsfInput> input(gsf_input_stdio_new(path.c_str(), &error));
-    GsfInfile *compound = input ? gsf_infile_msole_new(input.get(), &error) : nullptr;
-    if (compound == nullptr) {
+    GObjectPtr<GsfInfile> compound(input ? gsf_infile_msole_new(input.get(), &error) : nullptr);
+    if (!compound) {
         std::cerr << "cmake_consumer: " << path << ": " << (error != nullptr ? error->message : "cannot read it") << "\n";
         g_clear_error(&error);
         return 1;
     }
-    PresentationFile presentation(compound);
+    PresentationFile presentation(compound.get());
     const std::optional<int> sections = CountSections(&presentation.file, path);
     if (!sections) return 1;
     std::cout << *sections << "\n";
