@@ -3,8 +3,10 @@
 set(CPACK_PACKAGE_NAME ppt95)
 set(CPACK_PACKAGE_VENDOR "ppt95")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "The import filter library libppt95filter with its C header, pkg-config file and CMake package.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "ppt95 reads presentations saved by PowerPoint for Windows 95 (PowerPoint 7).\n"
+       "This package holds the import filter library libppt95filter with its C\n"
+       "header, its pkg-config file and its CMake package.")
 set(CPACK_PACKAGE_CONTACT "ppt95 maintainers <maintainers@users.noreply.c-seed-d9c61040.example>")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
