@@ -7,7 +7,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "ppt95 reads presentations saved by PowerPoint for Windows 95 (PowerPoint 7).\n"
        "This package holds the import filter library libppt95filter with its C\n"
        "header, its pkg-config file and its CMake package.")
-set(CPACK_PACKAGE_CONTACT "ppt95 maintainers <maintainers@users.noreply.c-seed-d9c61040.example>")
+set(PPT95_PACKAGE_CONTACT "ppt95 maintainers <maintainers@users.noreply.c-seed-d9c61040.example>"
+    CACHE STRING "Maintainer named in the Debian package")
+set(CPACK_PACKAGE_CONTACT "${PPT95_PACKAGE_CONTACT}")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/")
