@@ -1,0 +1,242 @@
+#include "values.h"
+
+#include <cmath>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include <pybind11/stl.h>
+
+namespace ppt95::python {
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr double kPointsPerInch = 72;
+constexpr double kSecondsPerDay = 86400;
+
+py::tuple PointsOf(const model::Rect &rect, int unitsPerInch) {
+    const double scale = kPointsPerInch / (unitsPerInch > 0 ? unitsPerInch : 576);
+    return py::make_tuple(rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale);
+}
+
+// Days since 1 January 1601 UTC, to the whole second the command prints.
+py::object DateTimeOf(const model::Time &time) {
+    static const py::module_ datetime = py::module_::import("datetime");
+    const py::object start = datetime.attr("datetime")(1601, 1, 1, 0, 0, 0, 0, datetime.attr("timezone").attr("utc"));
+    const double seconds = std::round(time.days * kSecondsPerDay);
+    return start + datetime.attr("timedelta")(py::arg("seconds") = seconds);
+}
+
+py::object PropertyValueOf(const model::Property::Value &value) {
+    return std::visit(
+        [](const auto &held) -> py::object {
+            using Held = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<Held, std::monostate>) {
+                return py::none();
+            } else if constexpr (std::is_same_v<Held, std::string>) {
+                return py::str(held);
+            } else if constexpr (std::is_same_v<Held, int64_t>) {
+                return py::int_(held);
+            } else if constexpr (std::is_same_v<Held, double>) {
+                return py::float_(held);
+            } else if constexpr (std::is_same_v<Held, bool>) {
+                return py::bool_(held);
+            } else {
+                return DateTimeOf(held);
+            }
+        },
+        value);
+}
+
+struct ShapeName {
+    model::ShapeKind kind;
+    const char *name;
+};
+
+constexpr ShapeName kShapeNames[] = {
+    {model::ShapeKind::Polygon, "polygon"}, {model::ShapeKind::Polyline, "polyline"},
+    {model::ShapeKind::Curve, "curve"},     {model::ShapeKind::Line, "line"},
+    {model::ShapeKind::Box, "box"},         {model::ShapeKind::RoundedBox, "rounded-box"},
+    {model::ShapeKind::Arc, "arc"},         {model::ShapeKind::Pie, "pie"},
+};
+
+const char *NameOf(model::ShapeKind kind) {
+    for (const ShapeName &entry : kShapeNames) {
+        if (entry.kind == kind) return entry.name;
+    }
+    return "shape";
+}
+
+py::dict ShapeEntry(const char *kind, const model::Rect &bounds, int unitsPerInch) {
+    py::dict entry;
+    entry["kind"] = kind;
+    entry["bounds"] = PointsOf(bounds, unitsPerInch);
+    entry["text"] = py::none();
+    entry["picture"] = py::none();
+    entry["master"] = false;
+    entry["shapes"] = py::list();
+    return entry;
+}
+
+py::dict ItemValue(const model::Item &item, int unitsPerInch) {
+    if (const auto *shape = std::get_if<model::Shape>(&item)) {
+        py::dict entry = ShapeEntry(NameOf(shape->kind), shape->bounds, unitsPerInch);
+        if (shape->brush.kind == model::BrushKind::PictureFill && shape->brush.picture >= 0) {
+            entry["picture"] = shape->brush.picture;
+        }
+        return entry;
+    }
+    if (const auto *group = std::get_if<model::Group>(&item)) {
+        py::dict entry = ShapeEntry("group", group->bounds, unitsPerInch);
+        py::list children;
+        for (const model::Shape &shape : group->shapes) children.append(ItemValue(shape, unitsPerInch));
+        entry["shapes"] = children;
+        return entry;
+    }
+    if (const auto *frame = std::get_if<model::TextFrame>(&item)) {
+        py::dict entry = ShapeEntry("text", frame->bounds, unitsPerInch);
+        entry["text"] = frame->text();
+        entry["master"] = frame->fromMaster;
+        return entry;
+    }
+    const auto &reference = std::get<model::PictureRef>(item);
+    py::dict entry = ShapeEntry("picture", reference.frame, unitsPerInch);
+    if (reference.picture >= 0) entry["picture"] = reference.picture;
+    return entry;
+}
+
+// The slide's own paragraphs, not the master's.
+py::list ParagraphsValue(const model::Slide &slide) {
+    py::list paragraphs;
+    for (const model::Item &item : slide.items) {
+        const auto *frame = std::get_if<model::TextFrame>(&item);
+        if (frame == nullptr || frame->fromMaster) continue;
+        for (const model::Paragraph &paragraph : frame->paragraphs) {
+            paragraphs.append(py::make_tuple(paragraph.text(), paragraph.level, paragraph.bullet.has_value()));
+        }
+    }
+    return paragraphs;
+}
+
+void AddPicture(py::list &pictures, int index) {
+    if (index < 0) return;
+    const py::int_ value(index);
+    if (!pictures.contains(value)) pictures.append(value);
+}
+
+// Indexes into the document's pictures of every picture the slide shows.
+py::list SlidePictures(const model::Slide &slide) {
+    py::list pictures;
+    for (const model::Item &item : slide.items) {
+        if (const auto *reference = std::get_if<model::PictureRef>(&item)) AddPicture(pictures, reference->picture);
+        if (const auto *shape = std::get_if<model::Shape>(&item)) {
+            if (shape->brush.kind == model::BrushKind::PictureFill) AddPicture(pictures, shape->brush.picture);
+        }
+        if (const auto *group = std::get_if<model::Group>(&item)) {
+            for (const model::Shape &shape : group->shapes) {
+                if (shape.brush.kind == model::BrushKind::PictureFill) AddPicture(pictures, shape.brush.picture);
+            }
+        }
+    }
+    if (slide.background.kind == model::BrushKind::PictureFill) AddPicture(pictures, slide.background.picture);
+    return pictures;
+}
+
+py::object OptionalInt(const std::optional<int> &value) {
+    if (!value) return py::none();
+    return py::int_(*value);
+}
+
+struct KindFailure {
+    identify::Kind kind;
+    const char *failure;  // as deck.h's FailureName spells it
+};
+
+// What loading a file of each kind would fail with.
+constexpr KindFailure kKindFailures[] = {
+    {identify::Kind::PowerPoint95, "none"},
+    {identify::Kind::DualStorage, "none"},
+    {identify::Kind::PowerPoint97, "later-powerpoint"},
+    {identify::Kind::OlderPowerPoint, "older-powerpoint"},
+    {identify::Kind::EncryptedPresentation, "encrypted"},
+    {identify::Kind::OtherCompoundFile, "no-presentation-stream"},
+    {identify::Kind::NotCompoundFile, "not-compound-file"},
+    {identify::Kind::Missing, "missing"},
+    {identify::Kind::Unreadable, "unreadable"},
+};
+
+const char *FailureNameOf(identify::Kind kind) {
+    for (const KindFailure &entry : kKindFailures) {
+        if (entry.kind == kind) return entry.failure;
+    }
+    return "cannot-open";
+}
+
+}  // namespace
+
+const char *ByteOrderName(model::ByteOrder order) {
+    return order == model::ByteOrder::BigEndian ? "big-endian" : "little-endian";
+}
+
+py::dict IdentificationValue(const identify::Identification &identification) {
+    py::dict value;
+    value["kind"] = identify::NameOf(identification.kind);
+    value["name"] = identification.name;
+    value["pronom"] = identification.pronom;
+    value["byte_order"] = identification.byteOrder ? py::object(py::str(ByteOrderName(*identification.byteOrder)))
+                                                   : py::object(py::none());
+    value["slides"] = OptionalInt(identification.slides);
+    value["code_page"] = OptionalInt(identification.codePage);
+    value["storage"] = identification.storage;
+    value["detail"] = identification.detail;
+    value["readable"] = identification.readable();
+    value["failure"] = FailureNameOf(identification.kind);
+    return value;
+}
+
+py::list PropertiesValue(const model::Document &document) {
+    py::list properties;
+    for (const model::Property &property : document.properties) {
+        properties.append(py::make_tuple(property.name, property.userDefined, PropertyValueOf(property.value)));
+    }
+    return properties;
+}
+
+py::dict SlideValue(const model::Slide &slide) {
+    py::dict value;
+    value["number"] = slide.number;
+    value["title"] = slide.title();
+    value["text"] = slide.text();
+    value["words"] = model::CountWords(slide.text());
+    value["paragraphs"] = ParagraphsValue(slide);
+    py::list shapes;
+    for (const model::Item &item : slide.items) shapes.append(ItemValue(item, slide.unitsPerInch));
+    value["shapes"] = shapes;
+    value["pictures"] = SlidePictures(slide);
+    value["damaged"] = slide.damaged;
+    return value;
+}
+
+py::dict PictureValue(const model::Picture &picture) {
+    py::dict value;
+    value["kind"] = model::NameOf(picture.kind);
+    value["extension"] = model::ExtensionOf(picture.kind);
+    value["data"] = py::bytes(reinterpret_cast<const char *>(picture.data.data()), picture.data.size());
+    value["slides"] = py::cast(picture.slides);
+    value["stream"] = picture.stream;
+    value["position"] = picture.position;
+    value["length"] = picture.length;
+    return value;
+}
+
+py::dict WarningsValue(const model::Warnings &warnings) {
+    py::dict value;
+    value["damaged_slides"] = py::cast(warnings.damagedSlides);
+    value["unreadable_pictures"] = warnings.unreadablePictures;
+    value["unconverted_characters"] = warnings.unconvertedCharacters;
+    return value;
+}
+
+}  // namespace ppt95::python
