@@ -1,13 +1,20 @@
 // _ppt95_testing: makers of the inputs the package's tests need, built from
 // the project's document writer. Not installed.
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/compound_file.h"
 #include "host/writer/byte_order.h"
 #include "host/writer/compound_writer.h"
+#if __has_include("host/writer/odd_files.h")
+#include "host/writer/odd_files.h"
+#define PPT95_ODD_FILES 1
+#endif
 
 namespace {
 
@@ -38,6 +45,38 @@ py::bytes CompoundFile(const py::dict &streams) {
     return BytesObject(ppt95::writer::CompoundFileBytes(set));
 }
 
+#ifdef PPT95_ODD_FILES
+using Maker = Bytes (*)();
+
+Bytes SoundLittleEndian() { return ppt95::writer::SoundPowerPoint95File(); }
+
+const std::map<std::string, Maker> &OddFileMakers() {
+    static const std::map<std::string, Maker> makers{
+        {"empty", &ppt95::writer::EmptyFile},
+        {"text", &ppt95::writer::TextFile},
+        {"pdf", &ppt95::writer::PdfFile},
+        {"ooxml", &ppt95::writer::OoxmlPresentationFile},
+        {"no-document-stream", &ppt95::writer::CompoundFileWithoutDocumentStream},
+        {"word", &ppt95::writer::WordCompoundFile},
+        {"powerpoint97", &ppt95::writer::PowerPoint97File},
+        {"encrypted", &ppt95::writer::EncryptedPowerPoint97File},
+        {"dual-storage", &ppt95::writer::DualStorageFile},
+        {"dual-storage-95-in-storage", &ppt95::writer::DualStorageFileWith95InStorage},
+        {"powerpoint4", &ppt95::writer::PowerPoint4File},
+        {"truncated", &ppt95::writer::TruncatedPowerPoint95File},
+        {"damaged-slide", &ppt95::writer::DamagedSlideFile},
+        {"sound", &SoundLittleEndian},
+    };
+    return makers;
+}
+
+py::bytes OddFile(const std::string &name) {
+    const auto found = OddFileMakers().find(name);
+    if (found == OddFileMakers().end()) throw py::key_error(name);
+    return BytesObject(found->second());
+}
+#endif
+
 }  // namespace
 
 PYBIND11_MODULE(_ppt95_testing, module) {
@@ -45,4 +84,14 @@ PYBIND11_MODULE(_ppt95_testing, module) {
     module.def("big_endian_twin", &BigEndianTwin, py::arg("path"),
                "The bytes of the presentation at `path` with its document stream in big-endian order.");
     module.def("compound_file", &CompoundFile, py::arg("streams"), "A compound file of {name: bytes} streams.");
+#ifdef PPT95_ODD_FILES
+    module.def("odd_file", &OddFile, py::arg("name"), "The bytes of one of the writer's odd files, by name.");
+    module.def("odd_file_names", [] {
+        std::vector<std::string> names;
+        for (const auto &entry : OddFileMakers()) names.push_back(entry.first);
+        return names;
+    });
+    module.attr("odd_file_slide_count") = ppt95::writer::kOddFileSlideCount;
+    module.attr("damaged_slide_number") = ppt95::writer::kDamagedSlideNumber;
+#endif
 }

@@ -14,19 +14,21 @@ namespace py = pybind11;
 namespace {
 
 constexpr double kPointsPerInch = 72;
-constexpr double kSecondsPerDay = 86400;
+constexpr double kMillisecondsPerDay = 86400e3;
 
 py::tuple PointsOf(const model::Rect &rect, int unitsPerInch) {
     const double scale = kPointsPerInch / (unitsPerInch > 0 ? unitsPerInch : 576);
     return py::make_tuple(rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale);
 }
 
-// Days since 1 January 1601 UTC, to the whole second the command prints.
+// Days since 1 January 1601 UTC, to the millisecond: the clock that stamps
+// documents counts milliseconds, and a day count of this size as a double is
+// exact to a few microseconds, so finer digits would be noise.
 py::object DateTimeOf(const model::Time &time) {
-    static const py::module_ datetime = py::module_::import("datetime");
+    const py::module_ datetime = py::module_::import("datetime");
     const py::object start = datetime.attr("datetime")(1601, 1, 1, 0, 0, 0, 0, datetime.attr("timezone").attr("utc"));
-    const double seconds = std::round(time.days * kSecondsPerDay);
-    return start + datetime.attr("timedelta")(py::arg("seconds") = seconds);
+    const double milliseconds = std::round(time.days * kMillisecondsPerDay);
+    return start + datetime.attr("timedelta")(py::arg("milliseconds") = milliseconds);
 }
 
 py::object PropertyValueOf(const model::Property::Value &value) {

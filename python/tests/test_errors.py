@@ -1,0 +1,106 @@
+"""Each way a file can fail raises its own exception, naming the file; what
+the reading met but could not show becomes a warning with its count."""
+
+import os
+import warnings
+
+import pytest
+
+import ppt95
+
+# (odd file, the exception opening it raises)
+FAILING_FILES = [
+    ("empty", ppt95.NotCompoundFileError),
+    ("text", ppt95.NotCompoundFileError),
+    ("pdf", ppt95.NotCompoundFileError),
+    ("no-document-stream", ppt95.NoPresentationStreamError),
+    ("word", ppt95.NoPresentationStreamError),
+    ("powerpoint97", ppt95.LaterPowerPointError),
+    ("ooxml", ppt95.LaterPowerPointError),
+    ("encrypted", ppt95.EncryptedError),
+    ("powerpoint4", ppt95.OlderPowerPointError),
+    ("truncated", ppt95.DamagedError),
+]
+
+
+def _write(tmp_path, testing, name):
+    path = tmp_path / f"{name}.ppt"
+    path.write_bytes(testing.odd_file(name))
+    return str(path)
+
+
+@pytest.mark.parametrize("name,error", FAILING_FILES, ids=[name for name, _ in FAILING_FILES])
+def test_each_failure_raises_its_error_naming_the_file(tmp_path, testing, name, error):
+    path = _write(tmp_path, testing, name)
+    with pytest.raises(error) as raised:
+        ppt95.open(path)
+    assert isinstance(raised.value, ppt95.Error)
+    assert raised.value.filename == path
+    assert str(raised.value).startswith(path + ": ")
+    assert raised.value.reason
+    with pytest.raises(error):
+        ppt95.open(testing.odd_file(name))
+
+
+@pytest.mark.parametrize("name", ["powerpoint97", "powerpoint4"])
+def test_another_version_says_which(tmp_path, testing, name):
+    path = _write(tmp_path, testing, name)
+    with pytest.raises((ppt95.LaterPowerPointError, ppt95.OlderPowerPointError)) as raised:
+        ppt95.open(path)
+    assert raised.value.version == ppt95.identify(path).name
+    assert raised.value.version not in ("", "PowerPoint 95")
+
+
+def test_a_missing_file_raises_file_not_found(tmp_path):
+    path = str(tmp_path / "nowhere.ppt")
+    with pytest.raises(FileNotFoundError) as raised:
+        ppt95.open(path)
+    assert raised.value.filename == path
+    with pytest.raises(FileNotFoundError):
+        ppt95.identify(path)
+
+
+def test_a_folder_is_unreadable(tmp_path):
+    with pytest.raises(ppt95.UnreadableError) as raised:
+        ppt95.open(str(tmp_path))
+    assert raised.value.filename == str(tmp_path)
+
+
+def test_identify_reports_failing_files_without_raising(tmp_path, testing):
+    found = ppt95.identify(_write(tmp_path, testing, "powerpoint97"))
+    assert found.kind == "powerpoint97"
+    assert not found.readable
+
+
+def test_a_damaged_slide_warns_with_its_number(tmp_path, testing):
+    path = _write(tmp_path, testing, "damaged-slide")
+    with ppt95.open(path) as deck, warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        slides = list(deck.slides)
+    damaged = [w.message for w in caught if isinstance(w.message, ppt95.Ppt95Warning)]
+    assert [(w.kind, w.count, w.filename) for w in damaged] == [("damaged-slides", 1, path)]
+    assert str(testing.damaged_slide_number) in str(damaged[0])
+    assert slides[testing.damaged_slide_number - 1].damaged
+    assert not slides[0].damaged
+
+
+def test_the_warning_is_the_commands(tmp_path, testing, command):
+    from conftest import run_command
+
+    path = _write(tmp_path, testing, "damaged-slide")
+    printed = run_command(command, ["text", path])
+    with ppt95.open(path) as deck, warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        deck.text()
+    messages = [str(w.message) for w in caught if isinstance(w.message, ppt95.Ppt95Warning)]
+    assert messages
+    for message in messages:
+        assert message.split(": ", 1)[1] in printed.stderr.decode()
+
+
+def test_a_dual_storage_file_reads_its_powerpoint_95_part(tmp_path, testing):
+    path = _write(tmp_path, testing, "dual-storage")
+    with ppt95.open(path) as deck:
+        assert deck.identification.kind == "dual-storage"
+        assert len(deck.slides) == testing.odd_file_slide_count
+        assert [slide.number for slide in deck.slides] == list(range(1, testing.odd_file_slide_count + 1))
