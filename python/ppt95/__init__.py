@@ -107,15 +107,17 @@ class DamagedError(Error):
 
 
 class Ppt95Warning(UserWarning):
-    """Something the reading met that the result lacks; ``filename`` names the
-    file, ``kind`` is ``"damaged-slides"``, ``"unreadable-pictures"`` or
-    ``"unconverted-characters"`` and ``count`` how many."""
+    """Something the reading met that the result lacks, as the command warns of
+    it: ``filename`` names the file, ``kind`` is ``"damaged-slide"`` (with its
+    number in ``slide``), ``"unreadable-pictures"`` or
+    ``"unconverted-characters"``, and ``count`` says how many."""
 
-    def __init__(self, filename: str, kind: str, count: int, message: str) -> None:
+    def __init__(self, filename: str, kind: str, count: int, slide: Optional[int], message: str) -> None:
         super().__init__(f"{filename}: {message}")
         self.filename = filename
         self.kind = kind
         self.count = count
+        self.slide = slide
 
 
 _SIMPLE_ERRORS = {
@@ -175,13 +177,16 @@ def _source_of(source: Source) -> "_ppt95.Source":
     return _ppt95.Source.from_bytes(bytes(data), name if isinstance(name, str) else "<file object>")
 
 
-def _identification(source: "_ppt95.Source") -> Tuple[Identification, str]:
-    """The identification, and the failure that opening the file meets ("none" if it reads)."""
+def _identification(source: "_ppt95.Source") -> Tuple[Identification, str, str]:
+    """The identification, the failure that opening the file meets ("none" if
+    it reads) and the command's reason for it."""
     found = dict(_ppt95.identify(source))
     failure = found.pop("failure")
+    reason = found.pop("reason")
+    identification = Identification(path=source.name, **found)
     if failure == "missing":
-        raise _error(failure, source.name, "")
-    return Identification(path=source.name, **found), failure
+        raise _error(failure, source.name, reason)
+    return identification, failure, reason
 
 
 def identify(source: Source) -> Identification:
@@ -317,7 +322,8 @@ class Presentation:
         self._source = source
         self._identification = identification
         self._lock = threading.RLock()
-        self._full: Optional[_Loaded] = None
+        self._full: Optional[_Loaded] = None  # every slide, the pictures' bytes too
+        self._text: Optional[_Loaded] = None  # every slide, without the pictures' bytes
         self._slides: Dict[int, Slide] = {}
         self._properties: Optional[Dict[str, Any]] = None
         self._warned: set = set()
@@ -330,6 +336,7 @@ class Presentation:
         with self._lock:
             self._closed = True
             self._full = None
+            self._text = None
             self._slides.clear()
 
     @property
@@ -354,21 +361,33 @@ class Presentation:
         failure, reason, handle = _ppt95.load(self._source, list(slides), picture_data, self._identification.storage)
         if handle is None:
             raise _error(failure, self.name, reason, self._identification.name)
-        self._warn(handle.warnings())
+        self._warn(handle.warning_lines())
         return _Loaded(handle)
 
     def _whole(self) -> _Loaded:
         with self._lock:
             if self._full is None:
                 self._full = self._load()
+                self._text = None
             return self._full
 
-    def _warn(self, found: Dict[str, Any]) -> None:
-        for kind, count, message in _warning_lines(found):
-            if (kind, count) in self._warned:
+    def _reading(self) -> _Loaded:
+        """Every slide, with the pictures' bytes only if they were read already:
+        the text needs no pictures, and the command reads none for it."""
+        with self._lock:
+            if self._full is not None:
+                return self._full
+            if self._text is None:
+                self._text = self._load(picture_data=False)
+            return self._text
+
+    def _warn(self, lines: Sequence[Tuple[str, int, int, str]]) -> None:
+        """Each of the command's warnings once, however many reads met it."""
+        for kind, count, slide, message in lines:
+            if message in self._warned:
                 continue
-            self._warned.add((kind, count))
-            warnings.warn(Ppt95Warning(self.name, kind, count, message), stacklevel=4)
+            self._warned.add(message)
+            warnings.warn(Ppt95Warning(self.name, kind, count, slide or None, message), stacklevel=5)
 
     def _slides_at(self, positions: Sequence[int]) -> List[Slide]:
         """The slides at these 0-based positions; those not read yet are read
@@ -389,14 +408,14 @@ class Presentation:
 
     def _text_slides(self) -> List[Slide]:
         """Every slide, read without the pictures' bytes (for text work)."""
-        with self._lock:
-            loaded = self._full if self._full is not None else self._load(picture_data=False)
+        loaded = self._reading()
         return [loaded.slide(position) for position in range(loaded.handle.slide_count)]
 
     def _slide_count(self) -> int:
-        if self._full is None and self._identification.slides is not None:
+        loaded = self._full or self._text
+        if loaded is None and self._identification.slides is not None:
             return self._identification.slides
-        return self._whole().handle.slide_count
+        return (loaded or self._reading()).handle.slide_count
 
     # -- what it holds
 
@@ -419,7 +438,7 @@ class Presentation:
         """ "little-endian" or "big-endian": the order of the document stream."""
         if self._identification.byte_order is not None:
             return self._identification.byte_order
-        return self._whole().handle.byte_order
+        return self._reading().handle.byte_order
 
     @property
     def properties(self) -> Dict[str, Any]:
@@ -447,11 +466,11 @@ class Presentation:
     @property
     def title(self) -> str:
         """The "title" property, else the first slide's title."""
-        return self._whole().handle.title
+        return self._reading().handle.title
 
     @property
     def words(self) -> int:
-        return self._whole().handle.words
+        return self._reading().handle.words
 
     @property
     def warnings(self) -> Dict[str, Any]:
@@ -461,15 +480,15 @@ class Presentation:
 
     def text(self) -> str:
         """The presentation's text, exactly as ``ppt95 text`` prints it."""
-        return self._whole().handle.text(self.name)
+        return self._reading().handle.text(self.name)
 
     def markdown(self) -> str:
         """The text as Markdown, exactly as ``ppt95 text --format markdown`` prints it."""
-        return self._whole().handle.markdown(self.name)
+        return self._reading().handle.markdown(self.name)
 
     def json(self) -> str:
         """The text as JSON, exactly as ``ppt95 text --format json`` prints it."""
-        return self._whole().handle.json(self.name)
+        return self._reading().handle.json(self.name)
 
     def to_dict(self) -> Dict[str, Any]:
         """What ``ppt95 text --format json`` prints, as Python values."""
@@ -489,23 +508,6 @@ class Presentation:
         if error:
             raise OSError(f"{folder}: {error}")
         return list(files)
-
-
-def _plural(count: int, one: str, many: str) -> str:
-    return f"{count} {one if count == 1 else many}"
-
-
-def _warning_lines(found: Dict[str, Any]) -> Iterator[Tuple[str, int, str]]:
-    damaged = list(found["damaged_slides"])
-    if damaged:
-        numbers = ", ".join(str(number) for number in damaged)
-        yield "damaged-slides", len(damaged), _plural(len(damaged), "damaged slide", "damaged slides") + f" ({numbers})"
-    if found["unreadable_pictures"]:
-        count = found["unreadable_pictures"]
-        yield "unreadable-pictures", count, _plural(count, "picture", "pictures") + " could not be read"
-    if found["unconverted_characters"]:
-        count = found["unconverted_characters"]
-        yield "unconverted-characters", count, _plural(count, "character", "characters") + " could not be converted"
 
 
 class Slides(collections.abc.Sequence):
@@ -550,8 +552,8 @@ def open(source: Source) -> Presentation:  # noqa: A001 - the package's entry po
     :class:`ppt95.Error` when the file is no readable PowerPoint 95
     presentation, :class:`FileNotFoundError` when there is no such file."""
     prepared = _source_of(source)
-    identification, failure = _identification(prepared)
+    identification, failure, reason = _identification(prepared)
     if failure != "none":
-        raise _error(failure, prepared.name, identification.detail or identification.name, identification.name)
+        raise _error(failure, prepared.name, reason, identification.name)
     return Presentation(prepared, identification)
 

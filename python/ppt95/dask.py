@@ -67,7 +67,7 @@ def slide_records(path: str) -> List[Dict[str, Any]]:
 
 def presentation_record(path: str) -> Dict[str, Any]:
     """The record ``ppt95 text --report jsonl`` writes for the file, failing or not."""
-    return _json.loads(_extension.report_record(_extension.Source.from_path(path)))
+    return _json.loads(_extension.report_record(path))
 
 
 def _bag_of(paths: Paths, npartitions: Optional[int], partition_size: Optional[int]) -> "_bag.Bag":

@@ -2,7 +2,6 @@
 
 #include <pybind11/pybind11.h>
 
-#include <array>
 #include <utility>
 
 namespace ppt95::python {
@@ -33,34 +32,6 @@ model::LoadResult LoadSource(const Source &source, const model::LoadOptions &opt
     py::gil_scoped_release released;
     if (source.path) return model::Load(*source.path, options);
     return model::LoadBytes(*source.bytes, options);
-}
-
-namespace {
-
-struct FailureEntry {
-    model::Failure failure;
-    const char *name;
-};
-
-constexpr std::array kFailureNames{
-    FailureEntry{model::Failure::None, "none"},
-    FailureEntry{model::Failure::Missing, "missing"},
-    FailureEntry{model::Failure::Unreadable, "unreadable"},
-    FailureEntry{model::Failure::NotCompoundFile, "not-compound-file"},
-    FailureEntry{model::Failure::NoPresentationStream, "no-presentation-stream"},
-    FailureEntry{model::Failure::LaterPowerPoint, "later-powerpoint"},
-    FailureEntry{model::Failure::OlderPowerPoint, "older-powerpoint"},
-    FailureEntry{model::Failure::Encrypted, "encrypted"},
-    FailureEntry{model::Failure::CannotOpen, "cannot-open"},
-};
-
-}  // namespace
-
-const char *FailureName(model::Failure failure) {
-    for (const FailureEntry &entry : kFailureNames) {
-        if (entry.failure == failure) return entry.name;
-    }
-    return "cannot-open";
 }
 
 }  // namespace ppt95::python

@@ -29,7 +29,4 @@ Source SourceFromBytes(std::vector<uint8_t> bytes, std::string name);
 identify::Identification IdentifySource(const Source &source);
 model::LoadResult LoadSource(const Source &source, const model::LoadOptions &options);
 
-// The stable name of a load failure, as the Python layer maps it to its exceptions.
-const char *FailureName(model::Failure failure);
-
 }  // namespace ppt95::python

@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "deck.h"
+#include "outputs.h"
 #include "values.h"
+
+#ifdef PPT95_PYTHON_RENDER
+#include "render/convert.h"
+#endif
 
 namespace ppt95::python {
 namespace {
@@ -29,7 +34,9 @@ struct DocumentHandle {
     std::shared_ptr<const model::Document> document;
 
     const model::Slide &slide(int index) const {
-        if (index < 0 || index >= static_cast<int>(document->slides.size())) throw py::index_error("slide index out of range");
+        if (index < 0 || index >= static_cast<int>(document->slides.size())) {
+            throw py::index_error("slide index out of range");
+        }
         return document->slides[static_cast<size_t>(index)];
     }
 };
@@ -39,7 +46,7 @@ std::vector<uint8_t> BytesOf(const py::bytes &data) {
     return std::vector<uint8_t>(view.begin(), view.end());
 }
 
-// (failure name, reason, document or None)
+// (failure name, reason, Document or None)
 py::tuple Load(const Source &source, const std::vector<int> &slides, bool pictureData, const std::string &storage) {
     model::LoadOptions options;
     options.slides = slides;
@@ -47,11 +54,62 @@ py::tuple Load(const Source &source, const std::vector<int> &slides, bool pictur
     options.storage = storage;
     model::LoadResult result = LoadSource(source, options);
     if (result.failure != model::Failure::None) {
-        return py::make_tuple(FailureName(result.failure), result.reason, py::none());
+        return py::make_tuple(FailureNameOf(result.failure), LoadReason(result), py::none());
     }
     DocumentHandle handle{std::make_shared<const model::Document>(std::move(result.document))};
-    return py::make_tuple(FailureName(result.failure), result.reason, handle);
+    return py::make_tuple(FailureNameOf(result.failure), "", handle);
 }
+
+std::string Formatted(const DocumentHandle &handle, const std::string &file, const char *format) {
+    py::gil_scoped_release released;
+    return FormatText(*handle.document, file, format);
+}
+
+py::list WarningsOf(const DocumentHandle &handle) {
+    py::list lines;
+    for (const WarningLine &line : WarningLines(handle.document->warnings)) {
+        lines.append(py::make_tuple(line.kind, line.count, line.slide, line.text));
+    }
+    return lines;
+}
+
+std::string ReportOf(const std::filesystem::path &file) {
+    py::gil_scoped_release released;
+    return ReportRecord(file);
+}
+
+#ifdef PPT95_PYTHON_RENDER
+struct TargetName {
+    const char *name;
+    render::Target target;
+};
+
+constexpr TargetName kTargets[] = {
+    {"pdf", render::Target::Pdf}, {"png", render::Target::Png}, {"svg", render::Target::Svg}, {"html", render::Target::Html}};
+
+// ([files written], error or "")
+py::tuple Convert(const DocumentHandle &handle, const std::filesystem::path &folder, const std::string &stem,
+                  const std::string &target, double dpi) {
+    render::ConvertOptions options;
+    bool known = false;
+    for (const TargetName &entry : kTargets) {
+        if (target == entry.name) {
+            options.target = entry.target;
+            known = true;
+        }
+    }
+    if (!known) throw py::value_error("no conversion to " + target);
+    options.dpi = dpi;
+    render::ConvertResult result;
+    {
+        py::gil_scoped_release released;
+        result = render::Convert(*handle.document, folder, stem, options);
+    }
+    std::vector<std::string> files;
+    for (const std::filesystem::path &file : result.files) files.push_back(file.string());
+    return py::make_tuple(files, result.error);
+}
+#endif
 
 void BindSource(py::module_ &module) {
     py::class_<Source>(module, "Source", "Where a presentation comes from: a path, or the bytes of a whole file.")
@@ -65,8 +123,8 @@ void BindSource(py::module_ &module) {
 }
 
 void BindDocument(py::module_ &module) {
-    py::class_<DocumentHandle>(module, "Document", "A loaded presentation, read-only.")
-        .def_property_readonly("format", [](const DocumentHandle &handle) { return handle.document->format; })
+    py::class_<DocumentHandle> document(module, "Document", "A loaded presentation, read-only.");
+    document.def_property_readonly("format", [](const DocumentHandle &handle) { return handle.document->format; })
         .def_property_readonly("byte_order",
                                [](const DocumentHandle &handle) { return ByteOrderName(handle.document->byteOrder); })
         .def_property_readonly("slide_count",
@@ -83,7 +141,21 @@ void BindDocument(py::module_ &module) {
                  for (const model::Picture &picture : handle.document->pictures) pictures.append(PictureValue(picture));
                  return pictures;
              })
-        .def("warnings", [](const DocumentHandle &handle) { return WarningsValue(handle.document->warnings); });
+        .def("warnings", [](const DocumentHandle &handle) { return WarningsValue(handle.document->warnings); })
+        .def("warning_lines", &WarningsOf, "[(kind, count, slide, line)]: the command's warning lines")
+        .def(
+            "text", [](const DocumentHandle &handle, const std::string &file) { return Formatted(handle, file, "text"); },
+            py::arg("file"))
+        .def(
+            "markdown",
+            [](const DocumentHandle &handle, const std::string &file) { return Formatted(handle, file, "markdown"); },
+            py::arg("file"))
+        .def(
+            "json", [](const DocumentHandle &handle, const std::string &file) { return Formatted(handle, file, "json"); },
+            py::arg("file"));
+#ifdef PPT95_PYTHON_RENDER
+    document.def("convert", &Convert, py::arg("folder"), py::arg("stem"), py::arg("target"), py::arg("dpi"));
+#endif
 }
 
 }  // namespace
@@ -100,5 +172,7 @@ PYBIND11_MODULE(_ppt95, module) {
         py::arg("source"), "What the file is, by its content: a dict of the identification's fields.");
     module.def("load", &Load, py::arg("source"), py::arg("slides"), py::arg("picture_data"), py::arg("storage"),
                "Loads the slides asked for (all when empty): (failure, reason, Document or None).");
+    module.def("report_record", &ReportOf, py::arg("path"),
+               "The line `ppt95 text --report jsonl` prints for the file.");
     module.attr("has_renderer") = py::bool_(kHasRenderer);
 }

@@ -1,5 +1,7 @@
 #include "values.h"
 
+#include "outputs.h"
+
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -151,31 +153,6 @@ py::object OptionalInt(const std::optional<int> &value) {
     return py::int_(*value);
 }
 
-struct KindFailure {
-    identify::Kind kind;
-    const char *failure;  // as deck.h's FailureName spells it
-};
-
-// What loading a file of each kind would fail with.
-constexpr KindFailure kKindFailures[] = {
-    {identify::Kind::PowerPoint95, "none"},
-    {identify::Kind::DualStorage, "none"},
-    {identify::Kind::PowerPoint97, "later-powerpoint"},
-    {identify::Kind::OlderPowerPoint, "older-powerpoint"},
-    {identify::Kind::EncryptedPresentation, "encrypted"},
-    {identify::Kind::OtherCompoundFile, "no-presentation-stream"},
-    {identify::Kind::NotCompoundFile, "not-compound-file"},
-    {identify::Kind::Missing, "missing"},
-    {identify::Kind::Unreadable, "unreadable"},
-};
-
-const char *FailureNameOf(identify::Kind kind) {
-    for (const KindFailure &entry : kKindFailures) {
-        if (entry.kind == kind) return entry.failure;
-    }
-    return "cannot-open";
-}
-
 }  // namespace
 
 const char *ByteOrderName(model::ByteOrder order) {
@@ -194,7 +171,8 @@ py::dict IdentificationValue(const identify::Identification &identification) {
     value["storage"] = identification.storage;
     value["detail"] = identification.detail;
     value["readable"] = identification.readable();
-    value["failure"] = FailureNameOf(identification.kind);
+    value["failure"] = FailureNameOf(FailureOf(identification));
+    value["reason"] = IdentificationReason(identification);
     return value;
 }
 
