@@ -406,10 +406,9 @@ class Presentation:
                     self._slides[position] = by_number[position + 1]
             return [self._slides[position] for position in positions]
 
-    def _text_slides(self) -> List[Slide]:
-        """Every slide, read without the pictures' bytes (for text work)."""
-        loaded = self._reading()
-        return [loaded.slide(position) for position in range(loaded.handle.slide_count)]
+    def _slide_texts(self) -> List[Tuple[int, str, str, int]]:
+        """(number, title, text, words) of every slide, for batch work."""
+        return self._reading().handle.slide_texts()
 
     def _slide_count(self) -> int:
         loaded = self._full or self._text

@@ -56,9 +56,8 @@ def slide_records(path: str) -> List[Dict[str, Any]]:
             _warnings.simplefilter("ignore", _ppt95.Ppt95Warning)
             with _ppt95.open(path) as deck:
                 return [
-                    {"path": path, "number": slide.number, "title": slide.title, "text": slide.text,
-                     "words": slide.words, "error": None}
-                    for slide in deck._text_slides()
+                    {"path": path, "number": number, "title": title, "text": text, "words": words, "error": None}
+                    for number, title, text, words in deck._slide_texts()
                 ]
     except (_ppt95.Error, OSError) as error:
         return [{"path": path, "number": None, "title": None, "text": None, "words": None,

@@ -141,6 +141,16 @@ void BindDocument(py::module_ &module) {
                  for (const model::Picture &picture : handle.document->pictures) pictures.append(PictureValue(picture));
                  return pictures;
              })
+        .def("slide_texts",
+             [](const DocumentHandle &handle) {
+                 py::list slides;
+                 for (const model::Slide &slide : handle.document->slides) {
+                     const std::string text = slide.text();
+                     slides.append(py::make_tuple(slide.number, slide.title(), text, model::CountWords(text)));
+                 }
+                 return slides;
+             },
+             "[(number, title, text, words)] of every slide")
         .def("warnings", [](const DocumentHandle &handle) { return WarningsValue(handle.document->warnings); })
         .def("warning_lines", &WarningsOf, "[(kind, count, slide, line)]: the command's warning lines")
         .def(
