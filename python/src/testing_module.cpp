@@ -11,10 +11,7 @@
 #include "host/compound_file.h"
 #include "host/writer/byte_order.h"
 #include "host/writer/compound_writer.h"
-#if __has_include("host/writer/odd_files.h")
 #include "host/writer/odd_files.h"
-#define PPT95_ODD_FILES 1
-#endif
 
 namespace {
 
@@ -35,6 +32,17 @@ py::bytes BigEndianTwin(const std::string &path) {
     return BytesObject(ppt95::writer::CompoundFileBytes(streams));
 }
 
+// Every stream of a compound file, by name.
+py::dict Streams(const std::string &path) {
+    auto opened = ppt95::host::CompoundFile::OpenPath(path);
+    if (opened.file == nullptr) throw std::runtime_error(path + ": " + opened.message);
+    py::dict streams;
+    for (const std::string &name : opened.file->StreamNames()) {
+        streams[py::str(name)] = BytesObject(ppt95::host::ReadCompoundStream(path, name));
+    }
+    return streams;
+}
+
 // A compound file of the given streams.
 py::bytes CompoundFile(const py::dict &streams) {
     ppt95::writer::StreamSet set;
@@ -45,7 +53,6 @@ py::bytes CompoundFile(const py::dict &streams) {
     return BytesObject(ppt95::writer::CompoundFileBytes(set));
 }
 
-#ifdef PPT95_ODD_FILES
 using Maker = Bytes (*)();
 
 Bytes SoundLittleEndian() { return ppt95::writer::SoundPowerPoint95File(); }
@@ -75,7 +82,6 @@ py::bytes OddFile(const std::string &name) {
     if (found == OddFileMakers().end()) throw py::key_error(name);
     return BytesObject(found->second());
 }
-#endif
 
 }  // namespace
 
@@ -83,8 +89,8 @@ PYBIND11_MODULE(_ppt95_testing, module) {
     module.doc() = "Test inputs for the ppt95 package's tests.";
     module.def("big_endian_twin", &BigEndianTwin, py::arg("path"),
                "The bytes of the presentation at `path` with its document stream in big-endian order.");
+    module.def("streams", &Streams, py::arg("path"), "Every stream of the compound file at `path`: {name: bytes}.");
     module.def("compound_file", &CompoundFile, py::arg("streams"), "A compound file of {name: bytes} streams.");
-#ifdef PPT95_ODD_FILES
     module.def("odd_file", &OddFile, py::arg("name"), "The bytes of one of the writer's odd files, by name.");
     module.def("odd_file_names", [] {
         std::vector<std::string> names;
@@ -93,5 +99,4 @@ PYBIND11_MODULE(_ppt95_testing, module) {
     });
     module.attr("odd_file_slide_count") = ppt95::writer::kOddFileSlideCount;
     module.attr("damaged_slide_number") = ppt95::writer::kDamagedSlideNumber;
-#endif
 }

@@ -19,7 +19,7 @@ FAILING_FILES = [
     ("ooxml", ppt95.LaterPowerPointError),
     ("encrypted", ppt95.EncryptedError),
     ("powerpoint4", ppt95.OlderPowerPointError),
-    ("truncated", ppt95.DamagedError),
+    ("truncated", ppt95.NotCompoundFileError),
 ]
 
 
