@@ -1,7 +1,6 @@
 """Each way a file can fail raises its own exception, naming the file; what
 the reading met but could not show becomes a warning with its count."""
 
-import os
 import warnings
 
 import pytest
