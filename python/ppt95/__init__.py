@@ -255,6 +255,7 @@ class Slide:
     """One slide: its title and text are its own, without what the master adds."""
 
     number: int  #: 1-based, in document order
+    size: Tuple[float, float]  #: width and height in points
     title: str
     text: str
     words: int
@@ -287,6 +288,7 @@ def _shape(value: Dict[str, Any], pictures: Sequence[Picture]) -> Shape:
 def _slide(value: Dict[str, Any], pictures: Sequence[Picture]) -> Slide:
     return Slide(
         number=value["number"],
+        size=tuple(value["size"]),
         title=value["title"],
         text=value["text"],
         words=value["words"],

@@ -18,9 +18,23 @@ namespace {
 constexpr double kPointsPerInch = 72;
 constexpr double kMillisecondsPerDay = 86400e3;
 
-py::tuple PointsOf(const model::Rect &rect, int unitsPerInch) {
-    const double scale = kPointsPerInch / (unitsPerInch > 0 ? unitsPerInch : 576);
-    return py::make_tuple(rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale);
+// Where a slide's boxes are measured from, and in what: the document places
+// the slide's box anywhere, people measure from its top-left corner in points.
+struct Page {
+    model::Point origin;
+    double scale = 1;
+};
+
+Page PageOf(const model::Slide &slide) {
+    constexpr int kDefaultUnitsPerInch = 576;
+    const int units = slide.unitsPerInch > 0 ? slide.unitsPerInch : kDefaultUnitsPerInch;
+    return Page{{slide.bounds.left, slide.bounds.top}, kPointsPerInch / units};
+}
+
+py::tuple PointsOf(const model::Rect &rect, const Page &page) {
+    auto x = [&page](int32_t value) { return (static_cast<double>(value) - page.origin.x) * page.scale; };
+    auto y = [&page](int32_t value) { return (static_cast<double>(value) - page.origin.y) * page.scale; };
+    return py::make_tuple(x(rect.left), y(rect.top), x(rect.right), y(rect.bottom));
 }
 
 // Days since 1 January 1601 UTC, to the millisecond: the clock that stamps
@@ -73,10 +87,10 @@ const char *NameOf(model::ShapeKind kind) {
     return "shape";
 }
 
-py::dict ShapeEntry(const char *kind, const model::Rect &bounds, int unitsPerInch) {
+py::dict ShapeEntry(const char *kind, const model::Rect &bounds, const Page &page) {
     py::dict entry;
     entry["kind"] = kind;
-    entry["bounds"] = PointsOf(bounds, unitsPerInch);
+    entry["bounds"] = PointsOf(bounds, page);
     entry["text"] = py::none();
     entry["picture"] = py::none();
     entry["master"] = false;
@@ -84,29 +98,29 @@ py::dict ShapeEntry(const char *kind, const model::Rect &bounds, int unitsPerInc
     return entry;
 }
 
-py::dict ItemValue(const model::Item &item, int unitsPerInch) {
+py::dict ItemValue(const model::Item &item, const Page &page) {
     if (const auto *shape = std::get_if<model::Shape>(&item)) {
-        py::dict entry = ShapeEntry(NameOf(shape->kind), shape->bounds, unitsPerInch);
+        py::dict entry = ShapeEntry(NameOf(shape->kind), shape->bounds, page);
         if (shape->brush.kind == model::BrushKind::PictureFill && shape->brush.picture >= 0) {
             entry["picture"] = shape->brush.picture;
         }
         return entry;
     }
     if (const auto *group = std::get_if<model::Group>(&item)) {
-        py::dict entry = ShapeEntry("group", group->bounds, unitsPerInch);
+        py::dict entry = ShapeEntry("group", group->bounds, page);
         py::list children;
-        for (const model::Shape &shape : group->shapes) children.append(ItemValue(shape, unitsPerInch));
+        for (const model::Shape &shape : group->shapes) children.append(ItemValue(shape, page));
         entry["shapes"] = children;
         return entry;
     }
-    if (const auto *frame = std::get_if<model::TextFrame>(&item)) {
-        py::dict entry = ShapeEntry("text", frame->bounds, unitsPerInch);
-        entry["text"] = frame->text();
-        entry["master"] = frame->fromMaster;
+    if (const auto *text = std::get_if<model::TextFrame>(&item)) {
+        py::dict entry = ShapeEntry("text", text->bounds, page);
+        entry["text"] = text->text();
+        entry["master"] = text->fromMaster;
         return entry;
     }
     const auto &reference = std::get<model::PictureRef>(item);
-    py::dict entry = ShapeEntry("picture", reference.frame, unitsPerInch);
+    py::dict entry = ShapeEntry("picture", reference.frame, page);
     if (reference.picture >= 0) entry["picture"] = reference.picture;
     return entry;
 }
@@ -191,8 +205,10 @@ py::dict SlideValue(const model::Slide &slide) {
     value["text"] = slide.text();
     value["words"] = model::CountWords(slide.text());
     value["paragraphs"] = ParagraphsValue(slide);
+    const Page page = PageOf(slide);
+    value["size"] = py::make_tuple(slide.bounds.width() * page.scale, slide.bounds.height() * page.scale);
     py::list shapes;
-    for (const model::Item &item : slide.items) shapes.append(ItemValue(item, slide.unitsPerInch));
+    for (const model::Item &item : slide.items) shapes.append(ItemValue(item, page));
     value["shapes"] = shapes;
     value["pictures"] = SlidePictures(slide);
     value["damaged"] = slide.damaged;

@@ -65,5 +65,5 @@ def twin_path(tmp_path_factory, testing, real_path: str) -> str:
 def full_deck(real_path: str) -> ppt95.Presentation:
     """The real presentation read whole once."""
     deck = ppt95.open(real_path)
-    deck.text()
+    list(deck.slides)
     return deck

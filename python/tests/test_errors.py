@@ -77,8 +77,9 @@ def test_a_damaged_slide_warns_with_its_number(tmp_path, testing):
         warnings.simplefilter("always")
         slides = list(deck.slides)
     damaged = [w.message for w in caught if isinstance(w.message, ppt95.Ppt95Warning)]
-    assert [(w.kind, w.count, w.filename) for w in damaged] == [("damaged-slides", 1, path)]
-    assert str(testing.damaged_slide_number) in str(damaged[0])
+    assert [(w.kind, w.count, w.slide, w.filename) for w in damaged] == [
+        ("damaged-slide", 1, testing.damaged_slide_number, path)]
+    assert f"slide {testing.damaged_slide_number} " in str(damaged[0])
     assert slides[testing.damaged_slide_number - 1].damaged
     assert not slides[0].damaged
 
