@@ -549,9 +549,13 @@ class Slides(collections.abc.Sequence):
 
 def open(source: Source) -> Presentation:  # noqa: A001 - the package's entry point reads like the builtin
     """Opens a presentation: `source` is a path (str or os.PathLike), the bytes
-    of a whole file, or a binary file object (read whole). Raises a subclass of
-    :class:`ppt95.Error` when the file is no readable PowerPoint 95
-    presentation, :class:`FileNotFoundError` when there is no such file."""
+    of a whole file, or a binary file object (read whole).
+
+    Opening identifies the file by its content and raises a subclass of
+    :class:`ppt95.Error` when it is no PowerPoint 95 presentation,
+    :class:`FileNotFoundError` when there is no such file. The slides are read
+    when first asked for; a presentation too damaged to read raises
+    :class:`DamagedError` then."""
     prepared = _source_of(source)
     identification, failure, reason = _identification(prepared)
     if failure != "none":

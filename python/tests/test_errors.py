@@ -19,26 +19,49 @@ FAILING_FILES = [
     ("encrypted", ppt95.EncryptedError),
     ("powerpoint4", ppt95.OlderPowerPointError),
     ("truncated", ppt95.NotCompoundFileError),
+    ("cut-document", ppt95.DamagedError),
 ]
+
+
+def _cut_document(testing, tmp_path):
+    """A sound deck whose document stream ends halfway: found to be PowerPoint
+    95, but the filter cannot open it."""
+    sound = tmp_path / "sound.ppt"
+    sound.write_bytes(testing.odd_file("sound"))
+    streams = testing.streams(str(sound))
+    document = streams["PowerPoint Document"]
+    streams["PowerPoint Document"] = document[: len(document) // 2]
+    return testing.compound_file(streams)
+
+
+def _bytes_of(tmp_path, testing, name):
+    return _cut_document(testing, tmp_path) if name == "cut-document" else testing.odd_file(name)
 
 
 def _write(tmp_path, testing, name):
     path = tmp_path / f"{name}.ppt"
-    path.write_bytes(testing.odd_file(name))
+    path.write_bytes(_bytes_of(tmp_path, testing, name))
     return str(path)
+
+
+def _open_and_read(source):
+    """Opening identifies the file; what only the filter finds shows on the first read."""
+    with ppt95.open(source) as deck:
+        return deck.text()
 
 
 @pytest.mark.parametrize("name,error", FAILING_FILES, ids=[name for name, _ in FAILING_FILES])
 def test_each_failure_raises_its_error_naming_the_file(tmp_path, testing, name, error):
     path = _write(tmp_path, testing, name)
     with pytest.raises(error) as raised:
-        ppt95.open(path)
+        _open_and_read(path)
     assert isinstance(raised.value, ppt95.Error)
     assert raised.value.filename == path
     assert str(raised.value).startswith(path + ": ")
     assert raised.value.reason
-    with pytest.raises(error):
-        ppt95.open(testing.odd_file(name))
+    with pytest.raises(error) as raised:
+        _open_and_read(_bytes_of(tmp_path, testing, name))
+    assert raised.value.filename == "<bytes>"
 
 
 @pytest.mark.parametrize("name", ["powerpoint97", "powerpoint4"])
