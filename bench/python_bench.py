@@ -65,8 +65,16 @@ def read_slides_on(workers: int, paths, runs: int) -> float:
             Client(cluster) as client:
         # Every worker imports the package before the clock starts.
         client.run(lambda: __import__("ppt95.dask"))
-        bag = ppt95.dask.read_slides(paths, npartitions=max(len(paths) // 2, 1))
-        return median_seconds(lambda: bag.count().compute(), runs)
+        turn = [0]
+
+        def count_slides():
+            # The files in another order each time, so that no task is one the
+            # cluster still holds the result of.
+            turn[0] += 1
+            rotated = paths[turn[0]:] + paths[:turn[0]]
+            return ppt95.dask.read_slides(rotated).count().compute()
+
+        return median_seconds(count_slides, runs)
 
 
 def dask_scaling(path: str, copies: int, runs: int) -> None:

@@ -16,6 +16,7 @@ from __future__ import annotations
 
 import glob as _glob
 import json as _json
+import math
 import os
 import warnings as _warnings
 from typing import Any, Dict, Iterable, List, Optional, Union
@@ -30,6 +31,12 @@ __all__ = ["read_slides", "read_presentations", "slide_records", "presentation_r
 Paths = Union[str, "os.PathLike[str]", Iterable[Union[str, "os.PathLike[str]"]]]
 
 _GLOB_CHARACTERS = "*?["
+
+# A file takes a few milliseconds; a task a few milliseconds more to schedule.
+# Tasks of several files keep the scheduling small beside the reading, and
+# enough tasks keep every worker busy.
+_FILES_PER_TASK = 8
+_MOST_TASKS = 1000
 
 
 def _expand(paths: Paths) -> List[str]:
@@ -73,13 +80,16 @@ def _bag_of(paths: Paths, npartitions: Optional[int], partition_size: Optional[i
     files = _expand(paths)
     if not files:
         return _bag.from_sequence([], npartitions=1)
+    if npartitions is None and partition_size is None:
+        npartitions = max(1, min(math.ceil(len(files) / _FILES_PER_TASK), _MOST_TASKS))
     return _bag.from_sequence(files, npartitions=npartitions, partition_size=partition_size)
 
 
 def read_slides(paths: Paths, npartitions: Optional[int] = None, partition_size: Optional[int] = None) -> "_bag.Bag":
     """A bag of one record per slide of every file (see :func:`slide_records`).
     `paths` is a glob or a list of paths; `npartitions` or `partition_size`
-    say how the files are split into tasks (by default at most 100 tasks)."""
+    say how the files are split into tasks (by default eight files a task, at
+    most 1000 tasks)."""
     return _bag_of(paths, npartitions, partition_size).map(slide_records).flatten()
 
 
