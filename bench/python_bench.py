@@ -6,7 +6,9 @@
 1. The text of the real presentation read by the package in this process
    (interpreter start-up excluded) against `ppt95 text` run as a whole
    process. Target: at most 1.5 times the command's time.
-2. read_slides over copies of it on a local cluster of 1, 2 and 4 worker
+2. The same text of 32 copies by 1 and by 4 threads (no target: it shows
+   that the extension lets go of the interpreter lock).
+3. read_slides over copies of it on a local cluster of 1, 2 and 4 worker
    processes. Target: 4 workers at least 3 times faster than 1.
 """
 
@@ -58,6 +60,20 @@ def text_against_command(command: str, path: str, runs: int) -> None:
           f"ppt95 text {whole * 1e3:.2f} ms, ratio {package / whole:.2f} (target <= 1.5)")
 
 
+def threads_over_copies(path: str, runs: int) -> None:
+    """The text of 32 copies by 1 and by 4 threads: the extension lets go of
+    the interpreter lock while it reads."""
+    from concurrent.futures import ThreadPoolExecutor
+
+    paths = [path] * 32
+    seconds = {}
+    for threads in (1, 4):
+        with ThreadPoolExecutor(threads) as pool:
+            seconds[threads] = median_seconds(lambda: list(pool.map(package_text, paths)), runs)
+    print(f"text of 32 copies in threads: 1 thread {seconds[1] * 1e3:.1f} ms, 4 threads {seconds[4] * 1e3:.1f} ms, "
+          f"{seconds[1] / seconds[4]:.2f} times faster")
+
+
 def read_slides_on(workers: int, paths, runs: int) -> float:
     from distributed import Client, LocalCluster
 
@@ -107,6 +123,7 @@ def main() -> int:
         text_against_command(arguments.command, arguments.presentation, arguments.runs)
     else:
         print(f"no ppt95 command at {arguments.command!r}: skipping the text comparison", file=sys.stderr)
+    threads_over_copies(arguments.presentation, max(arguments.runs // 3, 3))
     dask_scaling(arguments.presentation, arguments.copies, arguments.dask_runs)
     return 0
 
