@@ -786,7 +786,9 @@ StreamSet DemoPropertyStreams() {
                                                .String(id::kSubject, kDemoSubject)
                                                .String(id::kAuthor, kDemoAuthor)
                                                .String(id::kKeywords, kDemoKeywords)
-                                               .String(id::kComments, "Written by ppt95-demo --write-demo"))
+                                               .String(id::kComments, "Written by ppt95-demo --write-demo")
+                                               .Time(id::kCreated, TimeTicks(kDemoCreated))
+                                               .Time(id::kLastSaved, TimeTicks(kDemoLastSaved)))
                                       .Build();
     streams[kDocumentSummaryStreamName] =
         PropertySetWriter{}
