@@ -28,6 +28,7 @@ constexpr uint32_t kBoxObject = 771;
 constexpr uint32_t kOutlinedBoxObject = 777;
 constexpr uint32_t kRoundedBoxObject = 784;
 constexpr uint32_t kRotatedFrame = 782;
+constexpr uint32_t kTextFrame = 804;
 constexpr uint32_t kOpenArc = 788;
 constexpr uint32_t kClosedArc = 790;
 constexpr uint32_t kPenAttribute = 257;
@@ -173,6 +174,14 @@ TEST(DemoDeck, PropertiesComeBeforeTheFirstSlide) {
         EXPECT_NE(properties.find(value), std::string::npos) << value;
     EXPECT_NE(properties.find("Purpose"), std::string::npos);
     EXPECT_NE(properties.find("Shows every kind of drawing"), std::string::npos);
+}
+
+TEST(DemoDeck, EveryTextFrameWrapsItsWords) {
+    constexpr size_t kSwitchesOffset = 16;
+    constexpr uint32_t kNoWrap = 0x04;
+    const std::vector<const Call *> frames = Objects(kTextFrame);
+    ASSERT_FALSE(frames.empty());
+    for (const Call *frame : frames) EXPECT_EQ(frame->Word(kSwitchesOffset) & kNoWrap, 0u);
 }
 
 TEST(DemoDeck, EveryShapeKindIsOutlined) {
