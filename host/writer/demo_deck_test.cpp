@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <tuple>
@@ -268,14 +269,15 @@ TEST(DemoDeck, GradientsOfSeveralShadingKinds) {
 }
 
 TEST(DemoDeck, PatternsIncludingATransparentOne) {
-    std::set<std::vector<uint8_t>> patterns;
+    using Rows = std::array<uint8_t, 8>;
+    std::set<Rows> patterns;
     for (const Call *c : OfRoutine(OutPattern)) {
-        std::vector<uint8_t> rows;
-        for (size_t row = 0; row < 8; ++row) rows.push_back(static_cast<uint8_t>(c->Half(24 + row * 2)));
+        Rows rows{};
+        for (size_t row = 0; row < rows.size(); ++row) rows[row] = static_cast<uint8_t>(c->Half(24 + row * 2));
         patterns.insert(rows);
     }
     EXPECT_GE(patterns.size(), 6u);
-    EXPECT_TRUE(patterns.count({0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA}));  // the transparent checkerboard
+    EXPECT_TRUE(patterns.count(Rows{0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA}));  // the transparent checkerboard
     const auto drawModes = Attributes(kDrawModeAttribute);
     EXPECT_TRUE(std::any_of(drawModes.begin(), drawModes.end(), [](const Call *c) { return c->Word(0) == 9; }));
 }
