@@ -228,5 +228,51 @@ TEST(ConvertShapes, TheEllipseToolDrawsTheEllipseInsideItsBox) {
     EXPECT_LT(Distance(at(850, 850), {255, 255, 255}), 10);   // the box's corner stays clear
 }
 
+// The rows of the page that hold ink, from the top.
+std::vector<int> InkedRows(cairo_surface_t *image) {
+    std::vector<int> rows;
+    const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+    for (int y = 0; y < height; ++y)
+        if (PixelsDifferingFrom(image, 0, y, width, y + 1, {255, 255, 255}) > 0) rows.push_back(y);
+    return rows;
+}
+
+// Where the ink of each paragraph starts: the first row after each gap.
+std::vector<int> ParagraphTops(const model::TextFrame &frame) {
+    ScratchFolder scratch;
+    model::Document document;
+    model::Slide slide = testing::BlankSlide(1);
+    slide.items.push_back(frame);
+    document.slides.push_back(slide);
+    const ConvertResult result = ConvertSample(document, scratch.path(), Target::Png, 72);
+    EXPECT_EQ(result.error, "");
+    SurfacePtr image = ReadPng(result.files.front());
+    std::vector<int> tops;
+    int last = -2;
+    for (int row : InkedRows(image.get())) {
+        if (row > last + 1) tops.push_back(row);
+        last = row;
+    }
+    return tops;
+}
+
+// Double spacing doubles the distance from one line to the next, between
+// paragraphs too, and lowers the first line as the others.
+TEST(ConvertText, LineSpacingSpacesEveryLineOfTheFrame) {
+    auto frame = [](double spacing) {
+        model::Paragraph first = testing::Para({testing::TextRun("HHH")});
+        model::Paragraph second = testing::Para({testing::TextRun("HHH")});
+        first.lineSpacing = second.lineSpacing = model::Spacing{true, spacing};
+        return testing::Frame({576, 576, 4608, 3456}, {first, second});
+    };
+    const std::vector<int> single = ParagraphTops(frame(1)), twice = ParagraphTops(frame(2));
+    ASSERT_EQ(single.size(), 2u);
+    ASSERT_EQ(twice.size(), 2u);
+    const int line = single[1] - single[0];  // 72 pixels an inch: one pixel a point
+    EXPECT_NEAR(line, 24 * 1.15, 4);
+    EXPECT_NEAR(twice[1] - twice[0], 2 * line, 2);
+    EXPECT_NEAR(twice[0] - single[0], line, 2);
+}
+
 }  // namespace
 }  // namespace ppt95::render

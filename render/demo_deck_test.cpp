@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <variant>
+
 #include "host/model/load.h"
 #include "host/writer/compound_writer.h"
 #include "host/writer/demo_deck.h"
@@ -49,6 +52,33 @@ TEST(DemoDeck, EverySlideLooksAsItsReference) {
         ASSERT_TRUE(expected) << "no reference " << reference;
         EXPECT_LT(DifferingShare(drawn.get(), expected.get()), 0.01);
     }
+}
+
+// The footer's date and time come from the deck's own saved time, not the clock.
+TEST(DemoDeck, DateAndTimeFieldsShowTheSavedTime) {
+    auto stored = [](const char *name) {
+        const model::Property *property = DemoDocument().property(name);
+        return property != nullptr && std::holds_alternative<model::Time>(property->value)
+                   ? std::get<model::Time>(property->value).Iso8601()
+                   : std::string();
+    };
+    EXPECT_EQ(stored("created"), "1996-03-01T09:00:00Z");
+    EXPECT_EQ(stored("last saved"), "1996-03-15T14:30:00Z");
+    std::set<std::string> dates, times;
+    for (const model::Slide &slide : DemoDocument().slides) {
+        for (const model::Item &item : slide.items) {
+            const auto *frame = std::get_if<model::TextFrame>(&item);
+            if (frame == nullptr) continue;
+            for (const model::Paragraph &paragraph : frame->paragraphs) {
+                for (const model::Run &run : paragraph.runs) {
+                    if (run.field == model::FieldKind::Date) dates.insert(run.text);
+                    if (run.field == model::FieldKind::Time) times.insert(run.text);
+                }
+            }
+        }
+    }
+    EXPECT_THAT(dates, ::testing::ElementsAre("1996-03-15"));
+    EXPECT_THAT(times, ::testing::ElementsAre("14:30"));
 }
 
 TEST(DemoDeck, ThePdfCarriesTheDeckProperties) {

@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 
 fs::path TemporaryBeside(const fs::path &final) {
     static std::atomic<unsigned> counter{0};
-    const std::string name = "." + final.filename().string() + ".part-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    std::string name = ".";
+    name.append(final.filename().string()).append(".part-").append(std::to_string(getpid()));
+    name.append("-").append(std::to_string(counter++));
     return final.parent_path() / name;
 }
 

@@ -97,7 +97,12 @@ inline std::string CommandOutput(const std::string &command) {
     return output;
 }
 
-inline std::string Quoted(const fs::path &path) { return "'" + path.string() + "'"; }
+inline std::string Quoted(const fs::path &path) {
+    std::string quoted;
+    quoted.reserve(path.native().size() + 2);
+    quoted.append(1, '\'').append(path.native()).append(1, '\'');
+    return quoted;
+}
 
 // The value of a "Name: value" line of pdfinfo's report.
 inline std::string PdfInfo(const fs::path &pdf, const std::string &name) {

@@ -153,6 +153,7 @@ struct ParagraphLayout {
     double textX = 0;        // from the frame's left edge
     double bulletX = 0;
     double alignShift = 0;   // for frames that do not wrap: the alignment pango cannot do without a width
+    double lead = 0;         // above the first line: its share of a line spacing wider than single
     double before = 0;
     double after = 0;
     double height = 0;
@@ -185,10 +186,13 @@ public:
         pango_layout_set_tabs(layout, tabs);
         pango_tab_array_free(tabs);
         const double natural = NaturalLineHeight(layout);
-        LineSpacing(layout, paragraph.lineSpacing, natural);
+        const double factor = SpacingFactor(paragraph.lineSpacing, natural);
+        if (factor > 0 && std::fabs(factor - 1) >= 1e-3) pango_layout_set_line_spacing(layout, float(factor));
+        // pango spaces only the lines after the first; every line takes its spacing, the first one too.
+        laid.lead = std::max(factor - 1, 0.0) * natural;
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
-        laid.height = FromPango(logical.height);
+        laid.height = laid.lead + FromPango(logical.height);
         if (!frame_.wrap) laid.alignShift = AlignShift(paragraph.alignment, available - FromPango(logical.width));
         laid.before = SpacingUnits(paragraph.spaceBefore, natural);
         laid.after = SpacingUnits(paragraph.spaceAfter, natural);
@@ -275,10 +279,8 @@ private:
 
     // Proportional spacing scales the distance between baselines; spacing in
     // points sets it, as a factor of the natural line height.
-    static void LineSpacing(PangoLayout *layout, const model::Spacing &spacing, double natural) {
-        double factor = spacing.proportional ? spacing.value : (natural > 0 ? spacing.value / natural : 0);
-        if (factor <= 0 || std::fabs(factor - 1) < 1e-3) return;
-        pango_layout_set_line_spacing(layout, float(factor));
+    static double SpacingFactor(const model::Spacing &spacing, double natural) {
+        return spacing.proportional ? spacing.value : (natural > 0 ? spacing.value / natural : 0);
     }
 
     PangoContext *context_;
@@ -294,7 +296,8 @@ FrameBox BoxOf(const model::Rect &rect) {
 }
 
 // Vertical text is laid out across the frame's height and turned to run
-// top to bottom.
+// top to bottom. The frame is the text's own area: the shape's margins are
+// already outside it.
 FrameBox LayoutBox(const TextFrame &frame) {
     FrameBox box = BoxOf(frame.bounds);
     if (!frame.vertical) return box;
@@ -343,10 +346,10 @@ void PaintTextFrame(cairo_t *cr, const TextFrame &frame, int slideNumber, DrawSt
         if (laid.bullet) {
             const double baseline = FromPango(pango_layout_get_baseline(laid.text.get()));
             const double bulletBaseline = FromPango(pango_layout_get_baseline(laid.bullet.get()));
-            cairo_move_to(cr, box.x + laid.bulletX + laid.alignShift, y + baseline - bulletBaseline);
+            cairo_move_to(cr, box.x + laid.bulletX + laid.alignShift, y + laid.lead + baseline - bulletBaseline);
             pango_cairo_show_layout(cr, laid.bullet.get());
         }
-        cairo_move_to(cr, box.x + laid.textX + laid.alignShift, y);
+        cairo_move_to(cr, box.x + laid.textX + laid.alignShift, y + laid.lead);
         pango_cairo_show_layout(cr, laid.text.get());
         y += laid.height + laid.after;
     }

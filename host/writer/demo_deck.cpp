@@ -86,7 +86,9 @@ constexpr int32_t kLowered = -25;
 enum Alignment : uint32_t { kLeft = 0, kCentre = 1, kRight = 2, kJustified = 3 };
 constexpr int32_t kSingleSpacing = 100;
 
-// Text flags: the vertical switch lives in bits 8-9 of the second value.
+// Text flags: words wrap at the frame's edge when bits 2-3 of the first value
+// hold 1; the vertical switch lives in bits 8-9 of the second value.
+constexpr uint16_t kWrapWords = 0x04;
 constexpr uint32_t kVerticalText = 0x100;
 
 // Fonts, in the font list's order.
@@ -219,6 +221,12 @@ struct Para {
     ParagraphRunEntry style;
 };
 
+// Words wrap at the frame's edge, as in the frames PowerPoint makes.
+TextSpec Wrapping(TextSpec text) {
+    text.flags.w = kWrapWords;
+    return text;
+}
+
 TextSpec ComposeText(const std::vector<Para> &paragraphs, const Box &rect, uint32_t ruler = kPlainRuler) {
     TextSpec text;
     text.box.rect = rect;
@@ -241,12 +249,12 @@ TextSpec ComposeText(const std::vector<Para> &paragraphs, const Box &rect, uint3
         text.paragraphRuns.push_back(run);
     }
     text.characters = CharacterBytes(all);
-    return text;
+    return Wrapping(text);
 }
 
 ShapeItem TextShape(const Box &box, std::string_view text, const CharacterRunEntry &characters,
                     const ParagraphRunEntry &paragraph, const StyleFields &style = NoLineNoFill()) {
-    return {Object(kBox, box), style, MakeText(text, box, characters, paragraph)};
+    return {Object(kBox, box), style, Wrapping(MakeText(text, box, characters, paragraph))};
 }
 
 ShapeItem Title(std::string_view text) {
@@ -333,9 +341,9 @@ SlideSpec Master() {
         PlaceholderItem{kTitlePlaceholder, TextShape(kTitleBox, "Click to edit the title",
                                                      Characters(kTimes, kTitleSize, kNavy), Paragraph())},
         LineItem{{480, 1000, 5280, 1000}, Pen(kBlue, kMediumLine)},
-        PlaceholderItem{kDatePlaceholder, FooterText({480, 3960, 1680, 4200}, kLeft)},
-        PlaceholderItem{kFooterPlaceholder, FooterText({1800, 3960, 3960, 4200}, kCentre)},
-        PlaceholderItem{kSlideNumberPlaceholder, FooterText({4080, 3960, 5280, 4200}, kRight)},
+        PlaceholderItem{kDatePlaceholder, FooterText({480, 3960, 1560, 4200}, kLeft)},
+        PlaceholderItem{kFooterPlaceholder, FooterText({1560, 3960, 4200, 4200}, kCentre)},
+        PlaceholderItem{kSlideNumberPlaceholder, FooterText({4200, 3960, 5280, 4200}, kRight)},
     };
     return master;
 }
@@ -698,8 +706,8 @@ SlideSpec RotationSlide() {
                 ItemEntry("turned text",
                           [](const Box &b) -> ContentItem {
                               ShapeItem shape{Object(kBox, b), Fill(kSolidFill, kCream),
-                                              MakeText("Turned 45 degrees", b, Characters(kArial, 16, kRed, kBold),
-                                                       Paragraph(kCentre))};
+                                              Wrapping(MakeText("Turned 45 degrees", b, Characters(kArial, 16, kRed, kBold),
+                                                                Paragraph(kCentre)))};
                               shape.object.rotation = Degrees(45);
                               shape.object.textRotation = 1;
                               return shape;
@@ -708,8 +716,8 @@ SlideSpec RotationSlide() {
                           [](const Box &b) -> ContentItem {
                               const Box tall{b.left + 200, b.top, b.right - 200, b.bottom};
                               ShapeItem shape{Object(kBox, tall), Pen(kNavy),
-                                              MakeText("Vertical", QuarterTurned(tall), Characters(kArial, 16, kNavy),
-                                                       Paragraph(kCentre))};
+                                              Wrapping(MakeText("Vertical", QuarterTurned(tall), Characters(kArial, 16, kNavy),
+                                                                Paragraph(kCentre)))};
                               shape.object.textRotation = 1;
                               shape.text->flags.d = kVerticalText;
                               return shape;
@@ -785,7 +793,9 @@ StreamSet DemoPropertyStreams() {
                                                .String(id::kSubject, kDemoSubject)
                                                .String(id::kAuthor, kDemoAuthor)
                                                .String(id::kKeywords, kDemoKeywords)
-                                               .String(id::kComments, "Written by ppt95-demo --write-demo"))
+                                               .String(id::kComments, "Written by ppt95-demo --write-demo")
+                                               .Time(id::kCreated, TimeTicks(kDemoCreated))
+                                               .Time(id::kLastSaved, TimeTicks(kDemoLastSaved)))
                                       .Build();
     streams[kDocumentSummaryStreamName] =
         PropertySetWriter{}

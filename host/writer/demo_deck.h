@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <string_view>
 
 #include "host/writer/presentation.h"
@@ -30,6 +31,13 @@ inline constexpr std::string_view kDemoAuthor = "The ppt95 project";
 inline constexpr std::string_view kDemoSubject = "Everything the import filter draws";
 inline constexpr std::string_view kDemoCompany = "ppt95";
 inline constexpr std::string_view kDemoKeywords = "shapes, fills, pens, text, pictures";
+
+// Fixed times in the summary stream, so that the master's date and time
+// fields, which show when the document was last saved, draw the same always.
+inline constexpr std::chrono::sys_seconds kDemoCreated =
+    std::chrono::sys_days{std::chrono::year{1996} / 3 / 1} + std::chrono::hours{9};
+inline constexpr std::chrono::sys_seconds kDemoLastSaved =
+    std::chrono::sys_days{std::chrono::year{1996} / 3 / 15} + std::chrono::hours{14} + std::chrono::minutes{30};
 
 // The summary and document summary streams (the latter with a user-defined section).
 StreamSet DemoPropertyStreams();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <tuple>
@@ -28,6 +29,7 @@ constexpr uint32_t kBoxObject = 771;
 constexpr uint32_t kOutlinedBoxObject = 777;
 constexpr uint32_t kRoundedBoxObject = 784;
 constexpr uint32_t kRotatedFrame = 782;
+constexpr uint32_t kTextFrame = 804;
 constexpr uint32_t kOpenArc = 788;
 constexpr uint32_t kClosedArc = 790;
 constexpr uint32_t kPenAttribute = 257;
@@ -175,6 +177,14 @@ TEST(DemoDeck, PropertiesComeBeforeTheFirstSlide) {
     EXPECT_NE(properties.find("Shows every kind of drawing"), std::string::npos);
 }
 
+TEST(DemoDeck, EveryTextFrameWrapsItsWords) {
+    constexpr size_t kSwitchesOffset = 16;
+    constexpr uint32_t kNoWrap = 0x04;
+    const std::vector<const Call *> frames = Objects(kTextFrame);
+    ASSERT_FALSE(frames.empty());
+    for (const Call *frame : frames) EXPECT_EQ(frame->Word(kSwitchesOffset) & kNoWrap, 0u);
+}
+
 TEST(DemoDeck, EveryShapeKindIsOutlined) {
     // (point-list kind, point count) of each outline the shapes send.
     std::set<std::pair<uint32_t, size_t>> outlines;
@@ -259,14 +269,15 @@ TEST(DemoDeck, GradientsOfSeveralShadingKinds) {
 }
 
 TEST(DemoDeck, PatternsIncludingATransparentOne) {
-    std::set<std::vector<uint8_t>> patterns;
+    using Rows = std::array<uint8_t, 8>;
+    std::set<Rows> patterns;
     for (const Call *c : OfRoutine(OutPattern)) {
-        std::vector<uint8_t> rows;
-        for (size_t row = 0; row < 8; ++row) rows.push_back(static_cast<uint8_t>(c->Half(24 + row * 2)));
+        Rows rows{};
+        for (size_t row = 0; row < rows.size(); ++row) rows[row] = static_cast<uint8_t>(c->Half(24 + row * 2));
         patterns.insert(rows);
     }
     EXPECT_GE(patterns.size(), 6u);
-    EXPECT_TRUE(patterns.count({0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA}));  // the transparent checkerboard
+    EXPECT_TRUE(patterns.count(Rows{0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA}));  // the transparent checkerboard
     const auto drawModes = Attributes(kDrawModeAttribute);
     EXPECT_TRUE(std::any_of(drawModes.begin(), drawModes.end(), [](const Call *c) { return c->Word(0) == 9; }));
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,11 +49,20 @@ constexpr uint32_t kComments = 6;
 constexpr uint32_t kTemplate = 7;
 constexpr uint32_t kLastSavedBy = 8;
 constexpr uint32_t kRevision = 9;
+constexpr uint32_t kCreated = 12;
+constexpr uint32_t kLastSaved = 13;
 // Document summary section.
 constexpr uint32_t kCategory = 2;
 constexpr uint32_t kManager = 14;
 constexpr uint32_t kCompany = 15;
 }  // namespace property_id
+
+// A moment as a time property stores it: 100-nanosecond ticks since 1 January 1601, UTC.
+constexpr uint64_t kTimeTicksPerSecond = 10'000'000;
+constexpr int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+constexpr uint64_t TimeTicks(std::chrono::sys_seconds moment) {
+    return static_cast<uint64_t>(moment.time_since_epoch().count() + kSecondsFrom1601To1970) * kTimeTicksPerSecond;
+}
 
 struct DictionaryEntry {
     DictionaryEntry(uint32_t id, std::string text, std::optional<uint32_t> claimed = std::nullopt)
