@@ -220,7 +220,8 @@ void AddBatchOptions(CLI::App &command, BatchOptions &options, OutputFolderOptio
     }
 }
 
-std::optional<std::vector<std::string>> GatherInputs(const BatchOptions &options, std::string &error) {
+std::optional<std::vector<std::string>> GatherInputs(const BatchOptions &options, std::string &error, bool &usage) {
+    usage = false;
     std::vector<std::string> paths = options.files;
     if (!options.filesFrom.empty()) {
         const std::optional<std::string> list = ReadList(options.filesFrom, error);
@@ -229,6 +230,7 @@ std::optional<std::vector<std::string>> GatherInputs(const BatchOptions &options
         paths.insert(paths.end(), listed.begin(), listed.end());
     }
     if (paths.empty()) {
+        usage = options.filesFrom.empty();
         error = options.filesFrom.empty() ? "no file given" : "the list of files " + options.filesFrom + " is empty";
         return std::nullopt;
     }

@@ -35,8 +35,8 @@ void AddBatchOptions(CLI::App &command, BatchOptions &options, OutputFolderOptio
                      const char *folderHelp = nullptr);
 
 // The files to work on, arguments first; nullopt with `error` set when a
-// list cannot be read or no file is given.
-std::optional<std::vector<std::string>> GatherInputs(const BatchOptions &options, std::string &error);
+// list cannot be read, or (with `usage` set) when no file is given.
+std::optional<std::vector<std::string>> GatherInputs(const BatchOptions &options, std::string &error, bool &usage);
 
 // Output names in one folder for these inputs: each file's name without its
 // extension, made unique by "-2", "-3", ... in input order.

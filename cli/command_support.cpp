@@ -11,10 +11,11 @@ namespace ppt95::cli {
 std::optional<RunStart> StartRun(const BatchOptions &options, int &exitCode) {
     RunStart start;
     std::string error;
-    std::optional<std::vector<std::string>> paths = GatherInputs(options, error);
+    bool usage = false;
+    std::optional<std::vector<std::string>> paths = GatherInputs(options, error, usage);
     if (!paths) {
-        std::fprintf(stderr, "ppt95: %s\n", error.c_str());
-        exitCode = kExitUsage;
+        exitCode = FailRun(error);
+        if (usage) exitCode = kExitUsage;
         return std::nullopt;
     }
     start.paths = std::move(*paths);

@@ -7,8 +7,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --help failed")
 endif()
 
-# CLI11 lists the commands under "SUBCOMMANDS:", one a line, name first.
-string(REGEX REPLACE ".*SUBCOMMANDS:\n" "" listing "${help}")
+# CLI11 lists the commands under "Subcommands:", one a line, name first.
+string(REGEX REPLACE ".*Subcommands:\n" "" listing "${help}")
 string(REGEX REPLACE "\n\n.*" "" listing "${listing}")
 string(REGEX MATCHALL "(^|\n) +[a-z]+" names "${listing}")
 

@@ -1,0 +1,144 @@
+// Every way a file can fail, on small bad inputs: the one-line reason that
+// names the file on standard error, the exit code, nothing on standard
+// output, and the run going on with the other files.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+#include "host/writer/compound_writer.h"
+#include "tests/cli/program_runner.h"
+#include "tests/support/real_presentation.h"
+
+namespace ppt95::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string RealPresentationBytes() {
+    std::ifstream in(kRealPresentationPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string CompoundFileOf(const writer::StreamSet &streams) {
+    const writer::Bytes bytes = writer::CompoundFileBytes(streams);
+    return {bytes.begin(), bytes.end()};
+}
+
+writer::Bytes BytesOf(const std::string &text) { return {text.begin(), text.end()}; }
+
+// A document stream that opens the way PowerPoint 97 and later write it,
+// beside their "Current User" stream.
+std::string PowerPoint97StyleFile() {
+    const writer::Bytes document = {0x0F, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x00, 0x00};
+    writer::Bytes currentUser = {0x00, 0x00, 0xF6, 0x0F, 0x14, 0x00, 0x00, 0x00,
+                                 0x14, 0x00, 0x00, 0x00, 0x5F, 0xC0, 0x91, 0xE3};
+    currentUser.resize(0x1C, 0);
+    return CompoundFileOf({{"PowerPoint Document", document}, {"Current User", currentUser}});
+}
+
+struct BadInput {
+    const char *name;
+    std::function<std::string()> bytes;  // nullptr: the file is not made at all
+    const char *reason;                  // part of the one line
+};
+
+const BadInput kBadInputs[] = {
+    {"missing", nullptr, "no such file"},
+    {"empty", [] { return std::string(); }, "not a compound file"},
+    {"text", [] { return std::string("Quarterly review\nSales up\n"); }, "not a compound file"},
+    {"without-stream",
+     [] { return CompoundFileOf({{"Book", BytesOf("not a presentation")}}); },
+     "without a \"PowerPoint Document\" stream"},
+    {"powerpoint97", PowerPoint97StyleFile, "PowerPoint 97 or later presentation; this program reads PowerPoint 95"},
+    {"truncated", [] { return RealPresentationBytes().substr(0, 3000); }, ""},
+};
+
+class BadInputs : public ProgramTest, public ::testing::WithParamInterface<BadInput> {
+protected:
+    std::string Make(const BadInput &input) {
+        const std::string path = PathOf(std::string(input.name) + ".ppt");
+        if (input.bytes) WriteFile(std::string(input.name) + ".ppt", input.bytes());
+        return path;
+    }
+};
+
+TEST_P(BadInputs, FailWithAReasonNamingTheFile) {
+    const BadInput &input = GetParam();
+    const std::string path = Make(input);
+    for (const char *command : {"text", "info"}) {
+        const ProgramRun run = RunPpt95({command, path});
+        EXPECT_EQ(run.exitCode, kExitFailed) << command << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << command;
+        EXPECT_THAT(run.err, ::testing::StartsWith("ppt95: " + path + ": ")) << command;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << command << ": " << run.err;
+#ifndef PPT95_MODEL_STANDIN
+        EXPECT_THAT(run.err, HasSubstr(input.reason)) << command;
+#endif
+    }
+}
+
+TEST_P(BadInputs, TheRunReportCarriesTheFailure) {
+    const BadInput &input = GetParam();
+    const std::string path = Make(input);
+    const ProgramRun run = RunPpt95({"text", "--report", "jsonl", path});
+    EXPECT_EQ(run.exitCode, kExitFailed);
+    const nlohmann::json record = nlohmann::json::parse(run.out);
+    EXPECT_EQ(record["path"], path);
+    EXPECT_EQ(record["status"], "failed");
+    EXPECT_FALSE(record["failure"].get<std::string>().empty());
+    EXPECT_FALSE(record["reason"].get<std::string>().empty());
+    EXPECT_EQ(record["outputs"], nlohmann::json::array());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, BadInputs, ::testing::ValuesIn(kBadInputs),
+                         [](const ::testing::TestParamInfo<BadInput> &param) {
+                             std::string name = param.param.name;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
+
+using Failures = ProgramTest;
+
+TEST_F(Failures, AFailedFileDoesNotStopTheOthersAndTheWorstResultIsTheExitCode) {
+    const std::string empty = WriteFile("empty.ppt", "");
+    const ProgramRun run = RunPpt95({"identify", empty, PathOf("missing.ppt"), empty});
+    EXPECT_EQ(run.exitCode, kExitFailed);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+    EXPECT_THAT(run.err, HasSubstr(PathOf("missing.ppt") + ": no such file"));
+}
+
+TEST_F(Failures, IdentifyTellsWhatAFileIsWithoutFailingIt) {
+    const std::string text = WriteFile("notes.ppt", "just text");
+    const ProgramRun run = RunPpt95({"identify", "--json", text});
+    EXPECT_EQ(run.exitCode, kExitDone) << run.err;
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["file"], text);
+    EXPECT_EQ(json["kind"], "not-compound-file");
+}
+
+TEST_F(Failures, AnOutputFolderThatCannotBeWrittenFailsTheRunBeforeReading) {
+    const std::string blocker = WriteFile("plain-file", "a file where the folder should be");
+    for (const char *command : {"extract", "text"}) {
+        const ProgramRun run = RunPpt95({command, "-o", blocker + "/out", kRealPresentationPath});
+        EXPECT_EQ(run.exitCode, kExitFailed) << command;
+        EXPECT_THAT(run.err, HasSubstr(blocker + "/out")) << command;
+        EXPECT_THAT(run.err, HasSubstr("output folder")) << command;
+        EXPECT_TRUE(run.out.empty()) << command;
+    }
+}
+
+TEST_F(Failures, AnOutputFolderThatCannotBeWrittenForOnePermissionIsReported) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    const std::filesystem::path locked = folder_ / "locked";
+    std::filesystem::create_directories(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const ProgramRun run = RunPpt95({"extract", "-o", locked.string(), kRealPresentationPath});
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    EXPECT_EQ(run.exitCode, kExitFailed);
+    EXPECT_THAT(run.err, HasSubstr(locked.string()));
+}
+
+}  // namespace
+}  // namespace ppt95::testing

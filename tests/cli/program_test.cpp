@@ -1,0 +1,97 @@
+// The program's own surface: help, version, and command lines it refuses.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/cli/program_runner.h"
+
+namespace ppt95::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(Program, VersionIsOneLine) {
+    const ProgramRun run = RunPpt95({"--version"});
+    EXPECT_EQ(run.exitCode, kExitDone);
+    EXPECT_THAT(run.out, ::testing::MatchesRegex("ppt95 [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+}
+
+TEST(Program, HelpListsTheCommandsAndTheExitCodes) {
+    const ProgramRun run = RunPpt95({"--help"});
+    EXPECT_EQ(run.exitCode, kExitDone);
+    for (const char *command : {"text", "info", "extract", "identify", "trace"}) {
+        EXPECT_THAT(run.out, HasSubstr(std::string("  ") + command + " ")) << command;
+    }
+    EXPECT_THAT(run.out, HasSubstr("Exit status:"));
+    EXPECT_THAT(run.out, HasSubstr("--report jsonl"));
+}
+
+TEST(Program, EveryCommandAnswersHelpWithItsOptionsAndTheExitCodes) {
+    struct Case {
+        const char *command;
+        std::vector<const char *> options;
+    };
+    const Case cases[] = {
+        {"text", {"--format", "--slides", "-j,--jobs", "--files-from", "-0", "--report", "-o,--output"}},
+        {"info", {"--json", "-j,--jobs", "--files-from", "--report", "-o,--output"}},
+        {"extract", {"-o,--output", "-j,--jobs", "--files-from", "--report"}},
+        {"identify", {"--json", "-j,--jobs", "--files-from", "--report"}},
+        {"trace", {"FILE"}},
+    };
+    for (const Case &entry : cases) {
+        const ProgramRun run = RunPpt95({entry.command, "--help"});
+        EXPECT_EQ(run.exitCode, kExitDone) << entry.command;
+        for (const char *option : entry.options) EXPECT_THAT(run.out, HasSubstr(option)) << entry.command;
+        EXPECT_THAT(run.out, HasSubstr("Exit status:")) << entry.command;
+    }
+}
+
+TEST(Program, TextHelpSaysTheMastersTextIsLeftOut) {
+    const ProgramRun run = RunPpt95({"text", "--help"});
+    EXPECT_THAT(run.out, HasSubstr("footer, date, slide number) is left out"));
+}
+
+TEST(Program, ACommandLineItCannotUseIsAUsageErrorThatReadsNothing) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"nonsense"},
+        {"text"},
+        {"text", "--format", "html", "x.ppt"},
+        {"text", "--slides", "two", "x.ppt"},
+        {"text", "--slides", "0", "x.ppt"},
+        {"text", "-j", "0", "x.ppt"},
+        {"text", "--report", "csv", "x.ppt"},
+        {"text", "--no-such-option", "x.ppt"},
+        {"extract", "x.ppt"},
+        {"trace"},
+    };
+    for (const std::vector<std::string> &arguments : cases) {
+        const ProgramRun run = RunPpt95(arguments);
+        std::string line;
+        for (const std::string &argument : arguments) line += argument + " ";
+        EXPECT_EQ(run.exitCode, kExitUsage) << line << "\n" << run.err;
+        EXPECT_FALSE(run.err.empty()) << line;
+        EXPECT_TRUE(run.out.empty()) << line;
+    }
+}
+
+TEST(Program, AListOfFilesThatCannotBeReadFailsTheRun) {
+    const ProgramRun run = RunPpt95({"text", "--files-from", "/nonexistent/list"});
+    EXPECT_EQ(run.exitCode, kExitFailed);
+    EXPECT_THAT(run.err, HasSubstr("/nonexistent/list"));
+}
+
+TEST(Program, TheManualPageIsMadeFromTheHelp) {
+#ifndef PPT95_MAN_PAGE
+    GTEST_SKIP() << "help2man was not found when the build was configured";
+#else
+    std::ifstream in(PPT95_MAN_PAGE);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_THAT(text, HasSubstr(".TH PPT95 \"1\""));
+    EXPECT_THAT(text, HasSubstr("ppt95 text"));
+    EXPECT_THAT(text, HasSubstr("ppt95 extract"));
+    EXPECT_THAT(text, HasSubstr("Exit status"));
+#endif
+}
+
+}  // namespace
+}  // namespace ppt95::testing
