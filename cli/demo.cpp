@@ -1,9 +1,13 @@
 // ppt95-demo [--big-endian] [--keep] [PATH]
+// ppt95-demo [--big-endian] --write-demo PATH
 //
 // Writes the project's sample presentation (with its two property streams)
 // as a compound file at PATH, or at a temporary path that is removed again,
 // opens it as a host would, pulls every section out of the filter and prints
 // one line per output routine call, then a short summary.
+//
+// With --write-demo it writes the demo deck (every shape, fill, pen, text
+// style and a picture, with its properties) at PATH instead, and exits.
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +21,7 @@
 #include "host/recording_host.h"
 #include "host/session.h"
 #include "host/writer/compound_writer.h"
+#include "host/writer/demo_deck.h"
 #include "host/writer/presentation.h"
 #include "host/writer/property_set_writer.h"
 #include "host/writer/sample_document.h"
@@ -29,10 +34,28 @@ constexpr uint16_t kWesternCodePage = 1252;
 constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
 
+constexpr const char *kUsage =
+    "usage: ppt95-demo [--big-endian] [--keep] [PATH]\n"
+    "       ppt95-demo [--big-endian] --write-demo PATH\n";
+
+constexpr const char *kHelp =
+    "Without --write-demo: writes the project's small sample presentation at PATH\n"
+    "(or at a temporary file, removed again unless --keep), reads it back through\n"
+    "the filter and prints one line per output call, then a summary.\n"
+    "\n"
+    "  --write-demo PATH  write the demo deck (ten slides: every shape kind, fills,\n"
+    "                     pens, arcs, polygons, text, a picture, properties) as a\n"
+    "                     compound file at PATH and exit\n"
+    "  --big-endian       write the document stream in big-endian byte order\n"
+    "  --keep             keep the temporary file\n"
+    "  --help             show this help\n";
+
 struct Options {
     std::string path;
     bool bigEndian = false;
     bool keep = false;
+    bool writeDemo = false;
+    bool help = false;
 };
 
 writer::StreamSet PropertyStreams() {
@@ -62,28 +85,47 @@ std::string TemporaryPath() {
 bool ParseOptions(int argc, char **argv, Options &options) {
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];
-        if (argument == "--big-endian") {
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            return true;
+        } else if (argument == "--write-demo") {
+            if (options.writeDemo || index + 1 >= argc || !options.path.empty()) return false;
+            options.writeDemo = true;
+            options.path = argv[++index];
+            if (options.path.empty() || options.path[0] == '-') return false;
+        } else if (argument == "--big-endian") {
             options.bigEndian = true;
         } else if (argument == "--keep") {
             options.keep = true;
         } else if (!argument.empty() && argument[0] == '-') {
             return false;
-        } else if (options.path.empty()) {
+        } else if (options.path.empty() && !options.writeDemo) {
             options.path = argument;
             options.keep = true;
         } else {
             return false;
         }
     }
+    if (options.writeDemo && options.keep) return false;
     if (options.path.empty()) options.path = TemporaryPath();
     return true;
+}
+
+writer::ByteOrder OrderOf(const Options &options) {
+    return options.bigEndian ? writer::ByteOrder::kBig : writer::ByteOrder::kLittle;
 }
 
 void WriteDemo(const Options &options) {
     writer::DocumentSpec plan = writer::SampleDocument();
     plan.extraStreams = PropertyStreams();
-    const auto order = options.bigEndian ? writer::ByteOrder::kBig : writer::ByteOrder::kLittle;
-    writer::SaveCompoundFile(options.path, writer::BuildStreamSet(plan, order));
+    writer::SaveCompoundFile(options.path, writer::BuildStreamSet(plan, OrderOf(options)));
+}
+
+int WriteDemoDeck(const Options &options) {
+    writer::SaveCompoundFile(options.path, writer::BuildStreamSet(writer::DemoDeck(), OrderOf(options)));
+    std::cout << "ppt95-demo: wrote the demo deck (" << writer::kDemoSlideCount << " slides) to " << options.path
+              << "\n";
+    return 0;
 }
 
 void PrintSummary(const Options &options, const host::RunResult &result, const host::RecordingHost &recorder) {
@@ -126,11 +168,15 @@ int Run(const Options &options) {
 int main(int argc, char **argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: ppt95-demo [--big-endian] [--keep] [PATH]\n";
+        std::cerr << kUsage;
         return kExitUsage;
     }
+    if (options.help) {
+        std::cout << kUsage << "\n" << kHelp;
+        return 0;
+    }
     try {
-        return Run(options);
+        return options.writeDemo ? WriteDemoDeck(options) : Run(options);
     } catch (const std::exception &error) {
         std::cerr << "ppt95-demo: " << error.what() << "\n";
         return kExitFailure;

@@ -15,7 +15,7 @@ struct IdentifyOptions {
 
 constexpr const char *kIdentifyHelp =
     "What each file is by its content, never its name: PowerPoint 95 (PRONOM fmt/125), PowerPoint 97-2003, "
-    "a file that holds both (its PowerPoint 95 part is the one read), an older PowerPoint, an encrypted "
+    "PowerPoint 2007 or later, a file that holds both PowerPoint 95 and 97 (its PowerPoint 95 part is the one read), an older PowerPoint, an encrypted "
     "presentation, another compound file, or not a compound file; with byte order, slide count and code page "
     "where they apply. Telling what a file is counts as done; only a file that is missing or cannot be read "
     "fails.";
@@ -32,9 +32,7 @@ int RunIdentify(const IdentifyOptions &options) {
         outcome.result.slides = identification.slides.value_or(0);
         const model::Failure failure = output::FailureOf(identification.kind);
         if (failure == model::Failure::Missing || failure == model::Failure::Unreadable) {
-            std::string reason = output::FailureMessage(failure);
-            if (!identification.detail.empty()) reason += " (" + identification.detail + ")";
-            outcome.result.Fail(output::FailureName(failure), reason);
+            outcome.result.Fail(output::FailureName(failure), output::IdentificationReason(identification, failure));
             return outcome;
         }
         if (!options.batch.reportJsonl()) {

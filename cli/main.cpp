@@ -4,6 +4,7 @@
 #include <exception>
 
 #include <CLI/CLI.hpp>
+#include <glib.h>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -26,9 +27,14 @@ constexpr const char *kBatchHelp =
     "  find decks -name '*.ppt' -print0 | ppt95 info --files-from - -0 --json\n"
     "  parallel --sshlogin ... ppt95 text -o out --report jsonl {} ::: decks/*.ppt > report.jsonl";
 
+// The libraries under the host report damage they meet in a file on
+// standard error; the program's own one-line reason says it for them.
+void DropLibraryMessage(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    g_log_set_default_handler(DropLibraryMessage, nullptr);
     CLI::App program{ppt95::cli::Wrap(kDescription), "ppt95"};
     program.get_formatter()->column_width(ppt95::cli::kHelpColumn);
     program.set_version_flag("--version", "ppt95 " PPT95_VERSION);

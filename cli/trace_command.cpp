@@ -28,12 +28,11 @@ int Fail(const std::string &file, const std::string &reason) {
 int RunTrace(const TraceOptions &options) {
     const identify::Identification identification = identify::Identify(options.file);
     const model::Failure failure = output::FailureOf(identification.kind);
-    if (failure != model::Failure::None) return Fail(options.file, output::FailureMessage(failure));
-    if (!identification.storage.empty()) {
-        return Fail(options.file, "the presentation is in storage \"" + identification.storage +
-                                      "\", and trace reads only one at the top of the file");
+    if (failure != model::Failure::None) {
+        return Fail(options.file, output::IdentificationReason(identification, failure));
     }
     host::CompoundFile::OpenResult opened = host::CompoundFile::OpenPath(options.file);
+    if (opened.file && !identification.storage.empty()) opened = opened.file->OpenStorage(identification.storage);
     if (!opened.file) return Fail(options.file, opened.message);
     host::RecordingHost recorder;
     host::RunResult run;

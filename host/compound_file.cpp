@@ -17,6 +17,7 @@ namespace {
 struct Shared {
     GsfInfile *infile = nullptr;
     std::vector<uint8_t> bytes;  // backing store of an in-memory file
+    std::shared_ptr<Shared> outer;  // the storage this one is inside, kept open
     int openStreams = 0;
     CompoundError lastOpenError = CompoundError::kNone;
 
@@ -46,6 +47,9 @@ T *Self(HostFile *file) noexcept {
     static_assert(std::is_standard_layout_v<T>);
     return reinterpret_cast<T *>(file);
 }
+
+// Storages answer a child count; plain streams answer -1.
+bool IsStorage(GsfInput *input) { return GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0; }
 
 std::string ErrorMessage(GError *error, const char *fallback) {
     std::string message = error != nullptr && error->message != nullptr ? error->message : fallback;
@@ -130,8 +134,8 @@ void InstallStream(HostFile &file) {
 // A child HostFile for the named stream, or null with the reason.
 HostFile *OpenChild(const std::shared_ptr<Shared> &shared, const std::string &name, CompoundError *error) {
     GsfInput *input = gsf_infile_child_by_name(shared->infile, name.c_str());
-    // A storage answers a child count; only a plain stream can be read.
-    if (input == nullptr || (GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0)) {
+    // Only a plain stream can be read.
+    if (input == nullptr || IsStorage(input)) {
         if (input != nullptr) g_object_unref(input);
         shared->lastOpenError = CompoundError::kNoSuchStream;
         if (error != nullptr) *error = CompoundError::kNoSuchStream;
@@ -243,6 +247,33 @@ std::vector<std::string> CompoundFile::StreamNames() const {
         if (name != nullptr) names.emplace_back(name);
     }
     return names;
+}
+
+std::vector<CompoundFile::Entry> CompoundFile::Children() const {
+    std::vector<Entry> entries;
+    GsfInfile *infile = state_->container.shared->infile;
+    const int count = gsf_infile_num_children(infile);
+    for (int index = 0; index < count; ++index) {
+        const char *name = gsf_infile_name_by_index(infile, index);
+        GsfInput *child = gsf_infile_child_by_index(infile, index);
+        if (name != nullptr) entries.push_back({name, child != nullptr && IsStorage(child)});
+        if (child != nullptr) g_object_unref(child);
+    }
+    return entries;
+}
+
+CompoundFile::OpenResult CompoundFile::OpenStorage(const std::string &name) const {
+    GsfInput *child = gsf_infile_child_by_name(state_->container.shared->infile, name.c_str());
+    if (child == nullptr || !IsStorage(child)) {
+        if (child != nullptr) g_object_unref(child);
+        return Fail(CompoundError::kNoSuchStream, "no storage named \"" + name + "\"");
+    }
+    auto shared = std::make_shared<Shared>();
+    shared->infile = GSF_INFILE(child);
+    shared->outer = state_->container.shared;
+    OpenResult result;
+    result.file = MakeCompoundFile(std::move(shared));
+    return result;
 }
 
 HostFile *CompoundFile::OpenStream(const std::string &name, CompoundError *error) {

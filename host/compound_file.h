@@ -47,6 +47,17 @@ public:
 
     HostFile *file() noexcept;
     std::vector<std::string> StreamNames() const;
+
+    // The entries directly under this file (or storage), in directory order.
+    struct Entry {
+        std::string name;
+        bool storage = false;  // holds entries of its own
+    };
+    std::vector<Entry> Children() const;
+    // A storage under this one as a compound file of its own: its file()
+    // opens the storage's streams by name, as the root's does. It keeps the
+    // whole file alive. kNoSuchStream when there is no storage of that name.
+    OpenResult OpenStorage(const std::string &name) const;
     // Opens a stream for the caller; null when there is none (closed with its
     // close operation, like the filter does).
     HostFile *OpenStream(const std::string &name, CompoundError *error = nullptr);

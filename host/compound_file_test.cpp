@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "host/writer/compound_writer.h"
+#include "host/writer/odd_files.h"
 #include "tests/support/host_file_calls.h"
 #include "tests/support/real_presentation.h"
 
@@ -176,6 +177,39 @@ TEST(CompoundFile, StreamOutlivesItsContainer) {
     ASSERT_EQ(document->read(document.get(), &byte, 1, &count), 0);
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(byte, 3);
+}
+
+TEST(CompoundFile, StoragesAreListedAndOpenLikeTheRoot) {
+    auto opened = CompoundFile::OpenBytes(writer::DualStorageFile());
+    ASSERT_TRUE(opened.file) << opened.message;
+    bool storageListed = false;
+    for (const CompoundFile::Entry &entry : opened.file->Children()) {
+        if (entry.name == writer::kDualStorageName) storageListed = entry.storage;
+        if (entry.name == "PowerPoint Document") {
+            EXPECT_FALSE(entry.storage);
+        }
+    }
+    EXPECT_TRUE(storageListed);
+
+    auto storage = opened.file->OpenStorage(writer::kDualStorageName);
+    ASSERT_TRUE(storage.file) << storage.message;
+    Child document = OpenByName(storage.file->file(), "PowerPoint Document");
+    ASSERT_TRUE(document) << "the filter opens the storage's stream by name";
+    EXPECT_EQ(storage.file->openStreams(), 1);
+    storage.file.reset();
+    opened.file.reset();
+    uint8_t first = 0;
+    uint32_t count = 0;
+    EXPECT_EQ(document->read(document.get(), &first, 1, &count), 0) << "an open stream outlives its storage";
+    EXPECT_EQ(count, 1u);
+}
+
+TEST(CompoundFile, OpenStorageRefusesStreamsAndMissingNames) {
+    auto opened = CompoundFile::OpenBytes(writer::DualStorageFile());
+    ASSERT_TRUE(opened.file);
+    EXPECT_EQ(opened.file->OpenStorage("PowerPoint Document").error, CompoundError::kNoSuchStream);
+    EXPECT_EQ(opened.file->OpenStorage("Nothing").error, CompoundError::kNoSuchStream);
+    EXPECT_EQ(opened.file->OpenStream(writer::kDualStorageName), nullptr) << "a storage is no stream";
 }
 
 }  // namespace

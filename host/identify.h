@@ -22,6 +22,7 @@ enum class Kind {
     NotCompoundFile,
     Missing,
     Unreadable,
+    OoxmlPowerPoint,      // PowerPoint 2007 or later (.pptx, a ZIP package); PRONOM fmt/215
 };
 
 struct Identification {
@@ -36,7 +37,10 @@ struct Identification {
     bool readable() const { return kind == Kind::PowerPoint95 || kind == Kind::DualStorage; }
 };
 
-const char *NameOf(Kind kind);        // stable identifier: "powerpoint95", "dual-storage", ...
+// Stable identifiers: "powerpoint95", "dual-storage", "powerpoint97",
+// "older-powerpoint", "encrypted", "compound-file", "not-compound", "missing",
+// "unreadable", "powerpoint-ooxml".
+const char *NameOf(Kind kind);
 
 Identification Identify(const std::filesystem::path &file);
 Identification IdentifyBytes(const std::vector<uint8_t> &bytes);

@@ -328,11 +328,14 @@ TEST(UserValue, DoubleHasItsThreeFormatsAndTheStoredBytes) {
     EXPECT_EQ(UserValueLines(Named().Double(2, -2.5)), expected);
 }
 
-TEST(UserValue, BooleanCodeDependsOnAValueOfExactlyOne) {
-    EXPECT_EQ(UserValueLines(Named().Boolean(2, true)), (Lines{"OutBoolean 65838"}));
+// True is 65837 and false 65838; the stored value is 16 bits, the padding after
+// it does not count.
+TEST(UserValue, BooleanCodeTellsTrueFromFalse) {
+    EXPECT_EQ(UserValueLines(Named().Boolean(2, true)), (Lines{"OutBoolean 65837"}));
     EXPECT_EQ(UserValueLines(Named().Boolean(2, false)), (Lines{"OutBoolean 65838"}));
     EXPECT_EQ(UserValueLines(Named().Typed(2, writer::kTypeBoolean, {1, 0, 0, 0})), (Lines{"OutBoolean 65837"}));
-    EXPECT_EQ(UserValueLines(Named().Typed(2, writer::kTypeBoolean, {1, 0, 0, 1})), (Lines{"OutBoolean 65838"}));
+    EXPECT_EQ(UserValueLines(Named().Typed(2, writer::kTypeBoolean, {1, 0, 0, 1})), (Lines{"OutBoolean 65837"}));
+    EXPECT_EQ(UserValueLines(Named().Typed(2, writer::kTypeBoolean, {0, 0, 0xFF, 0xFF})), (Lines{"OutBoolean 65838"}));
 }
 
 TEST(UserValue, StringsInTheirCharacterSets) {

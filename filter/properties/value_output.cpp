@@ -34,9 +34,11 @@ constexpr double kDoubleFormatLimit = 99999999999999.0;
 constexpr uint32_t kTimeAttrCode = 84;
 constexpr uint32_t kTimeAttrValue = 0x232F16;
 
-constexpr uint32_t kBooleanFirst = 65837;   // sent for a value of exactly 1
-constexpr uint32_t kBooleanSecond = 65838;  // sent for any other value
-constexpr uint32_t kBooleanFirstValue = 1;
+constexpr uint32_t kBooleanTrue = 65837;
+constexpr uint32_t kBooleanFalse = 65838;
+// The stored boolean is 16 bits, true as 0xFFFF; the two bytes after it are
+// padding. Testing for exactly 1 would send every real true as false.
+constexpr uint32_t kBooleanBits = 0xFFFF;
 
 constexpr double kDaysPerTick = 1.1574074074074074e-12;  // 1 / 864000000000
 constexpr unsigned kHighHalfShift = 32;
@@ -183,7 +185,7 @@ void SendDouble(BufferedReader &reader, const FilterInstance &instance, WorkBudg
 void SendBoolean(BufferedReader &reader, const FilterInstance &instance, WorkBudget &budget) noexcept {
     if (!budget.TakeBytes(sizeof(uint32_t))) return;
     const uint32_t value = ReadLittleDword(reader);
-    out::Boolean(instance, value == kBooleanFirstValue ? kBooleanFirst : kBooleanSecond);
+    out::Boolean(instance, (value & kBooleanBits) != 0 ? kBooleanTrue : kBooleanFalse);
 }
 
 void SendTime(BufferedReader &reader, const FilterInstance &instance, WorkBudget &budget) noexcept {

@@ -9,10 +9,19 @@
 namespace ppt95::output {
 namespace {
 
+// How the identification's own account of a file joins the message.
+enum class Detail {
+    Appended,  // "MESSAGE (DETAIL)"
+    Follows,   // "LEAD: DETAIL"
+    Replaces,  // "DETAIL": it says all the message does and more
+};
+
 struct FailureText {
     model::Failure failure;
     const char *name;
     const char *message;
+    Detail detail = Detail::Appended;
+    const char *lead = "";
 };
 
 constexpr std::array kFailureTexts{
@@ -20,9 +29,11 @@ constexpr std::array kFailureTexts{
     FailureText{model::Failure::Missing, "missing", "no such file"},
     FailureText{model::Failure::Unreadable, "unreadable", "the file cannot be read"},
     FailureText{model::Failure::NotCompoundFile, "not-compound-file",
-                "not a compound file, so not a PowerPoint 95 presentation"},
+                "not a PowerPoint presentation (not a compound file)", Detail::Follows,
+                "not a PowerPoint presentation"},
     FailureText{model::Failure::NoPresentationStream, "no-presentation-stream",
-                "a compound file without a \"PowerPoint Document\" stream, so not a PowerPoint presentation"},
+                "a compound file without a \"PowerPoint Document\" stream, so not a PowerPoint presentation",
+                Detail::Replaces},
     FailureText{model::Failure::LaterPowerPoint, "later-powerpoint",
                 "a PowerPoint 97 or later presentation; this program reads PowerPoint 95 presentations"},
     FailureText{model::Failure::OlderPowerPoint, "older-powerpoint",
@@ -47,6 +58,7 @@ constexpr std::array kKindFailures{
     KindFailure{identify::Kind::NotCompoundFile, model::Failure::NotCompoundFile},
     KindFailure{identify::Kind::Missing, model::Failure::Missing},
     KindFailure{identify::Kind::Unreadable, model::Failure::Unreadable},
+    KindFailure{identify::Kind::OoxmlPowerPoint, model::Failure::LaterPowerPoint},
 };
 
 const FailureText &TextOf(model::Failure failure) {
@@ -66,13 +78,21 @@ std::string NumberList(const std::vector<int> &numbers) {
     return text;
 }
 
-// The identification's own account of the file, when it says more than the
-// failure's message.
+}  // namespace
+
 std::string IdentificationReason(const identify::Identification &identification, model::Failure failure) {
-    std::string reason = FailureMessage(failure);
-    if (!identification.detail.empty()) reason += " (" + identification.detail + ")";
-    return reason;
+    const FailureText &text = TextOf(failure);
+    const std::string &detail = identification.detail;
+    if (detail.empty() || detail == text.message) return text.message;
+    switch (text.detail) {
+        case Detail::Appended: break;
+        case Detail::Follows: return std::string(text.lead) + ": " + detail;
+        case Detail::Replaces: return detail;
+    }
+    return std::string(text.message) + " (" + detail + ")";
 }
+
+namespace {
 
 Json WarningsJson(const FileResult &result) {
     Json warnings{{"damagedSlides", result.warnings.damagedSlides},

@@ -25,6 +25,9 @@ inline constexpr const char *kCannotWriteFailure = "cannot-write";
 const char *FailureName(model::Failure failure);     // "missing", "later-powerpoint", ...
 const char *FailureMessage(model::Failure failure);  // one line for a person
 model::Failure FailureOf(identify::Kind kind);       // None for the kinds that are read
+// The failure's message with the identification's own account of the file
+// when that says more.
+std::string IdentificationReason(const identify::Identification &identification, model::Failure failure);
 
 struct FileResult {
     std::string path;                                  // as given

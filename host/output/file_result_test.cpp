@@ -107,6 +107,7 @@ TEST(Failures, EveryKindThatIsNotReadMapsToAFailureWithItsOwnNameAndMessage) {
                                      identify::Kind::EncryptedPresentation, identify::Kind::OtherCompoundFile,
                                      identify::Kind::NotCompoundFile,    identify::Kind::Missing,
                                      identify::Kind::Unreadable};
+    EXPECT_EQ(FailureOf(identify::Kind::OoxmlPowerPoint), model::Failure::LaterPowerPoint);
     std::set<std::string> names;
     std::set<std::string> messages;
     for (identify::Kind kind : unread) {

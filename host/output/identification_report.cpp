@@ -7,13 +7,14 @@ namespace ppt95::output {
 std::string IdentificationLine(const identify::Identification &identification, const std::string &file) {
     std::string line = file + ": " + identification.name;
     if (!identification.pronom.empty()) line += " (" + identification.pronom + ")";
+    // The identification's own account carries the facts that apply.
+    if (!identification.detail.empty()) return line + ": " + identification.detail;
     if (identification.byteOrder) line += std::string(", ") + ByteOrderName(*identification.byteOrder);
     if (identification.slides) {
         line += ", " + std::to_string(*identification.slides) + (*identification.slides == 1 ? " slide" : " slides");
     }
     if (identification.codePage) line += ", code page " + std::to_string(*identification.codePage);
     if (!identification.storage.empty()) line += ", in storage \"" + identification.storage + "\"";
-    if (!identification.detail.empty()) line += "; " + identification.detail;
     return line;
 }
 

@@ -4,14 +4,14 @@
 
 #include <functional>
 
-#include "filter/document/record_types.h"
+#include "host/writer/record_types.h"
 #include "tests/support/byte_orders.h"
 #include "tests/support/stored_values.h"
 
 namespace ppt95::writer {
 namespace {
 
-namespace rt = ppt95::record_type;
+namespace rt = ppt95::writer::record_type;
 
 constexpr size_t kHeader = 16;
 

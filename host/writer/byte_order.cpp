@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <span>
 
-#include "filter/document/record_types.h"
+#include "host/writer/record_types.h"
 #include "host/writer/record_tree.h"
 
 namespace ppt95::writer {
 
-namespace rt = ppt95::record_type;
+namespace rt = ppt95::writer::record_type;
 
 namespace {
 

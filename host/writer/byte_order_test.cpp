@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "filter/document/record_types.h"
+#include "host/writer/record_types.h"
 #include "host/writer/atoms.h"
 #include "host/writer/record_tree.h"
 #include "tests/support/real_presentation.h"
@@ -11,7 +11,7 @@
 namespace ppt95::writer {
 namespace {
 
-namespace rt = ppt95::record_type;
+namespace rt = ppt95::writer::record_type;
 
 constexpr size_t kHeader = 16;
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "filter/document/record_types.h"
+#include "host/writer/record_types.h"
 
 namespace ppt95::writer {
 
-namespace rt = ppt95::record_type;
+namespace rt = ppt95::writer::record_type;
 
 namespace {
 

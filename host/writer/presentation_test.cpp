@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "filter/document/record_types.h"
+#include "host/writer/record_types.h"
 #include "host/writer/byte_order.h"
 #include "host/writer/record_tree.h"
 #include "host/writer/sample_document.h"
@@ -14,7 +14,7 @@
 namespace ppt95::writer {
 namespace {
 
-namespace rt = ppt95::record_type;
+namespace rt = ppt95::writer::record_type;
 
 constexpr size_t kHeader = 16;
 

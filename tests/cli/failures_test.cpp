@@ -7,7 +7,8 @@
 
 #include <functional>
 
-#include "host/writer/compound_writer.h"
+#include "host/writer/odd_files.h"
+#include "host/identify.h"
 #include "tests/cli/program_runner.h"
 #include "tests/support/real_presentation.h"
 
@@ -16,50 +17,35 @@ namespace {
 
 using ::testing::HasSubstr;
 
-std::string RealPresentationBytes() {
-    std::ifstream in(kRealPresentationPath, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string CompoundFileOf(const writer::StreamSet &streams) {
-    const writer::Bytes bytes = writer::CompoundFileBytes(streams);
-    return {bytes.begin(), bytes.end()};
-}
-
-writer::Bytes BytesOf(const std::string &text) { return {text.begin(), text.end()}; }
-
-// A document stream that opens the way PowerPoint 97 and later write it,
-// beside their "Current User" stream.
-std::string PowerPoint97StyleFile() {
-    const writer::Bytes document = {0x0F, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x00, 0x00};
-    writer::Bytes currentUser = {0x00, 0x00, 0xF6, 0x0F, 0x14, 0x00, 0x00, 0x00,
-                                 0x14, 0x00, 0x00, 0x00, 0x5F, 0xC0, 0x91, 0xE3};
-    currentUser.resize(0x1C, 0);
-    return CompoundFileOf({{"PowerPoint Document", document}, {"Current User", currentUser}});
-}
+std::string StringOf(const writer::Bytes &bytes) { return {bytes.begin(), bytes.end()}; }
 
 struct BadInput {
     const char *name;
-    std::function<std::string()> bytes;  // nullptr: the file is not made at all
-    const char *reason;                  // part of the one line
+    writer::Bytes (*bytes)();  // nullptr: the file is not made at all
+    const char *reason;        // part of the one line
 };
 
 const BadInput kBadInputs[] = {
     {"missing", nullptr, "no such file"},
-    {"empty", [] { return std::string(); }, "not a compound file"},
-    {"text", [] { return std::string("Quarterly review\nSales up\n"); }, "not a compound file"},
-    {"without-stream",
-     [] { return CompoundFileOf({{"Book", BytesOf("not a presentation")}}); },
-     "without a \"PowerPoint Document\" stream"},
-    {"powerpoint97", PowerPoint97StyleFile, "PowerPoint 97 or later presentation; this program reads PowerPoint 95"},
-    {"truncated", [] { return RealPresentationBytes().substr(0, 3000); }, ""},
+    {"empty", writer::EmptyFile, "not a PowerPoint presentation: an empty file"},
+    {"text", writer::TextFile, "not a PowerPoint presentation: a text file"},
+    {"pdf", writer::PdfFile, "not a PowerPoint presentation: a PDF document"},
+    {"without_stream", writer::CompoundFileWithoutDocumentStream, "without a \"PowerPoint Document\" stream"},
+    {"word", writer::WordCompoundFile, "a Word document"},
+    {"powerpoint97", writer::PowerPoint97File,
+     "a PowerPoint 97 or later presentation; this program reads PowerPoint 95 presentations"},
+    {"powerpoint2007", writer::OoxmlPresentationFile,
+     "a PowerPoint 97 or later presentation; this program reads PowerPoint 95 presentations"},
+    {"encrypted", writer::EncryptedPowerPoint97File, "an encrypted presentation"},
+    {"powerpoint4", writer::PowerPoint4File, "older than PowerPoint 95"},
+    {"truncated", writer::TruncatedPowerPoint95File, "damaged or cut short"},
 };
 
 class BadInputs : public ProgramTest, public ::testing::WithParamInterface<BadInput> {
 protected:
     std::string Make(const BadInput &input) {
         const std::string path = PathOf(std::string(input.name) + ".ppt");
-        if (input.bytes) WriteFile(std::string(input.name) + ".ppt", input.bytes());
+        if (input.bytes != nullptr) WriteFile(std::string(input.name) + ".ppt", StringOf(input.bytes()));
         return path;
     }
 };
@@ -73,9 +59,7 @@ TEST_P(BadInputs, FailWithAReasonNamingTheFile) {
         EXPECT_TRUE(run.out.empty()) << command;
         EXPECT_THAT(run.err, ::testing::StartsWith("ppt95: " + path + ": ")) << command;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << command << ": " << run.err;
-#ifndef PPT95_MODEL_STANDIN
         EXPECT_THAT(run.err, HasSubstr(input.reason)) << command;
-#endif
     }
 }
 
@@ -94,9 +78,7 @@ TEST_P(BadInputs, TheRunReportCarriesTheFailure) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, BadInputs, ::testing::ValuesIn(kBadInputs),
                          [](const ::testing::TestParamInfo<BadInput> &param) {
-                             std::string name = param.param.name;
-                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                             return name;
+                             return std::string(param.param.name);
                          });
 
 using Failures = ProgramTest;
@@ -115,7 +97,7 @@ TEST_F(Failures, IdentifyTellsWhatAFileIsWithoutFailingIt) {
     EXPECT_EQ(run.exitCode, kExitDone) << run.err;
     const nlohmann::json json = nlohmann::json::parse(run.out);
     EXPECT_EQ(json["file"], text);
-    EXPECT_EQ(json["kind"], "not-compound-file");
+    EXPECT_EQ(json["kind"], identify::NameOf(identify::Kind::NotCompoundFile));
 }
 
 TEST_F(Failures, AnOutputFolderThatCannotBeWrittenFailsTheRunBeforeReading) {

@@ -1,0 +1,565 @@
+#include "host/identify.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <system_error>
+
+#include "host/compound_file.h"
+
+namespace ppt95::identify {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using host::CompoundFile;
+
+// ---- Names --------------------------------------------------------------------------
+
+struct KindInfo {
+    Kind kind;
+    const char *id;      // stable, for scripts
+    const char *name;    // for a person
+    const char *pronom;  // PRONOM format identifier, where one applies
+};
+
+constexpr KindInfo kKinds[] = {
+    {Kind::PowerPoint95, "powerpoint95", "PowerPoint 95", "fmt/125"},
+    {Kind::DualStorage, "dual-storage", "PowerPoint 95 and 97-2003 (dual storage)", "fmt/125"},
+    {Kind::PowerPoint97, "powerpoint97", "PowerPoint 97-2003", "fmt/126"},
+    {Kind::OlderPowerPoint, "older-powerpoint", "PowerPoint 4.0 or earlier", ""},
+    {Kind::EncryptedPresentation, "encrypted", "Encrypted PowerPoint 97-2003", "fmt/126"},
+    {Kind::OtherCompoundFile, "compound-file", "Compound file", ""},
+    {Kind::NotCompoundFile, "not-compound", "Not a compound file", ""},
+    {Kind::Missing, "missing", "Missing", ""},
+    {Kind::Unreadable, "unreadable", "Unreadable", ""},
+    {Kind::OoxmlPowerPoint, "powerpoint-ooxml", "PowerPoint 2007 or later (OOXML)", "fmt/215"},
+};
+
+const KindInfo &InfoOf(Kind kind) {
+    for (const KindInfo &info : kKinds) {
+        if (info.kind == kind) return info;
+    }
+    return kKinds[static_cast<size_t>(Kind::NotCompoundFile)];
+}
+
+Identification Make(Kind kind, std::string detail) {
+    Identification id;
+    id.kind = kind;
+    id.name = InfoOf(kind).name;
+    id.pronom = InfoOf(kind).pronom;
+    id.detail = std::move(detail);
+    return id;
+}
+
+// ---- Little helpers over bytes -------------------------------------------------------
+
+uint16_t Le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Le32(const uint8_t *p) { return uint32_t{Le16(p)} | uint32_t{Le16(p + 2)} << 16; }
+uint32_t Be32(const uint8_t *p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+bool StartsWith(const Bytes &bytes, std::string_view prefix) {
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin(),
+                                                       [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+}
+
+bool Contains(const Bytes &bytes, std::string_view text) {
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end(), [](uint8_t a, char b) {
+               return a == static_cast<uint8_t>(b);
+           }) != bytes.end();
+}
+
+// A stream name as a person can read it: control characters as \ooo.
+std::string Printable(const std::string &name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\%03o", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// ---- Streams of the compound file -----------------------------------------------------
+
+// One stream opened for reading at given offsets; closed with the view.
+class StreamView {
+public:
+    StreamView(CompoundFile &file, const std::string &name) : stream_(file.OpenStream(name)) {
+        if (stream_ == nullptr) return;
+        uint32_t end = 0;
+        if (stream_->seek(stream_, HostSeekFromEnd, 0) == 0 && stream_->tell(stream_, &end) == 0) size_ = end;
+    }
+    ~StreamView() {
+        if (stream_ != nullptr) stream_->close(stream_);
+    }
+    StreamView(const StreamView &) = delete;
+    StreamView &operator=(const StreamView &) = delete;
+
+    bool exists() const { return stream_ != nullptr; }
+    uint64_t size() const { return size_; }
+
+    // Exactly `count` bytes at `offset`, or false.
+    bool ReadAt(uint64_t offset, void *out, uint32_t count) {
+        if (stream_ == nullptr || offset + count > size_) return false;
+        if (stream_->seek(stream_, HostSeekFromStart, static_cast<uint32_t>(offset)) != 0) return false;
+        auto *cursor = static_cast<uint8_t *>(out);
+        while (count > 0) {
+            uint32_t got = 0;
+            if (stream_->read(stream_, cursor, count, &got) != 0 || got == 0) return false;
+            cursor += got;
+            count -= got;
+        }
+        return true;
+    }
+
+private:
+    HostFile *stream_ = nullptr;
+    uint64_t size_ = 0;
+};
+
+constexpr const char *kDocumentStreamName = "PowerPoint Document";
+constexpr const char *kCurrentUserStreamName = "Current User";
+constexpr const char *kSummaryStreamName = "\005SummaryInformation";
+constexpr const char *kEncryptedSummaryStreamName = "EncryptedSummary";
+constexpr const char *kPowerPoint4StreamName = "PP40";
+
+bool HasEntry(const std::vector<CompoundFile::Entry> &entries, std::string_view name, bool storage = false) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const CompoundFile::Entry &e) { return e.name == name && e.storage == storage; });
+}
+
+// ---- PowerPoint 95 document stream: 16-byte headers in the order of its first byte ----
+
+namespace ppt95records {
+constexpr uint32_t kHeaderSize = 16;
+constexpr uint8_t kLittleEndianMark = 3;
+constexpr uint32_t kContainerFlags = 0xFFFF;
+constexpr uint32_t kRootContainer = 3;
+constexpr uint32_t kDocumentContainer = 1000;
+constexpr uint32_t kEnvironmentContainer = 1010;
+constexpr uint32_t kListContainer = 2000;
+constexpr uint32_t kSlideListInstance = 10;
+constexpr uint32_t kSlideContainer = 1006;
+constexpr uint32_t kMasterContainer = 1016;
+// Records walked before the slide list is given up for: far more than the
+// top of any real document holds.
+constexpr int kWalkLimit = 100000;
+}  // namespace ppt95records
+
+struct Header95 {
+    uint32_t type = 0;
+    uint32_t flags = 0;
+    uint32_t length = 0;
+    uint32_t instance = 0;
+    bool container() const { return flags == ppt95records::kContainerFlags; }
+};
+
+bool ReadHeader95(StreamView &stream, uint64_t offset, model::ByteOrder order, Header95 &header) {
+    uint8_t raw[ppt95records::kHeaderSize];
+    if (!stream.ReadAt(offset, raw, sizeof(raw))) return false;
+    const auto field = [&](int index) {
+        return order == model::ByteOrder::LittleEndian ? Le32(raw + 4 * index) : Be32(raw + 4 * index);
+    };
+    header = {field(0), field(1), field(2), field(3)};
+    return true;
+}
+
+// The slide containers directly inside the slide list, up to its end or the
+// end of the stream.
+int CountSlides(StreamView &stream, uint64_t listStart, uint64_t listEnd, model::ByteOrder order) {
+    int slides = 0;
+    Header95 child;
+    for (uint64_t at = listStart; at + ppt95records::kHeaderSize <= listEnd && ReadHeader95(stream, at, order, child);
+         at += ppt95records::kHeaderSize + uint64_t{child.length}) {
+        if (child.type == ppt95records::kSlideContainer && child.container()) ++slides;
+    }
+    return slides;
+}
+
+// Walks the top of the tree the way the open does (entering containers,
+// passing over the environment, masters and slides by their length) to the
+// slide list.
+std::optional<int> SlideCount95(StreamView &stream, model::ByteOrder order) {
+    using namespace ppt95records;
+    uint64_t at = 0;
+    Header95 header;
+    for (int step = 0; step < kWalkLimit && ReadHeader95(stream, at, order, header); ++step) {
+        const uint64_t payload = at + kHeaderSize;
+        const uint64_t end = payload + header.length;
+        if (header.type == kListContainer && header.instance == kSlideListInstance && header.container()) {
+            return CountSlides(stream, payload, std::min(end, stream.size()), order);
+        }
+        const bool passedOver = header.type == kEnvironmentContainer || header.type == kListContainer ||
+                                header.type == kSlideContainer || header.type == kMasterContainer;
+        at = header.container() && !passedOver ? payload : end;
+    }
+    return std::nullopt;
+}
+
+struct Probe95 {
+    model::ByteOrder order = model::ByteOrder::LittleEndian;
+    std::optional<int> slides;
+    bool cutShort = false;  // the first record claims more than the stream holds
+};
+
+std::optional<Probe95> ProbePowerPoint95(StreamView &stream) {
+    uint8_t first = 0;
+    if (!stream.ReadAt(0, &first, 1)) return std::nullopt;
+    Probe95 probe;
+    probe.order = first == ppt95records::kLittleEndianMark ? model::ByteOrder::LittleEndian : model::ByteOrder::BigEndian;
+    Header95 header;
+    if (!ReadHeader95(stream, 0, probe.order, header)) return std::nullopt;
+    const bool documentRecord =
+        header.type == ppt95records::kRootContainer || header.type == ppt95records::kDocumentContainer;
+    if (!documentRecord || !header.container()) return std::nullopt;
+    probe.cutShort = ppt95records::kHeaderSize + uint64_t{header.length} > stream.size();
+    probe.slides = SlideCount95(stream, probe.order);
+    return probe;
+}
+
+// ---- PowerPoint 97-2003: 8-byte headers, little-endian ----------------------------
+
+namespace ppt97records {
+constexpr uint16_t kContainerVersion = 0xF;
+constexpr uint16_t kDocumentContainer = 0x03E8;
+constexpr uint16_t kCurrentUserAtom = 0x0FF6;
+constexpr uint32_t kCurrentUserSize = 0x14;
+constexpr uint32_t kHeaderToken = 0xE391C05F;
+constexpr uint32_t kEncryptedHeaderToken = 0xF3D1C4DF;
+constexpr uint32_t kCurrentUserProbe = 16;  // header, size, token
+}  // namespace ppt97records
+
+bool StartsWithDocumentContainer97(StreamView &stream) {
+    uint8_t raw[8];
+    if (!stream.ReadAt(0, raw, sizeof(raw))) return false;
+    return (Le16(raw) & 0xF) == ppt97records::kContainerVersion && Le16(raw + 2) == ppt97records::kDocumentContainer;
+}
+
+enum class CurrentUser { Absent, Plain, Encrypted };
+
+CurrentUser ReadCurrentUser(CompoundFile &file) {
+    StreamView stream(file, kCurrentUserStreamName);
+    uint8_t raw[ppt97records::kCurrentUserProbe];
+    if (!stream.ReadAt(0, raw, sizeof(raw))) return CurrentUser::Absent;
+    if (Le16(raw + 2) != ppt97records::kCurrentUserAtom || Le32(raw + 8) != ppt97records::kCurrentUserSize) {
+        return CurrentUser::Absent;
+    }
+    switch (Le32(raw + 12)) {
+        case ppt97records::kHeaderToken:
+            return CurrentUser::Plain;
+        case ppt97records::kEncryptedHeaderToken:
+            return CurrentUser::Encrypted;
+        default:
+            return CurrentUser::Absent;
+    }
+}
+
+// ---- The code page of the summary property set ---------------------------------------
+
+namespace properties {
+constexpr uint16_t kByteOrderMark = 0xFFFE;
+constexpr uint32_t kSectionCountOffset = 24;
+constexpr uint32_t kFirstSectionOffset = 44;  // after the header and the first format identifier
+constexpr uint32_t kCodePageId = 1;
+constexpr uint32_t kTypeShort = 2;
+constexpr uint32_t kMaxProperties = 4096;
+}  // namespace properties
+
+std::optional<int> SummaryCodePage(CompoundFile &file) {
+    using namespace properties;
+    StreamView stream(file, kSummaryStreamName);
+    uint8_t header[kFirstSectionOffset + 4];
+    if (!stream.ReadAt(0, header, sizeof(header))) return std::nullopt;
+    if (Le16(header) != kByteOrderMark || Le32(header + kSectionCountOffset) == 0) return std::nullopt;
+    const uint64_t section = Le32(header + kFirstSectionOffset);
+    uint8_t sectionHeader[8];
+    if (!stream.ReadAt(section, sectionHeader, sizeof(sectionHeader))) return std::nullopt;
+    const uint32_t count = std::min(Le32(sectionHeader + 4), kMaxProperties);
+    Bytes list(size_t{count} * 8);
+    if (count == 0 || !stream.ReadAt(section + 8, list.data(), static_cast<uint32_t>(list.size()))) return std::nullopt;
+    for (uint32_t index = 0; index < count; ++index) {
+        if (Le32(&list[index * 8]) != kCodePageId) continue;
+        uint8_t value[6];
+        if (!stream.ReadAt(section + Le32(&list[index * 8 + 4]), value, sizeof(value))) return std::nullopt;
+        if (Le32(value) != kTypeShort) return std::nullopt;
+        return Le16(value + 4);
+    }
+    return std::nullopt;
+}
+
+// ---- Compound files ----------------------------------------------------------------------
+
+enum class StreamKind { None, PowerPoint95, PowerPoint97, Encrypted97, Unknown };
+
+struct StorageProbe {
+    std::string storage;  // "" for the root
+    StreamKind kind = StreamKind::None;
+    Probe95 ninetyFive;
+    std::string evidence;  // for the 97 kinds: what told them
+};
+
+StorageProbe ProbeStorage(CompoundFile &file, std::string storage, bool encryptedSummary) {
+    StorageProbe probe;
+    probe.storage = std::move(storage);
+    StreamView document(file, kDocumentStreamName);
+    if (!document.exists()) return probe;
+    if (std::optional<Probe95> found = ProbePowerPoint95(document)) {
+        probe.kind = StreamKind::PowerPoint95;
+        probe.ninetyFive = *found;
+        return probe;
+    }
+    const CurrentUser user = ReadCurrentUser(file);
+    if (user == CurrentUser::Encrypted || encryptedSummary) {
+        probe.kind = StreamKind::Encrypted97;
+        probe.evidence = user == CurrentUser::Encrypted ? "the encrypted header token in its \"Current User\" stream"
+                                                        : "an \"EncryptedSummary\" stream";
+    } else if (user == CurrentUser::Plain) {
+        probe.kind = StreamKind::PowerPoint97;
+        probe.evidence = "the current user atom of its \"Current User\" stream";
+    } else if (StartsWithDocumentContainer97(document)) {
+        probe.kind = StreamKind::PowerPoint97;
+        probe.evidence = "a document container of 8-byte record headers";
+    } else {
+        probe.kind = StreamKind::Unknown;
+    }
+    return probe;
+}
+
+std::string Where(const std::string &storage) {
+    return storage.empty() ? "the root" : "storage \"" + Printable(storage) + "\"";
+}
+
+std::string SlidesText(const Probe95 &probe) {
+    if (!probe.slides) return "no slide list found";
+    return std::to_string(*probe.slides) + (*probe.slides == 1 ? " slide" : " slides");
+}
+
+std::string Facts95(const Probe95 &probe) {
+    return (probe.order == model::ByteOrder::LittleEndian ? "little-endian, " : "big-endian, ") + SlidesText(probe);
+}
+
+std::string CodePageText(const std::optional<int> &codePage) {
+    return codePage ? ", code page " + std::to_string(*codePage) : "";
+}
+
+void Fill95(Identification &id, const StorageProbe &probe) {
+    id.byteOrder = probe.ninetyFive.order;
+    id.slides = probe.ninetyFive.slides;
+    id.storage = probe.storage;
+}
+
+// What another compound file holds, by the stream names programs are known by.
+std::string OtherCompoundDetail(const std::vector<CompoundFile::Entry> &entries, const std::string &pageText) {
+    struct Known {
+        const char *stream;
+        const char *what;
+    };
+    static constexpr Known kKnown[] = {
+        {"WordDocument", "a Word document"},     {"Workbook", "an Excel workbook"},
+        {"Book", "an Excel 5/95 workbook"},      {"VisioDocument", "a Visio drawing"},
+        {"__substg1.0_0037001F", "an Outlook message"}, {"__substg1.0_0037001E", "an Outlook message"},
+    };
+    std::string detail = "a compound file without a \"PowerPoint Document\" stream";
+    for (const Known &known : kKnown) {
+        if (HasEntry(entries, known.stream)) {
+            detail = std::string(known.what) + " (\"" + known.stream + "\" stream), not a presentation";
+            break;
+        }
+    }
+    constexpr size_t kListed = 5;
+    std::string names;
+    for (size_t i = 0; i < entries.size() && i < kListed; ++i) {
+        names += (i == 0 ? "" : ", ") + std::string("\"") + Printable(entries[i].name) + "\"";
+    }
+    if (entries.size() > kListed) names += ", ...";
+    return detail + pageText + (names.empty() ? "; it is empty" : "; it holds " + names);
+}
+
+Identification IdentifyCompound(CompoundFile &root) {
+    const std::vector<CompoundFile::Entry> entries = root.Children();
+    const bool encryptedSummary = HasEntry(entries, kEncryptedSummaryStreamName);
+    std::vector<StorageProbe> probes;
+    probes.push_back(ProbeStorage(root, "", encryptedSummary));
+    for (const CompoundFile::Entry &entry : entries) {
+        if (!entry.storage) continue;
+        CompoundFile::OpenResult storage = root.OpenStorage(entry.name);
+        if (!storage.file) continue;
+        StorageProbe probe = ProbeStorage(*storage.file, entry.name, encryptedSummary);
+        if (probe.kind != StreamKind::None) probes.push_back(std::move(probe));
+    }
+    const auto find = [&](std::initializer_list<StreamKind> kinds) -> const StorageProbe * {
+        for (const StorageProbe &probe : probes) {
+            if (std::find(kinds.begin(), kinds.end(), probe.kind) != kinds.end()) return &probe;
+        }
+        return nullptr;
+    };
+
+    const std::optional<int> codePage = SummaryCodePage(root);
+    const std::string pageText = CodePageText(codePage);
+    Identification id;
+    const StorageProbe *ninetyFive = find({StreamKind::PowerPoint95});
+    const StorageProbe *later = find({StreamKind::PowerPoint97, StreamKind::Encrypted97});
+    if (ninetyFive != nullptr) {
+        const Probe95 &facts = ninetyFive->ninetyFive;
+        const std::string note = facts.cutShort ? "; its document stream is cut short" : "";
+        if (later != nullptr) {
+            id = Make(Kind::DualStorage, "PowerPoint 95 (" + Facts95(facts) + pageText + ") in " +
+                                             Where(ninetyFive->storage) + " and PowerPoint 97-2003 in " +
+                                             Where(later->storage) + "; the PowerPoint 95 part is read" + note);
+        } else {
+            const std::string where = ninetyFive->storage.empty() ? "" : ", in " + Where(ninetyFive->storage);
+            id = Make(Kind::PowerPoint95, "PowerPoint 95 presentation, " + Facts95(facts) + pageText + where + note);
+        }
+        Fill95(id, *ninetyFive);
+    } else if (later != nullptr && later->kind == StreamKind::Encrypted97) {
+        id = Make(Kind::EncryptedPresentation, "encrypted PowerPoint 97-2003 presentation" + pageText + ", by " + later->evidence);
+    } else if (later != nullptr) {
+        id = Make(Kind::PowerPoint97, "PowerPoint 97-2003 presentation" + pageText + ", by " + later->evidence);
+    } else if (HasEntry(entries, kPowerPoint4StreamName)) {
+        id = Make(Kind::OlderPowerPoint, "PowerPoint 4.0 presentation (a \"PP40\" stream)" + pageText);
+    } else if (find({StreamKind::Unknown}) != nullptr) {
+        id = Make(Kind::OtherCompoundFile,
+                  "a compound file whose \"PowerPoint Document\" stream is of no known PowerPoint version" + pageText);
+    } else {
+        id = Make(Kind::OtherCompoundFile, OtherCompoundDetail(entries, pageText));
+    }
+    id.codePage = codePage;
+    return id;
+}
+
+// ---- Everything else -----------------------------------------------------------------------
+
+constexpr std::string_view kCompoundSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+constexpr size_t kHeadBytes = 4096;
+constexpr size_t kTailBytes = 65536 + 22;  // the ZIP end record and its longest comment
+
+// The start and the end of a file, enough to tell what it looks like.
+struct Sample {
+    Bytes head;
+    Bytes tail;
+    uint64_t size = 0;
+};
+
+bool LooksLikeText(const Bytes &head) {
+    return std::all_of(head.begin(), head.end(), [](uint8_t c) {
+        return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    });
+}
+
+std::string FirstBytes(const Bytes &head) {
+    std::string text;
+    for (size_t i = 0; i < head.size() && i < 8; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof(hex), "%s%02X", i == 0 ? "" : " ", head[i]);
+        text += hex;
+    }
+    return text;
+}
+
+Identification IdentifyZip(const Sample &sample) {
+    // Part names show in the local headers and again in the central directory at the end.
+    const auto has = [&](std::string_view name) { return Contains(sample.head, name) || Contains(sample.tail, name); };
+    if (has("ppt/presentation.xml")) {
+        return Make(Kind::OoxmlPowerPoint,
+                    "PowerPoint 2007 or later presentation (an OOXML package with \"ppt/presentation.xml\")");
+    }
+    if (has("word/document.xml")) return Make(Kind::NotCompoundFile, "a Word 2007 or later document (OOXML)");
+    if (has("xl/workbook.xml")) return Make(Kind::NotCompoundFile, "an Excel 2007 or later workbook (OOXML)");
+    if (has("content.xml") && has("mimetype")) return Make(Kind::NotCompoundFile, "an OpenDocument file (ZIP)");
+    return Make(Kind::NotCompoundFile, "a ZIP archive");
+}
+
+Identification IdentifyOther(const Sample &sample) {
+    struct Signature {
+        std::string_view prefix;
+        const char *what;
+    };
+    static constexpr Signature kSignatures[] = {
+        {"%PDF-", "a PDF document"},
+        {"{\\rtf", "an RTF document"},
+        {"\x89PNG\r\n\x1A\n", "a PNG image"},
+        {"\xFF\xD8\xFF", "a JPEG image"},
+        {"GIF8", "a GIF image"},
+        {"\xD7\xCD\xC6\x9A", "a Windows metafile (placeable)"},
+        {"\x1F\x8B", "a gzip archive"},
+    };
+    if (sample.size == 0) return Make(Kind::NotCompoundFile, "an empty file");
+    if (StartsWith(sample.head, "PK\x03\x04") || StartsWith(sample.head, "PK\x05\x06")) return IdentifyZip(sample);
+    for (const Signature &signature : kSignatures) {
+        if (StartsWith(sample.head, signature.prefix)) return Make(Kind::NotCompoundFile, signature.what);
+    }
+    if (LooksLikeText(sample.head)) return Make(Kind::NotCompoundFile, "a text file");
+    return Make(Kind::NotCompoundFile, "unrecognised data (first bytes " + FirstBytes(sample.head) + ")");
+}
+
+using Opener = std::function<CompoundFile::OpenResult()>;
+
+Identification IdentifySample(const Sample &sample, const Opener &open) {
+    if (!StartsWith(sample.head, kCompoundSignature)) return IdentifyOther(sample);
+    CompoundFile::OpenResult opened = open();
+    if (opened.file) return IdentifyCompound(*opened.file);
+    if (opened.error == host::CompoundError::kCannotRead) return Make(Kind::Unreadable, opened.message);
+    // The signature without a readable directory: a damaged or cut-off copy.
+    return Make(Kind::NotCompoundFile, "not a readable compound file: it starts like one, but is damaged or cut short (" +
+                                           opened.message + ")");
+}
+
+Bytes Slice(const Bytes &bytes, size_t from, size_t count) {
+    from = std::min(from, bytes.size());
+    count = std::min(count, bytes.size() - from);
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
+}
+
+bool ReadRange(std::ifstream &in, uint64_t from, size_t count, Bytes &out) {
+    out.resize(count);
+    in.seekg(static_cast<std::streamoff>(from));
+    in.read(reinterpret_cast<char *>(out.data()), static_cast<std::streamsize>(count));
+    return in.gcount() == static_cast<std::streamsize>(count);
+}
+
+}  // namespace
+
+const char *NameOf(Kind kind) { return InfoOf(kind).id; }
+
+Identification IdentifyBytes(const std::vector<uint8_t> &bytes) {
+    Sample sample;
+    sample.size = bytes.size();
+    sample.head = Slice(bytes, 0, kHeadBytes);
+    sample.tail = Slice(bytes, bytes.size() > kTailBytes ? bytes.size() - kTailBytes : 0, kTailBytes);
+    return IdentifySample(sample, [&] { return CompoundFile::OpenBytes(bytes); });
+}
+
+Identification Identify(const std::filesystem::path &file) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found) return Make(Kind::Missing, "no such file");
+    if (error) return Make(Kind::Unreadable, error.message());
+    if (std::filesystem::is_directory(status)) return Make(Kind::Unreadable, "a folder, not a file");
+
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Make(Kind::Unreadable, std::strerror(errno));
+    Sample sample;
+    sample.size = std::filesystem::file_size(file, error);
+    if (error) return Make(Kind::Unreadable, error.message());
+    const size_t headCount = static_cast<size_t>(std::min<uint64_t>(sample.size, kHeadBytes));
+    const size_t tailCount = static_cast<size_t>(std::min<uint64_t>(sample.size, kTailBytes));
+    if (!ReadRange(in, 0, headCount, sample.head) || !ReadRange(in, sample.size - tailCount, tailCount, sample.tail)) {
+        return Make(Kind::Unreadable, "the file cannot be read");
+    }
+    return IdentifySample(sample, [&] { return CompoundFile::OpenPath(file.string()); });
+}
+
+}  // namespace ppt95::identify

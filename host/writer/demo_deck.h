@@ -1,0 +1,40 @@
+// The demo presentation: ten slides that together hold every shape kind the
+// filter draws, lines, arcs, polygons, every fill, pens, rotated and mirrored
+// shapes, styled, bulleted, tabbed, rotated and vertical text, the master's
+// date, slide number and footer, a metafile picture with a crop, and the
+// document properties in their two streams.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "host/writer/presentation.h"
+
+namespace ppt95::writer {
+
+constexpr uint32_t kDemoMasterId = 0x80000001;
+constexpr uint32_t kDemoTitleMasterId = 0x80000002;
+
+inline constexpr std::array<std::string_view, 10> kDemoSlideTitles = {
+    "ppt95 demo",        "Shapes 1", "Arrows and stars", "Fills",    "Pens and lines",
+    "Arcs and polygons", "Text",     "Bullets and tabs", "Rotation", "Pictures",
+};
+constexpr int kDemoSlideCount = static_cast<int>(kDemoSlideTitles.size());
+
+// The picture list's only entry: the metafile the deck shows, as a picture
+// object (with and without a crop) and as a fill.
+constexpr uint32_t kDemoPictureIndex = 0;
+
+inline constexpr std::string_view kDemoTitle = "ppt95 demo";
+inline constexpr std::string_view kDemoAuthor = "The ppt95 project";
+inline constexpr std::string_view kDemoSubject = "Everything the import filter draws";
+inline constexpr std::string_view kDemoCompany = "ppt95";
+inline constexpr std::string_view kDemoKeywords = "shapes, fills, pens, text, pictures";
+
+// The summary and document summary streams (the latter with a user-defined section).
+StreamSet DemoPropertyStreams();
+
+// The whole deck, its property streams among the extra streams.
+DocumentSpec DemoDeck();
+
+}  // namespace ppt95::writer
