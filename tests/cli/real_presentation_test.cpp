@@ -14,6 +14,7 @@
 #include "host/compound_file.h"
 #include "host/writer/byte_order.h"
 #include "host/writer/compound_writer.h"
+#include "host/writer/odd_files.h"
 #include "tests/cli/program_runner.h"
 #include "tests/support/real_presentation.h"
 
@@ -314,7 +315,9 @@ TEST_F(RealPresentation, TheReportRecordsEveryFileAndItsOutputsWrittenWhole) {
     EXPECT_THAT(run.err, HasSubstr("ppt95: " + empty + ": "));
 }
 
-TEST_F(RealPresentation, TraceGivesEveryOutputCallOfTheWholeDocument) {
+using Trace = ProgramTest;
+
+TEST_F(Trace, GivesEveryOutputCallOfTheWholeDocument) {
     const ProgramRun run = RunPpt95({"trace", kRealPresentationPath});
     ASSERT_EQ(run.exitCode, kExitDone) << run.err;
     std::istringstream lines(run.out);
@@ -326,6 +329,26 @@ TEST_F(RealPresentation, TraceGivesEveryOutputCallOfTheWholeDocument) {
     }
     EXPECT_EQ(sections, kRealSlideCount);
     EXPECT_GT(count, 1000u);
+    EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+TEST_F(Trace, ReadsThePowerPoint95PartOfADualStorageFile) {
+    for (writer::Bytes (*make)() : {writer::DualStorageFile, writer::DualStorageFileWith95InStorage}) {
+        const writer::Bytes bytes = make();
+        const std::string path = WriteFile("dual.ppt", std::string(bytes.begin(), bytes.end()));
+        const ProgramRun run = RunPpt95({"trace", path});
+        EXPECT_EQ(run.exitCode, kExitDone) << run.err;
+        EXPECT_THAT(run.out, HasSubstr("OutSectionType"));
+    }
+}
+
+TEST_F(Trace, AFileThatIsNoPowerPoint95PresentationFailsWithItsReason) {
+    const writer::Bytes bytes = writer::PowerPoint97File();
+    const std::string path = WriteFile("97.ppt", std::string(bytes.begin(), bytes.end()));
+    const ProgramRun run = RunPpt95({"trace", path});
+    EXPECT_EQ(run.exitCode, kExitFailed);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_THAT(run.err, HasSubstr("ppt95: " + path + ": a PowerPoint 97 or later presentation"));
 }
 
 }  // namespace
