@@ -248,8 +248,7 @@ void HandleSlideListRecord(FilterInstance &instance, Scan &scan, const RecordInf
     scan.doneParts |= kSlideListFound;
 }
 
-Step HandleRecord(FilterInstance &instance, Scan &scan, RecordInfo &record) noexcept {
-    if (record.RecordType == record_type::kUnknown) return Step::kDataEnded;
+void HandleRecord(FilterInstance &instance, Scan &scan, RecordInfo &record) noexcept {
     if (record.RecordType == record_type::kRootContainer) instance.doc.DocumentEnd = RecordFinish(record);
     switch (scan.phase) {
         case ScanPhase::kTopLevel: HandleTopLevelRecord(instance, scan, record); break;
@@ -257,7 +256,6 @@ Step HandleRecord(FilterInstance &instance, Scan &scan, RecordInfo &record) noex
         case ScanPhase::kSlideList: HandleSlideListRecord(instance, scan, record); break;
         case ScanPhase::kMasterList: HandleMasterListRecord(instance, scan, record); break;
     }
-    return Step::kGoOn;
 }
 
 // The reader's position after the record was handled, not its RecordEnd:
@@ -275,15 +273,30 @@ void ApplyEndChecks(FilterInstance &instance, Scan &scan) noexcept {
     }
 }
 
+// Whether the data holds every byte before `end`. Reading the last one leaves
+// the reader on `end`, where it stood.
+bool DataReaches(FilterInstance &instance, uint32_t end) noexcept {
+    DocSeek(instance, end - 1);
+    return ReadByte(DocReader(instance)) != kReadFailed;
+}
+
+// A record of an unknown type, or one that the data ends inside, is the end
+// of the data: a header or payload read past the last byte holds no values,
+// and the end it points to would pass for the end of a phase.
+bool RecordComplete(FilterInstance &instance, const RecordInfo &record) noexcept {
+    return record.RecordType != record_type::kUnknown && DataReaches(instance, record.RecordEnd);
+}
+
 // Ends: every record moves the reader forward (no jump goes back, no skip
 // wraps around), and past the data the header's type is unknown.
 Step ScanDocument(FilterInstance &instance) noexcept {
     Scan scan;
     while (scan.doneParts != kAllPartsFound) {
         RecordInfo record = ReadRecord(instance, DecodeMode::kOpenScan);
-        const Step step = HandleRecord(instance, scan, record);
+        const bool complete = RecordComplete(instance, record);
+        if (complete) HandleRecord(instance, scan, record);
         ReleasePayload(record);
-        if (step == Step::kDataEnded) return step;
+        if (!complete) return Step::kDataEnded;
         ApplyEndChecks(instance, scan);
     }
     return Step::kGoOn;

@@ -557,6 +557,19 @@ TEST_P(DocumentOpenTest, LyingLengthsEndTheScan) {
         EXPECT_EQ(Copy(doc().DwordReaderRoutine),
                   GetParam() == ByteOrder::kLittle ? &ReadDwordLittleEndian : &ReadDwordBigEndian);
     }
+    {
+        // A whole header whose atom reaches past the data: its end is no
+        // proof that the master list is over.
+        RecordWriter w(GetParam());
+        w.Begin(record_type::kRootContainer);
+        writer::WriteEnvironment(w, plan.environment);
+        writer::WriteSlideList(w, plan);
+        w.Begin(record_type::kListContainer, record_type::kMasterListInstance);
+        w.Header(record_type::kListAtom, 0, 0x7FFFFFFF);
+        w.End();
+        w.End();
+        EXPECT_EQ(OpenStream(w.bytes()), VwStatusEndOfDocument);
+    }
 }
 
 // ---- The real presentation -----------------------------------------------------------------------------

@@ -31,8 +31,7 @@ enum PlaceholderKindCode : uint8_t {
 
 enum class Step {
     kGoOn,
-    kMasterMet,  // a master container in the slide pass: no end-of-master check
-    kReturn,     // the call ends with status 0
+    kReturn,  // the call ends with status 0
     kEndOfData,
 };
 
@@ -47,6 +46,14 @@ void SkipRecord(FilterInstance &instance, const RecordInfo &record) noexcept {
 
 void SetSchemeForMaster(FilterInstance &instance, SchemeSelector masterScheme) noexcept {
     instance.resume.SchemeSelector = SchemeForMaster(instance.resume, masterScheme);
+}
+
+// Past the slides only a new section can go on, so the call ends whatever
+// the host answers: a host that says "go on" would otherwise get the same
+// break again without end, or the master's records as the slide's.
+Step SlidesOver(FilterInstance &instance, DrawState &state) noexcept {
+    state.lastBreakAnswer = out::Break(instance, kSlidesOverBreak);
+    return Step::kReturn;
 }
 
 void StartCall(FilterInstance &instance) noexcept {
@@ -78,10 +85,7 @@ Step HandleSlideContainer(FilterInstance &instance, DrawState &state, const Reco
 }
 
 Step HandleMasterContainer(FilterInstance &instance, DrawState &state, const RecordInfo &record) noexcept {
-    if (!InMasterPass(instance)) {
-        state.lastBreakAnswer = out::Break(instance, kSlidesOverBreak);
-        return Step::kMasterMet;
-    }
+    if (!InMasterPass(instance)) return SlidesOver(instance, state);
     if (instance.resume.FirstMasterRef == instance.resume.SlideMasterRef) {
         SetSchemeForMaster(instance, kFirstMasterScheme);
     } else {
@@ -227,16 +231,14 @@ Step HandleRecord(FilterInstance &instance, DrawState &state, const RecordInfo &
 }
 
 // The master's objects are over once a record reaches the master's end.
-void EndMasterPass(FilterInstance &instance, DrawState &state) noexcept {
+Step EndMasterPass(FilterInstance &instance, DrawState &state) noexcept {
     ResumeState &s = instance.resume;
-    if (!InMasterPass(instance) || s.MasterEndPos > state.lastRecordEnd) return;
-    if (instance.doc.MasterOnly != 0) {
-        state.lastBreakAnswer = out::Break(instance, kSlidesOverBreak);
-        return;
-    }
+    if (!InMasterPass(instance) || s.MasterEndPos > state.lastRecordEnd) return Step::kGoOn;
+    if (instance.doc.MasterOnly != 0) return SlidesOver(instance, state);
     s.MasterPass = 0;
     DocSeek(instance, s.SlideContentPos);
     if (s.FollowMasterScheme == 0) s.SchemeSelector = kSlideScheme;
+    return Step::kGoOn;
 }
 
 // One record and what follows from it.
@@ -247,18 +249,15 @@ Step Iterate(FilterInstance &instance, DrawState &state) noexcept {
         // here; its objects are over, the slide's own are still to come.
         if (InMasterPass(instance) && instance.doc.MasterOnly == 0 && instance.resume.MasterEndPos <= headerPos) {
             state.lastRecordEnd = headerPos;
-            EndMasterPass(instance, state);
-            return Step::kGoOn;
+            return EndMasterPass(instance, state);
         }
-        state.lastBreakAnswer = out::Break(instance, kSlidesOverBreak);
-        return Step::kGoOn;
+        return SlidesOver(instance, state);
     }
     RecordInfo record = ReadRecord(instance, DecodeMode::kSlideDrawing);
     state.lastRecordEnd = record.RecordEnd;
     const Step step = HandleRecord(instance, state, record, headerPos);
     ReleasePayload(record);
-    if (step == Step::kGoOn) EndMasterPass(instance, state);
-    return step;
+    return step == Step::kGoOn ? EndMasterPass(instance, state) : step;
 }
 
 }  // namespace

@@ -81,12 +81,40 @@ TEST_P(LoopTest, EmptyStreamEndsTheData) {
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"end"}));
 }
 
-TEST_P(LoopTest, AtDocumentEndBreakTwoRepeatsUntilTheHostStops) {
-    Line(1, 2, 3, 4);
-    doc().DocumentEnd = 0;
-    host().ScriptBreakAnswers({0, 0, 0, 5});
-    EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(Drawn(), (std::vector<std::string>{"break 2", "break 2", "break 2", "break 2"}));
+// Past the slides the call ends whatever the host answers: a "go on" must
+// neither bring the same break again nor lead into a master's records. Any
+// break after the first is answered "stop", so a loop that goes on ends.
+TEST_P(LoopTest, BreakTwoEndsTheCallWhateverTheAnswer) {
+    enum class Where { kDocumentEnd, kMasterInSlidePass, kMasterOnlyPassEnd };
+    struct Case {
+        Where where;
+        int32_t answer;
+    };
+    const Case cases[] = {
+        {Where::kDocumentEnd, 0},       {Where::kDocumentEnd, 0x10000},       {Where::kDocumentEnd, 1},
+        {Where::kMasterInSlidePass, 0}, {Where::kMasterInSlidePass, 0x10000}, {Where::kMasterOnlyPassEnd, 0},
+        {Where::kMasterOnlyPassEnd, 0x10000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << static_cast<int>(c.where) << " answer " << c.answer);
+        host().Clear();
+        w = RecordWriter{GetParam()};
+        if (c.where == Where::kMasterInSlidePass) w.Begin(1016);
+        Line(1, 2, 3, 4);
+        if (c.where == Where::kMasterInSlidePass) w.End();
+        Line(5, 6, 7, 8);
+        doc().DocumentEnd = c.where == Where::kDocumentEnd ? 0 : 0xFFFFFFFF;
+        doc().MasterOnly = c.where == Where::kMasterOnlyPassEnd ? 1 : 0;
+        resume().MasterPass = c.where == Where::kMasterOnlyPassEnd ? 1 : 0;
+        resume().MasterEndPos = 0;
+        host().ScriptBreakAnswers({c.answer, 1, 1, 1});
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(Drawn(), (std::vector<std::string>{"break 2"}));
+        // A host that reads on all the same gets that call back too.
+        host().ScriptBreakAnswers({0, 0, 0, 0});
+        const uint16_t next = VwStreamRead(nullptr, &instance());
+        EXPECT_TRUE(next == 0 || next == 0xFFFE) << next;
+    }
 }
 
 TEST_P(LoopTest, ObjectsAreDrawnUntilTheHostAnswersNonzero) {
