@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -117,6 +119,11 @@ public:
     void Done() { progress_.Clear(); }
 
     int ExitCode() const {
+        // A full disk or a closed pipe behind standard output loses results.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "ppt95: cannot write to standard output: %s\n", std::strerror(errno));
+            return kExitFailed;
+        }
         if (failed_ != 0) return kExitFailed;
         return warned_ != 0 ? kExitWarnings : kExitDone;
     }

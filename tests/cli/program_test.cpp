@@ -95,3 +95,16 @@ TEST(Program, TheManualPageIsMadeFromTheHelp) {
 
 }  // namespace
 }  // namespace ppt95::testing
+
+namespace ppt95::testing {
+namespace {
+
+TEST(Program, OutputThatCannotBeWrittenFailsTheRun) {
+    const std::string command = std::string(kProgramPath) + " identify " + PPT95_SHARED_DATA_DIR "/PPT95.ppt > /dev/full";
+    const ProgramRun run = RunCommand("/bin/sh", {"-c", command});
+    EXPECT_EQ(run.exitCode, kExitFailed);
+    EXPECT_THAT(run.err, ::testing::HasSubstr("cannot write to standard output"));
+}
+
+}  // namespace
+}  // namespace ppt95::testing
