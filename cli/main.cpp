@@ -5,6 +5,10 @@
 
 #include <CLI/CLI.hpp>
 #include <glib.h>
+#include <gsf/gsf-doc-meta-data.h>
+#include <gsf/gsf-msole-utils.h>
+#include <gsf/gsf-timestamp.h>
+#include <gsf/gsf-utils.h>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -31,10 +35,21 @@ constexpr const char *kBatchHelp =
 // standard error; the program's own one-line reason says it for them.
 void DropLibraryMessage(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
 
+// libgsf registers its object types on first use without a lock; files read
+// in parallel would race to do it (and crash), so it is done here, before any
+// worker starts: gsf_init's list, and the types it leaves to first use.
+void RegisterLibraryTypes() {
+    gsf_init();
+    g_type_ensure(gsf_timestamp_get_type());
+    g_type_ensure(gsf_doc_prop_get_type());
+    g_type_ensure(gsf_msole_sorting_key_get_type());
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     g_log_set_default_handler(DropLibraryMessage, nullptr);
+    RegisterLibraryTypes();
     CLI::App program{ppt95::cli::Wrap(kDescription), "ppt95"};
     program.get_formatter()->column_width(ppt95::cli::kHelpColumn);
     program.set_version_flag("--version", "ppt95 " PPT95_VERSION);

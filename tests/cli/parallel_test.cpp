@@ -39,10 +39,8 @@ TEST_F(GnuParallel, MergedReportHasOneRecordPerFileWithItsOutputs) {
     arguments.insert(arguments.end(), files.begin(), files.end());
     const ProgramRun run = RunCommand("parallel", arguments);
     ASSERT_NE(run.exitCode, 127) << "GNU parallel is not installed";
-#ifndef PPT95_MODEL_STANDIN
     // parallel exits with the number of jobs that failed.
     EXPECT_EQ(run.exitCode, 1) << run.err;
-#endif
 
     std::map<std::string, json> records;
     std::istringstream lines(run.out);
@@ -59,13 +57,11 @@ TEST_F(GnuParallel, MergedReportHasOneRecordPerFileWithItsOutputs) {
             EXPECT_EQ(record["failure"], "not-compound-file");
             continue;
         }
-#ifndef PPT95_MODEL_STANDIN
         EXPECT_EQ(record["status"], "done") << file;
         EXPECT_EQ(record["slides"], 42) << file;
         const std::string output = out + "/" + std::filesystem::path(file).stem().string() + ".txt";
         EXPECT_EQ(record["outputs"], json({output}));
         EXPECT_TRUE(std::filesystem::exists(output));
-#endif
     }
 }
 

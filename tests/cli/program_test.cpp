@@ -100,7 +100,8 @@ namespace ppt95::testing {
 namespace {
 
 TEST(Program, OutputThatCannotBeWrittenFailsTheRun) {
-    const std::string command = std::string(kProgramPath) + " identify " + PPT95_SHARED_DATA_DIR "/PPT95.ppt > /dev/full";
+    std::string command = kProgramPath;
+    command.append(" identify ").append(PPT95_SHARED_DATA_DIR).append("/PPT95.ppt > /dev/full");
     const ProgramRun run = RunCommand("/bin/sh", {"-c", command});
     EXPECT_EQ(run.exitCode, kExitFailed);
     EXPECT_THAT(run.err, ::testing::HasSubstr("cannot write to standard output"));

@@ -68,13 +68,6 @@ void SaveBigEndianTwin(const std::string &path) {
 
 class RealPresentation : public ProgramTest {
 protected:
-    void SetUp() override {
-#ifdef PPT95_MODEL_STANDIN
-        GTEST_SKIP() << "the document model is not built yet";
-#endif
-        ProgramTest::SetUp();
-    }
-
     static json TextJson(const std::vector<std::string> &extra, const std::string &file = kRealPresentationPath) {
         std::vector<std::string> arguments = {"text", "--format", "json"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
@@ -149,11 +142,19 @@ TEST_F(RealPresentation, MarkdownHasAHeadingWithItsTitlePerSlideAndTheBulletsAsL
         if (std::regex_match(line, std::regex(" *- .+"))) ++listItems;
     }
     ASSERT_EQ(headings.size(), static_cast<size_t>(kRealSlideCount));
+    int titled = 0;
     for (int number = 1; number <= kRealSlideCount; ++number) {
         const std::string title = text["slides"][number - 1]["title"];
-        EXPECT_THAT(headings[number - 1], ::testing::StartsWith("## Slide " + std::to_string(number) + ": "));
-        EXPECT_FALSE(title.empty()) << "slide " << number;
+        const std::string heading = "## Slide " + std::to_string(number);
+        if (title.empty()) {
+            // Two slides hold pictures only.
+            EXPECT_EQ(headings[number - 1], heading);
+        } else {
+            EXPECT_THAT(headings[number - 1], ::testing::StartsWith(heading + ": "));
+            ++titled;
+        }
     }
+    EXPECT_EQ(titled, kRealSlideCount - 2);
     EXPECT_EQ(headings[0], "## Slide 1: XML, HTML and All That");
     EXPECT_THAT(run.out, HasSubstr("## Slide 2: Overview\n"));
     EXPECT_THAT(run.out, HasSubstr("\n- The birth of HTML\n"));

@@ -1,0 +1,1196 @@
+#include "host/model/builder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "host/model/charset.h"
+
+namespace ppt95::model {
+
+namespace {
+
+// ---- Codes the filter sends ----------------------------------------------------
+
+constexpr uint32_t kBreakParagraph = 1;
+constexpr uint32_t kBreakSlidesOver = 2;
+constexpr uint32_t kBreakNextSlide = 3;
+constexpr int32_t kStopAnswer = 1;  // ends VwStreamRead at the end of a section
+
+constexpr uint32_t kTagProperty = 0xA0010004;
+constexpr uint32_t kTagPropertyName = 0x201C0000;
+constexpr uint32_t kTagValueFormat = 0xA0100000;
+constexpr uint32_t kTagBullet = 0xA0120000;
+constexpr uint32_t kTagPictureObject = 0xA0090000;
+constexpr uint32_t kTagPictureFill = 0xA0150000;
+
+constexpr uint32_t kFieldValueInteger = 0;
+constexpr uint32_t kFieldValueDouble = 4;
+constexpr int32_t kFormatInteger = -15;
+constexpr int32_t kFormatTime = -16;
+constexpr uint32_t kBooleanTrue = 65837;
+constexpr uint32_t kBooleanFalse = 65838;
+
+constexpr uint32_t kSpecialTab = 1;
+constexpr uint32_t kSpecialLineBreak = 5;
+constexpr uint32_t kSpecialDate = 9;
+constexpr uint32_t kSpecialTime = 10;
+
+enum GraphicObjectCode : uint32_t {
+    kBox = 771,
+    kLine = 773,
+    kPointListBegin = 775,
+    kPointListEnd = 776,
+    kBoxAlternative = 777,
+    kGroupBegin = 778,
+    kGroupEnd = 779,
+    kGroupClosure = 781,
+    kRotatedFrame = 782,
+    kRoundedBox = 784,
+    kPoints = 787,
+    kOpenArc = 788,
+    kClosedArc = 790,
+    kTextFrame = 804,
+    kTextFrameEnd = 805,
+    kTextBegin = 1024,
+    kTextEnd = 1025,
+};
+
+enum GraphicAttrCode : uint32_t {
+    kPen = 257,
+    kBrush = 258,
+    kBackMode = 263,
+    kBackColour = 264,
+    kTransforms = 265,
+};
+
+enum TextAttrCode : uint32_t {
+    kSwitch = 8,
+    kSize = 9,
+    kAlignment = 12,
+    kIndents = 13,
+    kLineSpacing = 14,
+    kSpaceBefore = 98,
+    kSpaceAfter = 99,
+};
+
+enum SwitchNumber : uint32_t {
+    kBold = 2,
+    kItalic = 3,
+    kUnderline = 4,
+    kShadow = 8,
+    kLowered = 10,
+    kRaised = 11,
+};
+
+constexpr uint32_t kBackModeOpaque = 2;
+constexpr double kSizeUnitsPerPoint = 8.0;
+constexpr double kSpacingUnitsPerLine = 240.0;   // proportional spacing: 240 is one line
+constexpr double kSpacingUnitsPerPoint = 20.0;   // fixed spacing in twentieths of a point
+constexpr uint32_t kProportionalLineSpacing = 4;
+constexpr uint32_t kProportionalParagraphSpacing = 2;
+
+constexpr uint32_t kPaletteForm = 0x01000000;
+constexpr uint32_t kExplicitForm = 0x02000000;
+constexpr uint32_t kFormMask = 0xFF000000;
+constexpr uint32_t kByte = 0xFF;
+
+constexpr uint32_t kPointListClosed = 2;
+constexpr uint32_t kPointListOpen = 1;
+constexpr uint32_t kPointListCurve = 3;
+constexpr uint32_t kOpenPolygonClosure = 2;  // the first of the two values after an open polygon
+
+constexpr uint32_t kTransformIdentity = 1;
+constexpr uint32_t kTransformRotation = 2;
+constexpr uint32_t kTransformMirror = 16;
+
+// Frame switches of the text frame record.
+constexpr uint32_t kSwitchNoWrap = 0x04;
+constexpr uint32_t kSwitchAnchorTop = 0x10;
+constexpr uint32_t kSwitchAnchorBottom = 0x20;
+constexpr uint32_t kSwitchAnchorMiddle = 0x40;
+
+constexpr int kFirstUserProperty = 62;
+
+// Host property numbers of the standard properties.
+struct StandardProperty {
+    uint32_t number;
+    const char *name;
+};
+constexpr StandardProperty kStandardProperties[] = {
+    {1, "comments"}, {2, "keywords"},         {3, "last author"}, {4, "author"},   {5, "subject"},
+    {6, "title"},    {16, "category"},        {48, "revision number"},
+    {60, "manager"}, {61, "company"},
+};
+
+const char *StandardName(uint32_t number) {
+    for (const StandardProperty &entry : kStandardProperties) {
+        if (entry.number == number) return entry.name;
+    }
+    return nullptr;
+}
+
+template <class T>
+T Read(const void *record, uint32_t size) {
+    T value{};
+    if (record != nullptr) std::memcpy(&value, record, std::min<size_t>(size, sizeof(T)));
+    return value;
+}
+
+Rect Bounds(const std::vector<Point> &points) {
+    if (points.empty()) return {};
+    Rect box{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const Point &point : points) {
+        box.left = std::min(box.left, point.x);
+        box.top = std::min(box.top, point.y);
+        box.right = std::max(box.right, point.x);
+        box.bottom = std::max(box.bottom, point.y);
+    }
+    return box;
+}
+
+PenStyle PenStyleOf(uint32_t style) {
+    switch (style) {
+        case 0: return PenStyle::Solid;
+        case 1: return PenStyle::Dash;
+        case 2: return PenStyle::Dot;
+        case 3: return PenStyle::DashDot;
+        default: return PenStyle::None;
+    }
+}
+
+Alignment AlignmentOf(uint32_t code) {
+    switch (code) {
+        case 2: return Alignment::Right;
+        case 3: return Alignment::Centre;
+        case 4: return Alignment::Justify;
+        default: return Alignment::Left;
+    }
+}
+
+TabKind TabKindOf(uint32_t code) {
+    switch (code) {
+        case 2: return TabKind::Centre;
+        case 3: return TabKind::Right;
+        case 4: return TabKind::Decimal;
+        default: return TabKind::Left;
+    }
+}
+
+Spacing SpacingOf(uint32_t form, uint32_t value, uint32_t proportionalForm) {
+    const bool proportional = form == proportionalForm;
+    const double amount = static_cast<int32_t>(value);
+    return Spacing{proportional, amount / (proportional ? kSpacingUnitsPerLine : kSpacingUnitsPerPoint)};
+}
+
+struct CharacterFormat {
+    std::string font;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool shadow = false;
+    int baseline = 0;
+    Colour colour;
+    uint32_t charSet = kDefaultCharSet;
+};
+
+bool SameFormat(const Run &run, const CharacterFormat &format) {
+    return run.font == format.font && run.size == format.size && run.bold == format.bold &&
+           run.italic == format.italic && run.underline == format.underline && run.shadow == format.shadow &&
+           run.baseline == format.baseline && run.colour == format.colour && run.charSet == format.charSet;
+}
+
+Run RunOf(const CharacterFormat &format) {
+    Run run;
+    run.font = format.font;
+    run.size = format.size;
+    run.bold = format.bold;
+    run.italic = format.italic;
+    run.underline = format.underline;
+    run.shadow = format.shadow;
+    run.baseline = format.baseline;
+    run.colour = format.colour;
+    run.charSet = format.charSet;
+    return run;
+}
+
+bool AllDigits(const std::string &text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+struct DocumentBuilder::State {
+    explicit State(Document &target) : document(target) {}
+
+    Document &document;
+    TextDecoder decoder;
+
+    // Section control.
+    bool keepNext = false;
+    int nextNumber = 0;
+    bool keeping = false;
+    bool started = false;
+    uint32_t lastBreak = kNoBreak;
+    std::optional<Slide> slide;
+
+    // Properties come once, before the first palette; a second pass over
+    // the first section sends them again and they are not taken twice.
+    bool propertiesClosed = false;
+    int property = -1;
+    bool inPropertyName = false;
+    uint32_t propertyCharSet = kDefaultCharSet;
+    int32_t fieldFormat = 0;
+    int formatDepth = 0;
+
+    // Answers to the pattern and gradient calls, by identifier - 1.
+    std::vector<std::array<uint8_t, 8>> patterns;
+    std::vector<Gradient> gradients;
+
+    // Pictures by (stream, position, length), and picture fills by number.
+    std::map<std::tuple<std::string, uint32_t, uint32_t>, int> pictureIndex;
+    std::map<uint32_t, int> fillPictures;
+    bool inPictureObject = false;
+    std::optional<uint32_t> pictureFill;
+    std::optional<PictureRef> pendingPicture;
+
+    // Graphic state in force.
+    Pen pen;
+    Brush brush;
+    std::vector<Transform> transforms;
+    uint32_t backMode = 1;
+    Colour backColour;
+
+    // Shapes and groups under construction.
+    std::optional<Shape> pointList;
+    std::optional<Group> group;
+    std::optional<GroupRecord> groupFrame;  // a polygon's frame-to-box mapping
+    int lastGroupItem = -1;
+
+    // Text.
+    std::optional<Transform> pendingRotation;
+    std::optional<TextFrame> frame;
+    bool inText = false;
+    bool inTabStops = false;
+    bool frameHasSpacing = false;
+    bool seenOwnFrame = false;
+    Paragraph paragraphFormat;
+    std::optional<Bullet> pendingBullet;
+    CharacterFormat format;
+    bool formatChanged = true;
+    bool inBullet = false;
+    Bullet bullet;
+    uint32_t bulletCharSet = kDefaultCharSet;
+
+    // ---- helpers ---------------------------------------------------------------
+
+    bool InProperty() const { return property >= 0; }
+
+    Colour Resolve(uint32_t hostColour) const {
+        const uint32_t form = hostColour & kFormMask;
+        if (form == kExplicitForm) {
+            return Rgb{static_cast<uint8_t>(hostColour & kByte), static_cast<uint8_t>(hostColour >> 8 & kByte),
+                       static_cast<uint8_t>(hostColour >> 16 & kByte)};
+        }
+        if (form == kPaletteForm && slide) {
+            const size_t index = hostColour & kByte;
+            if (index < slide->palette.size()) return slide->palette[index];
+        }
+        return std::nullopt;
+    }
+
+    void UsePicture(int index) {
+        if (!slide || index < 0) return;
+        std::vector<int> &slides = document.pictures[static_cast<size_t>(index)].slides;
+        if (std::find(slides.begin(), slides.end(), slide->number) == slides.end()) slides.push_back(slide->number);
+    }
+
+    Brush MakeBrush(const BrushRecord &record, bool section) {
+        Brush made;
+        const Colour colour = Resolve(record.Colour);
+        const Colour background = section ? (slide ? slide->backgroundColour : Colour{})
+                                          : (backMode == kBackModeOpaque ? backColour : Colour{});
+        switch (record.Style) {
+            case 0:
+                made.kind = BrushKind::Solid;
+                made.colour = colour;
+                break;
+            case 3:
+                made.kind = BrushKind::Pattern;
+                made.colour = colour;
+                made.background = background;
+                if (record.Identifier >= 1 && record.Identifier <= patterns.size()) {
+                    made.pattern = patterns[record.Identifier - 1];
+                }
+                break;
+            case 6:
+                made.kind = BrushKind::Gradient;
+                made.colour = colour;
+                if (record.Identifier >= 1 && record.Identifier <= gradients.size()) {
+                    made.gradient = gradients[record.Identifier - 1];
+                }
+                made.gradient.from = colour;
+                made.gradient.to = section ? background : backColour;
+                break;
+            case 7:
+                made.kind = BrushKind::Background;
+                break;
+            case 8: {
+                made.kind = BrushKind::PictureFill;
+                auto found = fillPictures.find(record.Identifier);
+                if (found != fillPictures.end()) {
+                    made.picture = found->second;
+                    UsePicture(found->second);
+                }
+                break;
+            }
+            default:
+                made.kind = BrushKind::None;
+                break;
+        }
+        return made;
+    }
+
+    void AddItem(Item item) {
+        if (!slide) return;
+        slide->items.push_back(std::move(item));
+    }
+
+    // A finished shape goes into the open group, or onto the slide.
+    void AddShape(Shape shape) {
+        shape.pen = pen;
+        shape.brush = brush;
+        shape.transforms = transforms;
+        if (group) {
+            group->shapes.push_back(std::move(shape));
+        } else {
+            AddItem(std::move(shape));
+        }
+    }
+
+    // Points of a polygon come in its own frame; the slide's units are the box's.
+    Point MapToBox(Point point) const {
+        if (!groupFrame) return point;
+        const GroupRecord &g = *groupFrame;
+        const int64_t frameLeft = int64_t{g.BoxLeft} + g.OffsetX;
+        const int64_t frameTop = int64_t{g.BoxTop} + g.OffsetY;
+        const int64_t boxWidth = std::max<int64_t>(g.BoxWidth, 1), frameWidth = std::max<int64_t>(g.FrameWidth, 1);
+        const int64_t boxHeight = std::max<int64_t>(g.BoxHeight, 1);
+        const int64_t frameHeight = std::max<int64_t>(g.FrameHeight, 1);
+        return Point{static_cast<int32_t>(g.BoxLeft + (point.x - frameLeft) * boxWidth / frameWidth),
+                     static_cast<int32_t>(g.BoxTop + (point.y - frameTop) * boxHeight / frameHeight)};
+    }
+
+    void BeginSection() {
+        started = true;
+        keeping = keepNext;
+        slide.reset();
+        if (keeping) {
+            slide.emplace();
+            slide->number = nextNumber;
+        }
+        pen = {};
+        brush = {};
+        transforms.clear();
+        backMode = 1;
+        backColour.reset();
+        pointList.reset();
+        group.reset();
+        groupFrame.reset();
+        lastGroupItem = -1;
+        pendingRotation.reset();
+        frame.reset();
+        inText = false;
+        seenOwnFrame = false;
+        pendingPicture.reset();
+    }
+
+    // ---- text ------------------------------------------------------------------
+
+    Paragraph NewParagraph() {
+        Paragraph paragraph;
+        paragraph.alignment = paragraphFormat.alignment;
+        paragraph.firstIndent = paragraphFormat.firstIndent;
+        paragraph.indent = paragraphFormat.indent;
+        paragraph.lineSpacing = paragraphFormat.lineSpacing;
+        paragraph.spaceBefore = paragraphFormat.spaceBefore;
+        paragraph.spaceAfter = paragraphFormat.spaceAfter;
+        if (pendingBullet) {
+            paragraph.bullet = std::move(pendingBullet);
+            pendingBullet.reset();
+        }
+        return paragraph;
+    }
+
+    // The paragraph attributes hold from here on; the paragraph that has not
+    // begun its text takes them too.
+    template <class Apply>
+    void SetParagraph(Apply apply) {
+        apply(paragraphFormat);
+        if (frame && inText && !frame->paragraphs.empty() && frame->paragraphs.back().runs.empty()) {
+            apply(frame->paragraphs.back());
+        }
+    }
+
+    Run &RunFor(FieldKind field) {
+        Paragraph &paragraph = frame->paragraphs.back();
+        if (!paragraph.runs.empty() && field == FieldKind::None && paragraph.runs.back().field == FieldKind::None &&
+            (!formatChanged || SameFormat(paragraph.runs.back(), format))) {
+            formatChanged = false;
+            return paragraph.runs.back();
+        }
+        formatChanged = false;
+        Run &run = paragraph.runs.emplace_back(RunOf(format));
+        run.field = field;
+        return run;
+    }
+
+    bool Writing() const { return slide && frame && inText && !frame->paragraphs.empty(); }
+
+    void EndParagraph() {
+        if (Writing()) frame->paragraphs.push_back(NewParagraph());
+    }
+
+    void EndText() {
+        inText = false;
+        if (!frame) return;
+        std::vector<Paragraph> &paragraphs = frame->paragraphs;
+        // The frame's end sends a paragraph end of its own: the paragraph it opened holds nothing.
+        if (!paragraphs.empty() && paragraphs.back().runs.empty()) paragraphs.pop_back();
+        // Paragraph attributes of the slide's own text carry spacing before and
+        // after; the master pass sends none, and it comes before the slide's own
+        // objects. A frame without them that comes before any frame with them is
+        // the master's.
+        frame->fromMaster = !frameHasSpacing && !seenOwnFrame;
+        if (frameHasSpacing) seenOwnFrame = true;
+        AssignLevels(*frame);
+        if (frame->fromMaster && slide && frame->text() == std::to_string(slide->number) && AllDigits(frame->text())) {
+            for (Paragraph &paragraph : paragraphs) {
+                for (Run &run : paragraph.runs) run.field = FieldKind::SlideNumber;
+            }
+        }
+    }
+
+    static void AssignLevels(TextFrame &target) {
+        std::set<int32_t> indents;
+        for (const Paragraph &paragraph : target.paragraphs) indents.insert(paragraph.indent);
+        for (Paragraph &paragraph : target.paragraphs) {
+            paragraph.level = static_cast<int>(std::distance(indents.begin(), indents.find(paragraph.indent)));
+        }
+    }
+
+    void AddFont(const std::string &name) {
+        if (!slide || name.empty()) return;
+        std::vector<std::string> &fonts = document.fonts;
+        if (std::find(fonts.begin(), fonts.end(), name) == fonts.end()) fonts.push_back(name);
+    }
+
+    // ---- properties -----------------------------------------------------------
+
+    Property &CurrentProperty() { return document.properties[static_cast<size_t>(property)]; }
+
+    void BeginProperty(uint32_t number) {
+        if (propertiesClosed) return;
+        Property made;
+        const char *name = StandardName(number);
+        if (name != nullptr) {
+            made.name = name;
+        } else {
+            made.userDefined = number >= static_cast<uint32_t>(kFirstUserProperty);
+            if (!made.userDefined) made.name = "property " + std::to_string(number);
+        }
+        document.properties.push_back(std::move(made));
+        property = static_cast<int>(document.properties.size() - 1);
+        fieldFormat = 0;
+    }
+
+    void EndProperty() {
+        if (InProperty() && CurrentProperty().userDefined && CurrentProperty().name.empty()) {
+            document.properties.pop_back();  // a user-defined value whose name never came
+        }
+        property = -1;
+        inPropertyName = false;
+    }
+
+    void PropertyChar(uint32_t code) {
+        Property &target = CurrentProperty();
+        if (inPropertyName) {
+            decoder.Append(propertyCharSet, code, target.name);
+            return;
+        }
+        if (!std::holds_alternative<std::string>(target.value)) target.value = std::string();
+        decoder.Append(propertyCharSet, code, std::get<std::string>(target.value));
+    }
+};
+
+namespace {
+
+using State = DocumentBuilder::State;
+
+State &S(UserWord word) { return *reinterpret_cast<State *>(word); }
+
+// ---- Routines ------------------------------------------------------------------------
+
+int32_t OnChar(uint32_t code, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (s.formatDepth > 0) return 0;
+    if (s.InProperty()) {
+        s.PropertyChar(code);
+    } else if (s.Writing()) {
+        s.decoder.Append(s.format.charSet, code, s.RunFor(FieldKind::None).text);
+    }
+    return 0;
+}
+
+int32_t OnSpecialChar(uint32_t code, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (s.formatDepth > 0 || s.InProperty() || !s.Writing()) return 0;
+    switch (code) {
+        case kSpecialTab:
+            s.RunFor(FieldKind::None).text += '\t';
+            break;
+        case kSpecialLineBreak:
+            s.RunFor(FieldKind::None).text += '\n';
+            break;
+        case kSpecialDate:
+            s.RunFor(FieldKind::Date);
+            break;
+        case kSpecialTime:
+            s.RunFor(FieldKind::Time);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+int32_t OnTabStop(const void *record, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.slide || !s.frame) return 0;
+    const auto stop = Read<TabStopRecord>(record, sizeof(TabStopRecord));
+    s.frame->tabs.push_back(TabStop{TabKindOf(stop.Kind), static_cast<int32_t>(stop.Position)});
+    return 0;
+}
+
+int32_t OnBreak(uint32_t code, uint32_t, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (code == kBreakParagraph) {
+        s.EndParagraph();
+        return 0;
+    }
+    if (code == kBreakSlidesOver || code == kBreakNextSlide) {
+        s.lastBreak = code;
+        return kStopAnswer;
+    }
+    return 0;
+}
+
+int32_t OnSectionType(uint32_t, uint32_t, uint32_t, UserWord u1, UserWord) {
+    S(u1).BeginSection();
+    return 0;
+}
+
+int32_t OnPaletteBegin(UserWord u1, UserWord) {
+    State &s = S(u1);
+    s.EndProperty();
+    s.propertiesClosed = true;
+    if (s.slide) s.slide->palette.clear();
+    return 0;
+}
+
+int32_t OnPaletteEntry(uint32_t red, uint32_t green, uint32_t blue, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (s.slide) {
+        s.slide->palette.push_back(
+            Rgb{static_cast<uint8_t>(red & kByte), static_cast<uint8_t>(green & kByte), static_cast<uint8_t>(blue & kByte)});
+    }
+    return 0;
+}
+
+int32_t OnFontName(uint32_t, const char *name, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.slide) return 0;
+    const char *font = name != nullptr ? name : "";
+    if (s.inBullet) {
+        s.bullet.font = font;
+        s.AddFont(s.bullet.font);
+    } else if (s.format.font != font) {
+        s.format.font = font;
+        s.formatChanged = true;
+        s.AddFont(s.format.font);
+    }
+    return 0;
+}
+
+int32_t OnSectionInfo(const void *record, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.slide) return 0;
+    const auto header = Read<SectionHeaderRecord>(record, sizeof(SectionHeaderRecord));
+    Slide &slide = *s.slide;
+    slide.bounds = Rect{header.Left, header.Top, header.Right, header.Bottom};
+    slide.unitsPerInch = static_cast<int>(header.UnitsPerInchX);
+    slide.backgroundColour = s.Resolve(header.BackgroundColour);
+    slide.background = s.MakeBrush(BrushRecord{header.BrushStyle, header.BrushColour, header.BrushIdentifier}, true);
+    return 0;
+}
+
+void OnBox(State &s, ShapeKind kind, int source, const void *record, uint32_t size) {
+    const auto box = Read<Rect>(record, size);
+    Shape shape;
+    shape.kind = kind;
+    shape.bounds = box;
+    shape.source = source;
+    if (kind == ShapeKind::RoundedBox) {
+        struct RoundedBoxRecord {
+            Rect box;
+            Point corner;
+        };
+        shape.corner = Read<RoundedBoxRecord>(record, size).corner;
+    }
+    s.AddShape(std::move(shape));
+}
+
+void OnArc(State &s, ShapeKind kind, const void *record, uint32_t size) {
+    const auto arc = Read<ArcRecord>(record, size);
+    Shape shape;
+    shape.kind = kind;
+    shape.bounds = Rect{arc.Left, arc.Top, arc.Right, arc.Bottom};
+    shape.startAngle = arc.StartAngle;
+    shape.endAngle = arc.EndAngle;
+    shape.source = -1;
+    s.AddShape(std::move(shape));
+}
+
+void OnGroupBegin(State &s, const void *record, uint32_t size) {
+    const auto g = Read<GroupRecord>(record, size);
+    Group opened;
+    if (size >= sizeof(GroupRecord) && g.HasFrame != 0) {
+        opened.bounds = Rect{g.BoxLeft, g.BoxTop, g.BoxRight, g.BoxBottom};
+        s.groupFrame = g;
+    } else {
+        // The short form gives right, bottom, left, top.
+        opened.bounds = Rect{g.BoxRight, g.BoxBottom, g.BoxLeft, g.BoxTop};
+        s.groupFrame.reset();
+    }
+    s.group = std::move(opened);
+}
+
+void OnGroupEnd(State &s) {
+    if (!s.group || !s.slide) {
+        s.group.reset();
+        return;
+    }
+    Group closed = std::move(*s.group);
+    s.group.reset();
+    const bool polygon = s.groupFrame.has_value();
+    s.groupFrame.reset();
+    if (polygon && closed.shapes.size() == 1) {
+        s.AddItem(std::move(closed.shapes[0]));  // a free polygon: one shape in its own frame
+    } else {
+        s.AddItem(std::move(closed));
+    }
+    s.lastGroupItem = static_cast<int>(s.slide->items.size()) - 1;
+}
+
+// An open polygon is sent closed and then marked open.
+void OnGroupClosure(State &s, const void *record, uint32_t size) {
+    if (!s.slide || s.lastGroupItem < 0 || Read<uint32_t>(record, size) != kOpenPolygonClosure) return;
+    if (static_cast<size_t>(s.lastGroupItem) >= s.slide->items.size()) return;
+    if (auto *shape = std::get_if<Shape>(&s.slide->items[static_cast<size_t>(s.lastGroupItem)]);
+        shape != nullptr && shape->kind == ShapeKind::Polygon) {
+        shape->kind = ShapeKind::Polyline;
+    }
+    s.lastGroupItem = -1;
+}
+
+void OnPointListBegin(State &s, const void *record, uint32_t size) {
+    const auto header = Read<PointListHeader>(record, size);
+    Shape shape;
+    shape.kind = header.Kind == kPointListOpen    ? ShapeKind::Polyline
+                 : header.Kind == kPointListCurve ? ShapeKind::Curve
+                                                  : ShapeKind::Polygon;
+    shape.source = -1;
+    s.pointList = std::move(shape);
+}
+
+void OnPoints(State &s, const void *record, uint32_t size) {
+    if (!s.pointList || record == nullptr) return;
+    const size_t count = size / sizeof(Point32);
+    const auto *bytes = static_cast<const uint8_t *>(record);
+    for (size_t index = 0; index < count; ++index) {
+        Point32 point{};
+        std::memcpy(&point, bytes + index * sizeof(Point32), sizeof(Point32));
+        s.pointList->points.push_back(s.MapToBox(Point{point.X, point.Y}));
+    }
+}
+
+void OnPointListEnd(State &s) {
+    if (!s.pointList) return;
+    Shape shape = std::move(*s.pointList);
+    s.pointList.reset();
+    shape.bounds = Bounds(shape.points);
+    s.AddShape(std::move(shape));
+}
+
+void OnRotatedFrame(State &s, const void *record, uint32_t size) {
+    const auto rotated = Read<RotatedFrameRecord>(record, size);
+    s.pendingRotation =
+        Transform{Transform::Kind::Rotation, Point{rotated.Rotation.CentreX, rotated.Rotation.CentreY},
+                  rotated.Rotation.Angle};
+}
+
+void OnTextFrame(State &s, const void *record, uint32_t size) {
+    const auto header = Read<TextFrameRecord>(record, size);
+    TextFrame opened;
+    opened.bounds = Rect{header.Left, header.Top, header.Right, header.Bottom};
+    opened.switches = header.Switches;
+    opened.wrap = (header.Switches & kSwitchNoWrap) == 0;
+    opened.anchor = (header.Switches & kSwitchAnchorMiddle) != 0   ? VerticalAnchor::Middle
+                    : (header.Switches & kSwitchAnchorBottom) != 0 ? VerticalAnchor::Bottom
+                                                                   : VerticalAnchor::Top;
+    (void)kSwitchAnchorTop;
+    opened.rotation = s.pendingRotation;
+    s.pendingRotation.reset();
+    s.frame = std::move(opened);
+    s.frameHasSpacing = false;
+    s.inText = false;
+}
+
+void OnTextBegin(State &s) {
+    if (!s.frame) return;
+    s.inText = true;
+    s.paragraphFormat = Paragraph{};
+    s.pendingBullet.reset();
+    s.frame->paragraphs.clear();
+    s.frame->paragraphs.push_back(s.NewParagraph());
+    s.formatChanged = true;
+}
+
+void OnTextFrameEnd(State &s) {
+    if (!s.frame) return;
+    if (s.inText) s.EndText();
+    s.AddItem(std::move(*s.frame));
+    s.frame.reset();
+}
+
+int32_t OnGraphicObject(uint32_t code, uint32_t size, const void *record, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.slide) return 0;
+    switch (code) {
+        case kBox: OnBox(s, ShapeKind::Box, 4095, record, size); break;
+        case kBoxAlternative: OnBox(s, ShapeKind::Box, 4093, record, size); break;
+        case kRoundedBox: OnBox(s, ShapeKind::RoundedBox, 4094, record, size); break;
+        case kLine: {
+            const auto line = Read<Rect>(record, size);
+            Shape shape;
+            shape.kind = ShapeKind::Line;
+            shape.points = {Point{line.left, line.top}, Point{line.right, line.bottom}};
+            shape.bounds = Bounds(shape.points);
+            shape.source = -1;
+            s.AddShape(std::move(shape));
+            break;
+        }
+        case kPointListBegin: OnPointListBegin(s, record, size); break;
+        case kPoints: OnPoints(s, record, size); break;
+        case kPointListEnd: OnPointListEnd(s); break;
+        case kGroupBegin: OnGroupBegin(s, record, size); break;
+        case kGroupEnd: OnGroupEnd(s); break;
+        case kGroupClosure: OnGroupClosure(s, record, size); break;
+        case kOpenArc: OnArc(s, ShapeKind::Arc, record, size); break;
+        case kClosedArc: OnArc(s, ShapeKind::Pie, record, size); break;
+        case kRotatedFrame: OnRotatedFrame(s, record, size); break;
+        case kTextFrame: OnTextFrame(s, record, size); break;
+        case kTextBegin: OnTextBegin(s); break;
+        case kTextEnd:
+            if (s.inText) s.EndText();
+            break;
+        case kTextFrameEnd: OnTextFrameEnd(s); break;
+        default: break;
+    }
+    return 0;
+}
+
+void OnTransforms(State &s, const void *record, uint32_t size) {
+    s.transforms.clear();
+    if (record == nullptr || size < sizeof(uint32_t)) return;
+    const uint32_t count = Read<uint32_t>(record, size);
+    const auto *bytes = static_cast<const uint8_t *>(record) + sizeof(uint32_t);
+    const size_t available = (size - sizeof(uint32_t)) / sizeof(TransformEntry);
+    for (size_t index = 0; index < std::min<size_t>(count, available); ++index) {
+        TransformEntry entry{};
+        std::memcpy(&entry, bytes + index * sizeof(TransformEntry), sizeof(entry));
+        if (entry.Kind == kTransformIdentity) continue;
+        if (entry.Kind != kTransformRotation && entry.Kind != kTransformMirror) continue;
+        s.transforms.push_back(Transform{entry.Kind == kTransformMirror ? Transform::Kind::Mirror
+                                                                        : Transform::Kind::Rotation,
+                                         Point{entry.CentreX, entry.CentreY}, entry.Angle});
+    }
+}
+
+int32_t OnGraphicAttr(uint32_t code, uint32_t size, const void *record, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.slide) return 0;
+    switch (code) {
+        case kPen: {
+            const auto pen = Read<PenRecord>(record, size);
+            s.pen = Pen{PenStyleOf(pen.Style), static_cast<int32_t>(pen.Width), s.Resolve(pen.Colour)};
+            break;
+        }
+        case kBrush: s.brush = s.MakeBrush(Read<BrushRecord>(record, size), false); break;
+        case kBackMode: s.backMode = Read<uint32_t>(record, size); break;
+        case kBackColour: s.backColour = s.Resolve(Read<uint32_t>(record, size)); break;
+        case kTransforms: OnTransforms(s, record, size); break;
+        default: break;
+    }
+    return 0;
+}
+
+int32_t OnEmbeddedObject(const void *record, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (record == nullptr) return 0;
+    const auto &object = *static_cast<const EmbeddedObjectRecord *>(record);
+    const std::string stream(object.StreamName, strnlen(object.StreamName, sizeof(object.StreamName)));
+    const auto key = std::make_tuple(stream, object.DataPosition, object.DataLength);
+    auto found = s.pictureIndex.find(key);
+    int index = 0;
+    if (found == s.pictureIndex.end()) {
+        if (!s.slide) return 0;  // a dropped slide's picture is not the document's until a kept slide shows it
+        Picture picture;
+        picture.stream = stream;
+        picture.position = object.DataPosition;
+        picture.length = object.DataLength;
+        s.document.pictures.push_back(std::move(picture));
+        index = static_cast<int>(s.document.pictures.size() - 1);
+        s.pictureIndex.emplace(key, index);
+    } else {
+        index = found->second;
+    }
+    if (s.pictureFill) s.fillPictures[*s.pictureFill] = index;
+    if (s.inPictureObject && s.slide) {
+        PictureRef ref;
+        ref.picture = index;
+        ref.crop = Rect{static_cast<int32_t>(object.CropLeft), static_cast<int32_t>(object.CropTop),
+                        static_cast<int32_t>(object.CropRight), static_cast<int32_t>(object.CropBottom)};
+        ref.frame = Rect{0, 0, static_cast<int32_t>(object.FrameWidth), static_cast<int32_t>(object.FrameHeight)};
+        s.pendingPicture = ref;
+        s.UsePicture(index);
+    }
+    return 0;
+}
+
+int32_t OnObjectInfo(uint32_t, uint32_t, const void *record, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.pendingPicture || !s.slide) return 0;
+    const auto info = Read<ObjectInfoRecord>(record, sizeof(ObjectInfoRecord));
+    PictureRef ref = std::move(*s.pendingPicture);
+    s.pendingPicture.reset();
+    ref.frame = Rect{info.Left, info.Top, info.Left + static_cast<int32_t>(info.Width),
+                     info.Top + static_cast<int32_t>(info.Height)};
+    s.AddItem(std::move(ref));
+    return 0;
+}
+
+int32_t OnTagBegin(uint32_t tag, uint32_t index, const void *, UserWord u1, UserWord) {
+    State &s = S(u1);
+    switch (tag) {
+        case kTagProperty: s.BeginProperty(index); break;
+        case kTagPropertyName: s.inPropertyName = s.InProperty(); break;
+        case kTagValueFormat: ++s.formatDepth; break;
+        case kTagBullet:
+            s.inBullet = true;
+            s.bullet = Bullet{};
+            s.bulletCharSet = kDefaultCharSet;
+            break;
+        case kTagPictureObject: s.inPictureObject = true; break;
+        case kTagPictureFill: s.pictureFill = index; break;
+        default: break;
+    }
+    return 0;
+}
+
+int32_t OnTagEnd(uint32_t tag, uint32_t, UserWord u1, UserWord) {
+    State &s = S(u1);
+    switch (tag) {
+        case kTagProperty: s.EndProperty(); break;
+        case kTagPropertyName: s.inPropertyName = false; break;
+        case kTagValueFormat: s.formatDepth = std::max(0, s.formatDepth - 1); break;
+        case kTagBullet: s.inBullet = false; break;
+        case kTagPictureObject: s.inPictureObject = false; break;
+        case kTagPictureFill: s.pictureFill.reset(); break;
+        default: break;
+    }
+    return 0;
+}
+
+int32_t OnFieldType(uint32_t, uint32_t, uint32_t tagIndex, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (s.InProperty()) s.fieldFormat = static_cast<int32_t>(tagIndex);
+    return 0;
+}
+
+int32_t OnFieldValue(uint32_t kind, uint32_t, const void *value, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (s.formatDepth > 0 || !s.InProperty() || value == nullptr) return 0;
+    Property &target = s.CurrentProperty();
+    if (kind == kFieldValueInteger) {
+        target.value = int64_t{Read<IntegerFieldValue>(value, sizeof(IntegerFieldValue)).Value};
+    } else if (kind == kFieldValueDouble) {
+        const double number = Read<double>(value, sizeof(double));
+        if (s.fieldFormat == kFormatTime) {
+            target.value = Time{number};
+        } else {
+            target.value = number;
+        }
+    }
+    (void)kFormatInteger;
+    return 0;
+}
+
+int32_t OnBulletInfo(uint32_t, uint32_t, const void *record, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.Writing()) return 0;
+    const auto info = Read<BulletInfo>(record, sizeof(BulletInfo));
+    Bullet made = s.bullet;
+    made.indent = info.Indent;
+    s.decoder.Append(s.bulletCharSet, static_cast<uint32_t>(info.Character), made.character);
+    Paragraph &current = s.frame->paragraphs.back();
+    if (current.runs.empty()) {
+        current.bullet = std::move(made);
+    } else {
+        s.pendingBullet = std::move(made);
+    }
+    return 0;
+}
+
+int32_t OnTextColor(uint32_t, uint32_t colour, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.slide) return 0;
+    const Colour resolved = s.Resolve(colour);
+    if (s.inBullet) {
+        s.bullet.colour = resolved;
+    } else if (s.format.colour != resolved) {
+        s.format.colour = resolved;
+        s.formatChanged = true;
+    }
+    return 0;
+}
+
+int32_t OnCharSet(uint32_t charSet, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (s.InProperty()) {
+        s.propertyCharSet = charSet;
+    } else if (s.inBullet) {
+        s.bulletCharSet = charSet;
+    } else if (s.format.charSet != charSet) {
+        s.format.charSet = charSet;
+        s.formatChanged = true;
+    }
+    return 0;
+}
+
+int32_t OnPattern(uint32_t, uint32_t, uint32_t, const void *bitmap, uint32_t *identifier, UserWord u1, UserWord) {
+    State &s = S(u1);
+    const auto pattern = Read<PatternBitmap>(bitmap, sizeof(PatternBitmap));
+    std::array<uint8_t, 8> rows{};
+    for (size_t row = 0; row < rows.size(); ++row) rows[row] = static_cast<uint8_t>(pattern.Rows[row] & kByte);
+    s.patterns.push_back(rows);
+    if (identifier != nullptr) *identifier = static_cast<uint32_t>(s.patterns.size());
+    return 0;
+}
+
+int32_t OnGradient(const void *record, uint32_t *identifier, UserWord u1, UserWord) {
+    State &s = S(u1);
+    const auto gradient = Read<GradientRecord>(record, sizeof(GradientRecord));
+    Gradient made;
+    made.kind = static_cast<int>(gradient.Kind);
+    made.focusX = static_cast<int>(gradient.FocusX);
+    made.focusY = static_cast<int>(gradient.FocusY);
+    made.angle = static_cast<int>(gradient.Angle);
+    s.gradients.push_back(made);
+    if (identifier != nullptr) *identifier = static_cast<uint32_t>(s.gradients.size());
+    return 0;
+}
+
+int32_t OnBoolean(uint32_t code, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.InProperty() || s.formatDepth > 0) return 0;
+    if (code == kBooleanTrue) s.CurrentProperty().value = true;
+    if (code == kBooleanFalse) s.CurrentProperty().value = false;
+    return 0;
+}
+
+void OnSwitch(State &s, uint32_t number, bool on) {
+    CharacterFormat &f = s.format;
+    const CharacterFormat before = f;
+    switch (number) {
+        case kBold: f.bold = on; break;
+        case kItalic: f.italic = on; break;
+        case kUnderline: f.underline = on; break;
+        case kShadow: f.shadow = on; break;
+        case kRaised:
+            if (on) f.baseline = 1;
+            else if (f.baseline > 0) f.baseline = 0;
+            break;
+        case kLowered:
+            if (on) f.baseline = -1;
+            else if (f.baseline < 0) f.baseline = 0;
+            break;
+        default: break;
+    }
+    if (f.bold != before.bold || f.italic != before.italic || f.underline != before.underline ||
+        f.shadow != before.shadow || f.baseline != before.baseline) {
+        s.formatChanged = true;
+    }
+}
+
+int32_t OnTextAttr(uint32_t code, uint32_t a, uint32_t b, uint32_t c, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (s.formatDepth > 0 || s.InProperty() || !s.slide || !s.frame) return 0;
+    switch (code) {
+        case kSize: {
+            const double points = a / kSizeUnitsPerPoint;
+            if (s.inBullet) {
+                s.bullet.size = points;
+            } else if (s.format.size != points) {
+                s.format.size = points;
+                s.formatChanged = true;
+            }
+            break;
+        }
+        case kSwitch:
+            if (!s.inBullet) OnSwitch(s, a, b != 0);
+            break;
+        case kAlignment: s.SetParagraph([a](Paragraph &p) { p.alignment = AlignmentOf(a); }); break;
+        case kIndents:
+            // The ruler pair: where the text of the level starts, then where its first line (and bullet) starts.
+            s.SetParagraph([a, c](Paragraph &p) {
+                p.indent = static_cast<int32_t>(a);
+                p.firstIndent = static_cast<int32_t>(c);
+            });
+            break;
+        case kLineSpacing:
+            s.SetParagraph([a, b](Paragraph &p) { p.lineSpacing = SpacingOf(a, b, kProportionalLineSpacing); });
+            break;
+        case kSpaceBefore:
+            s.frameHasSpacing = true;
+            s.SetParagraph([a, b](Paragraph &p) { p.spaceBefore = SpacingOf(a, b, kProportionalParagraphSpacing); });
+            break;
+        case kSpaceAfter:
+            s.frameHasSpacing = true;
+            s.SetParagraph([a, b](Paragraph &p) { p.spaceAfter = SpacingOf(a, b, kProportionalParagraphSpacing); });
+            break;
+        default: break;
+    }
+    return 0;
+}
+
+int32_t OnEndOfData(uint32_t, UserWord, UserWord) { return 0; }
+
+template <typename F>
+VwRoutine R(F *function) {
+    return reinterpret_cast<VwRoutine>(function);
+}
+
+struct RoutineEntry {
+    uint32_t id;
+    VwRoutine routine;
+};
+
+const RoutineEntry kRoutines[] = {
+    {OutChar, R(&OnChar)},
+    {OutSpecialChar, R(&OnSpecialChar)},
+    {OutTabStop, R(&OnTabStop)},
+    {OutBreak, R(&OnBreak)},
+    {OutSectionType, R(&OnSectionType)},
+    {OutEndOfData, R(&OnEndOfData)},
+    {OutPaletteBegin, R(&OnPaletteBegin)},
+    {OutPaletteEntry, R(&OnPaletteEntry)},
+    {OutFontName, R(&OnFontName)},
+    {OutGraphicSectionInfo, R(&OnSectionInfo)},
+    {OutGraphicObject, R(&OnGraphicObject)},
+    {OutGraphicAttr, R(&OnGraphicAttr)},
+    {OutEmbeddedObject, R(&OnEmbeddedObject)},
+    {OutTagBegin, R(&OnTagBegin)},
+    {OutTagEnd, R(&OnTagEnd)},
+    {OutFieldType, R(&OnFieldType)},
+    {OutFieldValue, R(&OnFieldValue)},
+    {OutBulletInfo, R(&OnBulletInfo)},
+    {OutObjectInfo, R(&OnObjectInfo)},
+    {OutTextColor, R(&OnTextColor)},
+    {OutCharSet, R(&OnCharSet)},
+    {OutPattern, R(&OnPattern)},
+    {OutGradient, R(&OnGradient)},
+    {OutBoolean, R(&OnBoolean)},
+    {OutTextAttr, R(&OnTextAttr)},
+};
+
+}  // namespace
+
+DocumentBuilder::DocumentBuilder(Document &document) : state_(std::make_unique<State>(document)) {}
+
+DocumentBuilder::~DocumentBuilder() = default;
+
+void DocumentBuilder::Install(FilterInstance *instance) {
+    uint32_t localValue = 0;
+    VwLocalUp(0, &localValue, instance);
+    for (const RoutineEntry &entry : kRoutines) VwSetSoRtn(entry.id, entry.routine, instance);
+    VwSetUser(reinterpret_cast<UserWord>(state_.get()), 0, instance);
+}
+
+void DocumentBuilder::KeepNextSection(int number) {
+    state_->keepNext = true;
+    state_->nextNumber = number;
+    state_->started = false;
+}
+
+void DocumentBuilder::DropNextSection() {
+    state_->keepNext = false;
+    state_->started = false;
+}
+
+uint32_t DocumentBuilder::lastBreak() const noexcept { return state_->lastBreak; }
+
+void DocumentBuilder::ForgetBreak() noexcept { state_->lastBreak = kNoBreak; }
+
+bool DocumentBuilder::sectionStarted() const noexcept { return state_->started; }
+
+std::optional<Slide> DocumentBuilder::TakeSlide() {
+    State &s = *state_;
+    // A frame the document ended inside still shows what it had.
+    if (s.slide && s.frame) OnTextFrameEnd(s);
+    std::optional<Slide> taken = std::move(s.slide);
+    s.slide.reset();
+    return taken;
+}
+
+std::string DateFieldText(const Time &time) { return time.Iso8601().substr(0, 10); }
+
+std::string TimeFieldText(const Time &time) {
+    const std::string iso = time.Iso8601();
+    return iso.size() >= 16 ? iso.substr(11, 5) : std::string();
+}
+
+void DocumentBuilder::Finish(const Time &fieldTime) {
+    Document &document = state_->document;
+    const std::string date = DateFieldText(fieldTime);
+    const std::string time = TimeFieldText(fieldTime);
+    for (Slide &slide : document.slides) {
+        for (Item &item : slide.items) {
+            auto *frame = std::get_if<TextFrame>(&item);
+            if (frame == nullptr) continue;
+            for (Paragraph &paragraph : frame->paragraphs) {
+                for (Run &run : paragraph.runs) {
+                    if (run.field == FieldKind::Date) run.text = date;
+                    if (run.field == FieldKind::Time) run.text = time;
+                }
+            }
+        }
+    }
+    document.warnings.unconvertedCharacters = state_->decoder.unconverted();
+}
+
+}  // namespace ppt95::model

@@ -1,0 +1,75 @@
+// The document model's own helpers: picture kinds by signature, times,
+// slide lists.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/model/document.h"
+#include "host/model/load.h"
+
+namespace ppt95::model {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(PictureKindOf, KnowsTheCommonSignatures) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        PictureKind kind;
+    };
+    std::vector<uint8_t> emf(44, 0);
+    emf[0] = 1;
+    emf[40] = ' ';
+    emf[41] = 'E';
+    emf[42] = 'M';
+    emf[43] = 'F';
+    std::vector<uint8_t> pict(540, 0);
+    pict[522] = 0x00;
+    pict[523] = 0x11;
+    pict[524] = 0x02;
+    pict[525] = 0xFF;
+    const Case cases[] = {
+        {{0xD7, 0xCD, 0xC6, 0x9A, 0, 0}, PictureKind::Wmf},
+        {{1, 0, 9, 0, 0, 3, 0, 0}, PictureKind::Wmf},
+        {emf, PictureKind::Emf},
+        {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, PictureKind::Png},
+        {{0xFF, 0xD8, 0xFF, 0xE0}, PictureKind::Jpeg},
+        {{'G', 'I', 'F', '8', '9', 'a'}, PictureKind::Gif},
+        {{'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, PictureKind::Bmp},
+        {{'I', 'I', '*', 0}, PictureKind::Tiff},
+        {{'M', 'M', 0, '*'}, PictureKind::Tiff},
+        {pict, PictureKind::Pict},
+        {{}, PictureKind::Unknown},
+        {{'B', 'M'}, PictureKind::Unknown},
+        {{1, 2, 3, 4, 5, 6, 7, 8}, PictureKind::Unknown},
+    };
+    for (const Case &c : cases) EXPECT_EQ(PictureKindOf(c.bytes), c.kind) << NameOf(c.kind);
+    EXPECT_STREQ(ExtensionOf(PictureKind::Wmf), "wmf");
+    EXPECT_STREQ(ExtensionOf(PictureKind::Unknown), "bin");
+    EXPECT_STREQ(NameOf(PictureKind::Jpeg), "JPEG");
+}
+
+TEST(Time, Iso8601FromDaysSince1601) {
+    EXPECT_EQ(Time{0}.Iso8601(), "1601-01-01T00:00:00Z");
+    EXPECT_EQ(Time{134774}.Iso8601(), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(Time{134774 + 0.5}.Iso8601(), "1970-01-01T12:00:00Z");
+    EXPECT_EQ(Time{152861 + (16 * 3600 + 58 * 60 + 19) / 86400.0}.Iso8601(), "2019-07-10T16:58:19Z");
+    EXPECT_EQ(Time{134774 + 10957}.Iso8601(), "2000-01-01T00:00:00Z");
+}
+
+TEST(ParseSlideList, NumbersAndRangesInTheOrderGiven) {
+    std::string error;
+    EXPECT_THAT(ParseSlideList("5,2-3", error), ElementsAre(5, 2, 3));
+    EXPECT_TRUE(error.empty());
+    EXPECT_THAT(ParseSlideList(" 7 , 1 - 2 ,7", error), ElementsAre(7, 1, 2, 7));
+    EXPECT_THAT(ParseSlideList("4-4", error), ElementsAre(4));
+    for (const char *bad : {"", "0", "-1", "3-", "a", "2,,3", "5-2", "1.5", "99999999999", "1-70000"}) {
+        EXPECT_TRUE(ParseSlideList(bad, error).empty()) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace ppt95::model
