@@ -124,3 +124,47 @@ TEST_F(Failures, AnOutputFolderThatCannotBeWrittenForOnePermissionIsReported) {
 
 }  // namespace
 }  // namespace ppt95::testing
+
+namespace ppt95::testing {
+namespace {
+
+using Warnings = ProgramTest;
+
+TEST_F(Warnings, ADamagedSlideIsNamedAndTheRestIsRead) {
+    const writer::Bytes bytes = writer::DamagedSlideFile();
+    const std::string path = WriteFile("damaged.ppt", std::string(bytes.begin(), bytes.end()));
+    const ProgramRun run = RunPpt95({"text", path});
+    EXPECT_EQ(run.exitCode, kExitWarnings);
+    EXPECT_THAT(run.out, ::testing::HasSubstr("=== Slide 1 ===\n"));
+    const std::string slide = std::to_string(writer::kDamagedSlideNumber);
+    EXPECT_THAT(run.err, ::testing::HasSubstr("ppt95: " + path + ": warning: slide " + slide + " is damaged"));
+
+    const ProgramRun report = RunPpt95({"text", "--report", "jsonl", path});
+    EXPECT_EQ(report.exitCode, kExitWarnings);
+    const nlohmann::json record = nlohmann::json::parse(report.out);
+    EXPECT_EQ(record["status"], "done-with-warnings");
+    EXPECT_EQ(record["warnings"]["damagedSlides"], nlohmann::json({writer::kDamagedSlideNumber}));
+}
+
+TEST_F(Warnings, TheWorstResultDecidesTheExitCode) {
+    const writer::Bytes damaged = writer::DamagedSlideFile();
+    const writer::Bytes sound = writer::SoundPowerPoint95File();
+    const std::string damagedPath = WriteFile("damaged.ppt", std::string(damaged.begin(), damaged.end()));
+    const std::string soundPath = WriteFile("sound.ppt", std::string(sound.begin(), sound.end()));
+    EXPECT_EQ(RunPpt95({"text", soundPath}).exitCode, kExitDone);
+    EXPECT_EQ(RunPpt95({"text", soundPath, damagedPath}).exitCode, kExitWarnings);
+    EXPECT_EQ(RunPpt95({"text", damagedPath, PathOf("missing.ppt"), soundPath}).exitCode, kExitFailed);
+}
+
+TEST_F(Warnings, TheDualStorageFilesPowerPoint95PartIsRead) {
+    for (writer::Bytes (*make)() : {writer::DualStorageFile, writer::DualStorageFileWith95InStorage}) {
+        const writer::Bytes bytes = make();
+        const std::string path = WriteFile("dual.ppt", std::string(bytes.begin(), bytes.end()));
+        const ProgramRun run = RunPpt95({"text", "--format", "json", path});
+        EXPECT_EQ(run.exitCode, kExitDone) << run.err;
+        EXPECT_EQ(nlohmann::json::parse(run.out)["slides"].size(), static_cast<size_t>(writer::kOddFileSlideCount));
+    }
+}
+
+}  // namespace
+}  // namespace ppt95::testing
