@@ -1,8 +1,11 @@
 // The ppt95 program as people run it: whole processes over the real
 // presentation, each beside the filter's own pass over the same document in
-// this run. "ratio" is the process's time over the filter's; the host's work
-// (start-up, identification, the model, the output) may cost at most as much
-// again as the filter's, so it stays at or under 2. Start-up alone stays
+// this run, as a process of its own (ppt95_filter_pass: the same libraries,
+// the file opened, every section pulled through the recording host). "ratio"
+// is the program's time over that pass's; the host's work (identification,
+// the model, the output) may cost at most as much again as the filter's, so
+// it stays at or under 2. "inprocess_ratio" compares with the filter's pass
+// inside this process, without start-up. Start-up alone (--version) stays
 // within a few milliseconds.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -29,10 +32,9 @@ constexpr int kFilterPasses = 20;
 
 using Clock = std::chrono::steady_clock;
 
-// Runs the program with its output thrown away; its exit code, or -1.
-int RunProgram(const std::vector<std::string> &arguments) {
+// Runs a program with its output thrown away; its exit code, or -1.
+int RunProgram(const std::vector<std::string> &arguments, std::string program = PPT95_PROGRAM) {
     std::vector<char *> argv;
-    std::string program = PPT95_PROGRAM;
     argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
     for (std::string &argument : copies) argv.push_back(argument.data());
@@ -49,8 +51,24 @@ int RunProgram(const std::vector<std::string> &arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The fastest of several of the filter's passes over the document stream,
-// in seconds: the filter's own cost, without the program around it.
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The fastest of several runs of the filter's pass as a process, in seconds.
+double FilterProcessSeconds() {
+    static const double seconds = [] {
+        double best = 1e9;
+        for (int pass = 0; pass < kFilterPasses; ++pass) {
+            const auto start = Clock::now();
+            if (RunProgram({kRealPath}, PPT95_FILTER_PASS) != 0) return 0.0;
+            best = std::min(best, Seconds(start));
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+// The fastest of several of the filter's passes over the document stream
+// inside this process, in seconds: no start-up, the stream in memory.
 double FilterPassSeconds() {
     static const double seconds = [] {
         const ppt95::host::Bytes stream = ppt95::host::ReadCompoundStream(kRealPath, "PowerPoint Document");
@@ -61,7 +79,7 @@ double FilterPassSeconds() {
             ppt95::host::RecordingHost host;
             ppt95::host::FilterSession session(host);
             session.Run(file->file());
-            best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+            best = std::min(best, Seconds(start));
         }
         return best;
     }();
@@ -73,7 +91,7 @@ void TimeProcess(benchmark::State &state, const std::vector<std::string> &argume
     for (auto _ : state) {
         const auto start = Clock::now();
         const int code = RunProgram(arguments);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = Seconds(start);
         if (code != 0) {
             state.SkipWithError("ppt95 did not finish with exit code 0");
             return;
@@ -82,9 +100,17 @@ void TimeProcess(benchmark::State &state, const std::vector<std::string> &argume
         total += seconds;
     }
     if (beside && state.iterations() != 0) {
-        const double filter = FilterPassSeconds();
-        state.counters["filter_ms"] = filter * 1e3;
-        state.counters["ratio"] = total / static_cast<double>(state.iterations()) / filter;
+        const double mean = total / static_cast<double>(state.iterations());
+        const double process = FilterProcessSeconds();
+        const double inside = FilterPassSeconds();
+        if (process == 0) {
+            state.SkipWithError("the filter's pass did not finish");
+            return;
+        }
+        state.counters["filter_ms"] = process * 1e3;
+        state.counters["ratio"] = mean / process;
+        state.counters["inprocess_filter_ms"] = inside * 1e3;
+        state.counters["inprocess_ratio"] = mean / inside;
     }
 }
 
