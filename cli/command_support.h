@@ -13,6 +13,7 @@ namespace ppt95::cli {
 
 inline constexpr size_t kHelpWidth = 100;
 inline constexpr size_t kHelpColumn = 24;
+inline constexpr const char *kConvertSummary = "The slides drawn as PDF, PNG, SVG or a web page";
 
 struct RunStart {
     std::vector<std::string> paths;

@@ -11,8 +11,10 @@ void AddInfoCommand(CLI::App &program, int &exitCode);
 void AddExtractCommand(CLI::App &program, int &exitCode);
 void AddIdentifyCommand(CLI::App &program, int &exitCode);
 void AddTraceCommand(CLI::App &program, int &exitCode);
-#ifdef PPT95_WITH_RENDER
-void AddConvertCommand(CLI::App &program, int &exitCode);
-#endif
+// `ppt95 convert` runs the ppt95-convert program beside this one, so that
+// the drawing libraries load only for it.
+void AddConvertLauncher(CLI::App &program, int &exitCode);
+// The convert command itself, set up on `command`.
+void SetUpConvertCommand(CLI::App &command, int &exitCode);
 
 }  // namespace ppt95::cli

@@ -1,4 +1,4 @@
-// ppt95 convert FILE... [-o DIR] [--to pdf|png|svg|html] [--slides LIST] [--dpi N]
+// ppt95 convert FILE... [-o DIR] [--to pdf|png|svg|html] [--slides LIST] [--dpi N] [--verbose]
 #include <array>
 #include <memory>
 #include <string_view>
@@ -92,22 +92,21 @@ int RunConvert(const ConvertOptions &options) {
 
 }  // namespace
 
-void AddConvertCommand(CLI::App &program, int &exitCode) {
+void SetUpConvertCommand(CLI::App &command, int &exitCode) {
     auto options = std::make_shared<ConvertOptions>();
-    CLI::App *command = program.add_subcommand("convert", "The slides drawn as PDF, PNG, SVG or a web page");
-    AddBatchOptions(*command, options->batch, OutputFolderOption::Optional, true,
+    AddBatchOptions(command, options->batch, OutputFolderOption::Optional, true,
                     "Write into folder DIR (made when missing); the current folder when not given");
-    command->add_option("--to", options->target, "pdf, png, svg or html")
+    command.add_option("--to", options->target, "pdf, png, svg or html")
         ->check(CLI::IsMember({"pdf", "png", "svg", "html"}))
         ->default_val("pdf")
         ->option_text("KIND");
-    command->add_option("--dpi", options->dpi, "Resolution of PNG pictures and web page thumbnails")
+    command.add_option("--dpi", options->dpi, "Resolution of PNG pictures and web page thumbnails")
         ->check(CLI::Range(kMinDpi, kMaxDpi))
         ->default_val(96)
         ->option_text("N");
-    command->add_flag("--verbose", options->verbose, "List what was not drawn, with counts");
-    command->footer(HelpFooter(kConvertHelp));
-    command->callback([options, &exitCode] { exitCode = RunConvert(*options); });
+    command.add_flag("--verbose", options->verbose, "List what was not drawn, with counts");
+    command.footer(HelpFooter(kConvertHelp));
+    command.callback([options, &exitCode] { exitCode = RunConvert(*options); });
 }
 
 }  // namespace ppt95::cli

@@ -21,6 +21,9 @@ TEST(Program, HelpListsTheCommandsAndTheExitCodes) {
     for (const char *command : {"text", "info", "extract", "identify", "trace"}) {
         EXPECT_THAT(run.out, HasSubstr(std::string("  ") + command + " ")) << command;
     }
+#ifdef PPT95_WITH_RENDER
+    EXPECT_THAT(run.out, HasSubstr("  convert "));
+#endif
     EXPECT_THAT(run.out, HasSubstr("Exit status:"));
     EXPECT_THAT(run.out, HasSubstr("--report jsonl"));
 }
@@ -36,6 +39,9 @@ TEST(Program, EveryCommandAnswersHelpWithItsOptionsAndTheExitCodes) {
         {"extract", {"-o,--output", "-j,--jobs", "--files-from", "--report"}},
         {"identify", {"--json", "-j,--jobs", "--files-from", "--report"}},
         {"trace", {"FILE"}},
+#ifdef PPT95_WITH_RENDER
+        {"convert", {"--to", "--dpi", "--slides", "--verbose", "-j,--jobs", "--report", "-o,--output"}},
+#endif
     };
     for (const Case &entry : cases) {
         const ProgramRun run = RunPpt95({entry.command, "--help"});

@@ -1,0 +1,237 @@
+#include "render/convert.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <functional>
+
+#include "render/html_viewer.h"
+#include "render/output_file.h"
+#include "render/picture_cache.h"
+#include "render/slide_painter.h"
+#include "render/slide_text.h"
+#include "render/units.h"
+
+namespace ppt95::render {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Thumbnails in the web viewer, as a share of the requested resolution.
+constexpr double kThumbnailShare = 0.25;
+
+struct PageSize {
+    double width = 0;   // points
+    double height = 0;
+};
+
+PageSize PageOf(const model::Slide &slide) {
+    const double perInch = slide.unitsPerInch > 0 ? slide.unitsPerInch : kDefaultUnitsPerInch;
+    return {std::abs(slide.bounds.width()) * kPointsPerInch / perInch, std::abs(slide.bounds.height()) * kPointsPerInch / perInch};
+}
+
+bool HasSize(const model::Slide &slide) { return slide.bounds.width() > 0 && slide.bounds.height() > 0; }
+
+// Files of one slide are named by the slide's number, so that a selection
+// gives the same names as the whole document.
+int NumberOf(const model::Slide &slide, int position) { return slide.number > 0 ? slide.number : position; }
+
+std::string CairoFailure(const fs::path &file, cairo_status_t status) {
+    return "cannot write " + file.string() + ": " + cairo_status_to_string(status);
+}
+
+class Converter {
+public:
+    Converter(const model::Document &document, const ConvertOptions &options)
+        : document_(document), options_(options), pictures_(document) {}
+
+    void Pdf(const fs::path &file) {
+        const fs::path temporary = TemporaryBeside(file);
+        const PageSize first = document_.slides.empty() ? PageSize{720, 540} : PageOf(document_.slides.front());
+        cairo_surface_t *surface = cairo_pdf_surface_create(temporary.c_str(), first.width, first.height);
+        SetMetadata(surface);
+        cairo_t *cr = cairo_create(surface);
+        int page = 0;
+        for (const model::Slide &slide : document_.slides) {
+            const PageSize size = PageOf(slide);
+            if (!HasSize(slide)) {
+                stats_.Skip("slide without a size");
+                continue;
+            }
+            cairo_pdf_surface_set_size(surface, size.width, size.height);
+            Paint(cr, slide, size.width, size.height);
+            cairo_show_page(cr);
+            ++page;
+            const std::string link = "page=" + std::to_string(page);
+            cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, OutlineTitle(slide).c_str(), link.c_str(),
+                                          cairo_pdf_outline_flags_t(0));
+        }
+        cairo_destroy(cr);
+        Finish(surface, temporary, file);
+    }
+
+    void Png(const fs::path &file, const model::Slide &slide, double dpi) {
+        const fs::path temporary = TemporaryBeside(file);
+        const PageSize size = PageOf(slide);
+        const int width = std::max(1, int(std::lround(size.width * dpi / kPointsPerInch)));
+        const int height = std::max(1, int(std::lround(size.height * dpi / kPointsPerInch)));
+        cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cairo_t *cr = cairo_create(surface);
+        Paint(cr, slide, width, height);
+        cairo_destroy(cr);
+        cairo_status_t status = cairo_surface_status(surface);
+        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, temporary.c_str());
+        cairo_surface_destroy(surface);
+        Complete(status, temporary, file);
+    }
+
+    void Svg(const fs::path &file, const model::Slide &slide) {
+        const fs::path temporary = TemporaryBeside(file);
+        const PageSize size = PageOf(slide);
+        cairo_surface_t *surface = cairo_svg_surface_create(temporary.c_str(), size.width, size.height);
+        cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
+        cairo_t *cr = cairo_create(surface);
+        Paint(cr, slide, size.width, size.height);
+        cairo_show_page(cr);
+        cairo_destroy(cr);
+        Finish(surface, temporary, file);
+    }
+
+    // Every slide, one after another; stops at the first failure.
+    void EachSlide(const std::function<void(const model::Slide &, int position)> &write) {
+        int position = 0;
+        for (const model::Slide &slide : document_.slides) {
+            if (!error_.empty()) return;
+            ++position;
+            if (!HasSize(slide)) {
+                stats_.Skip("slide without a size");
+                continue;
+            }
+            write(slide, position);
+        }
+    }
+
+    void Html(const fs::path &folder, const std::string &stem) {
+        const fs::path temporary = TemporaryBeside(folder);
+        std::error_code code;
+        fs::create_directories(temporary / kSlidesFolder, code);
+        if (!code) fs::create_directories(temporary / kThumbnailsFolder, code);
+        if (code) {
+            error_ = "cannot write " + folder.string() + ": " + code.message();
+            fs::remove_all(temporary, code);
+            return;
+        }
+        std::vector<ViewerSlide> slides;
+        EachSlide([&](const model::Slide &slide, int) {
+            const int n = int(slides.size()) + 1;
+            ViewerSlide viewer{n, ViewerSlideName(n), ViewerThumbnailName(n), slide.bounds, PageOf(slide).width, PageOf(slide).height,
+                               SlideTitle(slide), SlideTextFrames(slide)};
+            Svg(temporary / viewer.image, slide);
+            if (error_.empty()) Png(temporary / viewer.thumbnail, slide, options_.dpi * kThumbnailShare);
+            slides.push_back(std::move(viewer));
+        });
+        if (error_.empty()) WriteViewer(temporary / "index.html", DocumentTitle(document_, stem), slides, error_);
+        if (!error_.empty()) {
+            fs::remove_all(temporary, code);
+            return;
+        }
+        std::vector<fs::path> written;
+        written.push_back(folder / "index.html");
+        for (const ViewerSlide &slide : slides) {
+            written.push_back(folder / slide.image);
+            written.push_back(folder / slide.thumbnail);
+        }
+        if (!MoveIntoPlace(temporary, folder, error_)) return;
+        files_ = std::move(written);
+    }
+
+    void Record(const fs::path &file) {
+        if (error_.empty()) files_.push_back(file);
+    }
+
+    ConvertResult Result() {
+        ConvertResult result;
+        result.files = files_;
+        result.skipped = stats_.skipped;
+        result.picturesFailed = stats_.picturesFailed;
+        result.error = error_;
+        return result;
+    }
+
+    bool Failed() const { return !error_.empty(); }
+
+private:
+    void Paint(cairo_t *cr, const model::Slide &slide, double width, double height) {
+        PaintSlide(cr, SlideContext{slide, pictures_, stats_}, width, height);
+    }
+
+    void SetMetadata(cairo_surface_t *surface) {
+        const std::pair<cairo_pdf_metadata_t, const char *> fields[] = {
+            {CAIRO_PDF_METADATA_TITLE, "title"},
+            {CAIRO_PDF_METADATA_AUTHOR, "author"},
+            {CAIRO_PDF_METADATA_SUBJECT, "subject"},
+            {CAIRO_PDF_METADATA_KEYWORDS, "keywords"},
+        };
+        for (const auto &[field, name] : fields) {
+            const std::string value = PropertyText(document_, name);
+            if (!value.empty()) cairo_pdf_surface_set_metadata(surface, field, value.c_str());
+        }
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "ppt95");
+    }
+
+    void Finish(cairo_surface_t *surface, const fs::path &temporary, const fs::path &file) {
+        cairo_surface_finish(surface);
+        const cairo_status_t status = cairo_surface_status(surface);
+        cairo_surface_destroy(surface);
+        Complete(status, temporary, file);
+    }
+
+    void Complete(cairo_status_t status, const fs::path &temporary, const fs::path &file) {
+        std::error_code code;
+        if (status != CAIRO_STATUS_SUCCESS) {
+            if (error_.empty()) error_ = CairoFailure(file.parent_path(), status);
+            fs::remove(temporary, code);
+            return;
+        }
+        if (MoveIntoPlace(temporary, file, error_)) Record(file);
+    }
+
+    const model::Document &document_;
+    const ConvertOptions &options_;
+    PictureCache pictures_;
+    DrawStats stats_;
+    std::vector<fs::path> files_;
+    std::string error_;
+};
+
+}  // namespace
+
+ConvertResult Convert(const model::Document &document, const fs::path &folder, const std::string &stem,
+                      const ConvertOptions &options) {
+    std::string error;
+    if (!PrepareFolder(folder, error)) {
+        ConvertResult result;
+        result.error = error;
+        return result;
+    }
+    Converter converter(document, options);
+    switch (options.target) {
+    case Target::Pdf: converter.Pdf(folder / (stem + ".pdf")); break;
+    case Target::Png:
+        converter.EachSlide([&](const model::Slide &slide, int position) {
+            converter.Png(folder / (stem + "-" + std::to_string(NumberOf(slide, position)) + ".png"), slide, options.dpi);
+        });
+        break;
+    case Target::Svg:
+        converter.EachSlide([&](const model::Slide &slide, int position) {
+            converter.Svg(folder / (stem + "-" + std::to_string(NumberOf(slide, position)) + ".svg"), slide);
+        });
+        break;
+    case Target::Html: converter.Html(folder / stem, stem); break;
+    }
+    return converter.Result();
+}
+
+}  // namespace ppt95::render

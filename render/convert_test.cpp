@@ -1,0 +1,202 @@
+#include "render/convert.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "render/sample_slides.h"
+#include "render/test_support.h"
+
+namespace ppt95::render {
+namespace {
+
+using namespace testing;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr double kReferenceDpi = 48;
+const fs::path kReferences = fs::path(PPT95_SOURCE_DIR) / "render" / "testdata";
+
+ConvertResult ConvertSample(const model::Document &document, const fs::path &folder, Target target, double dpi = kReferenceDpi) {
+    ConvertOptions options;
+    options.target = target;
+    options.dpi = dpi;
+    return Convert(document, folder, "sample", options);
+}
+
+std::vector<std::string> NamesIn(const fs::path &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each slide of the sample against its reference image; with
+// PPT95_UPDATE_REFERENCES set the references are written anew instead.
+TEST(ConvertReference, EverySampleSlideLooksAsItsReference) {
+    ScratchFolder scratch;
+    const ConvertResult result = ConvertSample(SampleDocument(), scratch.path(), Target::Png);
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.files.size(), 5u);
+    const bool update = std::getenv("PPT95_UPDATE_REFERENCES") != nullptr;
+    for (const fs::path &file : result.files) {
+        const fs::path reference = kReferences / file.filename();
+        if (update) {
+            fs::create_directories(kReferences);
+            fs::copy_file(file, reference, fs::copy_options::overwrite_existing);
+            continue;
+        }
+        SCOPED_TRACE(file.filename().string());
+        SurfacePtr drawn = ReadPng(file), expected = ReadPng(reference);
+        ASSERT_TRUE(drawn);
+        ASSERT_TRUE(expected) << "no reference " << reference;
+        EXPECT_LT(DifferingShare(drawn.get(), expected.get()), 0.01);
+    }
+}
+
+TEST(ConvertPng, PageSizeFollowsTheResolution) {
+    ScratchFolder scratch;
+    const ConvertResult result = ConvertSample(SampleDocument(), scratch.path(), Target::Png, 96);
+    ASSERT_EQ(result.error, "");
+    SurfacePtr image = ReadPng(result.files.front());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(cairo_image_surface_get_width(image.get()), 960);
+    EXPECT_EQ(cairo_image_surface_get_height(image.get()), 720);
+    EXPECT_EQ(result.files.front().filename(), "sample-1.png");
+}
+
+TEST(ConvertPicture, TheBitmapStandsUprightInItsFrameAndTheCropCuts) {
+    ScratchFolder scratch;
+    const ConvertResult result = ConvertSample(SampleDocument(), scratch.path(), Target::Png, 72);
+    ASSERT_EQ(result.error, "");
+    SurfacePtr slide = ReadPng(scratch.path() / "sample-5.png");
+    ASSERT_TRUE(slide);
+    // 72 dpi: one pixel is 8 document units. The whole picture at (300, 300)-(2700, 2700).
+    auto at = [&](int units_x, int units_y) { return PixelAt(slide.get(), units_x / 8, units_y / 8); };
+    EXPECT_LT(Distance(at(900, 900), {kRed.red, kRed.green, kRed.blue}), 40);
+    EXPECT_LT(Distance(at(2100, 900), {kGreen.red, kGreen.green, kGreen.blue}), 40);
+    EXPECT_LT(Distance(at(900, 2100), {kBlue.red, kBlue.green, kBlue.blue}), 40);
+    EXPECT_LT(Distance(at(2100, 2100), {kYellow.red, kYellow.green, kYellow.blue}), 40);
+    // The cropped copy keeps its place but loses its left and top 600 units.
+    EXPECT_LT(Distance(at(3300, 1000), {255, 255, 255}), 10);
+    EXPECT_LT(Distance(at(3800, 1000), {kRed.red, kRed.green, kRed.blue}), 40);
+    EXPECT_LT(Distance(at(5000, 2300), {kYellow.red, kYellow.green, kYellow.blue}), 40);
+    EXPECT_EQ(result.picturesFailed, 1);
+    EXPECT_EQ(result.skipped.at("picture reference outside the document"), 1);
+}
+
+TEST(ConvertPdf, OnePagePerSlideOfTheSlideSizeWithMetadataAndText) {
+    ScratchFolder scratch;
+    const ConvertResult result = ConvertSample(SampleDocument(), scratch.path(), Target::Pdf);
+    ASSERT_EQ(result.error, "");
+    ASSERT_THAT(result.files, ElementsAre(scratch.path() / "sample.pdf"));
+    const fs::path pdf = result.files.front();
+    EXPECT_EQ(PdfInfo(pdf, "Pages"), "5");
+    EXPECT_THAT(PdfInfo(pdf, "Page size"), HasSubstr("720 x 540 pts"));
+    EXPECT_EQ(PdfInfo(pdf, "Title"), "Renderer sample");
+    EXPECT_EQ(PdfInfo(pdf, "Author"), "The ppt95 tests");
+    EXPECT_EQ(PdfInfo(pdf, "Subject"), "Every item kind");
+    const std::string text = CommandOutput("pdftotext -f 4 -l 4 " + Quoted(pdf) + " -");
+    EXPECT_THAT(text, HasSubstr("Rendering check: text"));
+    EXPECT_THAT(text, HasSubstr("A bulleted paragraph"));
+    EXPECT_THAT(text, HasSubstr("Slide 4"));  // the slide number field
+}
+
+TEST(ConvertPdf, TheOutlineNamesEverySlideByItsTitle) {
+    ScratchFolder scratch;
+    const ConvertResult result = ConvertSample(SampleDocument(), scratch.path(), Target::Pdf);
+    ASSERT_EQ(result.error, "");
+    // pdfinfo has no outline report; the outline entries are plain strings in the file.
+    std::ifstream in(result.files.front(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(bytes, HasSubstr("/Outlines"));
+    EXPECT_THAT(bytes, HasSubstr("(Rendering check: text)"));
+    EXPECT_THAT(bytes, HasSubstr("(Slide 1)"));  // a slide without text is named by its number
+}
+
+TEST(ConvertSvg, OneFilePerSlideNamedByTheSlideNumber) {
+    ScratchFolder scratch;
+    model::Document document = testing::SampleDocument();
+    document.slides = {document.slides[4], document.slides[1]};
+    const ConvertResult result = ConvertSample(document, scratch.path(), Target::Svg);
+    ASSERT_EQ(result.error, "");
+    EXPECT_THAT(result.files, ElementsAre(scratch.path() / "sample-5.svg", scratch.path() / "sample-2.svg"));
+    std::ifstream in(result.files.front());
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(svg, HasSubstr("<svg"));
+    EXPECT_THAT(svg, HasSubstr("720pt"));
+}
+
+// A selection renders exactly as the same slides of the whole document.
+TEST(ConvertSelection, SelectedSlidesAreThoseOfTheWholeConversion) {
+    ScratchFolder whole, part;
+    const model::Document document = testing::SampleDocument();
+    model::Document selection = document;
+    selection.slides = {document.slides[4], document.slides[1]};
+    ASSERT_EQ(ConvertSample(document, whole.path(), Target::Png).error, "");
+    ASSERT_EQ(ConvertSample(selection, part.path(), Target::Png).error, "");
+    for (const char *name : {"sample-5.png", "sample-2.png"}) {
+        SurfacePtr a = ReadPng(whole.path() / name), b = ReadPng(part.path() / name);
+        ASSERT_TRUE(a && b) << name;
+        EXPECT_EQ(DifferingShare(a.get(), b.get(), 0), 0) << name;
+    }
+    EXPECT_THAT(NamesIn(part.path()), ElementsAre("sample-2.png", "sample-5.png"));
+}
+
+TEST(ConvertFiles, NothingButTheFinishedFilesIsLeft) {
+    ScratchFolder scratch;
+    ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), Target::Pdf).error, "");
+    ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), Target::Html).error, "");
+    EXPECT_THAT(NamesIn(scratch.path()), ElementsAre("sample", "sample.pdf"));
+    // A second conversion replaces the viewer folder whole.
+    ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), Target::Html).error, "");
+    EXPECT_THAT(NamesIn(scratch.path()), ElementsAre("sample", "sample.pdf"));
+    EXPECT_THAT(NamesIn(scratch.path() / "sample"), ElementsAre("index.html", "slides", "thumbnails"));
+}
+
+TEST(ConvertFiles, AFolderThatCannotBeMadeIsNamedInTheError) {
+    ScratchFolder scratch;
+    const fs::path blocker = scratch.path() / "plain-file";
+    std::ofstream(blocker) << "not a folder";
+    for (Target target : {Target::Pdf, Target::Png, Target::Svg, Target::Html}) {
+        const ConvertResult result = ConvertSample(SampleDocument(), blocker / "out", target);
+        EXPECT_THAT(result.error, HasSubstr((blocker / "out").string()));
+        EXPECT_TRUE(result.files.empty());
+    }
+}
+
+TEST(ConvertFiles, AFolderWithoutWriteAccessIsNamedInTheError) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+    ScratchFolder scratch;
+    const fs::path locked = scratch.path() / "locked";
+    fs::create_directories(locked);
+    chmod(locked.c_str(), 0555);
+    const ConvertResult result = ConvertSample(SampleDocument(), locked, Target::Pdf);
+    chmod(locked.c_str(), 0755);
+    EXPECT_THAT(result.error, HasSubstr(locked.string()));
+}
+
+TEST(ConvertSkipped, UnknownPictureKindsAreCountedNotDrawn) {
+    ScratchFolder scratch;
+    model::Document document;
+    model::Picture emf;
+    emf.kind = model::PictureKind::Emf;
+    emf.data = {1, 2, 3};
+    document.pictures.push_back(emf);
+    model::Slide slide = testing::BlankSlide(1);
+    model::PictureRef ref;
+    ref.picture = 0;
+    ref.frame = {0, 0, 1000, 1000};
+    slide.items.push_back(ref);
+    slide.items.push_back(ref);
+    document.slides.push_back(slide);
+    const ConvertResult result = ConvertSample(document, scratch.path(), Target::Png);
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.picturesFailed, 2);
+    EXPECT_EQ(result.skipped.at("picture of an unsupported kind"), 2);
+}
+
+}  // namespace
+}  // namespace ppt95::render

@@ -1,0 +1,158 @@
+#include "render/html_viewer.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace ppt95::render {
+namespace {
+
+// Navigation: arrows, Page Up and Down, space and Backspace, Home and End, a
+// click on the slide (its left third goes back) or on a thumbnail, and the
+// slide number as the address's fragment (#2). For tests that cannot press a
+// key, "?key=NAME" presses the key NAME once after the page has loaded.
+constexpr const char *kStyle = R"(
+*{box-sizing:border-box}
+html,body{margin:0;height:100%;background:#2b2b2b;color:#eee;font-family:"Liberation Sans",Arial,sans-serif}
+body{display:flex;flex-direction:column}
+header{display:flex;align-items:center;gap:1em;padding:.4em 1em;background:#1d1d1d}
+header h1{font-size:1.05em;margin:0;flex:1;overflow:hidden;white-space:nowrap;text-overflow:ellipsis}
+main{flex:1;display:flex;min-height:0}
+nav{width:13em;overflow-y:auto;padding:.5em;background:#222}
+nav a{display:block;margin:0 0 .6em;color:#ccc;text-decoration:none;font-size:.8em;border:2px solid transparent}
+nav a.current{border-color:#4a90d9}
+nav img{display:block;width:100%;height:auto;background:#fff}
+nav span{display:block;padding:.15em .2em;overflow:hidden;white-space:nowrap;text-overflow:ellipsis}
+#stage{flex:1;display:flex;align-items:center;justify-content:center;padding:1em;min-width:0}
+#slide{position:relative;max-width:100%;max-height:100%;box-shadow:0 0 1em #000;background:#fff;cursor:pointer}
+#slide>img{display:block;width:100%;height:100%}
+.layer{position:absolute;inset:0;color:transparent;line-height:1.15}
+.layer .frame{position:absolute}
+.layer p{margin:0;white-space:pre-wrap}
+.layer::selection,.layer ::selection{background:rgba(74,144,217,.35)}
+.offstage{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
+button{background:#444;color:#eee;border:0;padding:.3em .8em;cursor:pointer}
+)";
+
+constexpr const char *kScript = R"(
+(function(){
+  var slides=document.querySelectorAll('.layer'), count=slides.length, current=0;
+  var frame=document.getElementById('slide'), picture=document.getElementById('picture');
+  var thumbs=document.querySelectorAll('nav a'), counter=document.getElementById('counter');
+  function fit(){
+    var s=slides[current-1]; if(!s)return;
+    var w=+s.dataset.width, h=+s.dataset.height, stage=document.getElementById('stage');
+    var room=Math.min((stage.clientWidth-32)/w,(stage.clientHeight-32)/h);
+    frame.style.width=(w*room)+'px'; frame.style.height=(h*room)+'px';
+    frame.style.setProperty('--u',room);
+  }
+  function show(n){
+    n=Math.max(1,Math.min(count,n|0)); if(!count||n===current)return;
+    if(current){slides[current-1].classList.add('offstage');thumbs[current-1].classList.remove('current');}
+    current=n; var s=slides[n-1];
+    picture.src=s.dataset.image; picture.alt='Slide '+n;
+    frame.insertBefore(s,null); s.classList.remove('offstage'); thumbs[n-1].classList.add('current');
+    counter.textContent=n+' / '+count; fit();
+    if(location.hash!=='#'+n)history.replaceState(null,'','#'+n);
+    document.body.dataset.slide=n;
+  }
+  var keys={ArrowRight:1,ArrowDown:1,PageDown:1,' ':1,Enter:1,ArrowLeft:-1,ArrowUp:-1,PageUp:-1,Backspace:-1};
+  function press(key){
+    if(key==='Home')show(1); else if(key==='End')show(count); else if(keys[key])show(current+keys[key]); else return false;
+    return true;
+  }
+  document.addEventListener('keydown',function(e){if(press(e.key))e.preventDefault();});
+  frame.addEventListener('click',function(e){
+    if(window.getSelection&&String(window.getSelection()))return;
+    var box=frame.getBoundingClientRect(); show(current+(e.clientX-box.left<box.width/3?-1:1));
+  });
+  document.getElementById('previous').onclick=function(){show(current-1);};
+  document.getElementById('next').onclick=function(){show(current+1);};
+  for(var i=0;i<thumbs.length;i++)(function(n){thumbs[n].onclick=function(e){e.preventDefault();show(n+1);};})(i);
+  window.addEventListener('hashchange',function(){show(parseInt(location.hash.slice(1),10)||1);});
+  window.addEventListener('resize',fit);
+  show(parseInt(location.hash.slice(1),10)||1);
+  var hook=/[?&]key=([^&]+)/.exec(location.search);
+  if(hook)window.addEventListener('load',function(){
+    document.dispatchEvent(new KeyboardEvent('keydown',{key:decodeURIComponent(hook[1]),bubbles:true}));
+  });
+})();
+)";
+
+std::string Escape(const std::string &text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+// A slide's text over its picture, transparent: found by the browser's search,
+// selectable and copyable where it stands; off the page for the other slides.
+void WriteLayer(std::ostringstream &page, const ViewerSlide &slide, const model::Rect &slideBounds) {
+    page << "<div class=\"layer offstage\" data-image=\"" << Escape(slide.image) << "\" data-width=\"" << Number(slide.width)
+         << "\" data-height=\"" << Number(slide.height) << "\" lang=\"\">\n";
+    const double unitsWide = slideBounds.width() > 0 ? slideBounds.width() : 1;
+    const double unitsHigh = slideBounds.height() > 0 ? slideBounds.height() : 1;
+    for (const FrameText &frame : slide.frames) {
+        const double left = 100.0 * (frame.bounds.left - slideBounds.left) / unitsWide;
+        const double top = 100.0 * (frame.bounds.top - slideBounds.top) / unitsHigh;
+        const double width = 100.0 * frame.bounds.width() / unitsWide;
+        const double size = frame.size > 0 ? frame.size : 18;
+        page << "<div class=\"frame\" style=\"left:" << Number(left) << "%;top:" << Number(top) << "%;width:" << Number(width)
+             << "%;font-size:calc(var(--u,1) * " << Number(size) << "px)\">";
+        for (const std::string &paragraph : frame.paragraphs) page << "<p>" << Escape(paragraph) << "</p>";
+        page << "</div>\n";
+    }
+    page << "</div>\n";
+}
+
+}  // namespace
+
+std::string ViewerSlideName(int position) { return std::string(kSlidesFolder) + "/slide-" + std::to_string(position) + ".svg"; }
+std::string ViewerThumbnailName(int position) {
+    return std::string(kThumbnailsFolder) + "/slide-" + std::to_string(position) + ".png";
+}
+
+std::string ViewerPage(const std::string &title, const std::vector<ViewerSlide> &slides) {
+    std::ostringstream page;
+    page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         << "<title>" << Escape(title) << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n"
+         << "<header><h1>" << Escape(title) << "</h1><button id=\"previous\" title=\"Previous slide\">&larr;</button>"
+         << "<span id=\"counter\"></span><button id=\"next\" title=\"Next slide\">&rarr;</button></header>\n<main>\n<nav>\n";
+    for (const ViewerSlide &slide : slides) {
+        page << "<a href=\"#" << slide.position << "\"><img src=\"" << Escape(slide.thumbnail) << "\" alt=\"\" loading=\"lazy\"><span>"
+             << slide.position << ". " << Escape(slide.title) << "</span></a>\n";
+    }
+    page << "</nav>\n<div id=\"stage\"><div id=\"slide\"><img id=\"picture\" alt=\"\">\n";
+    for (const ViewerSlide &slide : slides) {
+        WriteLayer(page, slide, slide.bounds);
+    }
+    page << "</div></div>\n</main>\n<script>" << kScript << "</script>\n</body>\n</html>\n";
+    return page.str();
+}
+
+bool WriteViewer(const std::filesystem::path &file, const std::string &title, const std::vector<ViewerSlide> &slides,
+                 std::string &error) {
+    std::ofstream out(file, std::ios::binary);
+    out << ViewerPage(title, slides);
+    out.close();
+    if (out) return true;
+    error = "cannot write " + file.string();
+    return false;
+}
+
+}  // namespace ppt95::render

@@ -1,0 +1,26 @@
+// The words of a slide and of a document as the outputs name them: a slide's
+// title for the PDF outline and the viewer, its text frames for the viewer's
+// searchable text, the document's properties for the PDF's metadata.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/model/document.h"
+
+namespace ppt95::render {
+
+// A text frame's text and where it stands on the slide (document units).
+struct FrameText {
+    model::Rect bounds;
+    double size = 0;    // points, of its first run
+    std::vector<std::string> paragraphs;
+};
+
+std::string SlideTitle(const model::Slide &slide);                 // one line; may be empty
+std::string OutlineTitle(const model::Slide &slide);               // the title, else "Slide N"
+std::vector<FrameText> SlideTextFrames(const model::Slide &slide); // every frame with text, in drawing order
+std::string PropertyText(const model::Document &document, const std::string &name);  // a standard property as text
+std::string DocumentTitle(const model::Document &document, const std::string &fallback);
+
+}  // namespace ppt95::render
