@@ -117,20 +117,31 @@ std::string Indent(int level) {
     return indent;
 }
 
+// The paragraph the slide's title is taken from: the first one with text
+// in the first own frame with text.
+const model::Paragraph *TitleParagraph(const std::vector<const model::TextFrame *> &frames) {
+    for (const model::TextFrame *frame : frames) {
+        for (const model::Paragraph &paragraph : frame->paragraphs) {
+            if (!IsBlank(paragraph.text())) return &paragraph;
+        }
+    }
+    return nullptr;
+}
+
 void AppendMarkdownSlide(const model::Slide &slide, std::string &out) {
     const std::string title = OneLine(slide.title());
     out += "## Slide " + std::to_string(slide.number);
     if (!IsBlank(title)) out += ": " + EscapeMarkdownLine(title);
     out += "\n";
-    std::vector<const model::TextFrame *> frames = OwnTextFrames(slide);
-    // The heading carries the frame the title came from.
-    if (!IsBlank(title) && !frames.empty()) frames.erase(frames.begin());
+    const std::vector<const model::TextFrame *> frames = OwnTextFrames(slide);
+    // The heading carries the title's paragraph; the rest of its frame follows.
+    const model::Paragraph *titleParagraph = IsBlank(title) ? nullptr : TitleParagraph(frames);
 
     bool inList = false;
     int listLevel = -1;
     for (const model::Paragraph *paragraph : ParagraphsOf(frames)) {
         const std::string text = paragraph->text();
-        if (IsBlank(text)) continue;
+        if (IsBlank(text) || paragraph == titleParagraph) continue;
         if (paragraph->bullet) {
             // A list can only go one level deeper at a time; a deeper jump
             // would read as code.

@@ -96,11 +96,18 @@ TEST(Markdown, TextThatLooksLikeMarkupIsEscaped) {
     }
 }
 
-TEST(Markdown, ASlideWithoutATitleHasTheNumberAloneAndAMultiLineTitleIsOneLine) {
+TEST(Markdown, ASlideWithoutATitleHasTheNumberAloneAndATitleWithALineBreakIsOneLine) {
     model::Document document;
     document.slides.push_back(SlideOf(1, {}));
-    document.slides.push_back(SlideOf(2, {Frame({Para("Two"), Para("lines *here*")}), Frame({Para("Body")})}));
+    document.slides.push_back(SlideOf(2, {Frame({Para("Two\nlines *here*")}), Frame({Para("Body")})}));
     EXPECT_EQ(Markdown(document), "## Slide 1\n\n## Slide 2: Two lines \\*here\\*\n\nBody\n");
+}
+
+TEST(Markdown, TheRestOfTheTitlesFrameFollowsTheHeading) {
+    model::Document document;
+    document.slides.push_back(
+        SlideOf(1, {Frame({Para("")}), Frame({Para(""), Para("Title"), Bullet("more of the frame")}), Frame({Para("Body")})}));
+    EXPECT_EQ(Markdown(document), "## Slide 1: Title\n\n- more of the frame\n\nBody\n");
 }
 
 TEST(TextJson, SlidesWithNumberTitleTextAndParagraphsAndTheWordCount) {
