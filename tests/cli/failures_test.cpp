@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <sstream>
 
 #include "host/writer/odd_files.h"
 #include "host/identify.h"
@@ -164,6 +165,57 @@ TEST_F(Warnings, TheDualStorageFilesPowerPoint95PartIsRead) {
         EXPECT_EQ(run.exitCode, kExitDone) << run.err;
         EXPECT_EQ(nlohmann::json::parse(run.out)["slides"].size(), static_cast<size_t>(writer::kOddFileSlideCount));
     }
+}
+
+}  // namespace
+}  // namespace ppt95::testing
+
+namespace ppt95::testing {
+namespace {
+
+using Inputs = ProgramTest;
+
+TEST_F(Inputs, AListOnStandardInputOneNameALineInOrder) {
+    const std::string first = WriteFile("first.ppt", "text");
+    const std::string second = WriteFile("second.ppt", "");
+    const ProgramRun run = RunPpt95({"identify", "--json", "--files-from", "-"}, first + "\r\n\n" + second + "\n");
+    EXPECT_EQ(run.exitCode, kExitDone) << run.err;
+    std::istringstream lines(run.out);
+    std::vector<std::string> files;
+    for (std::string line; std::getline(lines, line);) files.push_back(nlohmann::json::parse(line)["file"]);
+    EXPECT_EQ(files, (std::vector<std::string>{first, second}));
+}
+
+TEST_F(Inputs, ArgumentsComeBeforeTheListAndAnEmptyListIsAFailure) {
+    const std::string argument = WriteFile("argument.ppt", "text");
+    const std::string listed = WriteFile("listed.ppt", "text");
+    const std::string list = WriteFile("list.txt", listed + "\n");
+    const ProgramRun run = RunPpt95({"identify", "--files-from", list, argument});
+    EXPECT_EQ(run.exitCode, kExitDone) << run.err;
+    EXPECT_EQ(run.out.find(argument), 0u) << run.out;
+    EXPECT_NE(run.out.find(listed), std::string::npos);
+
+    const ProgramRun empty = RunPpt95({"identify", "--files-from", "-"}, "\n\n");
+    EXPECT_EQ(empty.exitCode, kExitFailed);
+    EXPECT_THAT(empty.err, ::testing::HasSubstr("is empty"));
+}
+
+TEST_F(Inputs, FilesOfOneNameFromTwoFoldersGetOutputsOfTheirOwn) {
+    std::filesystem::create_directories(folder_ / "one");
+    std::filesystem::create_directories(folder_ / "two");
+    const writer::Bytes bytes = writer::SoundPowerPoint95File();
+    const std::string first = WriteFile("one/deck.ppt", std::string(bytes.begin(), bytes.end()));
+    const std::string second = WriteFile("two/deck.ppt", std::string(bytes.begin(), bytes.end()));
+    const std::string out = PathOf("out");
+    const ProgramRun run = RunPpt95({"text", "-o", out, "--report", "jsonl", first, second});
+    EXPECT_EQ(run.exitCode, kExitDone) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(out + "/deck.txt"));
+    EXPECT_TRUE(std::filesystem::exists(out + "/deck-2.txt"));
+
+    const ProgramRun pictures = RunPpt95({"extract", "-o", PathOf("pictures"), first, second});
+    EXPECT_EQ(pictures.exitCode, kExitDone) << pictures.err;
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("pictures/deck")));
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("pictures/deck-2")));
 }
 
 }  // namespace

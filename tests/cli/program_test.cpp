@@ -115,3 +115,34 @@ TEST(Program, OutputThatCannotBeWrittenFailsTheRun) {
 
 }  // namespace
 }  // namespace ppt95::testing
+
+namespace ppt95::testing {
+namespace {
+
+using Progress = ProgramTest;
+
+TEST_F(Progress, ALineOnATerminalThatIsClearedAtTheEnd) {
+    const std::string file = WriteFile("notes.ppt", "text");
+    const std::string typescript = PathOf("typescript");
+    std::string command = kProgramPath;
+    command.append(" identify -j 2 ").append(file).append(" ").append(file).append(" ").append(file);
+    command.append(" > ").append(PathOf("out.txt"));
+    // script gives the program a terminal for standard error.
+    const ProgramRun run = RunCommand("script", {"-qec", command, typescript});
+    ASSERT_NE(run.exitCode, 127) << "script is not installed";
+    const std::string seen = ReadFile(typescript);
+    EXPECT_THAT(seen, ::testing::HasSubstr("ppt95: 0 of 3 files"));
+    EXPECT_THAT(seen, ::testing::HasSubstr("\r\033[K"));
+    const std::string out = ReadFile(PathOf("out.txt"));
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
+}
+
+TEST_F(Progress, NoneWhenStandardErrorIsNoTerminal) {
+    const std::string file = WriteFile("notes.ppt", "text");
+    const ProgramRun run = RunPpt95({"identify", "-j", "2", file, file, file});
+    EXPECT_EQ(run.exitCode, kExitDone);
+    EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+}  // namespace
+}  // namespace ppt95::testing
