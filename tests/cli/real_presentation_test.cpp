@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <regex>
 #include <sstream>
 
 #include "host/compound_file.h"
@@ -53,6 +52,15 @@ std::vector<std::string> WordsOf(const std::string &text) {
     }
     if (!word.empty()) words.push_back(word);
     return words;
+}
+
+bool IsPlainHeading(const std::string &line) {
+    return line.rfind("=== Slide ", 0) == 0 && line.size() > 14 && line.compare(line.size() - 4, 4, " ===") == 0;
+}
+
+bool IsListItem(const std::string &line) {
+    const size_t start = line.find_first_not_of(' ');
+    return start != std::string::npos && line.compare(start, 2, "- ") == 0 && line.size() > start + 2;
 }
 
 // The presentation with its document stream turned into the other byte order.
@@ -115,7 +123,7 @@ TEST_P(RealPresentationByteOrder, TextCarriesTheSavedTextCopyWordForWordSlideByS
     std::istringstream lines(plain.out);
     int headings = 0;
     for (std::string line; std::getline(lines, line);) {
-        if (std::regex_match(line, std::regex("=== Slide [0-9]+ ==="))) {
+        if (IsPlainHeading(line)) {
             ++headings;
         } else {
             body += line + "\n";
@@ -139,7 +147,7 @@ TEST_F(RealPresentation, MarkdownHasAHeadingWithItsTitlePerSlideAndTheBulletsAsL
     int listItems = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("## ", 0) == 0) headings.push_back(line);
-        if (std::regex_match(line, std::regex(" *- .+"))) ++listItems;
+        if (IsListItem(line)) ++listItems;
     }
     ASSERT_EQ(headings.size(), static_cast<size_t>(kRealSlideCount));
     int titled = 0;
