@@ -1,8 +1,14 @@
 # Flags for the project's own code and the helpers that make its test programs.
 
-set(PPT95_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor)
+set(PPT95_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
 # The same for the plain C programs that stand in for outside hosts.
-set(PPT95_C_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wshadow -Wstrict-prototypes)
+set(PPT95_C_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wstrict-prototypes)
+# Errors only on request (scripts/test and CI): a packager's newer compiler
+# must not fail the build over a warning it newly learned.
+if(PPT95_WERROR)
+  list(APPEND PPT95_WARNINGS -Werror)
+  list(APPEND PPT95_C_WARNINGS -Werror)
+endif()
 
 if(PPT95_SANITIZE)
   set(PPT95_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

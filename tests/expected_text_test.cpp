@@ -41,7 +41,6 @@ constexpr uint16_t kTextFlagsWord = 0x0003;
 constexpr uint32_t kTextFlagsDword = 0x0015;
 
 // Colour references: scheme index in bits 24-31, 255 for an explicit colour.
-constexpr uint32_t kSchemeColour0 = 0x00000000;
 constexpr uint32_t kSchemeColour1 = 0x01000000;
 constexpr uint32_t kSchemeColour2 = 0x02000000;
 constexpr uint32_t kExplicitBlue = 0xFF336699;

@@ -236,7 +236,8 @@ TEST_P(LoopTest, TextModeByPlaceholderKindAndSwitches) {
         for (const host::Call &call : host().calls()) {
             if (call.id == OutGraphicObject && call.args[0] == 804) framed = true;
             if (call.id == OutChar) written += static_cast<char>(call.args[0]);
-            if (call.id == OutSpecialChar) written += "<" + std::to_string(call.args[0]) + ">";
+            // Appended in place: a temporary "<" + number made GCC 12 at -O3 warn falsely.
+            if (call.id == OutSpecialChar) written.append("<").append(std::to_string(call.args[0])).append(">");
         }
         SCOPED_TRACE(::testing::Message() << "kind " << int(c.kind) << " expects '" << c.written << "'");
         EXPECT_EQ(framed, !c.written.empty());

@@ -22,6 +22,14 @@ VwRoutine Address(F *function) {
     return reinterpret_cast<VwRoutine>(function);
 }
 
+// The address as the program holds it at run time. Four declared functions
+// are four distinct addresses to clang's optimiser, which folds their
+// comparison to false; the aliases make them one.
+VwRoutine HeldAddress(VwRoutine routine) {
+    volatile VwRoutine held = routine;
+    return held;
+}
+
 std::array<VwRoutine, kHostTableLength> FetchEntries(uint32_t version) {
     std::array<VwRoutine, kHostTableLength> table;
     table.fill(Untouched());
@@ -71,9 +79,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, EntryTableVersion,
                                          VersionCase{0x10012, false, false}, VersionCase{0x10016, true, true}));
 
 TEST(NoOpRoutine, IsOneRoutineUnderFourNames) {
-    EXPECT_EQ(Address(&VwGetSectionData), Address(&VwDoSpecial));
-    EXPECT_EQ(Address(&VwSetSectionData), Address(&VwDoSpecial));
-    EXPECT_EQ(Address(&VwStreamReadRecord), Address(&VwDoSpecial));
+    const VwRoutine noOp = HeldAddress(Address(&VwDoSpecial));
+    EXPECT_EQ(HeldAddress(Address(&VwGetSectionData)), noOp);
+    EXPECT_EQ(HeldAddress(Address(&VwSetSectionData)), noOp);
+    EXPECT_EQ(HeldAddress(Address(&VwStreamReadRecord)), noOp);
 }
 
 // ---- Information items -------------------------------------------------------

@@ -177,7 +177,7 @@ void AppendProperty(Lines &lines, uint32_t number, const std::string &text) {
     const std::string n = std::to_string(number);
     Append(lines, {"OutTagBegin 0xA0010004 " + n + " {" + n + "}", "OutCharSet 0x14E40100"});
     Append(lines, CharLines(text));
-    lines.push_back("OutTagEnd 0xA0010004 -1");
+    Append(lines, {"OutTagEnd 0xA0010004 -1"});  // push_back of a literal made GCC 12 at -O3 warn falsely
 }
 
 TEST(WorkBudget, ManyEntriesAndLongStringsWithoutOverlapComeOutWhole) {

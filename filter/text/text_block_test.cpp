@@ -75,11 +75,16 @@ TEST_F(TextBlockTest, ShortRecordIsLoadedWholeAndNeverRefilled) {
 }
 
 TEST_F(TextBlockTest, ValuesAreLittleEndianInEitherDocumentByteOrder) {
+    // Written whole: grown piece by piece, the area made GCC 12 at -O3 warn
+    // falsely about the vector's own copy.
+    const host::Bytes area = {
+        0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,        // values of 4, 2 and 1 bytes
+        0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,  // a gap of 16 bytes
+        0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+        0x10, 0x20, 0x30, 0x40, 0x50, 0xFF,              // values of 2, 3 and 1 bytes
+    };
     for (ByteOrder order : {ByteOrder::kLittle, ByteOrder::kBig}) {
         FreeTextBlock(block_);
-        host::Bytes area = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07};
-        area.insert(area.end(), 16, 0x11);
-        area.insert(area.end(), {0x10, 0x20, 0x30, 0x40, 0x50, 0xFF});
         UseArea(area, 8, order);
         Load(static_cast<uint32_t>(area.size()));
         EXPECT_EQ(Read(4), 0x04030201u);

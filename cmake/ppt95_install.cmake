@@ -1,0 +1,44 @@
+# Install rules: the libraries with their headers, a pkg-config file and a
+# CMake package for outside programs, and the programs users run.
+include(CMakePackageConfigHelpers)
+
+set(PPT95_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ppt95)
+set(PPT95_PACKAGE_BUILD_DIR ${PROJECT_BINARY_DIR}/package)
+
+# Installs a library of the project with the header file set it declares and
+# adds it to the CMake package as ppt95::EXPORT_NAME.
+function(ppt95_install_library target)
+  install(TARGETS ${target} EXPORT ppt95Targets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+          FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endfunction()
+
+# Installs programs users run into bin/: ppt95_install_programs(NAME...).
+function(ppt95_install_programs)
+  install(TARGETS ${ARGN} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+# The CMake package (find_package(ppt95 CONFIG)) and the filter's pkg-config
+# file; called once every library has been installed.
+function(ppt95_install_package)
+  install(EXPORT ppt95Targets NAMESPACE ppt95:: DESTINATION ${PPT95_PACKAGE_DIR})
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ppt95Config.cmake.in
+                                ${PPT95_PACKAGE_BUILD_DIR}/ppt95Config.cmake
+                                INSTALL_DESTINATION ${PPT95_PACKAGE_DIR})
+  write_basic_package_version_file(${PPT95_PACKAGE_BUILD_DIR}/ppt95ConfigVersion.cmake
+                                   COMPATIBILITY SameMajorVersion)
+  install(FILES ${PPT95_PACKAGE_BUILD_DIR}/ppt95Config.cmake ${PPT95_PACKAGE_BUILD_DIR}/ppt95ConfigVersion.cmake
+          DESTINATION ${PPT95_PACKAGE_DIR})
+
+  # The pkg-config file names the prefix it lands in, which is known only at
+  # install time (cmake --install --prefix, or the package's /usr).
+  install(CODE "
+    set(PPT95_PC_TEMPLATE [[${PROJECT_SOURCE_DIR}/cmake/ppt95filter.pc.in]])
+    set(PPT95_PC_LIBDIR [[${CMAKE_INSTALL_LIBDIR}]])
+    set(PPT95_PC_INCLUDEDIR [[${CMAKE_INSTALL_INCLUDEDIR}]])
+    set(PPT95_PC_VERSION [[${PROJECT_VERSION}]])
+    include([[${PROJECT_SOURCE_DIR}/cmake/ppt95_write_pkgconfig.cmake]])
+  ")
+endfunction()
