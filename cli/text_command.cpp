@@ -25,7 +25,8 @@ constexpr const char *kFormatsHelp =
     "            other paragraphs as paragraphs\n"
     "  json      {\"file\", \"slides\": [{\"number\", \"title\", \"text\", \"paragraphs\"}], \"words\"},\n"
     "            one line per file\n"
-    "With -o DIR each presentation's text goes to DIR/NAME.txt, .md or .json.";
+    "Of several files, each one's text follows a \"==> FILE <==\" line (Markdown: a \"# FILE\" heading;\n"
+    "JSON: one line per file). With -o DIR each presentation's text goes to DIR/NAME.txt, .md or .json.";
 
 std::string SeparatorFor(output::TextFormat format, size_t index, const std::string &path) {
     switch (format) {

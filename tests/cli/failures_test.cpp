@@ -200,6 +200,18 @@ TEST_F(Inputs, ArgumentsComeBeforeTheListAndAnEmptyListIsAFailure) {
     EXPECT_THAT(empty.err, ::testing::HasSubstr("is empty"));
 }
 
+TEST_F(Inputs, TheTextOfSeveralFilesComesUnderTheirNames) {
+    const writer::Bytes bytes = writer::SoundPowerPoint95File();
+    const std::string first = WriteFile("a.ppt", std::string(bytes.begin(), bytes.end()));
+    const std::string second = WriteFile("b.ppt", std::string(bytes.begin(), bytes.end()));
+    const std::string single = RunPpt95({"text", first}).out;
+    EXPECT_EQ(RunPpt95({"text", first, second}).out,
+              "==> " + first + " <==\n" + single + "\n==> " + second + " <==\n" + single);
+    const std::string markdown = RunPpt95({"text", "--format", "markdown", first}).out;
+    EXPECT_EQ(RunPpt95({"text", "--format", "markdown", first, second}).out,
+              "# " + first + "\n\n" + markdown + "\n# " + second + "\n\n" + markdown);
+}
+
 TEST_F(Inputs, FilesOfOneNameFromTwoFoldersGetOutputsOfTheirOwn) {
     std::filesystem::create_directories(folder_ / "one");
     std::filesystem::create_directories(folder_ / "two");
