@@ -54,7 +54,8 @@ public:
         SetMetadata(surface);
         cairo_t *cr = cairo_create(surface);
         int page = 0;
-        for (const model::Slide &slide : document_.slides) {
+        for (size_t position = 0; position < document_.slides.size(); ++position) {
+            const model::Slide &slide = document_.slides[position];
             const PageSize size = PageOf(slide);
             if (!HasSize(slide)) {
                 stats_.Skip("slide without a size");
@@ -63,6 +64,7 @@ public:
             cairo_pdf_surface_set_size(surface, size.width, size.height);
             Paint(cr, slide, size.width, size.height);
             cairo_show_page(cr);
+            pictures_.SlideDone(position);
             ++page;
             const std::string link = "page=" + std::to_string(page);
             cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, OutlineTitle(slide).c_str(), link.c_str(),
@@ -101,15 +103,15 @@ public:
 
     // Every slide, one after another; stops at the first failure.
     void EachSlide(const std::function<void(const model::Slide &, int position)> &write) {
-        int position = 0;
-        for (const model::Slide &slide : document_.slides) {
+        for (size_t index = 0; index < document_.slides.size(); ++index) {
             if (!error_.empty()) return;
-            ++position;
+            const model::Slide &slide = document_.slides[index];
             if (!HasSize(slide)) {
                 stats_.Skip("slide without a size");
                 continue;
             }
-            write(slide, position);
+            write(slide, int(index) + 1);
+            pictures_.SlideDone(index);
         }
     }
 

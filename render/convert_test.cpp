@@ -200,3 +200,33 @@ TEST(ConvertSkipped, UnknownPictureKindsAreCountedNotDrawn) {
 
 }  // namespace
 }  // namespace ppt95::render
+
+namespace ppt95::render {
+namespace {
+
+// The document's ellipse tool arrives as a box with its own shape kind.
+TEST(ConvertShapes, TheEllipseToolDrawsTheEllipseInsideItsBox) {
+    ScratchFolder scratch;
+    model::Document document;
+    model::Slide slide = testing::BlankSlide(1);
+    model::Shape ellipse;
+    ellipse.kind = model::ShapeKind::Box;
+    ellipse.source = 4095;
+    ellipse.bounds = {800, 800, 2400, 2400};
+    ellipse.pen.style = model::PenStyle::None;
+    ellipse.brush.kind = model::BrushKind::Solid;
+    ellipse.brush.colour = model::Rgb{255, 0, 0};
+    slide.items.push_back(ellipse);
+    document.slides.push_back(slide);
+    const ConvertResult result = ConvertSample(document, scratch.path(), Target::Png, 72);
+    ASSERT_EQ(result.error, "");
+    SurfacePtr image = ReadPng(result.files.front());
+    ASSERT_TRUE(image);
+    auto at = [&](int x, int y) { return PixelAt(image.get(), x / 8, y / 8); };  // 8 units a pixel
+    EXPECT_LT(Distance(at(1600, 1600), {255, 0, 0}), 10);     // the centre
+    EXPECT_LT(Distance(at(1600, 820), {255, 0, 0}), 40);      // the top of the ellipse
+    EXPECT_LT(Distance(at(850, 850), {255, 255, 255}), 10);   // the box's corner stays clear
+}
+
+}  // namespace
+}  // namespace ppt95::render

@@ -8,11 +8,23 @@
 
 namespace ppt95::render {
 
-// The family name to hand to pango for a document's font name.
-std::string InstalledFamily(const std::string &documentFont);
+// The installed face to draw a document's font with: a family for pango,
+// made bold where the document's face is a heavy cut of that family.
+struct InstalledFace {
+    std::string family;
+    bool bold = false;
+};
+InstalledFace InstalledFont(const std::string &documentFont);
+inline std::string InstalledFamily(const std::string &documentFont) { return InstalledFont(documentFont).family; }
 
-// A bullet character as drawn: symbol fonts (Wingdings, Symbol, Monotype
-// Sorts) hold pictures at letter codes; those become the Unicode shapes.
+// Symbol fonts (Wingdings, Symbol, Monotype Sorts, Zapf Dingbats) hold
+// pictures and Greek letters at letter codes; text in them is drawn as the
+// Unicode characters, so that it also reads right when copied. Characters
+// of other fonts, and codes without a counterpart, stay as they are.
+std::string SymbolText(const std::string &text, const std::string &font);
+
+// A bullet character as drawn: its symbol-font counterpart, else a round
+// bullet for codes of a symbol font without one.
 std::string BulletText(const std::string &character, const std::string &font);
 
 }  // namespace ppt95::render

@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <string>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <variant>
 
 namespace ppt95::render {
 namespace {
@@ -38,6 +41,13 @@ uint32_t LittleWord(const uint8_t *bytes) {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 uint16_t LittleHalf(const uint8_t *bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
+
+// Images drawn on pixels are padded at their edges so that these do not fade
+// into what lies behind; a PDF or SVG reader scales images itself.
+bool IsVectorTarget(cairo_t *cr) {
+    const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cr));
+    return type == CAIRO_SURFACE_TYPE_PDF || type == CAIRO_SURFACE_TYPE_SVG || type == CAIRO_SURFACE_TYPE_PS;
+}
 
 // Where the pixels start after the bitmap's header and colour table: the one
 // figure the file header needs that the bitmap does not state itself.
@@ -96,14 +106,22 @@ cairo_surface_t *SurfaceFromPixbuf(GdkPixbuf *pixbuf) {
     return surface;
 }
 
-cairo_surface_t *DecodeWithLoader(const char *type, const uint8_t *bytes, size_t length) {
+struct Piece {
+    const uint8_t *bytes;
+    size_t length;
+};
+
+// The pieces of a file handed to gdk-pixbuf one after the other.
+cairo_surface_t *DecodeWithLoader(const char *type, std::initializer_list<Piece> pieces) {
     GError *error = nullptr;
     LoaderPtr loader(type ? gdk_pixbuf_loader_new_with_type(type, &error) : gdk_pixbuf_loader_new());
     if (!loader) {
         g_clear_error(&error);
         return nullptr;
     }
-    const bool written = gdk_pixbuf_loader_write(loader.get(), bytes, length, &error);
+    bool written = true;
+    for (const Piece &piece : pieces)
+        if (written) written = gdk_pixbuf_loader_write(loader.get(), piece.bytes, piece.length, &error);
     const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr);
     g_clear_error(&error);
     if (!written || !closed) return nullptr;
@@ -124,7 +142,43 @@ void Identify(cairo_surface_t *surface) {
     cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_UNIQUE_ID, reinterpret_cast<unsigned char *>(copy), id.size(), std::free, copy);
 }
 
+}  // namespace
+
+// A metafile scanned once, played onto a page at each use. libwmf asks for
+// its bitmaps at every pass, in the same order; they are decoded at the first.
+class Metafile {
+public:
+    explicit Metafile(const std::vector<uint8_t> &data);
+    ~Metafile();
+    Metafile(const Metafile &) = delete;
+    Metafile &operator=(const Metafile &) = delete;
+
+    bool ready() const { return ready_; }
+    double width() const { return box_.BR.x - box_.TL.x; }
+    double height() const { return box_.BR.y - box_.TL.y; }
+    void Play(cairo_t *cr);
+    // The next bitmap of this pass: a new reference the caller releases.
+    cairo_surface_t *NextBitmap(const unsigned char *dib, long length);
+    // Back to the clip the picture was placed with, ready for the metafile's own.
+    void ResetClip();
+
+private:
+    struct Bitmap {
+        long length = 0;
+        cairo_surface_t *surface = nullptr;
+    };
+    wmfAPI *api_ = nullptr;
+    wmfD_Rect box_{};
+    bool ready_ = false;
+    cairo_t *cr_ = nullptr;
+    std::vector<Bitmap> bitmaps_;
+    size_t next_ = 0;
+};
+
+namespace {
+
 struct WmfDevice {
+    Metafile *metafile = nullptr;
     cairo_t *cr = nullptr;
 };
 
@@ -223,7 +277,7 @@ void PaintRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
 
 void ClipRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
     cairo_t *cr = Cairo(api);
-    cairo_reset_clip(cr);
+    Device(api).metafile->ResetClip();
     if (rects->count == 0) return;
     for (unsigned i = 0; i < rects->count; ++i)
         cairo_rectangle(cr, rects->TL[i].x, rects->TL[i].y, rects->BR[i].x - rects->TL[i].x, rects->BR[i].y - rects->TL[i].y);
@@ -243,12 +297,11 @@ void RopDraw(wmfAPI *api, wmfROP_Draw_t *rop) {
     cairo_new_path(cr);
 }
 
-void BmpRead(wmfAPI *, wmfBMP_Read_t *read) {
+void BmpRead(wmfAPI *api, wmfBMP_Read_t *read) {
     read->bmp.data = nullptr;
     if (!read->buffer || read->length <= 0) return;
-    cairo_surface_t *surface = DecodeDib(read->buffer, size_t(read->length));
+    cairo_surface_t *surface = Device(api).metafile->NextBitmap(read->buffer, read->length);
     if (!surface) return;
-    Identify(surface);
     read->bmp.data = surface;
     read->bmp.width = static_cast<U16>(cairo_image_surface_get_width(surface));
     read->bmp.height = static_cast<U16>(cairo_image_surface_get_height(surface));
@@ -272,7 +325,7 @@ void BmpDraw(wmfAPI *api, wmfBMP_Draw_t *draw) {
     cairo_rectangle(cr, 0, 0, draw->crop.w, draw->crop.h);
     cairo_clip(cr);
     cairo_set_source_surface(cr, image, -double(draw->crop.x), -top);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    if (!IsVectorTarget(cr)) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
     cairo_restore(cr);
 }
@@ -349,100 +402,227 @@ void InstallDevice(wmfAPI *api) {
     if (api->device_data) *static_cast<WmfDevice *>(api->device_data) = WmfDevice{};
 }
 
-struct ApiCloser {
-    void operator()(wmfAPI *api) const { wmf_api_destroy(api); }
-};
-
 }  // namespace
 
 cairo_surface_t *DecodeDib(const uint8_t *dib, size_t length) {
     const size_t pixels = PixelOffset(dib, length);
     if (pixels == 0) return nullptr;
-    std::vector<uint8_t> file(sizeof(BmpFileHeader) + length);
-    const BmpFileHeader header{{'B', 'M'}, uint32_t(file.size()), 0, uint32_t(sizeof(BmpFileHeader) + pixels)};
-    std::memcpy(file.data(), &header, sizeof header);
-    std::memcpy(file.data() + sizeof header, dib, length);
-    return DecodeWithLoader("bmp", file.data(), file.size());
+    const BmpFileHeader header{{'B', 'M'}, uint32_t(sizeof(BmpFileHeader) + length), 0, uint32_t(sizeof(BmpFileHeader) + pixels)};
+    return DecodeWithLoader("bmp", {{reinterpret_cast<const uint8_t *>(&header), sizeof header}, {dib, length}});
 }
 
-Drawable DecodeBitmap(const std::vector<uint8_t> &data, std::string &failure) {
-    cairo_surface_t *surface = data.empty() ? nullptr : DecodeWithLoader(nullptr, data.data(), data.size());
-    if (!surface) {
-        failure = "picture that cannot be decoded";
-        return {};
-    }
-    return {surface, double(cairo_image_surface_get_width(surface)), double(cairo_image_surface_get_height(surface))};
-}
+// ---- the metafile ----
 
-Drawable DecodeWmf(const std::vector<uint8_t> &data, std::string &failure) {
-    failure = "WMF picture that cannot be played";
-    if (data.empty()) return {};
+Metafile::Metafile(const std::vector<uint8_t> &data) {
+    if (data.empty()) return;
     wmfAPI_Options options{};
     options.function = InstallDevice;
-    wmfAPI *raw = nullptr;
     const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&raw, flags, &options) != wmf_E_None || !raw) {
-        if (raw) wmf_api_destroy(raw);
-        return {};
-    }
-    std::unique_ptr<wmfAPI, ApiCloser> api(raw);
-    if (!api->device_data) return {};
-    std::vector<unsigned char> bytes(data.begin(), data.end());
-    if (wmf_mem_open(api.get(), bytes.data(), long(bytes.size())) != wmf_E_None) return {};
-    wmfD_Rect box{};
-    if (wmf_scan(api.get(), 0, &box) != wmf_E_None) return {};
-    const double width = box.BR.x - box.TL.x, height = box.BR.y - box.TL.y;
-    if (!(width > 0) || !(height > 0)) return {};
-    const cairo_rectangle_t extents{0, 0, width, height};
-    cairo_surface_t *recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-    cairo_t *cr = cairo_create(recording);
-    cairo_translate(cr, -box.TL.x, -box.TL.y);
-    Device(api.get()).cr = cr;
-    const wmf_error_t played = wmf_play(api.get(), 0, &box);
-    Device(api.get()).cr = nullptr;
-    cairo_destroy(cr);
-    if (played != wmf_E_None) {
-        cairo_surface_destroy(recording);
-        return {};
-    }
-    failure.clear();
-    Identify(recording);
-    return {recording, width, height};
+    if (wmf_api_create(&api_, flags, &options) != wmf_E_None || !api_ || !api_->device_data) return;
+    Device(api_).metafile = this;
+    // libwmf only reads the memory it is given; the document keeps the bytes
+    // for as long as this cache lives.
+    auto *bytes = const_cast<unsigned char *>(data.data());
+    if (wmf_mem_open(api_, bytes, long(data.size())) != wmf_E_None) return;
+    next_ = 0;
+    if (wmf_scan(api_, 0, &box_) != wmf_E_None) return;
+    ready_ = width() > 0 && height() > 0;
 }
 
-PictureCache::~PictureCache() {
-    for (auto &[index, drawable] : drawables_)
-        if (drawable.surface) cairo_surface_destroy(drawable.surface);
+Metafile::~Metafile() {
+    if (api_) wmf_api_destroy(api_);
+    for (Bitmap &bitmap : bitmaps_)
+        if (bitmap.surface) cairo_surface_destroy(bitmap.surface);
+}
+
+void Metafile::Play(cairo_t *cr) {
+    if (!ready_) return;
+    // The metafile draws with paths of its own; the caller's path (a shape
+    // filled with the picture, still to be stroked) is kept aside.
+    cairo_path_t *callerPath = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    // Two saved states: the outer one is the placement, the inner one what
+    // the metafile's clip regions start again from.
+    cairo_save(cr);
+    cairo_translate(cr, -box_.TL.x, -box_.TL.y);
+    cairo_save(cr);
+    cr_ = cr;
+    Device(api_).cr = cr;
+    next_ = 0;
+    wmfD_Rect box = box_;
+    wmf_play(api_, 0, &box);
+    Device(api_).cr = nullptr;
+    cr_ = nullptr;
+    cairo_restore(cr);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, callerPath);
+    cairo_path_destroy(callerPath);
+}
+
+void Metafile::ResetClip() {
+    if (!cr_) return;
+    cairo_restore(cr_);
+    cairo_save(cr_);
+}
+
+cairo_surface_t *Metafile::NextBitmap(const unsigned char *dib, long length) {
+    const size_t at = next_++;
+    if (at < bitmaps_.size() && bitmaps_[at].length == length)
+        return bitmaps_[at].surface ? cairo_surface_reference(bitmaps_[at].surface) : nullptr;
+    cairo_surface_t *surface = DecodeDib(dib, size_t(length));
+    if (surface) Identify(surface);
+    if (at < bitmaps_.size()) {
+        if (bitmaps_[at].surface) cairo_surface_destroy(bitmaps_[at].surface);
+        bitmaps_[at] = {length, surface};
+    } else {
+        bitmaps_.resize(at);
+        bitmaps_.push_back({length, surface});
+    }
+    return surface ? cairo_surface_reference(surface) : nullptr;
+}
+
+namespace {
+
+cairo_surface_t *DecodeStandAlone(const model::Picture &picture) {
+    cairo_surface_t *surface = DecodeWithLoader(nullptr, {{picture.data.data(), picture.data.size()}});
+    if (!surface) return nullptr;
+    Identify(surface);
+    // A PDF can hold a JPEG as it is, smaller than its pixels.
+    if (picture.kind == model::PictureKind::Jpeg)
+        cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG, picture.data.data(), picture.data.size(), nullptr, nullptr);
+    return surface;
+}
+
+bool Bitmapped(model::PictureKind kind) {
+    using model::PictureKind;
+    return kind == PictureKind::Bmp || kind == PictureKind::Png || kind == PictureKind::Jpeg || kind == PictureKind::Gif ||
+           kind == PictureKind::Tiff;
+}
+
+}  // namespace
+
+void PaintDrawable(cairo_t *cr, const Drawable &drawable) {
+    if (drawable.metafile) return drawable.metafile->Play(cr);
+    if (!drawable.image) return;
+    cairo_save(cr);
+    cairo_set_source_surface(cr, drawable.image, 0, 0);
+    if (!IsVectorTarget(cr)) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, drawable.width, drawable.height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+PictureCache::Entry::~Entry() {
+    if (drawable.image) cairo_surface_destroy(drawable.image);
+}
+
+namespace {
+
+void NoteBrush(const model::Brush &brush, size_t position, std::map<int, size_t> &uses) {
+    if (brush.kind == model::BrushKind::PictureFill) uses[brush.picture] = position;
+}
+
+void NoteShape(const model::Shape &shape, size_t position, std::map<int, size_t> &uses) { NoteBrush(shape.brush, position, uses); }
+
+}  // namespace
+
+PictureCache::PictureCache(const model::Document &document) : document_(document) {
+    for (size_t position = 0; position < document.slides.size(); ++position) {
+        const model::Slide &slide = document.slides[position];
+        NoteBrush(slide.background, position, lastUses_);
+        for (const model::Item &item : slide.items) {
+            if (const auto *ref = std::get_if<model::PictureRef>(&item)) lastUses_[ref->picture] = position;
+            else if (const auto *shape = std::get_if<model::Shape>(&item)) NoteShape(*shape, position, lastUses_);
+            else if (const auto *group = std::get_if<model::Group>(&item))
+                for (const model::Shape &member : group->shapes) NoteShape(member, position, lastUses_);
+        }
+    }
+}
+
+PictureCache::~PictureCache() = default;
+
+// The last slide showing the picture or any other with the same bytes; a
+// picture no slide names stays until the end.
+size_t PictureCache::LastUse(int index) const {
+    size_t last = 0;
+    bool named = false;
+    for (const auto &[other, position] : lastUses_) {
+        const bool same = other == index || (other >= 0 && size_t(other) < document_.pictures.size() && index >= 0 &&
+                                             size_t(index) < document_.pictures.size() &&
+                                             document_.pictures[size_t(other)].kind == document_.pictures[size_t(index)].kind &&
+                                             document_.pictures[size_t(other)].data == document_.pictures[size_t(index)].data);
+        if (!same) continue;
+        last = std::max(last, position);
+        named = true;
+    }
+    return named ? last : SIZE_MAX;
+}
+
+void PictureCache::SlideDone(size_t position) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second->lastUse <= position) it = entries_.erase(it);
+        else ++it;
+    }
+    std::erase_if(owned_, [position](const std::unique_ptr<Entry> &entry) { return entry->lastUse <= position; });
+}
+
+// An earlier picture with the same kind and bytes (a document may store one
+// picture several times), already decoded.
+PictureCache::Entry *PictureCache::SameBytesDecoded(int index) const {
+    const model::Picture &picture = document_.pictures[size_t(index)];
+    for (const auto &[other, entry] : entries_) {
+        const model::Picture &known = document_.pictures[size_t(other)];
+        if (known.kind == picture.kind && known.data == picture.data) return entry;
+    }
+    return nullptr;
+}
+
+PictureCache::Entry *PictureCache::Decode(int index) {
+    auto entry = std::make_unique<Entry>();
+    if (index < 0 || size_t(index) >= document_.pictures.size()) {
+        entry->failure = "picture reference outside the document";
+    } else if (document_.pictures[size_t(index)].data.empty()) {
+        entry->failure = "picture without data";
+    } else if (Entry *same = SameBytesDecoded(index)) {
+        return same;
+    } else {
+        const model::Picture &picture = document_.pictures[size_t(index)];
+        if (picture.kind == model::PictureKind::Wmf) {
+            auto metafile = std::make_unique<Metafile>(picture.data);
+            if (metafile->ready()) {
+                entry->drawable = {nullptr, metafile.get(), metafile->width(), metafile->height()};
+                entry->metafile = std::move(metafile);
+            } else {
+                entry->failure = "WMF picture that cannot be played";
+            }
+        } else if (Bitmapped(picture.kind)) {
+            if (cairo_surface_t *image = DecodeStandAlone(picture))
+                entry->drawable = {image, nullptr, double(cairo_image_surface_get_width(image)),
+                                   double(cairo_image_surface_get_height(image))};
+            else entry->failure = "picture that cannot be decoded";
+        } else {
+            entry->failure = "picture of an unsupported kind";
+        }
+    }
+    entry->lastUse = LastUse(index);
+    owned_.push_back(std::move(entry));
+    return owned_.back().get();
+}
+
+size_t PictureCache::drawables() const {
+    return size_t(std::count_if(owned_.begin(), owned_.end(), [](const auto &entry) { return bool(entry->drawable); }));
 }
 
 Drawable PictureCache::Get(int index, DrawStats &stats) {
-    if (auto found = drawables_.find(index); found != drawables_.end()) {
-        if (!found->second.surface) {
-            ++stats.picturesFailed;
-            stats.Skip(failures_[index]);
-        }
-        return found->second;
+    auto found = entries_.find(index);
+    if (found == entries_.end()) found = entries_.emplace(index, Decode(index)).first;
+    const Entry &entry = *found->second;
+    if (!entry.drawable) {
+        ++stats.picturesFailed;
+        stats.Skip(entry.failure);
     }
-    Drawable drawable;
-    std::string failure;
-    if (index < 0 || size_t(index) >= document_.pictures.size()) {
-        failure = "picture reference outside the document";
-    } else {
-        const model::Picture &picture = document_.pictures[size_t(index)];
-        switch (picture.kind) {
-        case model::PictureKind::Wmf: drawable = DecodeWmf(picture.data, failure); break;
-        case model::PictureKind::Bmp:
-        case model::PictureKind::Png:
-        case model::PictureKind::Jpeg:
-        case model::PictureKind::Gif:
-        case model::PictureKind::Tiff: drawable = DecodeBitmap(picture.data, failure); break;
-        default: failure = "picture of an unsupported kind"; break;
-        }
-        if (picture.data.empty()) failure = "picture without data";
-    }
-    if (!drawable.surface) failures_[index] = failure;
-    drawables_[index] = drawable;
-    return Get(index, stats);
+    return entry.drawable;
 }
 
 }  // namespace ppt95::render

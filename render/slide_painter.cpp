@@ -21,6 +21,8 @@ constexpr int kPatternSize = 8;
 constexpr int kReflectedFocus = 50;  // a linear gradient that turns back at the middle
 constexpr int kFocusGradient = 2;    // from a focus point outwards
 constexpr double kMiterLimit = 4.0;
+// The document's own ellipse tool: its outline arrives as the box around it.
+constexpr int kEllipseSource = 4095;
 
 // Dash patterns in line widths, by pen style.
 struct DashPattern {
@@ -120,9 +122,7 @@ void PaintPicture(cairo_t *cr, const Drawable &drawable, const Box &box) {
     cairo_save(cr);
     cairo_translate(cr, box.x0, box.y0);
     cairo_scale(cr, box.width() / drawable.width, box.height() / drawable.height);
-    cairo_set_source_surface(cr, drawable.surface, 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
+    PaintDrawable(cr, drawable);
     cairo_restore(cr);
 }
 
@@ -163,7 +163,7 @@ private:
 
     void Draw(const model::PictureRef &ref) {
         const Drawable drawable = context_.pictures.Get(ref.picture, context_.stats);
-        if (!drawable.surface || ref.frame.width() == 0 || ref.frame.height() == 0) return;
+        if (!drawable || ref.frame.width() == 0 || ref.frame.height() == 0) return;
         cairo_save(cr_);
         cairo_matrix_t matrix = TransformMatrix(ref.transforms);
         cairo_transform(cr_, &matrix);
@@ -187,6 +187,7 @@ private:
             if (shape.points.size() >= 2) return Points({shape.points[0], shape.points[1]}, false);
             return Points({{b.left, b.top}, {b.right, b.bottom}}, false);
         case ShapeKind::Box:
+            if (shape.source == kEllipseSource) return Ellipse(b);
             cairo_rectangle(cr_, b.left, b.top, b.width(), b.height());
             return true;
         case ShapeKind::RoundedBox: return RoundedBox(b, shape.corner);
@@ -215,6 +216,19 @@ private:
             cairo_curve_to(cr_, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x, points[i + 2].y);
         for (; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
         cairo_close_path(cr_);
+        return true;
+    }
+
+    bool Ellipse(const model::Rect &b) {
+        const double rx = std::abs(b.width()) / 2.0, ry = std::abs(b.height()) / 2.0;
+        if (rx <= 0 || ry <= 0) return false;
+        cairo_save(cr_);
+        cairo_translate(cr_, (b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0);
+        cairo_scale(cr_, rx, ry);
+        cairo_new_sub_path(cr_);
+        cairo_arc(cr_, 0, 0, 1, 0, 2 * kPi);
+        cairo_close_path(cr_);
+        cairo_restore(cr_);
         return true;
     }
 
@@ -299,7 +313,7 @@ private:
 
     void FillPicture(int index) {
         const Drawable drawable = context_.pictures.Get(index, context_.stats);
-        if (!drawable.surface) return;
+        if (!drawable) return;
         const Box box = PathBox(cr_);
         if (box.width() <= 0 || box.height() <= 0) return;
         cairo_save(cr_);

@@ -62,9 +62,10 @@ ContextPtr CreateContext(cairo_t *cr) {
 
 PangoFontDescription *FontOf(const std::string &font, double points, bool bold, bool italic) {
     PangoFontDescription *description = pango_font_description_new();
-    pango_font_description_set_family(description, InstalledFamily(font).c_str());
+    const InstalledFace face = InstalledFont(font);
+    pango_font_description_set_family(description, face.family.c_str());
     pango_font_description_set_absolute_size(description, std::max(points, 1.0) * PANGO_SCALE);
-    pango_font_description_set_weight(description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_weight(description, bold || face.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(description, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return description;
 }
@@ -199,7 +200,7 @@ private:
         std::string text;
         PangoAttrList *attributes = pango_attr_list_new();
         for (const Run &run : paragraph.runs) {
-            const std::string piece = FieldText(run, slideNumber_);
+            const std::string piece = SymbolText(FieldText(run, slideNumber_), run.font);
             if (run.shadow && !piece.empty()) stats_.Skip("text shadow");
             const size_t start = text.size();
             text += piece;

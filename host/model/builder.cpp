@@ -98,8 +98,7 @@ constexpr uint32_t kExplicitForm = 0x02000000;
 constexpr uint32_t kFormMask = 0xFF000000;
 constexpr uint32_t kByte = 0xFF;
 
-constexpr uint32_t kPointListClosed = 2;
-constexpr uint32_t kPointListOpen = 1;
+constexpr uint32_t kPointListOpen = 1;  // 2 is a closed polygon, and so is any other kind
 constexpr uint32_t kPointListCurve = 3;
 constexpr uint32_t kOpenPolygonClosure = 2;  // the first of the two values after an open polygon
 

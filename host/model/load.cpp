@@ -349,6 +349,17 @@ std::string Trimmed(const std::string &text) {
     return text.substr(first, last - first + 1);
 }
 
+// `before` + the item in quotes + `after`, built in place (GCC 12 at -O3
+// misreads the prepending string operators).
+std::string QuotedItem(const char *before, const std::string &item, const char *after) {
+    std::string message(before);
+    message += '"';
+    message += Trimmed(item);
+    message += '"';
+    message += after;
+    return message;
+}
+
 std::optional<int> SlideNumberOf(const std::string &text) {
     const std::string digits = Trimmed(text);
     int value = 0;
@@ -375,11 +386,11 @@ std::vector<int> ParseSlideList(const std::string &text, std::string &error) {
         const std::optional<int> first = SlideNumberOf(item.substr(0, dash));
         const std::optional<int> last = dash == std::string::npos ? first : SlideNumberOf(item.substr(dash + 1));
         if (!first || !last) {
-            error = "\"" + Trimmed(item) + "\" is not a slide number or range (numbers from 1, such as 5,2-3)";
+            error = QuotedItem("", item, " is not a slide number or range (numbers from 1, such as 5,2-3)");
             return {};
         }
         if (*last < *first) {
-            error = "the range \"" + Trimmed(item) + "\" runs backwards";
+            error = QuotedItem("the range ", item, " runs backwards");
             return {};
         }
         if (numbers.size() + static_cast<size_t>(*last - *first) + 1 > kMaxSlideListLength) {

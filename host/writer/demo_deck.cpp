@@ -45,7 +45,6 @@ constexpr uint8_t kMirrored = 1;
 
 // Adjust values: 21600 is the whole width or height.
 constexpr int32_t kAdjustWhole = 21600;
-constexpr int32_t kAdjustHalf = kAdjustWhole / 2;
 constexpr int32_t kAdjustQuarter = kAdjustWhole / 4;
 
 // Rotations in sixteenths of a degree.

@@ -18,8 +18,9 @@ constexpr uint32_t kBytesPerPixel = 3;
 
 template <class T>
 void AppendRecord(Bytes &out, const T &record) {
-    const auto *bytes = reinterpret_cast<const uint8_t *>(&record);
-    out.insert(out.end(), bytes, bytes + sizeof(T));
+    const size_t at = out.size();
+    out.resize(at + sizeof(T));
+    std::memcpy(out.data() + at, &record, sizeof(T));
 }
 
 void Put16(Bytes &out, uint16_t value) {

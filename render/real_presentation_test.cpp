@@ -1,0 +1,187 @@
+// The real presentation converted whole: its pages, its text as a PDF reader
+// finds it, and every slide's pictures and text showing on its PNG.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "host/model/charset.h"
+#include "host/model/load.h"
+#include "render/convert.h"
+#include "render/fonts.h"
+#include "render/test_support.h"
+#include "tests/support/real_presentation.h"
+
+namespace ppt95::render {
+namespace {
+
+using namespace testing;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr int kRealSlides = 42;
+constexpr double kCheckDpi = 48;
+
+const model::Document &RealDocument() {
+    static const model::LoadResult loaded = model::Load(ppt95::testing::kRealPresentationPath);
+    return loaded.document;
+}
+
+// A word broken after its hyphen at the end of a line reads as two; hyphens
+// are left out on both sides of the comparison.
+std::string WithoutHyphens(std::string text) {
+    std::erase(text, '-');
+    return text;
+}
+
+// The words of the plain-text copy PowerPoint saved beside the slides
+// (Windows-1252, paragraphs ended by carriage returns, line breaks as vertical tabs).
+std::vector<std::string> SavedCopyWords() {
+    const std::vector<uint8_t> bytes = ppt95::testing::RealPresentationStream("Text_Content");
+    model::TextDecoder decoder;
+    std::string text;
+    for (uint8_t byte : bytes) {
+        if (byte == '\r' || byte == '\v') text += ' ';
+        else decoder.Append(model::kDefaultCharSet, byte, text);
+    }
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        if (!WithoutHyphens(word).empty()) words.push_back(WithoutHyphens(word));
+    return words;
+}
+
+// The text without white space: lines broken inside a word join again.
+std::string Flattened(const std::string &text) {
+    std::istringstream in(WithoutHyphens(text));
+    std::string flat;
+    for (std::string word; in >> word;) flat += word;
+    return flat;
+}
+
+class RealConversion : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(RealDocument().slides.size(), size_t(kRealSlides));
+        scratch_ = new ScratchFolder;
+        ConvertOptions pdf;
+        pdfResult_ = new ConvertResult(Convert(RealDocument(), scratch_->path(), "real", pdf));
+        ConvertOptions png;
+        png.target = Target::Png;
+        png.dpi = kCheckDpi;
+        pngResult_ = new ConvertResult(Convert(RealDocument(), scratch_->path(), "real", png));
+    }
+    static void TearDownTestSuite() {
+        delete pdfResult_;
+        delete pngResult_;
+        delete scratch_;
+    }
+    static ScratchFolder *scratch_;
+    static ConvertResult *pdfResult_;
+    static ConvertResult *pngResult_;
+};
+ScratchFolder *RealConversion::scratch_ = nullptr;
+ConvertResult *RealConversion::pdfResult_ = nullptr;
+ConvertResult *RealConversion::pngResult_ = nullptr;
+
+TEST_F(RealConversion, FortyTwoPagesOfTenBySevenAndAHalfInches) {
+    ASSERT_EQ(pdfResult_->error, "");
+    ASSERT_EQ(pdfResult_->files.size(), 1u);
+    EXPECT_EQ(PdfInfo(pdfResult_->files.front(), "Pages"), "42");
+    EXPECT_THAT(PdfInfo(pdfResult_->files.front(), "Page size"), HasSubstr("720 x 540 pts"));
+    EXPECT_EQ(pdfResult_->picturesFailed, 0);
+}
+
+TEST_F(RealConversion, APdfReaderFindsTheWordsOfTheSavedTextInOrder) {
+    ASSERT_EQ(pdfResult_->error, "");
+    const std::string found = Flattened(CommandOutput("pdftotext -raw -enc UTF-8 " + Quoted(pdfResult_->files.front()) + " -"));
+    std::vector<std::string> words = SavedCopyWords();
+    ASSERT_GT(words.size(), 500u);
+    // The copy keeps the codes of text in symbol fonts; the page shows their pictures.
+    std::map<std::string, std::string> drawnAs;
+    for (const model::Slide &slide : RealDocument().slides)
+        for (const model::Item &item : slide.items)
+            if (const auto *frame = std::get_if<model::TextFrame>(&item))
+                for (const model::Paragraph &paragraph : frame->paragraphs)
+                    for (const model::Run &run : paragraph.runs)
+                        if (SymbolText(run.text, run.font) != run.text) drawnAs[run.text] = SymbolText(run.text, run.font);
+    EXPECT_FALSE(drawnAs.empty());
+    for (std::string &word : words)
+        for (const auto &[code, picture] : drawnAs)
+            if (const size_t at = word.find(code); at != std::string::npos) word.replace(at, code.size(), picture);
+    size_t at = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const size_t next = found.find(words[i], at);
+        ASSERT_NE(next, std::string::npos) << "word " << i << " \"" << words[i] << "\" not found after: "
+                                           << found.substr(at > 80 ? at - 80 : 0, 160);
+        at = next + words[i].size();
+    }
+}
+
+// The colour most pixels of the image have.
+Pixel MostCommon(cairo_surface_t *image) {
+    std::map<uint32_t, long> counts;
+    const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2) {
+            const Pixel p = PixelAt(image, x, y);
+            ++counts[uint32_t(p.red) << 16 | uint32_t(p.green) << 8 | uint32_t(p.blue)];
+        }
+    const auto top = std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    return {int(top->first >> 16), int(top->first >> 8 & 0xFF), int(top->first & 0xFF)};
+}
+
+struct PixelBox {
+    int x0, y0, x1, y1;
+    long area() const { return long(x1 - x0) * (y1 - y0); }
+};
+
+PixelBox ToPixels(const model::Slide &slide, const model::Rect &rect) {
+    const double scale = kCheckDpi / slide.unitsPerInch;
+    auto px = [&](int32_t value, int32_t origin) { return int((value - origin) * scale); };
+    return {px(std::min(rect.left, rect.right), slide.bounds.left), px(std::min(rect.top, rect.bottom), slide.bounds.top),
+            px(std::max(rect.left, rect.right), slide.bounds.left) + 1, px(std::max(rect.top, rect.bottom), slide.bounds.top) + 1};
+}
+
+TEST_F(RealConversion, EverySlideShowsItsPicturesAndItsText) {
+    ASSERT_EQ(pngResult_->error, "");
+    ASSERT_EQ(pngResult_->files.size(), size_t(kRealSlides));
+    int pictures = 0, frames = 0;
+    for (const model::Slide &slide : RealDocument().slides) {
+        SCOPED_TRACE("slide " + std::to_string(slide.number));
+        SurfacePtr image = ReadPng(scratch_->path() / ("real-" + std::to_string(slide.number) + ".png"));
+        ASSERT_TRUE(image);
+        const Pixel background = MostCommon(image.get());
+        for (const model::Item &item : slide.items) {
+            if (const auto *ref = std::get_if<model::PictureRef>(&item)) {
+                const model::Rect shown{ref->frame.left + ref->crop.left, ref->frame.top + ref->crop.top,
+                                        ref->frame.right - ref->crop.right, ref->frame.bottom - ref->crop.bottom};
+                const PixelBox box = ToPixels(slide, shown);
+                // A picture covers a good part of its frame with something other than the background.
+                EXPECT_GT(PixelsDifferingFrom(image.get(), box.x0, box.y0, box.x1, box.y1, background), box.area() / 10)
+                    << "picture " << ref->picture;
+                ++pictures;
+            } else if (const auto *frame = std::get_if<model::TextFrame>(&item)) {
+                if (frame->text().find_first_not_of(" \t\n") == std::string::npos) continue;
+                const PixelBox box = ToPixels(slide, frame->bounds);
+                EXPECT_GT(PixelsDifferingFrom(image.get(), box.x0, box.y0, box.x1, box.y1, background), 10) << frame->text();
+                ++frames;
+            }
+        }
+    }
+    EXPECT_GE(pictures, kRealSlides);
+    EXPECT_GT(frames, kRealSlides);
+}
+
+TEST_F(RealConversion, TheDocumentsFontsAreDrawnWithInstalledFacesOfTheirMetrics) {
+    ASSERT_EQ(pdfResult_->error, "");
+    const std::string fonts = CommandOutput("pdffonts " + Quoted(pdfResult_->files.front()));
+    EXPECT_THAT(fonts, HasSubstr("LiberationSans"));        // Arial, Tahoma, Arial Black
+    EXPECT_THAT(fonts, HasSubstr("LiberationSerif"));       // Times New Roman
+    EXPECT_THAT(fonts, HasSubstr("LiberationMono"));        // Courier New
+    EXPECT_THAT(fonts, Not(HasSubstr("DejaVuSans-Oblique")));  // no body text fell back
+}
+
+}  // namespace
+}  // namespace ppt95::render
