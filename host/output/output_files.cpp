@@ -47,7 +47,10 @@ bool WriteAll(int descriptor, std::string_view bytes) {
 
 bool WriteFileAtomically(const std::filesystem::path &target, std::string_view bytes, std::string &error) {
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    // Hidden, beside the target, so that the rename stays on one file system.
+    std::string hidden = ".";
+    hidden.append(target.filename().string()).append(".tmp-XXXXXX");
+    const std::string pattern = (folder / hidden).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int descriptor = ::mkstemp(name.data());

@@ -153,7 +153,7 @@ void AppendMarkdownSlide(const model::Slide &slide, std::string &out) {
             inList = true;
             listLevel = level;
         } else {
-            out += "\n" + MarkdownLines(text, "") + "\n";
+            out.append("\n").append(MarkdownLines(text, "")).append("\n");
             inList = false;
             listLevel = -1;
         }
