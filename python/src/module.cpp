@@ -1,0 +1,203 @@
+// ppt95._ppt95: the extension under the `ppt95` package. It hands the
+// pure-Python layer plain values; the classes people use live there.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
+
+#include <gsf/gsf-doc-meta-data.h>
+#include <gsf/gsf-msole-utils.h>
+#include <gsf/gsf-timestamp.h>
+#include <gsf/gsf-utils.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "deck.h"
+#include "outputs.h"
+#include "values.h"
+
+#ifdef PPT95_PYTHON_RENDER
+#include "render/convert.h"
+#endif
+
+namespace ppt95::python {
+namespace {
+
+namespace py = pybind11;
+
+#ifdef PPT95_PYTHON_RENDER
+constexpr bool kHasRenderer = true;
+#else
+constexpr bool kHasRenderer = false;
+#endif
+
+// A loaded document, shared by every Python object that reads from it; it
+// never changes once loaded, so threads may read it together.
+struct DocumentHandle {
+    std::shared_ptr<const model::Document> document;
+
+    const model::Slide &slide(int index) const {
+        if (index < 0 || index >= static_cast<int>(document->slides.size())) {
+            throw py::index_error("slide index out of range");
+        }
+        return document->slides[static_cast<size_t>(index)];
+    }
+};
+
+std::vector<uint8_t> BytesOf(const py::bytes &data) {
+    const std::string_view view(data);
+    return std::vector<uint8_t>(view.begin(), view.end());
+}
+
+// (failure name, reason, Document or None)
+py::tuple Load(const Source &source, const std::vector<int> &slides, bool pictureData, const std::string &storage) {
+    model::LoadOptions options;
+    options.slides = slides;
+    options.pictureData = pictureData;
+    options.storage = storage;
+    model::LoadResult result = LoadSource(source, options);
+    if (result.failure != model::Failure::None) {
+        return py::make_tuple(FailureNameOf(result.failure), LoadReason(result), py::none());
+    }
+    DocumentHandle handle{std::make_shared<const model::Document>(std::move(result.document))};
+    return py::make_tuple(FailureNameOf(result.failure), "", handle);
+}
+
+std::string Formatted(const DocumentHandle &handle, const std::string &file, const char *format) {
+    py::gil_scoped_release released;
+    return FormatText(*handle.document, file, format);
+}
+
+py::list WarningsOf(const DocumentHandle &handle) {
+    py::list lines;
+    for (const WarningLine &line : WarningLines(handle.document->warnings)) {
+        lines.append(py::make_tuple(line.kind, line.count, line.slide, line.text));
+    }
+    return lines;
+}
+
+std::string ReportOf(const std::filesystem::path &file) {
+    py::gil_scoped_release released;
+    return ReportRecord(file);
+}
+
+#ifdef PPT95_PYTHON_RENDER
+struct TargetName {
+    const char *name;
+    render::Target target;
+};
+
+constexpr TargetName kTargets[] = {
+    {"pdf", render::Target::Pdf}, {"png", render::Target::Png}, {"svg", render::Target::Svg}, {"html", render::Target::Html}};
+
+// ([files written], error or "")
+py::tuple Convert(const DocumentHandle &handle, const std::filesystem::path &folder, const std::string &stem,
+                  const std::string &target, double dpi) {
+    render::ConvertOptions options;
+    bool known = false;
+    for (const TargetName &entry : kTargets) {
+        if (target == entry.name) {
+            options.target = entry.target;
+            known = true;
+        }
+    }
+    if (!known) throw py::value_error("no conversion to " + target);
+    options.dpi = dpi;
+    render::ConvertResult result;
+    {
+        py::gil_scoped_release released;
+        result = render::Convert(*handle.document, folder, stem, options);
+    }
+    std::vector<std::string> files;
+    for (const std::filesystem::path &file : result.files) files.push_back(file.string());
+    return py::make_tuple(files, result.error);
+}
+#endif
+
+// libgsf registers its object types on first use without a lock; threads
+// reading files at once would race to do it, so the import does it first.
+void RegisterLibraryTypes() {
+    gsf_init();
+    g_type_ensure(gsf_timestamp_get_type());
+    g_type_ensure(gsf_doc_prop_get_type());
+    g_type_ensure(gsf_msole_sorting_key_get_type());
+}
+
+void BindSource(py::module_ &module) {
+    py::class_<Source>(module, "Source", "Where a presentation comes from: a path, or the bytes of a whole file.")
+        .def_static("from_path", &SourceFromPath, py::arg("path"))
+        .def_static(
+            "from_bytes",
+            [](const py::bytes &data, std::string name) { return SourceFromBytes(BytesOf(data), std::move(name)); },
+            py::arg("data"), py::arg("name"))
+        .def_readonly("name", &Source::name)
+        .def_property_readonly("is_path", [](const Source &source) { return source.path.has_value(); });
+}
+
+void BindDocument(py::module_ &module) {
+    py::class_<DocumentHandle> document(module, "Document", "A loaded presentation, read-only.");
+    document.def_property_readonly("format", [](const DocumentHandle &handle) { return handle.document->format; })
+        .def_property_readonly("byte_order",
+                               [](const DocumentHandle &handle) { return ByteOrderName(handle.document->byteOrder); })
+        .def_property_readonly("slide_count",
+                               [](const DocumentHandle &handle) { return handle.document->slides.size(); })
+        .def_property_readonly("masters", [](const DocumentHandle &handle) { return handle.document->masters; })
+        .def_property_readonly("fonts", [](const DocumentHandle &handle) { return handle.document->fonts; })
+        .def_property_readonly("title", [](const DocumentHandle &handle) { return handle.document->title(); })
+        .def_property_readonly("words", [](const DocumentHandle &handle) { return handle.document->words(); })
+        .def("properties", [](const DocumentHandle &handle) { return PropertiesValue(*handle.document); })
+        .def("slide", [](const DocumentHandle &handle, int index) { return SlideValue(handle.slide(index)); })
+        .def("pictures",
+             [](const DocumentHandle &handle) {
+                 py::list pictures;
+                 for (const model::Picture &picture : handle.document->pictures) pictures.append(PictureValue(picture));
+                 return pictures;
+             })
+        .def("slide_texts",
+             [](const DocumentHandle &handle) {
+                 py::list slides;
+                 for (const model::Slide &slide : handle.document->slides) {
+                     const std::string text = slide.text();
+                     slides.append(py::make_tuple(slide.number, slide.title(), text, model::CountWords(text)));
+                 }
+                 return slides;
+             },
+             "[(number, title, text, words)] of every slide")
+        .def("warnings", [](const DocumentHandle &handle) { return WarningsValue(handle.document->warnings); })
+        .def("warning_lines", &WarningsOf, "[(kind, count, slide, line)]: the command's warning lines")
+        .def(
+            "text", [](const DocumentHandle &handle, const std::string &file) { return Formatted(handle, file, "text"); },
+            py::arg("file"))
+        .def(
+            "markdown",
+            [](const DocumentHandle &handle, const std::string &file) { return Formatted(handle, file, "markdown"); },
+            py::arg("file"))
+        .def(
+            "json", [](const DocumentHandle &handle, const std::string &file) { return Formatted(handle, file, "json"); },
+            py::arg("file"));
+#ifdef PPT95_PYTHON_RENDER
+    document.def("convert", &Convert, py::arg("folder"), py::arg("stem"), py::arg("target"), py::arg("dpi"));
+#endif
+}
+
+}  // namespace
+}  // namespace ppt95::python
+
+PYBIND11_MODULE(_ppt95, module) {
+    namespace py = pybind11;
+    using namespace ppt95::python;
+    module.doc() = "The ppt95 extension: loading and identifying presentations. Use the ppt95 package instead.";
+    RegisterLibraryTypes();
+    BindSource(module);
+    BindDocument(module);
+    module.def(
+        "identify", [](const Source &source) { return IdentificationValue(IdentifySource(source)); },
+        py::arg("source"), "What the file is, by its content: a dict of the identification's fields.");
+    module.def("load", &Load, py::arg("source"), py::arg("slides"), py::arg("picture_data"), py::arg("storage"),
+               "Loads the slides asked for (all when empty): (failure, reason, Document or None).");
+    module.def("report_record", &ReportOf, py::arg("path"),
+               "The line `ppt95 text --report jsonl` prints for the file.");
+    module.attr("has_renderer") = py::bool_(kHasRenderer);
+}

@@ -1,0 +1,238 @@
+#include "values.h"
+
+#include "outputs.h"
+
+#include <cmath>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include <pybind11/stl.h>
+
+namespace ppt95::python {
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr double kPointsPerInch = 72;
+constexpr double kMillisecondsPerDay = 86400e3;
+
+// Where a slide's boxes are measured from, and in what: the document places
+// the slide's box anywhere, people measure from its top-left corner in points.
+struct Page {
+    model::Point origin;
+    double scale = 1;
+};
+
+Page PageOf(const model::Slide &slide) {
+    constexpr int kDefaultUnitsPerInch = 576;
+    const int units = slide.unitsPerInch > 0 ? slide.unitsPerInch : kDefaultUnitsPerInch;
+    return Page{{slide.bounds.left, slide.bounds.top}, kPointsPerInch / units};
+}
+
+py::tuple PointsOf(const model::Rect &rect, const Page &page) {
+    auto x = [&page](int32_t value) { return (static_cast<double>(value) - page.origin.x) * page.scale; };
+    auto y = [&page](int32_t value) { return (static_cast<double>(value) - page.origin.y) * page.scale; };
+    return py::make_tuple(x(rect.left), y(rect.top), x(rect.right), y(rect.bottom));
+}
+
+// Days since 1 January 1601 UTC, to the millisecond: the clock that stamps
+// documents counts milliseconds, and a day count of this size as a double is
+// exact to a few microseconds, so finer digits would be noise.
+py::object DateTimeOf(const model::Time &time) {
+    const py::module_ datetime = py::module_::import("datetime");
+    const py::object start = datetime.attr("datetime")(1601, 1, 1, 0, 0, 0, 0, datetime.attr("timezone").attr("utc"));
+    const double milliseconds = std::round(time.days * kMillisecondsPerDay);
+    return start + datetime.attr("timedelta")(py::arg("milliseconds") = milliseconds);
+}
+
+py::object PropertyValueOf(const model::Property::Value &value) {
+    return std::visit(
+        [](const auto &held) -> py::object {
+            using Held = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<Held, std::monostate>) {
+                return py::none();
+            } else if constexpr (std::is_same_v<Held, std::string>) {
+                return py::str(held);
+            } else if constexpr (std::is_same_v<Held, int64_t>) {
+                return py::int_(held);
+            } else if constexpr (std::is_same_v<Held, double>) {
+                return py::float_(held);
+            } else if constexpr (std::is_same_v<Held, bool>) {
+                return py::bool_(held);
+            } else {
+                return DateTimeOf(held);
+            }
+        },
+        value);
+}
+
+struct ShapeName {
+    model::ShapeKind kind;
+    const char *name;
+};
+
+constexpr ShapeName kShapeNames[] = {
+    {model::ShapeKind::Polygon, "polygon"}, {model::ShapeKind::Polyline, "polyline"},
+    {model::ShapeKind::Curve, "curve"},     {model::ShapeKind::Line, "line"},
+    {model::ShapeKind::Box, "box"},         {model::ShapeKind::RoundedBox, "rounded-box"},
+    {model::ShapeKind::Arc, "arc"},         {model::ShapeKind::Pie, "pie"},
+};
+
+const char *NameOf(model::ShapeKind kind) {
+    for (const ShapeName &entry : kShapeNames) {
+        if (entry.kind == kind) return entry.name;
+    }
+    return "shape";
+}
+
+py::dict ShapeEntry(const char *kind, const model::Rect &bounds, const Page &page) {
+    py::dict entry;
+    entry["kind"] = kind;
+    entry["bounds"] = PointsOf(bounds, page);
+    entry["text"] = py::none();
+    entry["picture"] = py::none();
+    entry["master"] = false;
+    entry["shapes"] = py::list();
+    return entry;
+}
+
+py::dict ItemValue(const model::Item &item, const Page &page) {
+    if (const auto *shape = std::get_if<model::Shape>(&item)) {
+        py::dict entry = ShapeEntry(NameOf(shape->kind), shape->bounds, page);
+        if (shape->brush.kind == model::BrushKind::PictureFill && shape->brush.picture >= 0) {
+            entry["picture"] = shape->brush.picture;
+        }
+        return entry;
+    }
+    if (const auto *group = std::get_if<model::Group>(&item)) {
+        py::dict entry = ShapeEntry("group", group->bounds, page);
+        py::list children;
+        for (const model::Shape &shape : group->shapes) children.append(ItemValue(shape, page));
+        entry["shapes"] = children;
+        return entry;
+    }
+    if (const auto *text = std::get_if<model::TextFrame>(&item)) {
+        py::dict entry = ShapeEntry("text", text->bounds, page);
+        entry["text"] = text->text();
+        entry["master"] = text->fromMaster;
+        return entry;
+    }
+    const auto &reference = std::get<model::PictureRef>(item);
+    py::dict entry = ShapeEntry("picture", reference.frame, page);
+    if (reference.picture >= 0) entry["picture"] = reference.picture;
+    return entry;
+}
+
+// The slide's own paragraphs, not the master's.
+py::list ParagraphsValue(const model::Slide &slide) {
+    py::list paragraphs;
+    for (const model::Item &item : slide.items) {
+        const auto *frame = std::get_if<model::TextFrame>(&item);
+        if (frame == nullptr || frame->fromMaster) continue;
+        for (const model::Paragraph &paragraph : frame->paragraphs) {
+            paragraphs.append(py::make_tuple(paragraph.text(), paragraph.level, paragraph.bullet.has_value()));
+        }
+    }
+    return paragraphs;
+}
+
+void AddPicture(py::list &pictures, int index) {
+    if (index < 0) return;
+    const py::int_ value(index);
+    if (!pictures.contains(value)) pictures.append(value);
+}
+
+// Indexes into the document's pictures of every picture the slide shows.
+py::list SlidePictures(const model::Slide &slide) {
+    py::list pictures;
+    for (const model::Item &item : slide.items) {
+        if (const auto *reference = std::get_if<model::PictureRef>(&item)) AddPicture(pictures, reference->picture);
+        if (const auto *shape = std::get_if<model::Shape>(&item)) {
+            if (shape->brush.kind == model::BrushKind::PictureFill) AddPicture(pictures, shape->brush.picture);
+        }
+        if (const auto *group = std::get_if<model::Group>(&item)) {
+            for (const model::Shape &shape : group->shapes) {
+                if (shape.brush.kind == model::BrushKind::PictureFill) AddPicture(pictures, shape.brush.picture);
+            }
+        }
+    }
+    if (slide.background.kind == model::BrushKind::PictureFill) AddPicture(pictures, slide.background.picture);
+    return pictures;
+}
+
+py::object OptionalInt(const std::optional<int> &value) {
+    if (!value) return py::none();
+    return py::int_(*value);
+}
+
+}  // namespace
+
+const char *ByteOrderName(model::ByteOrder order) {
+    return order == model::ByteOrder::BigEndian ? "big-endian" : "little-endian";
+}
+
+py::dict IdentificationValue(const identify::Identification &identification) {
+    py::dict value;
+    value["kind"] = identify::NameOf(identification.kind);
+    value["name"] = identification.name;
+    value["pronom"] = identification.pronom;
+    value["byte_order"] = identification.byteOrder ? py::object(py::str(ByteOrderName(*identification.byteOrder)))
+                                                   : py::object(py::none());
+    value["slides"] = OptionalInt(identification.slides);
+    value["code_page"] = OptionalInt(identification.codePage);
+    value["storage"] = identification.storage;
+    value["detail"] = identification.detail;
+    value["readable"] = identification.readable();
+    value["failure"] = FailureNameOf(FailureOf(identification));
+    value["reason"] = IdentificationReason(identification);
+    return value;
+}
+
+py::list PropertiesValue(const model::Document &document) {
+    py::list properties;
+    for (const model::Property &property : document.properties) {
+        properties.append(py::make_tuple(property.name, property.userDefined, PropertyValueOf(property.value)));
+    }
+    return properties;
+}
+
+py::dict SlideValue(const model::Slide &slide) {
+    py::dict value;
+    value["number"] = slide.number;
+    value["title"] = slide.title();
+    value["text"] = slide.text();
+    value["words"] = model::CountWords(slide.text());
+    value["paragraphs"] = ParagraphsValue(slide);
+    const Page page = PageOf(slide);
+    value["size"] = py::make_tuple(slide.bounds.width() * page.scale, slide.bounds.height() * page.scale);
+    py::list shapes;
+    for (const model::Item &item : slide.items) shapes.append(ItemValue(item, page));
+    value["shapes"] = shapes;
+    value["pictures"] = SlidePictures(slide);
+    value["damaged"] = slide.damaged;
+    return value;
+}
+
+py::dict PictureValue(const model::Picture &picture) {
+    py::dict value;
+    value["kind"] = model::NameOf(picture.kind);
+    value["extension"] = model::ExtensionOf(picture.kind);
+    value["data"] = py::bytes(reinterpret_cast<const char *>(picture.data.data()), picture.data.size());
+    value["slides"] = py::cast(picture.slides);
+    value["stream"] = picture.stream;
+    value["position"] = picture.position;
+    value["length"] = picture.length;
+    return value;
+}
+
+py::dict WarningsValue(const model::Warnings &warnings) {
+    py::dict value;
+    value["damaged_slides"] = py::cast(warnings.damagedSlides);
+    value["unreadable_pictures"] = warnings.unreadablePictures;
+    value["unconverted_characters"] = warnings.unconvertedCharacters;
+    return value;
+}
+
+}  // namespace ppt95::python

@@ -1,0 +1,21 @@
+// The document model as plain Python values (dicts, lists, tuples, bytes,
+// datetimes), which the pure-Python layer wraps in its classes. Plain values
+// pickle, so records built from them travel between Dask workers.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include "host/identify.h"
+#include "host/model/document.h"
+
+namespace ppt95::python {
+
+pybind11::dict IdentificationValue(const identify::Identification &identification);
+// [(name, user_defined, value)]: values as str, int, float, bool, datetime or None.
+pybind11::list PropertiesValue(const model::Document &document);
+pybind11::dict SlideValue(const model::Slide &slide);
+pybind11::dict PictureValue(const model::Picture &picture);
+pybind11::dict WarningsValue(const model::Warnings &warnings);
+const char *ByteOrderName(model::ByteOrder order);
+
+}  // namespace ppt95::python

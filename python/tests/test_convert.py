@@ -1,0 +1,54 @@
+"""Conversion through the renderer, where the build has it."""
+
+import shutil
+import struct
+import subprocess
+
+import pytest
+
+import ppt95
+from ppt95 import _ppt95
+
+pytestmark = pytest.mark.skipif(not _ppt95.has_renderer, reason="this build has no renderer")
+
+
+def _png_size(path):
+    with open(path, "rb") as file:
+        header = file.read(24)
+    assert header[:8] == b"\x89PNG\r\n\x1a\n"
+    return struct.unpack(">II", header[16:24])
+
+
+def test_pdf_holds_a_page_per_slide(tmp_path, real_path):
+    with ppt95.open(real_path) as deck:
+        files = deck.convert(tmp_path)
+    assert files == [str(tmp_path / "PPT95.pdf")]
+    with open(files[0], "rb") as file:
+        assert file.read(5) == b"%PDF-"
+    if shutil.which("pdfinfo"):
+        info = subprocess.run(["pdfinfo", files[0]], capture_output=True, text=True, check=True).stdout
+        facts = dict(line.split(":", 1) for line in info.splitlines() if ":" in line)
+        assert facts["Pages"].strip() == "42"
+        assert facts["Page size"].strip().startswith("720 x 540 pts")
+        assert facts["Title"].strip() == "An XML Introduction"
+
+
+def test_png_is_a_file_per_slide_at_the_resolution_asked(tmp_path, real_bytes):
+    with ppt95.open(real_bytes) as deck:
+        files = deck.convert(tmp_path, to="png", dpi=48)
+    assert len(files) == 42
+    assert files[0] == str(tmp_path / "presentation-1.png")
+    assert {_png_size(path) for path in files} == {(480, 360)}
+
+
+def test_an_unknown_target_is_refused(tmp_path, real_path):
+    with ppt95.open(real_path) as deck, pytest.raises(ValueError, match="bmp"):
+        deck.convert(tmp_path, to="bmp")
+    assert not list(tmp_path.iterdir())
+
+
+def test_a_folder_that_cannot_be_written_raises(tmp_path, real_path):
+    blocker = tmp_path / "file"
+    blocker.write_text("not a folder")
+    with ppt95.open(real_path) as deck, pytest.raises(OSError):
+        deck.convert(blocker / "inside")

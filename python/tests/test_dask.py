@@ -1,0 +1,74 @@
+"""The Dask bags on a local cluster of two worker processes, against the
+command's run report for the same files."""
+
+import json
+import shutil
+
+import pytest
+
+distributed = pytest.importorskip("distributed")
+
+import ppt95  # noqa: E402
+import ppt95.dask  # noqa: E402
+from conftest import run_command  # noqa: E402
+
+COPIES = 6
+BAD_FILES = {"empty.ppt": "empty", "later.ppt": "powerpoint97"}
+
+
+@pytest.fixture(scope="module")
+def folder(tmp_path_factory, real_path, testing):
+    folder = tmp_path_factory.mktemp("archive")
+    for index in range(COPIES):
+        shutil.copyfile(real_path, folder / f"deck-{index:02}.ppt")
+    for name, maker in BAD_FILES.items():
+        (folder / name).write_bytes(testing.odd_file(maker))
+    return folder
+
+
+@pytest.fixture(scope="module")
+def client():
+    with distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1, dashboard_address=None) as cluster:
+        with distributed.Client(cluster) as client:
+            yield client
+
+
+def _paths(folder):
+    return sorted(str(path) for path in folder.iterdir())
+
+
+def test_presentation_records_are_the_commands_report(client, folder, command):
+    paths = _paths(folder)
+    records = ppt95.dask.read_presentations(paths).compute()
+    assert [record["path"] for record in records] == paths
+    printed = run_command(command, ["text", "--report", "jsonl", "-o", str(folder / "out"), *paths])
+    reported = {record["path"]: record for record in map(json.loads, printed.stdout.decode().splitlines())}
+    assert len(reported) == len(paths)
+    for record in records:
+        expected = dict(reported[record["path"]])
+        expected["outputs"] = record["outputs"] = []
+        assert record == expected
+    failed = [record for record in records if record["status"] == "failed"]
+    assert sorted(record["path"] for record in failed) == sorted(str(folder / name) for name in BAD_FILES)
+
+
+def test_slide_records_are_the_slides_of_each_file(client, folder, real_path):
+    records = ppt95.dask.read_slides(str(folder / "*.ppt")).compute()
+    expected = [(slide.number, slide.title, slide.text, slide.words) for slide in ppt95.open(real_path).slides]
+    by_path = {}
+    for record in records:
+        by_path.setdefault(record["path"], []).append(record)
+    assert sorted(by_path) == _paths(folder)
+    for path, found in by_path.items():
+        if path.endswith(tuple(BAD_FILES)):
+            assert len(found) == 1 and found[0]["error"].startswith(path + ": ")
+            assert found[0]["number"] is None
+        else:
+            assert [(r["number"], r["title"], r["text"], r["words"]) for r in found] == expected
+            assert all(r["error"] is None for r in found)
+
+
+def test_a_glob_and_a_list_give_the_same_bag(folder):
+    by_glob = ppt95.dask.read_slides(str(folder / "deck-0[01].ppt")).compute(scheduler="sync")
+    by_list = ppt95.dask.read_slides([folder / "deck-00.ppt", folder / "deck-01.ppt"]).compute(scheduler="sync")
+    assert by_glob == by_list and len(by_glob) == 84

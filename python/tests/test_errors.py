@@ -1,0 +1,129 @@
+"""Each way a file can fail raises its own exception, naming the file; what
+the reading met but could not show becomes a warning with its count."""
+
+import warnings
+
+import pytest
+
+import ppt95
+
+# (odd file, the exception opening it raises)
+FAILING_FILES = [
+    ("empty", ppt95.NotCompoundFileError),
+    ("text", ppt95.NotCompoundFileError),
+    ("pdf", ppt95.NotCompoundFileError),
+    ("no-document-stream", ppt95.NoPresentationStreamError),
+    ("word", ppt95.NoPresentationStreamError),
+    ("powerpoint97", ppt95.LaterPowerPointError),
+    ("ooxml", ppt95.LaterPowerPointError),
+    ("encrypted", ppt95.EncryptedError),
+    ("powerpoint4", ppt95.OlderPowerPointError),
+    ("truncated", ppt95.NotCompoundFileError),
+    ("cut-document", ppt95.DamagedError),
+]
+
+
+def _cut_document(testing, tmp_path):
+    """A sound deck whose document stream ends halfway: found to be PowerPoint
+    95, but the filter cannot open it."""
+    sound = tmp_path / "sound.ppt"
+    sound.write_bytes(testing.odd_file("sound"))
+    streams = testing.streams(str(sound))
+    document = streams["PowerPoint Document"]
+    streams["PowerPoint Document"] = document[: len(document) // 2]
+    return testing.compound_file(streams)
+
+
+def _bytes_of(tmp_path, testing, name):
+    return _cut_document(testing, tmp_path) if name == "cut-document" else testing.odd_file(name)
+
+
+def _write(tmp_path, testing, name):
+    path = tmp_path / f"{name}.ppt"
+    path.write_bytes(_bytes_of(tmp_path, testing, name))
+    return str(path)
+
+
+def _open_and_read(source):
+    """Opening identifies the file; what only the filter finds shows on the first read."""
+    with ppt95.open(source) as deck:
+        return deck.text()
+
+
+@pytest.mark.parametrize("name,error", FAILING_FILES, ids=[name for name, _ in FAILING_FILES])
+def test_each_failure_raises_its_error_naming_the_file(tmp_path, testing, name, error):
+    path = _write(tmp_path, testing, name)
+    with pytest.raises(error) as raised:
+        _open_and_read(path)
+    assert isinstance(raised.value, ppt95.Error)
+    assert raised.value.filename == path
+    assert str(raised.value).startswith(path + ": ")
+    assert raised.value.reason
+    with pytest.raises(error) as raised:
+        _open_and_read(_bytes_of(tmp_path, testing, name))
+    assert raised.value.filename == "<bytes>"
+
+
+@pytest.mark.parametrize("name", ["powerpoint97", "powerpoint4"])
+def test_another_version_says_which(tmp_path, testing, name):
+    path = _write(tmp_path, testing, name)
+    with pytest.raises((ppt95.LaterPowerPointError, ppt95.OlderPowerPointError)) as raised:
+        ppt95.open(path)
+    assert raised.value.version == ppt95.identify(path).name
+    assert raised.value.version not in ("", "PowerPoint 95")
+
+
+def test_a_missing_file_raises_file_not_found(tmp_path):
+    path = str(tmp_path / "nowhere.ppt")
+    with pytest.raises(FileNotFoundError) as raised:
+        ppt95.open(path)
+    assert raised.value.filename == path
+    with pytest.raises(FileNotFoundError):
+        ppt95.identify(path)
+
+
+def test_a_folder_is_unreadable(tmp_path):
+    with pytest.raises(ppt95.UnreadableError) as raised:
+        ppt95.open(str(tmp_path))
+    assert raised.value.filename == str(tmp_path)
+
+
+def test_identify_reports_failing_files_without_raising(tmp_path, testing):
+    found = ppt95.identify(_write(tmp_path, testing, "powerpoint97"))
+    assert found.kind == "powerpoint97"
+    assert not found.readable
+
+
+def test_a_damaged_slide_warns_with_its_number(tmp_path, testing):
+    path = _write(tmp_path, testing, "damaged-slide")
+    with ppt95.open(path) as deck, warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        slides = list(deck.slides)
+    damaged = [w.message for w in caught if isinstance(w.message, ppt95.Ppt95Warning)]
+    assert [(w.kind, w.count, w.slide, w.filename) for w in damaged] == [
+        ("damaged-slide", 1, testing.damaged_slide_number, path)]
+    assert f"slide {testing.damaged_slide_number} " in str(damaged[0])
+    assert slides[testing.damaged_slide_number - 1].damaged
+    assert not slides[0].damaged
+
+
+def test_the_warning_is_the_commands(tmp_path, testing, command):
+    from conftest import run_command
+
+    path = _write(tmp_path, testing, "damaged-slide")
+    printed = run_command(command, ["text", path])
+    with ppt95.open(path) as deck, warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        deck.text()
+    messages = [str(w.message) for w in caught if isinstance(w.message, ppt95.Ppt95Warning)]
+    assert messages
+    for message in messages:
+        assert message.split(": ", 1)[1] in printed.stderr.decode()
+
+
+def test_a_dual_storage_file_reads_its_powerpoint_95_part(tmp_path, testing):
+    path = _write(tmp_path, testing, "dual-storage")
+    with ppt95.open(path) as deck:
+        assert deck.identification.kind == "dual-storage"
+        assert len(deck.slides) == testing.odd_file_slide_count
+        assert [slide.number for slide in deck.slides] == list(range(1, testing.odd_file_slide_count + 1))

@@ -1,0 +1,63 @@
+"""Threads reading copies of the presentation at once get what one reader gets."""
+
+import shutil
+import threading
+
+import ppt95
+
+THREADS = 4
+ROUNDS = 3
+
+
+def _everything(path):
+    with ppt95.open(path) as deck:
+        alone = deck.slides[41]
+        return (deck.text(), deck.markdown(), deck.json(), deck.properties, list(deck.slides), alone,
+                [(picture.kind, picture.data) for picture in deck.pictures])
+
+
+def test_four_threads_over_copies_agree(tmp_path, real_path):
+    copies = []
+    for index in range(THREADS):
+        copy = tmp_path / f"copy-{index}.ppt"
+        shutil.copyfile(real_path, copy)
+        copies.append(str(copy))
+    expected = _everything(real_path)
+    results = {}
+    errors = []
+    start = threading.Barrier(THREADS)
+
+    def read(index):
+        try:
+            start.wait()
+            results[index] = [_everything(copies[index]) for _ in range(ROUNDS)]
+        except Exception as error:  # reported below, with the thread that met it
+            errors.append((index, error))
+
+    threads = [threading.Thread(target=read, args=(index,)) for index in range(THREADS)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert not errors
+    for index in range(THREADS):
+        for result in results[index]:
+            assert result == expected
+
+
+def test_threads_share_one_presentation(real_path):
+    deck = ppt95.open(real_path)
+    titles = [None] * 42
+    barrier = threading.Barrier(THREADS)
+
+    def read(start):
+        barrier.wait()
+        for position in range(start, 42, THREADS):
+            titles[position] = deck.slides[position].title
+
+    threads = [threading.Thread(target=read, args=(start,)) for start in range(THREADS)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert titles == [slide.title for slide in ppt95.open(real_path).slides]
