@@ -37,11 +37,12 @@ def _paths(folder):
     return sorted(str(path) for path in folder.iterdir())
 
 
-def test_presentation_records_are_the_commands_report(client, folder, command):
+def test_presentation_records_are_the_commands_report(client, folder, command, tmp_path):
     paths = _paths(folder)
     records = ppt95.dask.read_presentations(paths).compute()
     assert [record["path"] for record in records] == paths
-    printed = run_command(command, ["text", "--report", "jsonl", "-o", str(folder / "out"), *paths])
+    # The outputs go elsewhere: the folder is the other tests' archive.
+    printed = run_command(command, ["text", "--report", "jsonl", "-o", str(tmp_path / "out"), *paths])
     reported = {record["path"]: record for record in map(json.loads, printed.stdout.decode().splitlines())}
     assert len(reported) == len(paths)
     for record in records:

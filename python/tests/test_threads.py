@@ -1,5 +1,6 @@
 """Threads reading copies of the presentation at once get what one reader gets."""
 
+import json
 import shutil
 import threading
 
@@ -12,7 +13,9 @@ ROUNDS = 3
 def _everything(path):
     with ppt95.open(path) as deck:
         alone = deck.slides[41]
-        return (deck.text(), deck.markdown(), deck.json(), deck.properties, list(deck.slides), alone,
+        # The JSON names the file it was read from; the copies differ only there.
+        text = {key: value for key, value in json.loads(deck.json()).items() if key != "file"}
+        return (deck.text(), deck.markdown(), text, deck.properties, list(deck.slides), alone,
                 [(picture.kind, picture.data) for picture in deck.pictures])
 
 

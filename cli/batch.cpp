@@ -1,0 +1,278 @@
+#include "cli/batch.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "cli/exit_codes.h"
+
+namespace ppt95::cli {
+namespace {
+
+constexpr int kMaxJobs = 256;
+// Workers run at most this many files ahead of the one being printed, so
+// that one slow file does not make the finished ones pile up in memory.
+constexpr size_t kWindowPerJob = 4;
+
+std::vector<std::string> SplitList(const std::string &text, char separator) {
+    std::vector<std::string> entries;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string::npos) end = text.size();
+        std::string entry = text.substr(start, end - start);
+        if (separator == '\n' && !entry.empty() && entry.back() == '\r') entry.pop_back();
+        if (!entry.empty()) entries.push_back(std::move(entry));
+        start = end + 1;
+    }
+    return entries;
+}
+
+std::optional<std::string> ReadList(const std::string &source, std::string &error) {
+    if (source == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        error = "cannot read the list of files " + source;
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The line on a terminal's standard error that says how far the run is.
+class Progress {
+public:
+    explicit Progress(size_t total) : enabled_(total > 1 && ::isatty(STDERR_FILENO) == 1), total_(total) {}
+
+    void Show(size_t finished, size_t failed) {
+        if (!enabled_) return;
+        std::fprintf(stderr, "\r\033[Kppt95: %zu of %zu files", finished, total_);
+        if (failed != 0) std::fprintf(stderr, ", %zu failed", failed);
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    void Clear() {
+        if (!enabled_ || !shown_) return;
+        std::fputs("\r\033[K", stderr);
+        shown_ = false;
+    }
+
+private:
+    bool enabled_;
+    size_t total_;
+    bool shown_ = false;
+};
+
+Outcome SafeWork(const FileWork &work, size_t index, const std::string &path) {
+    try {
+        return work(index, path);
+    } catch (const std::exception &error) {
+        Outcome outcome;
+        outcome.result.path = path;
+        outcome.result.Fail(output::FailureName(model::Failure::CannotOpen), std::string("internal error: ") + error.what());
+        return outcome;
+    }
+}
+
+void PrintDiagnostics(const Outcome &outcome) {
+    const output::FileResult &result = outcome.result;
+    if (result.failed()) std::fprintf(stderr, "ppt95: %s: %s\n", result.path.c_str(), result.reason.c_str());
+    for (const std::string &line : output::WarningLines(result)) {
+        std::fprintf(stderr, "ppt95: %s: warning: %s\n", result.path.c_str(), line.c_str());
+    }
+    for (const std::string &line : outcome.notes) std::fprintf(stderr, "ppt95: %s: %s\n", result.path.c_str(), line.c_str());
+}
+
+class Printer {
+public:
+    Printer(size_t total, const BatchOptions &options, const Separator &separator)
+        : total_(total), options_(options), separator_(separator), progress_(total) {}
+
+    void Print(size_t index, const Outcome &outcome) {
+        progress_.Clear();
+        if (options_.reportJsonl()) {
+            const std::string line = output::ReportLine(outcome.result) + "\n";
+            std::fwrite(line.data(), 1, line.size(), stdout);
+        } else if (!outcome.result.failed() || !outcome.out.empty()) {
+            if (total_ > 1 && separator_) {
+                const std::string before = separator_(index, outcome.result.path);
+                std::fwrite(before.data(), 1, before.size(), stdout);
+            }
+            std::fwrite(outcome.out.data(), 1, outcome.out.size(), stdout);
+        }
+        std::fflush(stdout);
+        PrintDiagnostics(outcome);
+        Count(outcome.result.status);
+    }
+    void ShowProgress(size_t finished) { progress_.Show(finished, failed_); }
+    void Done() { progress_.Clear(); }
+
+    int ExitCode() const {
+        // A full disk or a closed pipe behind standard output loses results.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "ppt95: cannot write to standard output: %s\n", std::strerror(errno));
+            return kExitFailed;
+        }
+        if (failed_ != 0) return kExitFailed;
+        return warned_ != 0 ? kExitWarnings : kExitDone;
+    }
+
+private:
+    void Count(output::Status status) {
+        if (status == output::Status::Failed) ++failed_;
+        if (status == output::Status::DoneWithWarnings) ++warned_;
+    }
+
+    size_t total_;
+    const BatchOptions &options_;
+    const Separator &separator_;
+    Progress progress_;
+    size_t failed_ = 0;
+    size_t warned_ = 0;
+};
+
+int RunInOrder(const std::vector<std::string> &paths, const FileWork &work, Printer &printer) {
+    for (size_t index = 0; index < paths.size(); ++index) {
+        printer.ShowProgress(index);
+        printer.Print(index, SafeWork(work, index, paths[index]));
+    }
+    printer.Done();
+    return printer.ExitCode();
+}
+
+int RunInParallel(const std::vector<std::string> &paths, int jobs, const FileWork &work, Printer &printer) {
+    const size_t window = static_cast<size_t>(jobs) * kWindowPerJob;
+    std::vector<std::optional<Outcome>> outcomes(paths.size());
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t next = 0;
+    size_t printed = 0;
+    size_t finished = 0;
+
+    auto worker = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return next >= paths.size() || next < printed + window; });
+            if (next >= paths.size()) return;
+            const size_t index = next++;
+            lock.unlock();
+            Outcome outcome = SafeWork(work, index, paths[index]);
+            lock.lock();
+            outcomes[index] = std::move(outcome);
+            ++finished;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    const size_t count = std::min(static_cast<size_t>(jobs), paths.size());
+    for (size_t started = 0; started < count; ++started) workers.emplace_back(worker);
+
+    for (size_t index = 0; index < paths.size(); ++index) {
+        std::unique_lock lock(mutex);
+        while (!outcomes[index]) {
+            printer.ShowProgress(finished);
+            changed.wait(lock, [&, seen = finished] { return outcomes[index].has_value() || finished != seen; });
+        }
+        Outcome outcome = std::move(*outcomes[index]);
+        outcomes[index].reset();
+        lock.unlock();
+        printer.Print(index, outcome);
+        lock.lock();
+        ++printed;
+        changed.notify_all();
+    }
+    for (std::thread &thread : workers) thread.join();
+    printer.Done();
+    return printer.ExitCode();
+}
+
+}  // namespace
+
+void AddBatchOptions(CLI::App &command, BatchOptions &options, OutputFolderOption folder, bool slides,
+                     const char *folderHelp) {
+    command.add_option("FILE", options.files, "Presentations to read")->type_name("");
+    command.add_option("--files-from", options.filesFrom,
+                       "Read the names of more files from LIST, one a line (\"-\": standard input)")
+        ->option_text("LIST");
+    command.add_flag("-0,--null", options.nulSeparated, "The names in --files-from end with NUL, not a new line");
+    command.add_option("-j,--jobs", options.jobs, "Read N files at a time (default 1)")
+        ->check(CLI::Range(1, kMaxJobs))
+        ->option_text("N")
+        ->default_val(1);
+    command.add_option("--report", options.report,
+                       "Print one JSON line per file instead of the output (see ppt95 --help)")
+        ->check(CLI::IsMember({"jsonl"}))
+        ->option_text("jsonl");
+    if (folder != OutputFolderOption::None) {
+        const char *help = folderHelp != nullptr ? folderHelp
+                           : folder == OutputFolderOption::Required
+                               ? "Write into folder DIR (made when missing)"
+                               : "Write one file per presentation into folder DIR, not standard output";
+        CLI::Option *option = command.add_option("-o,--output", options.outputFolder, help)->option_text("DIR");
+        if (folder == OutputFolderOption::Required) option->required();
+    }
+    if (slides) {
+        command.add_option("--slides", options.slides, "Only these slides, in this order, e.g. 5,2-3")->option_text("LIST");
+    }
+}
+
+std::optional<std::vector<std::string>> GatherInputs(const BatchOptions &options, std::string &error, bool &usage) {
+    usage = false;
+    std::vector<std::string> paths = options.files;
+    if (!options.filesFrom.empty()) {
+        const std::optional<std::string> list = ReadList(options.filesFrom, error);
+        if (!list) return std::nullopt;
+        const std::vector<std::string> listed = SplitList(*list, options.nulSeparated ? '\0' : '\n');
+        paths.insert(paths.end(), listed.begin(), listed.end());
+    }
+    if (paths.empty()) {
+        usage = options.filesFrom.empty();
+        error = options.filesFrom.empty() ? "no file given" : "the list of files " + options.filesFrom + " is empty";
+        return std::nullopt;
+    }
+    return paths;
+}
+
+std::vector<std::string> UniqueStems(const std::vector<std::string> &paths) {
+    std::vector<std::string> stems;
+    std::set<std::string> taken;
+    for (const std::string &path : paths) {
+        std::string base = std::filesystem::path(path).stem().string();
+        if (base.empty() || base == "." || base == "..") base = "presentation";
+        std::string stem = base;
+        for (int suffix = 2; taken.count(stem) != 0; ++suffix) stem = base + "-" + std::to_string(suffix);
+        taken.insert(stem);
+        stems.push_back(stem);
+    }
+    return stems;
+}
+
+int RunBatch(const std::vector<std::string> &paths, const BatchOptions &options, const FileWork &work,
+             const Separator &separator) {
+    Printer printer(paths.size(), options, separator);
+    if (options.jobs <= 1 || paths.size() <= 1) return RunInOrder(paths, work, printer);
+    return RunInParallel(paths, options.jobs, work, printer);
+}
+
+int FailRun(const std::string &message) {
+    std::fprintf(stderr, "ppt95: %s\n", message.c_str());
+    return kExitFailed;
+}
+
+void FailWrite(output::FileResult &result, const std::string &error) {
+    result.outputs.clear();
+    result.Fail(output::kCannotWriteFailure, error);
+}
+
+}  // namespace ppt95::cli

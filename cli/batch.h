@@ -1,0 +1,69 @@
+// Running a command over many files: the inputs (arguments and --files-from),
+// the options every batch command shares, a pool of workers (one document
+// each at a time, sharing nothing), results in input order whatever -j is,
+// a progress line on a terminal, and the exit code of the worst result.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "host/output/file_result.h"
+
+namespace ppt95::cli {
+
+struct BatchOptions {
+    std::vector<std::string> files;
+    std::string filesFrom;      // "-" for standard input
+    bool nulSeparated = false;  // -0
+    int jobs = 1;
+    std::string report;         // "" or "jsonl"
+    std::string outputFolder;   // -o, where the command has one
+    std::string slides;         // --slides, where the command has it
+
+    bool reportJsonl() const { return !report.empty(); }
+};
+
+enum class OutputFolderOption { None, Optional, Required };
+
+// FILE..., --files-from, -0, -j, --report; -o DIR as asked (with its help
+// text, when the default does not fit); --slides when `slides`.
+void AddBatchOptions(CLI::App &command, BatchOptions &options, OutputFolderOption folder, bool slides,
+                     const char *folderHelp = nullptr);
+
+// The files to work on, arguments first; nullopt with `error` set when a
+// list cannot be read, or (with `usage` set) when no file is given.
+std::optional<std::vector<std::string>> GatherInputs(const BatchOptions &options, std::string &error, bool &usage);
+
+// Output names in one folder for these inputs: each file's name without its
+// extension, made unique by "-2", "-3", ... in input order.
+std::vector<std::string> UniqueStems(const std::vector<std::string> &paths);
+
+// What one file gave: its result, what goes to standard output for it, and
+// extra lines for standard error (after its warnings).
+struct Outcome {
+    output::FileResult result;
+    std::string out;
+    std::vector<std::string> notes;
+};
+
+using FileWork = std::function<Outcome(size_t index, const std::string &path)>;
+// What goes before a file's standard output when there are several files.
+using Separator = std::function<std::string(size_t index, const std::string &path)>;
+
+// Runs `work` over every path, `jobs` at a time, and prints in input order:
+// the output (or with --report jsonl the report line), then the failure or
+// warnings on standard error. Returns the exit code.
+int RunBatch(const std::vector<std::string> &paths, const BatchOptions &options, const FileWork &work,
+             const Separator &separator = {});
+
+// Prints a one-line failure of the whole run ("ppt95: MESSAGE") and returns kExitFailed.
+int FailRun(const std::string &message);
+
+// The failure of writing an output.
+void FailWrite(output::FileResult &result, const std::string &error);
+
+}  // namespace ppt95::cli

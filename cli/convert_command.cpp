@@ -1,0 +1,112 @@
+// ppt95 convert FILE... [-o DIR] [--to pdf|png|svg|html] [--slides LIST] [--dpi N] [--verbose]
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "render/convert.h"
+
+namespace ppt95::cli {
+namespace {
+
+struct ConvertOptions {
+    BatchOptions batch;
+    std::string target = "pdf";
+    double dpi = 96;
+    bool verbose = false;
+};
+
+struct TargetName {
+    std::string_view name;
+    render::Target target;
+};
+
+constexpr std::array kTargets{
+    TargetName{"pdf", render::Target::Pdf},
+    TargetName{"png", render::Target::Png},
+    TargetName{"svg", render::Target::Svg},
+    TargetName{"html", render::Target::Html},
+};
+
+constexpr double kMinDpi = 10;
+constexpr double kMaxDpi = 1200;
+
+constexpr const char *kConvertHelp =
+    "Draws the slides: pdf gives DIR/NAME.pdf with one page per slide; png and svg one file per slide, "
+    "DIR/NAME-N.png or .svg; html a self-contained viewer in DIR/NAME/index.html. What the drawing leaves "
+    "out (kinds of object it does not draw, pictures it cannot decode or place) makes the file done with "
+    "warnings; --verbose lists them with their counts. Every file is written under a temporary name and "
+    "renamed when complete.";
+
+render::Target TargetOf(const std::string &name) {
+    for (const TargetName &entry : kTargets) {
+        if (entry.name == name) return entry.target;
+    }
+    return render::Target::Pdf;
+}
+
+std::vector<std::string> NotDrawnNotes(const output::FileResult &result) {
+    std::vector<std::string> notes;
+    for (const auto &[kind, count] : result.notDrawn) {
+        notes.push_back("not drawn: " + kind + " (" + std::to_string(count) + ")");
+    }
+    return notes;
+}
+
+int RunConvert(const ConvertOptions &options) {
+    BatchOptions batch = options.batch;
+    if (batch.outputFolder.empty()) batch.outputFolder = ".";
+    int exitCode = 0;
+    const std::optional<RunStart> start = StartRun(batch, exitCode);
+    if (!start) return exitCode;
+    render::ConvertOptions convertOptions;
+    convertOptions.target = TargetOf(options.target);
+    convertOptions.dpi = options.dpi;
+    auto work = [&](size_t index, const std::string &path) {
+        output::ReadFile read = output::ReadPresentation(path, start->slides, true);
+        Outcome outcome{std::move(read.result), {}, {}};
+        if (outcome.result.failed()) return outcome;
+        const render::ConvertResult converted =
+            render::Convert(read.document, batch.outputFolder, start->stems[index], convertOptions);
+        for (const std::filesystem::path &file : converted.files) outcome.result.outputs.push_back(file.string());
+        outcome.result.notDrawn = converted.skipped;
+        outcome.result.picturesNotDrawn = converted.picturesFailed;
+        if (!converted.error.empty()) {
+            FailWrite(outcome.result, converted.error);
+            return outcome;
+        }
+        outcome.result.Grade();
+        if (options.verbose) {
+            outcome.notes = NotDrawnNotes(outcome.result);
+        } else if (!outcome.result.notDrawn.empty()) {
+            outcome.notes.push_back("warning: some objects were not drawn; --verbose lists them");
+        }
+        if (!batch.reportJsonl()) {
+            for (const std::string &file : outcome.result.outputs) outcome.out += file + "\n";
+        }
+        return outcome;
+    };
+    return RunBatch(start->paths, batch, work);
+}
+
+}  // namespace
+
+void SetUpConvertCommand(CLI::App &command, int &exitCode) {
+    auto options = std::make_shared<ConvertOptions>();
+    AddBatchOptions(command, options->batch, OutputFolderOption::Optional, true,
+                    "Write into folder DIR (made when missing); the current folder when not given");
+    command.add_option("--to", options->target, "pdf, png, svg or html")
+        ->check(CLI::IsMember({"pdf", "png", "svg", "html"}))
+        ->default_val("pdf")
+        ->option_text("KIND");
+    command.add_option("--dpi", options->dpi, "Resolution of PNG pictures and web page thumbnails")
+        ->check(CLI::Range(kMinDpi, kMaxDpi))
+        ->default_val(96)
+        ->option_text("N");
+    command.add_flag("--verbose", options->verbose, "List what was not drawn, with counts");
+    command.footer(HelpFooter(kConvertHelp));
+    command.callback([options, &exitCode] { exitCode = RunConvert(*options); });
+}
+
+}  // namespace ppt95::cli

@@ -1,0 +1,20 @@
+// The program's exit codes: the worst result among the files decides.
+#pragma once
+
+namespace ppt95::cli {
+
+inline constexpr int kExitDone = 0;          // every file done
+inline constexpr int kExitFailed = 1;        // at least one file failed (the others were still read)
+inline constexpr int kExitUsage = 2;         // the command line is wrong; nothing was read
+inline constexpr int kExitWarnings = 3;      // every file done, some with warnings
+
+// For --help and the manual page.
+inline constexpr const char *kExitCodesHelp =
+    "Exit status:\n"
+    "  0  every file done\n"
+    "  1  at least one file failed (its reason is on standard error; the other files were read)\n"
+    "  2  the command line is wrong\n"
+    "  3  every file done, some with warnings (damaged slides, unreadable pictures,\n"
+    "     unconverted characters, slides asked for that are not there, what could not be drawn)";
+
+}  // namespace ppt95::cli

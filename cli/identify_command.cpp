@@ -1,0 +1,59 @@
+// ppt95 identify FILE... [--json]
+#include <memory>
+
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "host/output/identification_report.h"
+
+namespace ppt95::cli {
+namespace {
+
+struct IdentifyOptions {
+    BatchOptions batch;
+    bool json = false;
+};
+
+constexpr const char *kIdentifyHelp =
+    "What each file is by its content, never its name: PowerPoint 95 (PRONOM fmt/125), PowerPoint 97-2003, "
+    "PowerPoint 2007 or later, a file that holds both PowerPoint 95 and 97 (its PowerPoint 95 part is the one read), an older PowerPoint, an encrypted "
+    "presentation, another compound file, or not a compound file; with byte order, slide count and code page "
+    "where they apply. Telling what a file is counts as done; only a file that is missing or cannot be read "
+    "fails.";
+
+int RunIdentify(const IdentifyOptions &options) {
+    int exitCode = 0;
+    const std::optional<RunStart> start = StartRun(options.batch, exitCode);
+    if (!start) return exitCode;
+    auto work = [&](size_t, const std::string &path) {
+        Outcome outcome;
+        outcome.result.path = path;
+        const identify::Identification identification = identify::Identify(path);
+        outcome.result.identification = identification;
+        outcome.result.slides = identification.slides.value_or(0);
+        const model::Failure failure = output::FailureOf(identification.kind);
+        if (failure == model::Failure::Missing || failure == model::Failure::Unreadable) {
+            outcome.result.Fail(output::FailureName(failure), output::IdentificationReason(identification, failure));
+            return outcome;
+        }
+        if (!options.batch.reportJsonl()) {
+            outcome.out = (options.json ? output::IdentificationJsonLine(identification, path)
+                                        : output::IdentificationLine(identification, path)) +
+                          "\n";
+        }
+        return outcome;
+    };
+    return RunBatch(start->paths, options.batch, work);
+}
+
+}  // namespace
+
+void AddIdentifyCommand(CLI::App &program, int &exitCode) {
+    auto options = std::make_shared<IdentifyOptions>();
+    CLI::App *command = program.add_subcommand("identify", "What each file is, by its content");
+    AddBatchOptions(*command, options->batch, OutputFolderOption::None, false);
+    command->add_flag("--json", options->json, "One line of JSON per file");
+    command->footer(HelpFooter(kIdentifyHelp));
+    command->callback([options, &exitCode] { exitCode = RunIdentify(*options); });
+}
+
+}  // namespace ppt95::cli

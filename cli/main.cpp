@@ -1,0 +1,46 @@
+// ppt95: text, Markdown, properties, pictures, identification and drawings
+// of PowerPoint 95 presentations, over one file or many.
+#include <CLI/CLI.hpp>
+
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/program_setup.h"
+
+namespace {
+
+constexpr const char *kDescription =
+    "ppt95 reads presentations saved by PowerPoint for Windows 95 (PowerPoint 7), in either byte order. "
+    "Each command takes one file or many (arguments, --files-from), reads them -j N at a time and prints "
+    "the results in the order given. Every file ends as done, done with warnings or failed; a failure "
+    "or warning is one line on standard error naming the file. Run \"ppt95 COMMAND --help\" for a command's "
+    "options.";
+
+constexpr const char *kBatchHelp =
+    "Many files, many machines: --report jsonl prints one JSON line per file on standard output\n"
+    "(path, identification, status, failure and reason, slides, words, warnings, outputs) instead of\n"
+    "the output, which goes to -o DIR when given:\n"
+    "  ppt95 text --files-from list.txt -j 8 -o out --report jsonl > report.jsonl\n"
+    "  find decks -name '*.ppt' -print0 | ppt95 info --files-from - -0 --json\n"
+    "  parallel --sshlogin ... ppt95 text -o out --report jsonl {} ::: decks/*.ppt > report.jsonl";
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    ppt95::cli::PrepareLibraries();
+    CLI::App program{ppt95::cli::Wrap(kDescription), "ppt95"};
+    ppt95::cli::FormatHelp(program);
+    program.set_version_flag("--version", "ppt95 " PPT95_VERSION);
+    program.require_subcommand(1);
+    program.footer(std::string(kBatchHelp) + "\n\n" + ppt95::cli::kExitCodesHelp);
+    int exitCode = ppt95::cli::kExitDone;
+    ppt95::cli::AddTextCommand(program, exitCode);
+#ifdef PPT95_CONVERT_PROGRAM
+    ppt95::cli::AddConvertLauncher(program, exitCode);
+#endif
+    ppt95::cli::AddInfoCommand(program, exitCode);
+    ppt95::cli::AddExtractCommand(program, exitCode);
+    ppt95::cli::AddIdentifyCommand(program, exitCode);
+    ppt95::cli::AddTraceCommand(program, exitCode);
+    return ppt95::cli::ParseAndRun(program, argc, argv, exitCode);
+}

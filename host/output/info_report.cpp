@@ -1,0 +1,136 @@
+#include "host/output/info_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "host/output/json_values.h"
+
+namespace ppt95::output {
+namespace {
+
+struct TypedValue {
+    const char *type;
+    Json value;
+    std::string text;
+};
+
+std::string NumberText(double number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", number);
+    return text;
+}
+
+TypedValue TypedValueOf(const model::Property::Value &value) {
+    struct Visitor {
+        TypedValue operator()(std::monostate) const { return {"empty", nullptr, ""}; }
+        TypedValue operator()(const std::string &text) const { return {"text", text, text}; }
+        TypedValue operator()(int64_t number) const { return {"integer", number, std::to_string(number)}; }
+        TypedValue operator()(double number) const { return {"number", number, NumberText(number)}; }
+        TypedValue operator()(bool flag) const { return {"boolean", flag, flag ? "true" : "false"}; }
+        TypedValue operator()(const model::Time &time) const {
+            const std::string iso = time.Iso8601();
+            return {"date", iso, iso};
+        }
+    };
+    return std::visit(Visitor{}, value);
+}
+
+std::string OneLine(std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
+std::string SlideListText(const std::vector<int> &slides) {
+    std::string text;
+    for (int number : slides) text += (text.empty() ? "" : ", ") + std::to_string(number);
+    return text;
+}
+
+model::PictureKind KindOf(const model::Picture &picture) {
+    return picture.kind == model::PictureKind::Unknown ? model::PictureKindOf(picture.data) : picture.kind;
+}
+
+void AppendProperties(const model::Document &document, bool userDefined, std::string &out) {
+    for (const model::Property &property : document.properties) {
+        if (property.userDefined != userDefined) continue;
+        out += "  " + property.name + ": " + OneLine(TypedValueOf(property.value).text) + "\n";
+    }
+}
+
+Json PropertiesJson(const model::Document &document, bool userDefined) {
+    Json properties = Json::object();
+    for (const model::Property &property : document.properties) {
+        if (property.userDefined != userDefined) continue;
+        TypedValue typed = TypedValueOf(property.value);
+        properties[property.name] = Json{{"type", typed.type}, {"value", std::move(typed.value)}};
+    }
+    return properties;
+}
+
+Json PicturesJson(const model::Document &document) {
+    Json pictures = Json::array();
+    for (size_t index = 0; index < document.pictures.size(); ++index) {
+        const model::Picture &picture = document.pictures[index];
+        pictures.push_back(Json{{"number", index + 1},
+                                {"file", PictureFileName(document, index)},
+                                {"kind", model::NameOf(KindOf(picture))},
+                                {"size", picture.length},
+                                {"stream", picture.stream},
+                                {"position", picture.position},
+                                {"slides", picture.slides}});
+    }
+    return pictures;
+}
+
+}  // namespace
+
+std::string PictureFileName(const model::Document &document, size_t index) {
+    return "picture-" + std::to_string(index + 1) + "." + model::ExtensionOf(KindOf(document.pictures.at(index)));
+}
+
+std::string InfoText(const model::Document &document, const std::string &file) {
+    std::string out = "File: " + file + "\n";
+    out += "Format: " + document.format + ", " + ByteOrderName(document.byteOrder) + "\n";
+    out += "Title: " + OneLine(document.title()) + "\n";
+    out += "Slides: " + std::to_string(document.slides.size()) + "\n";
+    out += "Words: " + std::to_string(document.words()) + "\n";
+    out += "Masters: " + std::to_string(document.masters) + "\n";
+    std::string fonts;
+    for (const std::string &font : document.fonts) fonts += (fonts.empty() ? "" : ", ") + font;
+    out += "Fonts: " + fonts + "\n";
+    out += "Properties:\n";
+    AppendProperties(document, false, out);
+    const bool anyUserDefined = std::any_of(document.properties.begin(), document.properties.end(),
+                                            [](const model::Property &property) { return property.userDefined; });
+    if (anyUserDefined) {
+        out += "User-defined properties:\n";
+        AppendProperties(document, true, out);
+    }
+    out += "Pictures: " + std::to_string(document.pictures.size()) + "\n";
+    for (size_t index = 0; index < document.pictures.size(); ++index) {
+        const model::Picture &picture = document.pictures[index];
+        out += "  " + PictureFileName(document, index) + ": " + model::NameOf(KindOf(picture)) + ", " +
+               std::to_string(picture.length) + " bytes at " + std::to_string(picture.position) + " in \"" +
+               picture.stream + "\"";
+        if (!picture.slides.empty()) out += ", slides " + SlideListText(picture.slides);
+        out += "\n";
+    }
+    return out;
+}
+
+std::string InfoJson(const model::Document &document, const std::string &file) {
+    return DumpLine(Json{{"file", file},
+                         {"format", document.format},
+                         {"byteOrder", ByteOrderName(document.byteOrder)},
+                         {"title", document.title()},
+                         {"slides", document.slides.size()},
+                         {"words", document.words()},
+                         {"masters", document.masters},
+                         {"fonts", document.fonts},
+                         {"properties", PropertiesJson(document, false)},
+                         {"userProperties", PropertiesJson(document, true)},
+                         {"pictures", PicturesJson(document)}});
+}
+
+}  // namespace ppt95::output

@@ -1,0 +1,23 @@
+// The info command's report on a presentation: its properties, slides,
+// words, fonts, masters and pictures.
+#pragma once
+
+#include <string>
+
+#include "host/model/document.h"
+
+namespace ppt95::output {
+
+// For a person: one fact a line, properties and pictures listed below.
+std::string InfoText(const model::Document &document, const std::string &file);
+
+// One line of JSON: {"file", "format", "byteOrder", "slides", "words",
+// "masters", "fonts", "properties": {NAME: {"type", "value"}},
+// "userProperties": {NAME: {"type", "value"}}, "pictures": [...]}.
+// Dates are ISO 8601 text of type "date".
+std::string InfoJson(const model::Document &document, const std::string &file);
+
+// "picture-3.wmf": the name extract gives the document's picture at `index`.
+std::string PictureFileName(const model::Document &document, size_t index);
+
+}  // namespace ppt95::output

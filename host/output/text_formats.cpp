@@ -1,0 +1,232 @@
+#include "host/output/text_formats.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "host/output/json_values.h"
+
+namespace ppt95::output {
+namespace {
+
+struct FormatName {
+    TextFormat format;
+    std::string_view name;
+    const char *extension;
+};
+
+constexpr std::array kFormatNames{
+    FormatName{TextFormat::Plain, "text", "txt"},
+    FormatName{TextFormat::Markdown, "markdown", "md"},
+    FormatName{TextFormat::Json, "json", "json"},
+};
+
+constexpr std::string_view kIndentPerLevel = "  ";
+constexpr std::string_view kListMarker = "- ";
+constexpr std::string_view kHardBreak = "\\\n";
+
+// Characters Markdown reads as markup wherever they stand, and those it
+// reads as markup only at the start of a line.
+constexpr std::string_view kInlineMarkup = "\\`*_[]<";
+constexpr std::string_view kLineStartMarkup = "#>+-=";
+
+std::vector<const model::Paragraph *> ParagraphsOf(const std::vector<const model::TextFrame *> &frames) {
+    std::vector<const model::Paragraph *> paragraphs;
+    for (const model::TextFrame *frame : frames) {
+        for (const model::Paragraph &paragraph : frame->paragraphs) paragraphs.push_back(&paragraph);
+    }
+    return paragraphs;
+}
+
+std::string SlideText(const model::Slide &slide) {
+    std::string text;
+    bool first = true;
+    for (const model::Paragraph *paragraph : ParagraphsOf(OwnTextFrames(slide))) {
+        if (!first) text += '\n';
+        text += paragraph->text();
+        first = false;
+    }
+    return text;
+}
+
+bool IsBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n'; });
+}
+
+std::string_view TrimLeading(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    return line;
+}
+
+std::string_view TrimTrailing(std::string_view line) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    return line;
+}
+
+// A line that would start an ordered list: digits, then '.' or ')'.
+size_t OrderedListMarkerEnd(std::string_view line) {
+    size_t digits = 0;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+    if (digits == 0 || digits >= line.size()) return std::string_view::npos;
+    return line[digits] == '.' || line[digits] == ')' ? digits : std::string_view::npos;
+}
+
+std::string EscapeMarkdownLine(std::string_view line) {
+    line = TrimTrailing(TrimLeading(line));
+    std::string escaped;
+    const size_t orderedMarker = OrderedListMarkerEnd(line);
+    for (size_t index = 0; index < line.size(); ++index) {
+        const char c = line[index];
+        const bool markup = kInlineMarkup.find(c) != std::string_view::npos ||
+                            (index == 0 && kLineStartMarkup.find(c) != std::string_view::npos) ||
+                            index == orderedMarker;
+        if (markup) escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// The lines of a paragraph (its line breaks) as Markdown, later lines
+// indented by `continuation` so that they stay inside a list item.
+std::string MarkdownLines(std::string_view text, std::string_view continuation) {
+    std::string result;
+    size_t start = 0;
+    bool first = true;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string line = EscapeMarkdownLine(text.substr(start, end - start));
+        if (!line.empty()) {
+            if (!first) result += std::string(kHardBreak) + std::string(continuation);
+            result += line;
+            first = false;
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+std::string OneLine(std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\t' || c == '\r'; }, ' ');
+    return text;
+}
+
+std::string Indent(int level) {
+    std::string indent;
+    for (int step = 0; step < level; ++step) indent += kIndentPerLevel;
+    return indent;
+}
+
+// The paragraph the slide's title is taken from: the first one with text
+// in the first own frame with text.
+const model::Paragraph *TitleParagraph(const std::vector<const model::TextFrame *> &frames) {
+    for (const model::TextFrame *frame : frames) {
+        for (const model::Paragraph &paragraph : frame->paragraphs) {
+            if (!IsBlank(paragraph.text())) return &paragraph;
+        }
+    }
+    return nullptr;
+}
+
+void AppendMarkdownSlide(const model::Slide &slide, std::string &out) {
+    const std::string title = OneLine(slide.title());
+    out += "## Slide " + std::to_string(slide.number);
+    if (!IsBlank(title)) out += ": " + EscapeMarkdownLine(title);
+    out += "\n";
+    const std::vector<const model::TextFrame *> frames = OwnTextFrames(slide);
+    // The heading carries the title's paragraph; the rest of its frame follows.
+    const model::Paragraph *titleParagraph = IsBlank(title) ? nullptr : TitleParagraph(frames);
+
+    bool inList = false;
+    int listLevel = -1;
+    for (const model::Paragraph *paragraph : ParagraphsOf(frames)) {
+        const std::string text = paragraph->text();
+        if (IsBlank(text) || paragraph == titleParagraph) continue;
+        if (paragraph->bullet) {
+            // A list can only go one level deeper at a time; a deeper jump
+            // would read as code.
+            const int level = std::clamp(paragraph->level, 0, listLevel + 1);
+            if (!inList) out += "\n";
+            const std::string indent = Indent(level);
+            out += indent + std::string(kListMarker) +
+                   MarkdownLines(text, indent + std::string(kListMarker.size(), ' ')) + "\n";
+            inList = true;
+            listLevel = level;
+        } else {
+            out.append("\n").append(MarkdownLines(text, "")).append("\n");
+            inList = false;
+            listLevel = -1;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<TextFormat> ParseTextFormat(std::string_view name) {
+    for (const FormatName &entry : kFormatNames) {
+        if (entry.name == name) return entry.format;
+    }
+    return std::nullopt;
+}
+
+const char *FileExtensionOf(TextFormat format) {
+    for (const FormatName &entry : kFormatNames) {
+        if (entry.format == format) return entry.extension;
+    }
+    return "txt";
+}
+
+std::vector<const model::TextFrame *> OwnTextFrames(const model::Slide &slide) {
+    std::vector<const model::TextFrame *> frames;
+    for (const model::Item &item : slide.items) {
+        const auto *frame = std::get_if<model::TextFrame>(&item);
+        if (frame != nullptr && !frame->fromMaster) frames.push_back(frame);
+    }
+    return frames;
+}
+
+std::string PlainText(const model::Document &document) {
+    std::string out;
+    for (const model::Slide &slide : document.slides) {
+        if (!out.empty()) out += "\n";
+        out += "=== Slide " + std::to_string(slide.number) + " ===\n";
+        const std::string text = SlideText(slide);
+        if (!text.empty()) out += text + "\n";
+    }
+    return out;
+}
+
+std::string Markdown(const model::Document &document) {
+    std::string out;
+    for (const model::Slide &slide : document.slides) {
+        if (!out.empty()) out += "\n";
+        AppendMarkdownSlide(slide, out);
+    }
+    return out;
+}
+
+std::string TextJson(const model::Document &document, const std::string &file) {
+    Json slides = Json::array();
+    for (const model::Slide &slide : document.slides) {
+        Json paragraphs = Json::array();
+        for (const model::Paragraph *paragraph : ParagraphsOf(OwnTextFrames(slide))) {
+            paragraphs.push_back(paragraph->text());
+        }
+        slides.push_back(Json{{"number", slide.number},
+                              {"title", OneLine(slide.title())},
+                              {"text", SlideText(slide)},
+                              {"paragraphs", std::move(paragraphs)}});
+    }
+    return DumpLine(Json{{"file", file}, {"slides", std::move(slides)}, {"words", document.words()}});
+}
+
+std::string FormatText(const model::Document &document, const std::string &file, TextFormat format) {
+    switch (format) {
+        case TextFormat::Plain: return PlainText(document);
+        case TextFormat::Markdown: return Markdown(document);
+        case TextFormat::Json: return TextJson(document, file) + "\n";
+    }
+    return PlainText(document);
+}
+
+}  // namespace ppt95::output

@@ -1,0 +1,39 @@
+// The text of a presentation as a person or an indexing pipeline reads it:
+// plain text, Markdown and JSON, all in UTF-8. Only a slide's own text frames
+// count; what the master draws on every slide (footer, date, slide number)
+// is left out.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/model/document.h"
+
+namespace ppt95::output {
+
+enum class TextFormat { Plain, Markdown, Json };
+
+// "text", "markdown", "json".
+std::optional<TextFormat> ParseTextFormat(std::string_view name);
+const char *FileExtensionOf(TextFormat format);  // "txt", "md", "json"
+
+// The slide's own text frames in drawing order.
+std::vector<const model::TextFrame *> OwnTextFrames(const model::Slide &slide);
+
+// One block per slide under a "=== Slide N ===" heading, blocks apart by a
+// blank line; paragraphs and line breaks end lines, tabs stay tabs.
+std::string PlainText(const model::Document &document);
+
+// A "## Slide N: TITLE" heading per slide; bullets become list items
+// indented by level, other paragraphs paragraphs.
+std::string Markdown(const model::Document &document);
+
+// {"file", "slides": [{"number", "title", "text", "paragraphs"}], "words"}
+// on one line; "text" is the paragraphs joined by line feeds.
+std::string TextJson(const model::Document &document, const std::string &file);
+
+std::string FormatText(const model::Document &document, const std::string &file, TextFormat format);
+
+}  // namespace ppt95::output

@@ -1,0 +1,69 @@
+// GNU parallel drives ppt95 unchanged over a folder of presentations, as it
+// would across machines: each job one file, the merged report one JSON line
+// per file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <sstream>
+
+#include "host/writer/odd_files.h"
+#include "tests/cli/program_runner.h"
+#include "tests/support/real_presentation.h"
+
+namespace ppt95::testing {
+namespace {
+
+using nlohmann::json;
+
+using GnuParallel = ProgramTest;
+
+TEST_F(GnuParallel, MergedReportHasOneRecordPerFileWithItsOutputs) {
+    const std::filesystem::path decks = folder_ / "decks";
+    std::filesystem::create_directories(decks);
+    constexpr int kCopies = 6;
+    for (int index = 1; index <= kCopies; ++index) {
+        std::filesystem::copy_file(kRealPresentationPath, decks / ("deck-" + std::to_string(index) + ".ppt"));
+    }
+    const writer::Bytes text = writer::TextFile();
+    std::ofstream(decks / "notes.ppt", std::ios::binary).write(reinterpret_cast<const char *>(text.data()),
+                                                                 static_cast<std::streamsize>(text.size()));
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(decks)) files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+
+    const std::string out = (folder_ / "out").string();
+    std::vector<std::string> arguments = {"--will-cite", "-j", "4", kProgramPath, "text", "-o",
+                                          out,           "--report", "jsonl", "{}", ":::"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    const ProgramRun run = RunCommand("parallel", arguments);
+    ASSERT_NE(run.exitCode, 127) << "GNU parallel is not installed";
+    // parallel exits with the number of jobs that failed.
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+
+    std::map<std::string, json> records;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        const json record = json::parse(line);
+        records[record["path"]] = record;
+    }
+    ASSERT_EQ(records.size(), files.size()) << run.out;
+    for (const std::string &file : files) {
+        ASSERT_EQ(records.count(file), 1u) << file;
+        const json &record = records[file];
+        if (file == (decks / "notes.ppt").string()) {
+            EXPECT_EQ(record["status"], "failed");
+            EXPECT_EQ(record["failure"], "not-compound-file");
+            continue;
+        }
+        EXPECT_EQ(record["status"], "done") << file;
+        EXPECT_EQ(record["slides"], 42) << file;
+        const std::string output = out + "/" + std::filesystem::path(file).stem().string() + ".txt";
+        EXPECT_EQ(record["outputs"], json({output}));
+        EXPECT_TRUE(std::filesystem::exists(output));
+    }
+}
+
+}  // namespace
+}  // namespace ppt95::testing
