@@ -1,9 +1,13 @@
 #include "host/compound_file.h"
 #include "host/seek_target.h"
 
+#include <gsf/gsf-doc-meta-data.h>
+#include <gsf/gsf-msole-utils.h>
+#include <gsf/gsf-timestamp.h>
 #include <gsf/gsf.h>
 
 #include <algorithm>
+#include <mutex>
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
@@ -220,7 +224,19 @@ CompoundFile::OpenResult FromInput(GsfInput *input, std::shared_ptr<Shared> shar
 
 }  // namespace
 
+void PrepareCompoundFiles() {
+    static std::once_flag prepared;
+    std::call_once(prepared, [] {
+        // gsf_init's list, and the types it leaves to first use.
+        gsf_init();
+        g_type_ensure(gsf_timestamp_get_type());
+        g_type_ensure(gsf_doc_prop_get_type());
+        g_type_ensure(gsf_msole_sorting_key_get_type());
+    });
+}
+
 CompoundFile::OpenResult CompoundFile::OpenPath(const std::string &path) {
+    PrepareCompoundFiles();
     GError *error = nullptr;
     GsfInput *input = gsf_input_stdio_new(path.c_str(), &error);
     if (input == nullptr) return Fail(CompoundError::kCannotRead, ErrorMessage(error, "cannot open the file"));
@@ -228,6 +244,7 @@ CompoundFile::OpenResult CompoundFile::OpenPath(const std::string &path) {
 }
 
 CompoundFile::OpenResult CompoundFile::OpenBytes(std::vector<uint8_t> bytes) {
+    PrepareCompoundFiles();
     if (bytes.empty()) return Fail(CompoundError::kNotCompoundFile, "no bytes");
     auto shared = std::make_shared<Shared>();
     shared->bytes = std::move(bytes);

@@ -13,6 +13,11 @@
 
 namespace ppt95::host {
 
+// libgsf registers its object types on first use without a lock, so files
+// read in parallel would race to do it (and crash). Every entry that opens
+// compound files calls this first; the registration happens once a process.
+void PrepareCompoundFiles();
+
 enum class CompoundError {
     kNone,
     kCannotRead,        // the file could not be opened or read

@@ -1,5 +1,7 @@
 #include "host/model/load.h"
 
+#include "host/compound_file.h"
+
 #include <gsf/gsf.h>
 
 #include <algorithm>
@@ -321,6 +323,7 @@ LoadResult LoadInput(GsfInput *input, const LoadOptions &options) {
 }  // namespace
 
 LoadResult Load(const std::filesystem::path &file, const LoadOptions &options) {
+    host::PrepareCompoundFiles();
     std::error_code code;
     const std::filesystem::file_status status = std::filesystem::status(file, code);
     if (status.type() == std::filesystem::file_type::not_found) return Failed(Failure::Missing, "no such file");
@@ -334,6 +337,7 @@ LoadResult Load(const std::filesystem::path &file, const LoadOptions &options) {
 }
 
 LoadResult LoadBytes(const std::vector<uint8_t> &bytes, const LoadOptions &options) {
+    host::PrepareCompoundFiles();
     if (bytes.empty()) return Failed(Failure::NotCompoundFile, "not a compound file (no bytes)");
     InputPtr input(gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE));
     if (!input) return Failed(Failure::Unreadable, "the bytes cannot be read");

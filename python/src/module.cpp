@@ -4,17 +4,13 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
-#include <gsf/gsf-doc-meta-data.h>
-#include <gsf/gsf-msole-utils.h>
-#include <gsf/gsf-timestamp.h>
-#include <gsf/gsf-utils.h>
-
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "deck.h"
+#include "host/compound_file.h"
 #include "outputs.h"
 #include "values.h"
 
@@ -116,15 +112,6 @@ py::tuple Convert(const DocumentHandle &handle, const std::filesystem::path &fol
 }
 #endif
 
-// libgsf registers its object types on first use without a lock; threads
-// reading files at once would race to do it, so the import does it first.
-void RegisterLibraryTypes() {
-    gsf_init();
-    g_type_ensure(gsf_timestamp_get_type());
-    g_type_ensure(gsf_doc_prop_get_type());
-    g_type_ensure(gsf_msole_sorting_key_get_type());
-}
-
 void BindSource(py::module_ &module) {
     py::class_<Source>(module, "Source", "Where a presentation comes from: a path, or the bytes of a whole file.")
         .def_static("from_path", &SourceFromPath, py::arg("path"))
@@ -189,7 +176,7 @@ PYBIND11_MODULE(_ppt95, module) {
     namespace py = pybind11;
     using namespace ppt95::python;
     module.doc() = "The ppt95 extension: loading and identifying presentations. Use the ppt95 package instead.";
-    RegisterLibraryTypes();
+    ppt95::host::PrepareCompoundFiles();  // before threads read files at once
     BindSource(module);
     BindDocument(module);
     module.def(
