@@ -132,19 +132,7 @@ constexpr Box kContentArea{480, 1080, 5280, 3840};
 constexpr int32_t kLabelHeight = 200;
 constexpr int32_t kCellMargin = 90;
 
-std::vector<Rgb> Scheme() {
-    return {{255, 255, 255}, {0, 0, 0},     {128, 128, 128}, {0, 0, 128},
-            {255, 255, 204}, {0, 102, 204}, {204, 0, 0},     {0, 153, 0}};
-}
-
 // ---- Styles and objects ---------------------------------------------------------------
-
-StyleFields NoLineNoFill() {
-    StyleFields s;
-    s.lineNone = 1;
-    s.fillOff = 1;
-    return s;
-}
 
 StyleFields Pen(uint32_t colour, uint8_t width = kThinLine, uint8_t dash = kSolidLine) {
     StyleFields s;
@@ -334,7 +322,7 @@ PlaceholderStrings FooterStrings() {
 SlideSpec Master() {
     SlideSpec master;
     master.identifier = kDemoMasterId;
-    master.colours = Scheme();
+    master.colours = SampleScheme();
     master.frameStyle = Solid(kBackground);
     master.placeholders = FooterStrings();
     master.content = {
@@ -352,7 +340,7 @@ SlideSpec TitleMaster() {
     SlideSpec master;
     master.identifier = kDemoTitleMasterId;
     master.masterIdentifier = kDemoMasterId;
-    master.colours = Scheme();
+    master.colours = SampleScheme();
     master.frameStyle = Fill(kShadedFill, kCream, kBlue, kTwoColours | 0x102);
     master.content = {
         Shape(kRoundedBox, {360, 1320, 5400, 3000}, Fill(kSolidFill, kBackground), 2160),
@@ -364,7 +352,7 @@ SlideSpec Slide(uint32_t identifier, uint32_t masterIdentifier = kDemoMasterId) 
     SlideSpec slide;
     slide.identifier = identifier;
     slide.masterIdentifier = masterIdentifier;
-    slide.colours = Scheme();
+    slide.colours = SampleScheme();
     slide.frameStyle = Solid(kBackground);
     slide.placeholders = FooterStrings();
     return slide;

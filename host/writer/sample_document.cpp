@@ -34,18 +34,6 @@ constexpr int16_t kTimes = 0;
 constexpr int16_t kArial = 1;
 constexpr uint8_t kSymbolCharSet = 2;
 
-std::vector<Rgb> Scheme() {
-    return {{255, 255, 255}, {0, 0, 0}, {128, 128, 128}, {0, 0, 128},
-            {255, 255, 204}, {0, 102, 204}, {204, 0, 0}, {0, 153, 0}};
-}
-
-StyleFields NoLineNoFill() {
-    StyleFields s;
-    s.lineNone = 1;
-    s.fillOff = 1;
-    return s;
-}
-
 StyleFields Outlined(uint32_t lineColour, uint8_t width = 1) {
     StyleFields s;
     s.lineColour = lineColour;
@@ -121,7 +109,7 @@ PlaceholderStrings FooterStrings() {
 SlideSpec Master() {
     SlideSpec master;
     master.identifier = kSampleMasterId;
-    master.colours = Scheme();
+    master.colours = SampleScheme();
     master.frameStyle = Filled(kSolidFill, SchemeColour(0));
     master.placeholders = FooterStrings();
     master.content = {
@@ -140,7 +128,7 @@ SlideSpec TitleMaster() {
     SlideSpec master;
     master.identifier = kSampleTitleMasterId;
     master.masterIdentifier = kSampleMasterId;
-    master.colours = Scheme();
+    master.colours = SampleScheme();
     master.frameStyle = Filled(kShadedFill, SchemeColour(4), SchemeColour(0), 1);
     master.content = {
         ShapeItem{Object(kRoundedBox, {360, 1440, 5400, 2880}, 2160), Outlined(SchemeColour(3), 3), std::nullopt},
@@ -152,7 +140,7 @@ SlideSpec Slide(uint32_t identifier, uint32_t masterIdentifier) {
     SlideSpec slide;
     slide.identifier = identifier;
     slide.masterIdentifier = masterIdentifier;
-    slide.colours = Scheme();
+    slide.colours = SampleScheme();
     slide.frameStyle = Filled(kSolidFill, SchemeColour(0));
     slide.placeholders = FooterStrings();
     return slide;
@@ -220,6 +208,18 @@ EnvironmentSpec Environment() {
 }
 
 }  // namespace
+
+std::vector<Rgb> SampleScheme() {
+    return {{255, 255, 255}, {0, 0, 0}, {128, 128, 128}, {0, 0, 128},
+            {255, 255, 204}, {0, 102, 204}, {204, 0, 0}, {0, 153, 0}};
+}
+
+StyleFields NoLineNoFill() {
+    StyleFields s;
+    s.lineNone = 1;
+    s.fillOff = 1;
+    return s;
+}
 
 DocumentSpec SampleDocument() {
     DocumentSpec plan;

@@ -21,4 +21,9 @@ constexpr uint32_t ExplicitColour(uint8_t red, uint8_t green, uint8_t blue) {
 
 DocumentSpec SampleDocument();
 
+// The eight-colour scheme of the sample's slides and masters, shared by the demo deck.
+std::vector<Rgb> SampleScheme();
+// A style that draws neither line nor fill: the frame of a text or a picture.
+StyleFields NoLineNoFill();
+
 }  // namespace ppt95::writer
