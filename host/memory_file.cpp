@@ -13,7 +13,8 @@ constexpr int32_t kHostOk = 0;
 constexpr int32_t kHostFailed = -1;
 }  // namespace
 
-MemoryFile::MemoryFile(Bytes bytes, std::shared_ptr<const StreamSet> streams, std::shared_ptr<HostCallCounts> counts)
+MemoryFile::MemoryFile(std::shared_ptr<const Bytes> bytes, std::shared_ptr<const StreamSet> streams,
+                       std::shared_ptr<HostCallCounts> counts)
     : bytes_(std::move(bytes)),
       streams_(std::move(streams)),
       counts_(std::move(counts)),
@@ -31,14 +32,16 @@ MemoryFile::~MemoryFile() = default;
 
 std::unique_ptr<MemoryFile> MemoryFile::Stream(Bytes bytes) {
     auto file = std::unique_ptr<MemoryFile>(
-        new MemoryFile(std::move(bytes), std::make_shared<StreamSet>(), std::make_shared<HostCallCounts>()));
+        new MemoryFile(std::make_shared<const Bytes>(std::move(bytes)), std::make_shared<StreamSet>(),
+                       std::make_shared<HostCallCounts>()));
     file->queryAnswer_ = 1;
     return file;
 }
 
 std::unique_ptr<MemoryFile> MemoryFile::Container(StreamSet streams) {
     auto file = std::unique_ptr<MemoryFile>(new MemoryFile(
-        Bytes{}, std::make_shared<StreamSet>(std::move(streams)), std::make_shared<HostCallCounts>()));
+        std::make_shared<const Bytes>(), std::make_shared<StreamSet>(std::move(streams)),
+        std::make_shared<HostCallCounts>()));
     file->queryAnswer_ = 0;
     return file;
 }
@@ -71,9 +74,9 @@ int32_t MemoryFile::Read(HostFile *file, void *buffer, uint32_t max, uint32_t *c
     ++self->counts_->reads;
     *count = 0;
     if (self->failReads_) return kHostFailed;
-    const size_t available = self->position_ < self->bytes_.size() ? self->bytes_.size() - self->position_ : 0;
+    const size_t available = self->position_ < self->bytes_->size() ? self->bytes_->size() - self->position_ : 0;
     const size_t delivered = std::min<size_t>({available, max, *self->maxReadSize_});
-    if (delivered != 0) std::memcpy(buffer, self->bytes_.data() + self->position_, delivered);
+    if (delivered != 0) std::memcpy(buffer, self->bytes_->data() + self->position_, delivered);
     self->position_ += static_cast<uint32_t>(delivered);
     *count = static_cast<uint32_t>(delivered);
     return kHostOk;
@@ -83,7 +86,7 @@ int32_t MemoryFile::Seek(HostFile *file, uint32_t mode, uint32_t offset) {
     MemoryFile *self = Self(file);
     ++self->counts_->seeks;
     if (self->failSeeks_) return kHostFailed;
-    const std::optional<uint32_t> target = SeekTarget(mode, offset, self->position_, self->bytes_.size());
+    const std::optional<uint32_t> target = SeekTarget(mode, offset, self->position_, self->bytes_->size());
     if (!target) return kHostFailed;
     self->position_ = *target;
     return kHostOk;
@@ -110,7 +113,9 @@ int32_t MemoryFile::Open(HostFile **created, uint32_t /*code*/, const StreamSpec
     parent->counts_->openedNames.push_back(name);
     auto found = parent->streams_->find(name);
     if (parent->failOpens_ || found == parent->streams_->end()) return kHostFailed;
-    auto *child = new MemoryFile(found->second, parent->streams_, parent->counts_);
+    // The child shares the container's bytes (they never change) instead of copying them.
+    auto *child = new MemoryFile(std::shared_ptr<const Bytes>(parent->streams_, &found->second), parent->streams_,
+                                 parent->counts_);
     child->maxReadSize_ = parent->maxReadSize_;
     child->child_ = true;
     child->failReads_ = parent->failReads_;

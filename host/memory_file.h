@@ -53,7 +53,8 @@ public:
     uint32_t position() const noexcept { return position_; }
 
 private:
-    MemoryFile(Bytes bytes, std::shared_ptr<const StreamSet> streams, std::shared_ptr<HostCallCounts> counts);
+    MemoryFile(std::shared_ptr<const Bytes> bytes, std::shared_ptr<const StreamSet> streams,
+               std::shared_ptr<HostCallCounts> counts);
     static MemoryFile *Self(HostFile *file) noexcept;
     static int32_t Close(HostFile *file);
     static int32_t Read(HostFile *file, void *buffer, uint32_t max, uint32_t *count);
@@ -63,7 +64,7 @@ private:
     static int32_t Open(HostFile **created, uint32_t code, const StreamSpec *request, uint32_t flags);
 
     HostFile file_;  // first member: the filter's HostFile pointer is this object
-    Bytes bytes_;
+    std::shared_ptr<const Bytes> bytes_;  // an opened stream shares its container's bytes
     std::shared_ptr<const StreamSet> streams_;
     std::shared_ptr<HostCallCounts> counts_;
     std::shared_ptr<uint32_t> maxReadSize_;
