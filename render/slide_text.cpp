@@ -12,8 +12,6 @@ bool Blank(const std::string &text) {
 
 }  // namespace
 
-std::string SlideTitle(const model::Slide &slide) { return slide.title(); }
-
 std::string OutlineTitle(const model::Slide &slide) {
     const std::string title = slide.title();
     return title.empty() ? "Slide " + std::to_string(slide.number) : title;

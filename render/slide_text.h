@@ -17,7 +17,6 @@ struct FrameText {
     std::vector<std::string> paragraphs;
 };
 
-std::string SlideTitle(const model::Slide &slide);                 // one line; may be empty
 std::string OutlineTitle(const model::Slide &slide);               // the title, else "Slide N"
 std::vector<FrameText> SlideTextFrames(const model::Slide &slide); // every frame with text, in drawing order
 std::string PropertyText(const model::Document &document, const std::string &name);  // a standard property as text
