@@ -10,6 +10,7 @@
 
 #include "host/compound_file.h"
 #include "host/memory_file.h"
+#include "host/recording_host.h"
 #include "host/writer/presentation.h"
 #include "host/writer/sample_document.h"
 #include "tests/support/byte_orders.h"

@@ -4,7 +4,9 @@
 // PowerPoint 95. One Loader per file; loaders share nothing, so files load in parallel.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,12 +25,21 @@ enum class Failure {
     OlderPowerPoint,      // before PowerPoint 95
     Encrypted,
     CannotOpen,           // the filter could not open the document
+    ReadFailed,           // reading stopped part way (memory ran out, or the memory limit was reached)
 };
+
+// What one document's model may hold of text, points and slide items unless
+// told otherwise: far more than any real deck, far less than a hostile file
+// repeating its master on every slide could ask for.
+inline constexpr size_t kDefaultMemoryLimit = size_t{1} << 30;
+// The environment variable that lowers or raises it for every load (a size in bytes).
+inline constexpr const char *kMemoryLimitVariable = "PPT95_MEMORY_LIMIT";
 
 struct LoadOptions {
     std::vector<int> slides;    // 1-based slide numbers in the order wanted; empty: every slide
     bool pictureData = true;    // read the pictures' bytes
     std::string storage;        // the storage that holds "PowerPoint Document" ("" the root; see identify.h)
+    std::optional<size_t> memoryLimit;  // bytes; empty: kMemoryLimitVariable, else kDefaultMemoryLimit
 };
 
 struct LoadResult {

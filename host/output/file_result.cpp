@@ -41,6 +41,7 @@ constexpr std::array kFailureTexts{
                 "presentations"},
     FailureText{model::Failure::Encrypted, "encrypted", "an encrypted presentation, which cannot be read"},
     FailureText{model::Failure::CannotOpen, "cannot-open", "the presentation cannot be opened"},
+    FailureText{model::Failure::ReadFailed, "read-failed", "the presentation could not be read to its end"},
 };
 
 struct KindFailure {
