@@ -20,8 +20,9 @@ namespace ppt95::host {
 // Thrown by a routine that would hold more than the host allows it.
 class LimitExceeded : public std::bad_alloc {
 public:
-    LimitExceeded(const char *what, size_t limit) noexcept {
-        std::snprintf(message_, sizeof(message_), "%s (%zu bytes)", what, limit);
+    // "`lead` 65536 bytes"
+    LimitExceeded(const char *lead, size_t limit) noexcept {
+        std::snprintf(message_, sizeof(message_), "%s %zu bytes", lead, limit);
     }
     const char *what() const noexcept override { return message_; }
 

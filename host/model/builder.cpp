@@ -295,7 +295,9 @@ struct DocumentBuilder::State {
 
     // Counts `bytes` more that the builder keeps; past the limit the routine fails.
     void Hold(size_t bytes) {
-        if (bytes > memoryLimit - held) throw host::LimitExceeded("the presentation needs more than the memory limit", memoryLimit);
+        if (bytes > memoryLimit - held) {
+            throw host::LimitExceeded("the presentation needs more memory than the limit of", memoryLimit);
+        }
         held += bytes;
     }
 
@@ -1191,6 +1193,8 @@ bool DocumentBuilder::sectionStarted() const noexcept { return state_->started; 
 bool DocumentBuilder::failed() const noexcept { return state_->failure.failed(); }
 
 std::string DocumentBuilder::failureReason() const { return host::DescribeFailure(state_->failure); }
+
+bool DocumentBuilder::failedInProperties() const noexcept { return failed() && state_->InProperty(); }
 
 std::optional<Slide> DocumentBuilder::TakeSlide() {
     State &s = *state_;

@@ -38,6 +38,7 @@ public:
     // call does nothing and the break routine answers "stop".
     bool failed() const noexcept override;
     std::string failureReason() const;  // "ran out of memory"
+    bool failedInProperties() const noexcept;  // the failure came while the document properties were read
 
     // The slide of the section just read (empty when it was dropped).
     std::optional<Slide> TakeSlide();

@@ -319,8 +319,9 @@ LoadResult LoadInfile(GsfInfile *root, const LoadOptions &options) {
     }
     session.Close();
     if (builder.failed()) {
-        const std::string where = pass.failedSlide() > 0 ? " while reading slide " + std::to_string(pass.failedSlide())
-                                                         : " while opening the presentation";
+        const std::string where = builder.failedInProperties() ? " while reading the document properties"
+                                  : pass.failedSlide() > 0     ? " while reading slide " + std::to_string(pass.failedSlide())
+                                                               : " while opening the presentation";
         return Failed(Failure::ReadFailed, builder.failureReason() + where);
     }
 
