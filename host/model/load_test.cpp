@@ -242,6 +242,9 @@ TEST_F(BadFiles, EachFailureHasItsKindAndAReason) {
     const std::vector<uint8_t> compoundWithout = writer::CompoundFileBytes(noPresentation);
     writer::StreamSet notADocument;
     notADocument[writer::kDocumentStreamName] = {0xAA, 0xBB, 0xCC};
+    // The root container's header (type 3, little-endian) over bytes that hold nothing of a document.
+    writer::StreamSet cutDocument;
+    cutDocument[writer::kDocumentStreamName] = {3, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0xAA, 0xBB};
     struct Case {
         std::filesystem::path path;
         Failure failure;
@@ -249,11 +252,13 @@ TEST_F(BadFiles, EachFailureHasItsKindAndAReason) {
     };
     const Case cases[] = {
         {folder_ / "missing.ppt", Failure::Missing, "no such file"},
-        {Write("empty.ppt", {}), Failure::NotCompoundFile, "not a compound file"},
+        {Write("empty.ppt", {}), Failure::NotCompoundFile, "not a PowerPoint presentation: an empty file"},
         {Write("notes.txt", std::vector<uint8_t>(text.begin(), text.end())), Failure::NotCompoundFile,
-         "not a compound file"},
-        {Write("other.doc", compoundWithout), Failure::NoPresentationStream, "\"PowerPoint Document\""},
-        {Write("garbage.ppt", writer::CompoundFileBytes(notADocument)), Failure::CannotOpen, "cannot be read"},
+         "not a PowerPoint presentation: a text file"},
+        {Write("other.doc", compoundWithout), Failure::NoPresentationStream, "a Word document"},
+        {Write("garbage.ppt", writer::CompoundFileBytes(notADocument)), Failure::NoPresentationStream,
+         "of no known PowerPoint version"},
+        {Write("cut.ppt", writer::CompoundFileBytes(cutDocument)), Failure::CannotOpen, "cannot be read"},
         {folder_, Failure::Unreadable, "folder"},
     };
     for (const Case &c : cases) {

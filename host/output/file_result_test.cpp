@@ -19,7 +19,7 @@ TEST(FileResult, WarningsMakeItDoneWithWarningsAndAFailureStaysOne) {
     result.Fail(kCannotWriteFailure, "cannot write out/a.txt: No space left on device");
     result.Grade();
     EXPECT_EQ(result.status, Status::Failed);
-    EXPECT_EQ(result.failure, "cannot-write");
+    EXPECT_STREQ(FailureName(result.failure), "cannot-write");
 }
 
 TEST(FileResult, EveryKindOfWarningCounts) {
@@ -93,7 +93,7 @@ TEST(ReportLine, TheRecordOfADoneFile) {
 TEST(ReportLine, AFailedFileCarriesItsFailureAndReason) {
     FileResult result;
     result.path = "b.ppt";
-    result.Fail(FailureName(model::Failure::LaterPowerPoint), FailureMessage(model::Failure::LaterPowerPoint));
+    result.Fail(Failure::LaterPowerPoint, FailureMessage(Failure::LaterPowerPoint));
     const nlohmann::json json = nlohmann::json::parse(ReportLine(result));
     EXPECT_EQ(json["status"], "failed");
     EXPECT_EQ(json["failure"], "later-powerpoint");
@@ -128,7 +128,7 @@ TEST(Failures, EveryKindThatIsNotReadMapsToAFailureWithItsOwnNameAndMessage) {
 TEST(ReadPresentation, AMissingFileFailsWithoutLoading) {
     const ReadFile read = ReadPresentation("/nonexistent/deck.ppt", {}, false);
     EXPECT_TRUE(read.result.failed());
-    EXPECT_EQ(read.result.failure, "missing");
+    EXPECT_STREQ(FailureName(read.result.failure), "missing");
     EXPECT_EQ(read.result.path, "/nonexistent/deck.ppt");
     ASSERT_TRUE(read.result.identification.has_value());
     EXPECT_EQ(read.result.identification->kind, identify::Kind::Missing);
