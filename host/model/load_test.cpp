@@ -12,6 +12,7 @@
 #include "host/model/load.h"
 #include "host/writer/byte_order.h"
 #include "host/writer/compound_writer.h"
+#include "host/writer/odd_files.h"
 #include "host/writer/sample_document.h"
 #include "tests/support/real_presentation.h"
 
@@ -275,6 +276,31 @@ TEST_F(BadFiles, AStorageThatIsNotThereIsNamed) {
     const LoadResult result = Load(kRealPresentation, options);
     EXPECT_EQ(result.failure, Failure::NoPresentationStream);
     EXPECT_THAT(result.reason, HasSubstr("PP97_DUALSTORAGE"));
+}
+
+// The loader reads the file the opener opened, not the path again: a file
+// removed after opening still loads, as often as asked, slides and all.
+TEST_F(BadFiles, AnOpenedFileLoadsFromWhatWasOpenedAsOftenAsAsked) {
+    const std::filesystem::path path = Write("dual.ppt", writer::DualStorageFileWith95InStorage());
+    const host::OpenedFile opened = host::Open(path);
+    ASSERT_TRUE(opened.readable()) << opened.reason;
+    std::filesystem::remove(path);
+    const LoadResult whole = Load(opened);
+    ASSERT_EQ(whole.failure, Failure::None) << whole.reason;
+    EXPECT_EQ(whole.document.slides.size(), static_cast<size_t>(writer::kOddFileSlideCount));
+    LoadOptions options;
+    options.slides = {2};
+    const LoadResult second = Load(opened, options);
+    ASSERT_EQ(second.failure, Failure::None) << second.reason;
+    ASSERT_EQ(second.document.slides.size(), 1u);
+    EXPECT_EQ(second.document.slides[0].text(), whole.document.slides[1].text());
+}
+
+TEST_F(BadFiles, AFileThatIsNotReadFailsAsTheOpenerSaid) {
+    const host::OpenedFile opened = host::Open(Write("word.doc", writer::WordCompoundFile()));
+    const LoadResult result = Load(opened);
+    EXPECT_EQ(result.failure, opened.failure);
+    EXPECT_EQ(result.reason, opened.reason);
 }
 
 TEST(LoadBytes, ReadsAPresentationInMemoryLikeAFile) {

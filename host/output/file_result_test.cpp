@@ -58,6 +58,45 @@ TEST(WarningLines, NameTheDamagedSlidesAndCountTheRest) {
     EXPECT_EQ(lines[4], "slide 50 was asked for, but the presentation does not have it");
 }
 
+// The front ends format the warnings from their kind, count and slide; the
+// line is the same whichever way it is asked for.
+TEST(Warnings, EachCarriesItsKindCountAndSlideBesideItsLine) {
+    FileResult result;
+    result.warnings.damagedSlides = {4};
+    result.warnings.unreadablePictures = 2;
+    result.warnings.unconvertedCharacters = 3;
+    result.absentSlides = {50, 51};
+    result.picturesNotDrawn = 1;
+    struct Expected {
+        WarningKind kind;
+        const char *name;
+        int count;
+        int slide;
+    };
+    const Expected expected[] = {
+        {WarningKind::DamagedSlide, "damaged-slide", 1, 4},
+        {WarningKind::UnreadablePictures, "unreadable-pictures", 2, 0},
+        {WarningKind::UnconvertedCharacters, "unconverted-characters", 3, 0},
+        {WarningKind::AbsentSlides, "absent-slides", 2, 0},
+        {WarningKind::PicturesNotDrawn, "pictures-not-drawn", 1, 0},
+    };
+    const std::vector<Warning> warnings = WarningsOf(result);
+    const std::vector<std::string> lines = WarningLines(result);
+    ASSERT_EQ(warnings.size(), std::size(expected));
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (size_t index = 0; index < warnings.size(); ++index) {
+        EXPECT_EQ(warnings[index].kind, expected[index].kind) << index;
+        EXPECT_STREQ(NameOf(warnings[index].kind), expected[index].name) << index;
+        EXPECT_EQ(warnings[index].count, expected[index].count) << index;
+        EXPECT_EQ(warnings[index].slide, expected[index].slide) << index;
+        EXPECT_EQ(warnings[index].text, lines[index]) << index;
+    }
+    // The reading's own warnings alone are the first of them.
+    const std::vector<Warning> reading = WarningsOf(result.warnings);
+    ASSERT_EQ(reading.size(), 3u);
+    EXPECT_EQ(reading.back().text, lines[2]);
+}
+
 TEST(ReportLine, TheRecordOfADoneFile) {
     FileResult result;
     result.path = "decks/a.ppt";
