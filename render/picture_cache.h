@@ -1,8 +1,7 @@
 // Pictures of a document made drawable once, then placed as often as slides
-// show them. A WMF file is played through libwmf straight onto the page each
-// time it is shown; the bitmaps inside it, and stand-alone bitmaps, are
-// decoded with gdk-pixbuf once per document into cairo images that carry an
-// identity, so that a PDF holds each of them once however many pages show it.
+// show them: metafiles are played at each use (render/metafile_player.h),
+// bitmaps decoded once per document (render/bitmap_decoding.h) and let go
+// after the last slide that shows them.
 #pragma once
 
 #include <cairo.h>
@@ -68,9 +67,5 @@ private:
     std::vector<std::unique_ptr<Entry>> owned_;
     std::map<int, Entry *> entries_;
 };
-
-// A device-independent bitmap as a WMF carries it (header, colours, pixels)
-// made into a cairo image through gdk-pixbuf's BMP loader; exposed for the tests.
-cairo_surface_t *DecodeDib(const uint8_t *dib, size_t length);
 
 }  // namespace ppt95::render
