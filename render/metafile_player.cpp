@@ -133,25 +133,41 @@ void RopDraw(wmfAPI *api, wmfROP_Draw_t *rop) {
     cairo_new_path(cr);
 }
 
+// Stands for a bitmap that cannot be drawn, so that libwmf still places it
+// and the placeholder shows where it would be.
+char placeholderMark;
+
 void BmpRead(wmfAPI *api, wmfBMP_Read_t *read) {
     read->bmp.data = nullptr;
     if (!read->buffer || read->length <= 0) return;
     cairo_surface_t *surface = Device(api).metafile->NextBitmap(read->buffer, read->length);
-    if (!surface) return;
+    if (!surface) {
+        read->bmp.data = &placeholderMark;
+        read->bmp.width = read->width > 0 ? read->width : 1;
+        read->bmp.height = read->height > 0 ? read->height : 1;
+        return;
+    }
     read->bmp.data = surface;
     read->bmp.width = static_cast<U16>(cairo_image_surface_get_width(surface));
     read->bmp.height = static_cast<U16>(cairo_image_surface_get_height(surface));
 }
 
 void BmpFree(wmfAPI *, wmfBMP *bmp) {
-    if (bmp->data) cairo_surface_destroy(static_cast<cairo_surface_t *>(bmp->data));
+    if (bmp->data && bmp->data != &placeholderMark) cairo_surface_destroy(static_cast<cairo_surface_t *>(bmp->data));
     bmp->data = nullptr;
 }
 
 void BmpDraw(wmfAPI *api, wmfBMP_Draw_t *draw) {
-    auto *image = static_cast<cairo_surface_t *>(draw->bmp.data);
-    if (!image || draw->crop.w == 0 || draw->crop.h == 0) return;
+    if (!draw->bmp.data || draw->crop.w == 0 || draw->crop.h == 0) return;
     cairo_t *cr = Cairo(api);
+    if (draw->bmp.data == &placeholderMark) {
+        cairo_save(cr);
+        cairo_translate(cr, draw->pt.x, draw->pt.y);
+        PaintPlaceholder(cr, draw->crop.w * draw->pixel_width, draw->crop.h * draw->pixel_height);
+        cairo_restore(cr);
+        return;
+    }
+    auto *image = static_cast<cairo_surface_t *>(draw->bmp.data);
     const int height = cairo_image_surface_get_height(image);
     // The crop counts rows from the bottom, as the bitmap stores them.
     const double top = double(height) - draw->crop.y - draw->crop.h;
@@ -242,7 +258,7 @@ void InstallDevice(wmfAPI *api) {
 
 // ---- the metafile ----
 
-Metafile::Metafile(const std::vector<uint8_t> &data) {
+Metafile::Metafile(const std::vector<uint8_t> &data, PixelBudget &budget) : budget_(budget) {
     if (data.empty()) return;
     wmfAPI_Options options{};
     options.function = InstallDevice;
@@ -256,6 +272,15 @@ Metafile::Metafile(const std::vector<uint8_t> &data) {
     next_ = 0;
     if (wmf_scan(api_, 0, &box_) != wmf_E_None) return;
     ready_ = width() > 0 && height() > 0;
+    // libwmf reads the bitmaps only when it plays: one pass on a scratch
+    // pixel decodes them now, so that one that cannot be drawn is known
+    // before the first page shows the picture.
+    if (!ready_) return;
+    cairo_surface_t *scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t *cr = cairo_create(scratch);
+    if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) Play(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
 }
 
 Metafile::~Metafile() {
@@ -299,16 +324,16 @@ cairo_surface_t *Metafile::NextBitmap(const unsigned char *dib, long length) {
     const size_t at = next_++;
     if (at < bitmaps_.size() && bitmaps_[at].length == length)
         return bitmaps_[at].surface ? cairo_surface_reference(bitmaps_[at].surface) : nullptr;
-    cairo_surface_t *surface = DecodeDib(dib, size_t(length));
-    if (surface) Identify(surface);
+    Decoded decoded = DecodeDib(dib, size_t(length), budget_);
+    if (!decoded.surface && failure_.empty()) failure_ = "its bitmap cannot be drawn: " + decoded.failure;
     if (at < bitmaps_.size()) {
         if (bitmaps_[at].surface) cairo_surface_destroy(bitmaps_[at].surface);
-        bitmaps_[at] = {length, surface};
+        bitmaps_[at] = {length, decoded.surface};
     } else {
         bitmaps_.resize(at);
-        bitmaps_.push_back({length, surface});
+        bitmaps_.push_back({length, decoded.surface});
     }
-    return surface ? cairo_surface_reference(surface) : nullptr;
+    return decoded.surface ? cairo_surface_reference(decoded.surface) : nullptr;
 }
 
 }  // namespace ppt95::render

@@ -7,7 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "render/bitmap_decoding.h"
 
 namespace ppt95::render {
 
@@ -15,7 +18,8 @@ namespace ppt95::render {
 // its bitmaps at every pass, in the same order; they are decoded at the first.
 class Metafile {
 public:
-    explicit Metafile(const std::vector<uint8_t> &data);
+    // Its bitmaps take their pixels from `budget`, which outlives it.
+    Metafile(const std::vector<uint8_t> &data, PixelBudget &budget);
     ~Metafile();
     Metafile(const Metafile &) = delete;
     Metafile &operator=(const Metafile &) = delete;
@@ -24,8 +28,11 @@ public:
     double width() const { return box_.BR.x - box_.TL.x; }
     double height() const { return box_.BR.y - box_.TL.y; }
     void Play(cairo_t *cr);
-    // The next bitmap of this pass: a new reference the caller releases.
+    // The next bitmap of this pass: a new reference the caller releases, or
+    // null when it cannot be drawn (failure() says why).
     cairo_surface_t *NextBitmap(const unsigned char *dib, long length);
+    // Why a bitmap of the metafile could not be drawn; empty when all could.
+    const std::string &failure() const { return failure_; }
     // Back to the clip the picture was placed with, ready for the metafile's own.
     void ResetClip();
 
@@ -40,6 +47,8 @@ private:
     cairo_t *cr_ = nullptr;
     std::vector<Bitmap> bitmaps_;
     size_t next_ = 0;
+    PixelBudget &budget_;
+    std::string failure_;
 };
 
 }  // namespace ppt95::render

@@ -1,6 +1,7 @@
 #include "render/picture_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ bool Bitmapped(model::PictureKind kind) {
 }  // namespace
 
 void PaintDrawable(cairo_t *cr, const Drawable &drawable) {
+    if (drawable.placeholder) return PaintPlaceholder(cr, drawable.width, drawable.height);
     if (drawable.metafile) return drawable.metafile->Play(cr);
     if (!drawable.image) return;
     cairo_save(cr);
@@ -31,8 +33,19 @@ void PaintDrawable(cairo_t *cr, const Drawable &drawable) {
     cairo_restore(cr);
 }
 
+PixelSize NeededSize(cairo_t *cr, double width, double height) {
+    if (IsVectorTarget(cr)) return {};
+    double ax = width, ay = 0, bx = 0, by = height;
+    cairo_user_to_device_distance(cr, &ax, &ay);
+    cairo_user_to_device_distance(cr, &bx, &by);
+    // Whatever the page says, no more than a picture may have on a side.
+    auto side = [](double x, double y) { return int(std::clamp(std::ceil(std::hypot(x, y)), 1.0, double(kMaxPicturePixels))); };
+    return {side(ax, ay), side(bx, by)};
+}
+
 PictureCache::Entry::~Entry() {
     if (drawable.image) cairo_surface_destroy(drawable.image);
+    if (budget) budget->Return(pixels);
 }
 
 namespace {
@@ -45,7 +58,7 @@ void NoteShape(const model::Shape &shape, size_t position, std::map<int, size_t>
 
 }  // namespace
 
-PictureCache::PictureCache(const model::Document &document) : document_(document) {
+PictureCache::PictureCache(const model::Document &document) : document_(document), budget_(kMaxDocumentPixels) {
     for (size_t position = 0; position < document.slides.size(); ++position) {
         const model::Slide &slide = document.slides[position];
         NoteBrush(slide.background, position, lastUses_);
@@ -96,31 +109,62 @@ PictureCache::Entry *PictureCache::SameBytesDecoded(int index) const {
     return nullptr;
 }
 
-PictureCache::Entry *PictureCache::Decode(int index) {
+namespace {
+
+Drawable Placeholder() { return Drawable{nullptr, nullptr, 1, 1, true}; }
+
+}  // namespace
+
+void PictureCache::DecodeBitmap(Entry &entry, const model::Picture &picture, PixelSize need) {
+    if (entry.drawable.image) cairo_surface_destroy(entry.drawable.image);
+    budget_.Return(entry.pixels);
+    entry.pixels = 0;
+    Decoded decoded = DecodePicture(picture, budget_, need);
+    if (decoded.surface) {
+        entry.drawable = {decoded.surface, nullptr, double(cairo_image_surface_get_width(decoded.surface)),
+                          double(cairo_image_surface_get_height(decoded.surface))};
+        entry.scaled = decoded.scaled;
+        entry.stored = decoded.stored;
+        entry.pixels = decoded.pixels;
+        entry.budget = &budget_;
+        entry.failure.clear();
+        entry.reason.clear();
+    } else {
+        entry.drawable = Placeholder();
+        entry.failure = "picture that cannot be decoded";
+        entry.reason = decoded.failure;
+    }
+}
+
+PictureCache::Entry *PictureCache::Decode(int index, PixelSize need) {
     auto entry = std::make_unique<Entry>();
     if (index < 0 || size_t(index) >= document_.pictures.size()) {
         entry->failure = "picture reference outside the document";
+        entry->reason = "the document has no such picture";
     } else if (document_.pictures[size_t(index)].data.empty()) {
         entry->failure = "picture without data";
+        entry->reason = "the document holds no data for it";
+        entry->drawable = Placeholder();
     } else if (Entry *same = SameBytesDecoded(index)) {
         return same;
     } else {
         const model::Picture &picture = document_.pictures[size_t(index)];
         if (picture.kind == model::PictureKind::Wmf) {
-            auto metafile = std::make_unique<Metafile>(picture.data);
+            auto metafile = std::make_unique<Metafile>(picture.data, budget_);
             if (metafile->ready()) {
                 entry->drawable = {nullptr, metafile.get(), metafile->width(), metafile->height()};
                 entry->metafile = std::move(metafile);
             } else {
                 entry->failure = "WMF picture that cannot be played";
+                entry->reason = "it is a metafile that cannot be played";
+                entry->drawable = Placeholder();
             }
         } else if (Bitmapped(picture.kind)) {
-            if (cairo_surface_t *image = DecodePicture(picture))
-                entry->drawable = {image, nullptr, double(cairo_image_surface_get_width(image)),
-                                   double(cairo_image_surface_get_height(image))};
-            else entry->failure = "picture that cannot be decoded";
+            DecodeBitmap(*entry, picture, need);
         } else {
             entry->failure = "picture of an unsupported kind";
+            entry->reason = std::string("pictures of its kind (") + model::NameOf(picture.kind) + ") are not drawn";
+            entry->drawable = Placeholder();
         }
     }
     entry->lastUse = LastUse(index);
@@ -129,16 +173,33 @@ PictureCache::Entry *PictureCache::Decode(int index) {
 }
 
 size_t PictureCache::drawables() const {
-    return size_t(std::count_if(owned_.begin(), owned_.end(), [](const auto &entry) { return bool(entry->drawable); }));
+    return size_t(std::count_if(owned_.begin(), owned_.end(),
+                                [](const auto &entry) { return bool(entry->drawable) && !entry->drawable.placeholder; }));
 }
 
-Drawable PictureCache::Get(int index, DrawStats &stats) {
+namespace {
+
+// A bitmap decoded smaller than stored is decoded again for a use that needs more.
+bool NeedsMore(const Drawable &drawable, PixelSize stored, PixelSize need) {
+    if (!need.any()) return true;
+    return (need.width > drawable.width && drawable.width < stored.width) ||
+           (need.height > drawable.height && drawable.height < stored.height);
+}
+
+}  // namespace
+
+Drawable PictureCache::Get(int index, DrawStats &stats, PixelSize need) {
     auto found = entries_.find(index);
-    if (found == entries_.end()) found = entries_.emplace(index, Decode(index)).first;
-    const Entry &entry = *found->second;
-    if (!entry.drawable) {
+    if (found == entries_.end()) found = entries_.emplace(index, Decode(index, need)).first;
+    Entry &entry = *found->second;
+    if (entry.scaled && entry.drawable.image && NeedsMore(entry.drawable, entry.stored, need))
+        DecodeBitmap(entry, document_.pictures[size_t(index)], need);
+    const std::string &reason = entry.reason.empty() && entry.metafile ? entry.metafile->failure() : entry.reason;
+    if (!reason.empty()) {
         ++stats.picturesFailed;
-        stats.Skip(entry.failure);
+        stats.Skip(entry.failure.empty() ? "picture whose bitmap cannot be drawn" : entry.failure);
+        stats.Warn("picture " + std::to_string(index + 1) + " on slide " + std::to_string(stats.slide) +
+                   " could not be drawn: " + reason);
     }
     return entry.drawable;
 }

@@ -101,6 +101,7 @@ Json WarningsJson(const FileResult &result) {
     if (!result.absentSlides.empty()) warnings["absentSlides"] = result.absentSlides;
     if (!result.notDrawn.empty()) warnings["notDrawn"] = result.notDrawn;
     if (result.picturesNotDrawn != 0) warnings["picturesNotDrawn"] = result.picturesNotDrawn;
+    if (!result.drawing.empty()) warnings["drawing"] = result.drawing;
     return warnings;
 }
 
@@ -136,7 +137,7 @@ model::Failure FailureOf(identify::Kind kind) {
 }
 
 bool FileResult::hasWarnings() const {
-    return warnings.any() || !absentSlides.empty() || !notDrawn.empty() || picturesNotDrawn != 0;
+    return warnings.any() || !absentSlides.empty() || !notDrawn.empty() || picturesNotDrawn != 0 || !drawing.empty();
 }
 
 void FileResult::Fail(std::string failureName, std::string why) {
@@ -168,9 +169,11 @@ std::vector<std::string> WarningLines(const FileResult &result) {
         lines.push_back((one ? "slide " : "slides ") + NumberList(result.absentSlides) + (one ? " was" : " were") +
                         " asked for, but the presentation does not have " + (one ? "it" : "them"));
     }
-    if (result.picturesNotDrawn != 0) {
+    // The renderer's own sentences name each picture; the count stands alone only without them.
+    if (result.picturesNotDrawn != 0 && result.drawing.empty()) {
         lines.push_back(Plural(result.picturesNotDrawn, "picture", "pictures") + " could not be drawn");
     }
+    lines.insert(lines.end(), result.drawing.begin(), result.drawing.end());
     return lines;
 }
 
