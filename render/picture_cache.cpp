@@ -58,7 +58,8 @@ void NoteShape(const model::Shape &shape, size_t position, std::map<int, size_t>
 
 }  // namespace
 
-PictureCache::PictureCache(const model::Document &document) : document_(document), budget_(kMaxDocumentPixels) {
+PictureCache::PictureCache(const model::Document &document, uint64_t documentPixels)
+    : document_(document), budget_(documentPixels) {
     for (size_t position = 0; position < document.slides.size(); ++position) {
         const model::Slide &slide = document.slides[position];
         NoteBrush(slide.background, position, lastUses_);

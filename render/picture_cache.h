@@ -41,7 +41,8 @@ PixelSize NeededSize(cairo_t *cr, double width, double height);
 
 class PictureCache {
 public:
-    explicit PictureCache(const model::Document &document);
+    // Its pictures take no more than `documentPixels` together, as drawn.
+    explicit PictureCache(const model::Document &document, uint64_t documentPixels = kMaxDocumentPixels);
     ~PictureCache();
     PictureCache(const PictureCache &) = delete;
     PictureCache &operator=(const PictureCache &) = delete;

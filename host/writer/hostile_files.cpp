@@ -1,4 +1,4 @@
-#include "host/writer/hostile_pictures.h"
+#include "host/writer/hostile_files.h"
 
 #include <algorithm>
 #include <string_view>
@@ -103,6 +103,16 @@ Bytes MetafileWithBareBitmap(int32_t width, int32_t height, uint32_t headerSize)
 DocumentSpec SampleDocumentShowing(const Bytes &picture) {
     DocumentSpec plan = SampleDocument();
     plan.environment.pictures.at(size_t(kShownPicture - 1))->data = picture;
+    return plan;
+}
+
+DocumentSpec SampleDocumentWithFrame(const Box &frame, std::optional<int32_t> shapeTop) {
+    DocumentSpec plan = SampleDocument();
+    plan.slides.at(0).frame.box = frame;
+    if (shapeTop) {
+        for (ContentItem &item : plan.slides.at(1).content)
+            if (auto *shape = std::get_if<ShapeItem>(&item); shape && !shape->text) shape->object.box.top = *shapeTop;
+    }
     return plan;
 }
 

@@ -1,10 +1,11 @@
-// Pictures that claim far more than they hold: a small file declaring a huge
-// image, as a hostile or damaged presentation carries them, and a deck that
-// shows one. They hold only as many pixels as it takes to be read as what
-// they claim to be.
+// Decks that claim what they cannot hold, as a hostile or damaged file does:
+// small pictures declaring huge images (holding only as many pixels as it
+// takes to be read as what they claim to be), and slides whose frame cannot
+// give a page.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "host/writer/presentation.h"
 
@@ -27,5 +28,9 @@ Bytes MetafileWithBareBitmap(int32_t width, int32_t height, uint32_t headerSize 
 DocumentSpec SampleDocumentShowing(const Bytes &picture);
 inline constexpr int kShowingSlide = 3;     // 1-based
 inline constexpr int kShownPicture = 1;     // 1-based, in the document's picture list
+
+// The sample document with `frame` as its first slide's frame, and its second
+// slide's rectangle's top at `shapeTop` when that is given.
+DocumentSpec SampleDocumentWithFrame(const Box &frame, std::optional<int32_t> shapeTop = std::nullopt);
 
 }  // namespace ppt95::writer
