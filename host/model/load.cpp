@@ -16,6 +16,7 @@
 
 #include "host/memory_file.h"
 #include "host/model/builder.h"
+#include "host/model/master_count.h"
 #include "host/model/properties.h"
 #include "ppt95/filter.h"
 
@@ -278,6 +279,7 @@ LoadResult LoadInfile(GsfInfile *root, const LoadOptions &options) {
     Document &model = result.document;
     model.byteOrder = !document->empty() && (*document)[0] == kLittleEndianMark ? ByteOrder::LittleEndian
                                                                                 : ByteOrder::BigEndian;
+    model.masters = CountMasters(*document, model.byteOrder);
     std::vector<Property> stored;
     AddStoredProperties(streams, stored);
     streams.emplace(kDocumentStream, std::move(*document));

@@ -14,6 +14,7 @@
 #include "host/writer/compound_writer.h"
 #include "host/writer/sample_document.h"
 #include "tests/support/real_presentation.h"
+#include "tests/support/saved_copy.h"
 
 namespace ppt95::model {
 namespace {
@@ -52,14 +53,12 @@ std::vector<std::string> SavedCopyParagraphs() {
     return paragraphs;
 }
 
-std::vector<std::string> OwnParagraphs(const Slide &slide) {
+// The slide's own paragraphs with text, as the saved copy has them (the
+// codes of symbol-font text, not the characters they show).
+std::vector<std::string> OwnParagraphsAsSaved(const Slide &slide) {
     std::vector<std::string> paragraphs;
-    for (const Item &item : slide.items) {
-        const auto *frame = std::get_if<TextFrame>(&item);
-        if (frame == nullptr || frame->fromMaster) continue;
-        for (const Paragraph &paragraph : frame->paragraphs) {
-            if (!Blank(paragraph.text())) paragraphs.push_back(paragraph.text());
-        }
+    for (const Paragraph *paragraph : slide.ownParagraphs()) {
+        if (!Blank(paragraph->text())) paragraphs.push_back(ppt95::testing::SavedForm(*paragraph));
     }
     return paragraphs;
 }
@@ -69,7 +68,7 @@ void ExpectTextOfSavedCopy(const Document &document) {
     ASSERT_GT(copy.size(), 100u);
     size_t next = 0;
     for (const Slide &slide : document.slides) {
-        for (const std::string &paragraph : OwnParagraphs(slide)) {
+        for (const std::string &paragraph : OwnParagraphsAsSaved(slide)) {
             ASSERT_LT(next, copy.size()) << "slide " << slide.number << " has more text: " << paragraph;
             ASSERT_EQ(paragraph, copy[next]) << "slide " << slide.number << ", paragraph " << next;
             ++next;
