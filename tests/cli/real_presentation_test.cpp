@@ -194,6 +194,7 @@ TEST_F(RealPresentation, InfoGivesTitleAuthorCompanyAndTheSlideCount) {
     EXPECT_EQ(info["properties"]["author"]["value"], "Ian S. Graham");
     EXPECT_EQ(info["properties"]["company"]["value"], " ");
     EXPECT_EQ(info["slides"], kRealSlideCount);
+    EXPECT_EQ(info["masters"], 2);  // the slide master and the title master
     EXPECT_EQ(info["format"], "PowerPoint 95");
     EXPECT_EQ(info["byteOrder"], "little-endian");
     EXPECT_GT(info["words"].get<int>(), 0);
