@@ -166,11 +166,11 @@ struct Header95 {
     bool container() const { return flags == ppt95records::kContainerFlags; }
 };
 
-bool ReadHeader95(StreamView &stream, uint64_t offset, model::ByteOrder order, Header95 &header) {
+bool ReadHeader95(StreamView &stream, uint64_t offset, host::ByteOrder order, Header95 &header) {
     uint8_t raw[ppt95records::kHeaderSize];
     if (!stream.ReadAt(offset, raw, sizeof(raw))) return false;
     const auto field = [&](int index) {
-        return order == model::ByteOrder::LittleEndian ? Le32(raw + 4 * index) : Be32(raw + 4 * index);
+        return order == host::ByteOrder::LittleEndian ? Le32(raw + 4 * index) : Be32(raw + 4 * index);
     };
     header = {field(0), field(1), field(2), field(3)};
     return true;
@@ -178,7 +178,7 @@ bool ReadHeader95(StreamView &stream, uint64_t offset, model::ByteOrder order, H
 
 // The slide containers directly inside the slide list, up to its end or the
 // end of the stream.
-int CountSlides(StreamView &stream, uint64_t listStart, uint64_t listEnd, model::ByteOrder order) {
+int CountSlides(StreamView &stream, uint64_t listStart, uint64_t listEnd, host::ByteOrder order) {
     int slides = 0;
     Header95 child;
     for (uint64_t at = listStart; at + ppt95records::kHeaderSize <= listEnd && ReadHeader95(stream, at, order, child);
@@ -191,7 +191,7 @@ int CountSlides(StreamView &stream, uint64_t listStart, uint64_t listEnd, model:
 // Walks the top of the tree the way the open does (entering containers,
 // passing over the environment, masters and slides by their length) to the
 // slide list.
-std::optional<int> SlideCount95(StreamView &stream, model::ByteOrder order) {
+std::optional<int> SlideCount95(StreamView &stream, host::ByteOrder order) {
     using namespace ppt95records;
     uint64_t at = 0;
     Header95 header;
@@ -209,7 +209,7 @@ std::optional<int> SlideCount95(StreamView &stream, model::ByteOrder order) {
 }
 
 struct Probe95 {
-    model::ByteOrder order = model::ByteOrder::LittleEndian;
+    host::ByteOrder order = host::ByteOrder::LittleEndian;
     std::optional<int> slides;
     bool cutShort = false;  // the first record claims more than the stream holds
 };
@@ -218,7 +218,7 @@ std::optional<Probe95> ProbePowerPoint95(StreamView &stream) {
     uint8_t first = 0;
     if (!stream.ReadAt(0, &first, 1)) return std::nullopt;
     Probe95 probe;
-    probe.order = first == ppt95records::kLittleEndianMark ? model::ByteOrder::LittleEndian : model::ByteOrder::BigEndian;
+    probe.order = first == ppt95records::kLittleEndianMark ? host::ByteOrder::LittleEndian : host::ByteOrder::BigEndian;
     Header95 header;
     if (!ReadHeader95(stream, 0, probe.order, header)) return std::nullopt;
     const bool documentRecord =
@@ -347,7 +347,7 @@ std::string SlidesText(const Probe95 &probe) {
 }
 
 std::string Facts95(const Probe95 &probe) {
-    return (probe.order == model::ByteOrder::LittleEndian ? "little-endian, " : "big-endian, ") + SlidesText(probe);
+    return (probe.order == host::ByteOrder::LittleEndian ? "little-endian, " : "big-endian, ") + SlidesText(probe);
 }
 
 std::string CodePageText(const std::optional<int> &codePage) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/model/document.h"
+#include "host/byte_order.h"
 
 namespace ppt95::identify {
 
@@ -29,7 +29,7 @@ struct Identification {
     Kind kind = Kind::NotCompoundFile;
     std::string name;                 // "PowerPoint 95", "PowerPoint 97-2003", ...
     std::string pronom;               // "fmt/125" where one applies, else empty
-    std::optional<model::ByteOrder> byteOrder;
+    std::optional<host::ByteOrder> byteOrder;
     std::optional<int> slides;
     std::optional<int> codePage;
     std::string storage;              // the storage that holds the PowerPoint 95 stream ("" for the root)
