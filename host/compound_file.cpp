@@ -19,15 +19,11 @@ namespace {
 // What the container and its open streams share; the streams keep it alive
 // when the container goes first.
 struct Shared {
-    GsfInfile *infile = nullptr;
+    std::shared_ptr<Shared> outer;  // the storage this one is inside, kept open (and freed after it)
     std::vector<uint8_t> bytes;  // backing store of an in-memory file
-    std::shared_ptr<Shared> outer;  // the storage this one is inside, kept open
+    GObjectHandle<GsfInfile> infile;
     int openStreams = 0;
     CompoundError lastOpenError = CompoundError::kNone;
-
-    ~Shared() {
-        if (infile != nullptr) g_object_unref(infile);
-    }
 };
 
 struct ContainerFile {
@@ -38,7 +34,7 @@ struct ContainerFile {
 struct StreamFile {
     HostFile file;  // first member
     std::shared_ptr<Shared> shared;
-    GsfInput *input = nullptr;
+    GObjectHandle<GsfInput> input;
     uint32_t size = 0;
     uint32_t position = 0;
 };
@@ -55,10 +51,8 @@ T *Self(HostFile *file) noexcept {
 // Storages answer a child count; plain streams answer -1.
 bool IsStorage(GsfInput *input) { return GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0; }
 
-std::string ErrorMessage(GError *error, const char *fallback) {
-    std::string message = error != nullptr && error->message != nullptr ? error->message : fallback;
-    if (error != nullptr) g_error_free(error);
-    return message;
+std::string ErrorMessage(const ErrorHandle &error, const char *fallback) {
+    return error != nullptr && error->message != nullptr ? error->message : fallback;
 }
 
 // ---- Operations on the compound file itself ----------------------------------
@@ -81,7 +75,6 @@ int32_t ContainerOpen(HostFile **created, uint32_t code, const StreamSpec *reque
 int32_t StreamClose(HostFile *file) {
     StreamFile *self = Self<StreamFile>(file);
     --self->shared->openStreams;
-    g_object_unref(self->input);
     delete self;
     return kCompoundOk;
 }
@@ -91,8 +84,8 @@ int32_t StreamRead(HostFile *file, void *buffer, uint32_t max, uint32_t *count) 
     *count = 0;
     if (self->position >= self->size || max == 0) return kCompoundOk;
     const uint32_t taken = std::min(max, self->size - self->position);
-    if (gsf_input_seek(self->input, self->position, G_SEEK_SET)) return kCompoundFailed;  // TRUE is failure
-    if (gsf_input_read(self->input, taken, static_cast<guint8 *>(buffer)) == nullptr) return kCompoundFailed;
+    if (gsf_input_seek(self->input.get(), self->position, G_SEEK_SET)) return kCompoundFailed;  // TRUE is failure
+    if (gsf_input_read(self->input.get(), taken, static_cast<guint8 *>(buffer)) == nullptr) return kCompoundFailed;
     self->position += taken;
     *count = taken;
     return kCompoundOk;
@@ -137,10 +130,9 @@ void InstallStream(HostFile &file) {
 
 // A child HostFile for the named stream, or null with the reason.
 HostFile *OpenChild(const std::shared_ptr<Shared> &shared, const std::string &name, CompoundError *error) {
-    GsfInput *input = gsf_infile_child_by_name(shared->infile, name.c_str());
+    GObjectHandle<GsfInput> input(gsf_infile_child_by_name(shared->infile.get(), name.c_str()));
     // Only a plain stream can be read.
-    if (input == nullptr || IsStorage(input)) {
-        if (input != nullptr) g_object_unref(input);
+    if (input == nullptr || IsStorage(input.get())) {
         shared->lastOpenError = CompoundError::kNoSuchStream;
         if (error != nullptr) *error = CompoundError::kNoSuchStream;
         return nullptr;
@@ -148,8 +140,8 @@ HostFile *OpenChild(const std::shared_ptr<Shared> &shared, const std::string &na
     auto *stream = new StreamFile;
     InstallStream(stream->file);
     stream->shared = shared;
-    stream->input = input;
-    const gsf_off_t size = gsf_input_size(input);
+    const gsf_off_t size = gsf_input_size(input.get());
+    stream->input = std::move(input);
     stream->size = static_cast<uint32_t>(std::clamp<gsf_off_t>(size, 0, UINT32_MAX));
     ++shared->openStreams;
     shared->lastOpenError = CompoundError::kNone;
@@ -211,12 +203,11 @@ std::unique_ptr<CompoundFile> MakeCompoundFile(std::shared_ptr<Shared> shared) {
 }
 
 // Takes over `input` (and, for memory input, the bytes in `shared`).
-CompoundFile::OpenResult FromInput(GsfInput *input, std::shared_ptr<Shared> shared) {
-    GError *error = nullptr;
-    GsfInfile *infile = gsf_infile_msole_new(input, &error);
-    g_object_unref(input);
+CompoundFile::OpenResult FromInput(GObjectHandle<GsfInput> input, std::shared_ptr<Shared> shared) {
+    ErrorHandle error;
+    GObjectHandle<GsfInfile> infile(gsf_infile_msole_new(input.get(), OutParam(error)));
     if (infile == nullptr) return Fail(CompoundError::kNotCompoundFile, ErrorMessage(error, "not a compound file"));
-    shared->infile = infile;
+    shared->infile = std::move(infile);
     CompoundFile::OpenResult result;
     result.file = MakeCompoundFile(std::move(shared));
     return result;
@@ -237,10 +228,10 @@ void PrepareCompoundFiles() {
 
 CompoundFile::OpenResult CompoundFile::OpenPath(const std::string &path) {
     PrepareCompoundFiles();
-    GError *error = nullptr;
-    GsfInput *input = gsf_input_stdio_new(path.c_str(), &error);
+    ErrorHandle error;
+    GObjectHandle<GsfInput> input(gsf_input_stdio_new(path.c_str(), OutParam(error)));
     if (input == nullptr) return Fail(CompoundError::kCannotRead, ErrorMessage(error, "cannot open the file"));
-    return FromInput(input, std::make_shared<Shared>());
+    return FromInput(std::move(input), std::make_shared<Shared>());
 }
 
 CompoundFile::OpenResult CompoundFile::OpenBytes(std::vector<uint8_t> bytes) {
@@ -248,16 +239,17 @@ CompoundFile::OpenResult CompoundFile::OpenBytes(std::vector<uint8_t> bytes) {
     if (bytes.empty()) return Fail(CompoundError::kNotCompoundFile, "no bytes");
     auto shared = std::make_shared<Shared>();
     shared->bytes = std::move(bytes);
-    GsfInput *input = gsf_input_memory_new(shared->bytes.data(), static_cast<gsf_off_t>(shared->bytes.size()), FALSE);
+    GObjectHandle<GsfInput> input(
+        gsf_input_memory_new(shared->bytes.data(), static_cast<gsf_off_t>(shared->bytes.size()), FALSE));
     if (input == nullptr) return Fail(CompoundError::kCannotRead, "cannot read the bytes");
-    return FromInput(input, std::move(shared));
+    return FromInput(std::move(input), std::move(shared));
 }
 
 HostFile *CompoundFile::file() noexcept { return &state_->container.file; }
 
 std::vector<std::string> CompoundFile::StreamNames() const {
     std::vector<std::string> names;
-    GsfInfile *infile = state_->container.shared->infile;
+    GsfInfile *infile = state_->container.shared->infile.get();
     const int count = gsf_infile_num_children(infile);
     for (int index = 0; index < count; ++index) {
         const char *name = gsf_infile_name_by_index(infile, index);
@@ -268,25 +260,23 @@ std::vector<std::string> CompoundFile::StreamNames() const {
 
 std::vector<CompoundFile::Entry> CompoundFile::Children() const {
     std::vector<Entry> entries;
-    GsfInfile *infile = state_->container.shared->infile;
+    GsfInfile *infile = state_->container.shared->infile.get();
     const int count = gsf_infile_num_children(infile);
     for (int index = 0; index < count; ++index) {
         const char *name = gsf_infile_name_by_index(infile, index);
-        GsfInput *child = gsf_infile_child_by_index(infile, index);
-        if (name != nullptr) entries.push_back({name, child != nullptr && IsStorage(child)});
-        if (child != nullptr) g_object_unref(child);
+        const GObjectHandle<GsfInput> child(gsf_infile_child_by_index(infile, index));
+        if (name != nullptr) entries.push_back({name, child != nullptr && IsStorage(child.get())});
     }
     return entries;
 }
 
 CompoundFile::OpenResult CompoundFile::OpenStorage(const std::string &name) const {
-    GsfInput *child = gsf_infile_child_by_name(state_->container.shared->infile, name.c_str());
-    if (child == nullptr || !IsStorage(child)) {
-        if (child != nullptr) g_object_unref(child);
+    GObjectHandle<GsfInput> child(gsf_infile_child_by_name(state_->container.shared->infile.get(), name.c_str()));
+    if (child == nullptr || !IsStorage(child.get())) {
         return Fail(CompoundError::kNoSuchStream, "no storage named \"" + name + "\"");
     }
     auto shared = std::make_shared<Shared>();
-    shared->infile = GSF_INFILE(child);
+    shared->infile.reset(GSF_INFILE(child.release()));
     shared->outer = state_->container.shared;
     OpenResult result;
     result.file = MakeCompoundFile(std::move(shared));
@@ -305,15 +295,14 @@ std::vector<uint8_t> ReadCompoundStream(const std::string &path, const std::stri
     CompoundFile::OpenResult opened = CompoundFile::OpenPath(path);
     if (!opened.file) throw std::runtime_error(path + ": " + opened.message);
     CompoundError error = CompoundError::kNone;
-    HostFile *stream = opened.file->OpenStream(name, &error);
+    const OpenedFile stream(opened.file->OpenStream(name, &error));
     if (stream == nullptr) throw std::runtime_error(path + ": " + name + ": " + CompoundErrorText(error));
     std::vector<uint8_t> bytes;
     uint8_t buffer[kCopyChunkBytes];
     uint32_t count = 0;
-    while (stream->read(stream, buffer, sizeof(buffer), &count) == kCompoundOk && count != 0) {
+    while (stream->read(stream.get(), buffer, sizeof(buffer), &count) == kCompoundOk && count != 0) {
         bytes.insert(bytes.end(), buffer, buffer + count);
     }
-    stream->close(stream);
     return bytes;
 }
 

@@ -99,10 +99,7 @@ public:
     StreamView(CompoundFile &file, const std::string &name) : stream_(file.OpenStream(name)) {
         if (stream_ == nullptr) return;
         uint32_t end = 0;
-        if (stream_->seek(stream_, HostSeekFromEnd, 0) == 0 && stream_->tell(stream_, &end) == 0) size_ = end;
-    }
-    ~StreamView() {
-        if (stream_ != nullptr) stream_->close(stream_);
+        if (stream_->seek(stream_.get(), HostSeekFromEnd, 0) == 0 && stream_->tell(stream_.get(), &end) == 0) size_ = end;
     }
     StreamView(const StreamView &) = delete;
     StreamView &operator=(const StreamView &) = delete;
@@ -113,11 +110,11 @@ public:
     // Exactly `count` bytes at `offset`, or false.
     bool ReadAt(uint64_t offset, void *out, uint32_t count) {
         if (stream_ == nullptr || offset + count > size_) return false;
-        if (stream_->seek(stream_, HostSeekFromStart, static_cast<uint32_t>(offset)) != 0) return false;
+        if (stream_->seek(stream_.get(), HostSeekFromStart, static_cast<uint32_t>(offset)) != 0) return false;
         auto *cursor = static_cast<uint8_t *>(out);
         while (count > 0) {
             uint32_t got = 0;
-            if (stream_->read(stream_, cursor, count, &got) != 0 || got == 0) return false;
+            if (stream_->read(stream_.get(), cursor, count, &got) != 0 || got == 0) return false;
             cursor += got;
             count -= got;
         }
@@ -125,7 +122,7 @@ public:
     }
 
 private:
-    HostFile *stream_ = nullptr;
+    host::OpenedFile stream_;
     uint64_t size_ = 0;
 };
 

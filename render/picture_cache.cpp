@@ -69,12 +69,7 @@ size_t PixelOffset(const uint8_t *dib, size_t length) {
     return offset <= length ? offset : 0;
 }
 
-struct GObjectDeleter {
-    void operator()(void *object) const {
-        if (object) g_object_unref(object);
-    }
-};
-using LoaderPtr = std::unique_ptr<GdkPixbufLoader, GObjectDeleter>;
+using LoaderPtr = GObjectHandle<GdkPixbufLoader>;
 
 // Copies a pixbuf's pixels into a cairo image with premultiplied alpha.
 cairo_surface_t *SurfaceFromPixbuf(GdkPixbuf *pixbuf) {
@@ -83,16 +78,13 @@ cairo_surface_t *SurfaceFromPixbuf(GdkPixbuf *pixbuf) {
     const int channels = gdk_pixbuf_get_n_channels(pixbuf);
     const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
     if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3) return nullptr;
-    cairo_surface_t *surface = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    cairo_surface_flush(surface);
+    Surface surface(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    cairo_surface_flush(surface.get());
     const guchar *source = gdk_pixbuf_read_pixels(pixbuf);
     const int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
-    unsigned char *target = cairo_image_surface_get_data(surface);
-    const int targetStride = cairo_image_surface_get_stride(surface);
+    unsigned char *target = cairo_image_surface_get_data(surface.get());
+    const int targetStride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < height; ++y) {
         const guchar *in = source + size_t(y) * sourceStride;
         auto *out = reinterpret_cast<uint32_t *>(target + size_t(y) * targetStride);
@@ -102,8 +94,8 @@ cairo_surface_t *SurfaceFromPixbuf(GdkPixbuf *pixbuf) {
             out[x] = a << 24 | premultiply(in[0]) << 16 | premultiply(in[1]) << 8 | premultiply(in[2]);
         }
     }
-    cairo_surface_mark_dirty(surface);
-    return surface;
+    cairo_surface_mark_dirty(surface.get());
+    return surface.release();
 }
 
 struct Piece {
@@ -113,17 +105,13 @@ struct Piece {
 
 // The pieces of a file handed to gdk-pixbuf one after the other.
 cairo_surface_t *DecodeWithLoader(const char *type, std::initializer_list<Piece> pieces) {
-    GError *error = nullptr;
-    LoaderPtr loader(type ? gdk_pixbuf_loader_new_with_type(type, &error) : gdk_pixbuf_loader_new());
-    if (!loader) {
-        g_clear_error(&error);
-        return nullptr;
-    }
+    host::ErrorHandle error;  // why the loader gave up; the picture is only counted as failed
+    LoaderPtr loader(type ? gdk_pixbuf_loader_new_with_type(type, host::OutParam(error)) : gdk_pixbuf_loader_new());
+    if (!loader) return nullptr;
     bool written = true;
     for (const Piece &piece : pieces)
-        if (written) written = gdk_pixbuf_loader_write(loader.get(), piece.bytes, piece.length, &error);
-    const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr);
-    g_clear_error(&error);
+        if (written) written = gdk_pixbuf_loader_write(loader.get(), piece.bytes, piece.length, host::OutParam(error));
+    const bool closed = gdk_pixbuf_loader_close(loader.get(), host::OutParam(error));
     if (!written || !closed) return nullptr;
     GdkPixbuf *pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
     return pixbuf ? SurfaceFromPixbuf(pixbuf) : nullptr;
@@ -165,9 +153,9 @@ public:
 private:
     struct Bitmap {
         long length = 0;
-        cairo_surface_t *surface = nullptr;
+        Surface surface;
     };
-    wmfAPI *api_ = nullptr;
+    Handle<wmfAPI, wmf_api_destroy> api_;
     wmfD_Rect box_{};
     bool ready_ = false;
     cairo_t *cr_ = nullptr;
@@ -333,16 +321,18 @@ void BmpDraw(wmfAPI *api, wmfBMP_Draw_t *draw) {
 void DrawText(wmfAPI *api, wmfDrawText_t *text) {
     if (!text->str || !text->dc || !text->dc->font) return;
     cairo_t *cr = Cairo(api);
-    gchar *utf8 = g_convert(text->str, -1, "UTF-8", "WINDOWS-1252", nullptr, nullptr, nullptr);
+    const GlibString utf8(g_convert(text->str, -1, "UTF-8", "WINDOWS-1252", nullptr, nullptr, nullptr));
     if (!utf8) return;
-    PangoLayout *layout = pango_cairo_create_layout(cr);
-    PangoFontDescription *font = pango_font_description_new();
+    const GObjectHandle<PangoLayout> owned(pango_cairo_create_layout(cr));
+    PangoLayout *layout = owned.get();
+    const FontDescription description(pango_font_description_new());
+    PangoFontDescription *font = description.get();
     pango_font_description_set_family(font, text->dc->font->lfFaceName ? text->dc->font->lfFaceName : "Sans");
     pango_font_description_set_absolute_size(font, std::max(text->font_height, 1.0) * PANGO_SCALE);
     if (text->dc->font->lfWeight >= 600) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
     if (text->dc->font->lfItalic) pango_font_description_set_style(font, PANGO_STYLE_ITALIC);
     pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, utf8, -1);
+    pango_layout_set_text(layout, utf8.get(), -1);
     cairo_save(cr);
     cairo_translate(cr, text->pt.x, text->pt.y);
     cairo_rotate(cr, -text->dc->font->lfEscapement * 3.14159265358979323846 / 1800.0);
@@ -350,9 +340,6 @@ void DrawText(wmfAPI *api, wmfDrawText_t *text) {
     SetRgb(cr, text->dc->textcolor);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
-    pango_font_description_free(font);
-    g_object_unref(layout);
-    g_free(utf8);
 }
 
 void DeviceOpen(wmfAPI *) {}
@@ -418,28 +405,26 @@ Metafile::Metafile(const std::vector<uint8_t> &data) {
     wmfAPI_Options options{};
     options.function = InstallDevice;
     const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&api_, flags, &options) != wmf_E_None || !api_ || !api_->device_data) return;
-    Device(api_).metafile = this;
+    const wmf_error_t created = wmf_api_create(host::OutParam(api_), flags, &options);
+    if (created != wmf_E_None || !api_ || !api_->device_data) return;
+    Device(api_.get()).metafile = this;
     // libwmf only reads the memory it is given; the document keeps the bytes
     // for as long as this cache lives.
     auto *bytes = const_cast<unsigned char *>(data.data());
-    if (wmf_mem_open(api_, bytes, long(data.size())) != wmf_E_None) return;
+    if (wmf_mem_open(api_.get(), bytes, long(data.size())) != wmf_E_None) return;
     next_ = 0;
-    if (wmf_scan(api_, 0, &box_) != wmf_E_None) return;
+    if (wmf_scan(api_.get(), 0, &box_) != wmf_E_None) return;
     ready_ = width() > 0 && height() > 0;
 }
 
-Metafile::~Metafile() {
-    if (api_) wmf_api_destroy(api_);
-    for (Bitmap &bitmap : bitmaps_)
-        if (bitmap.surface) cairo_surface_destroy(bitmap.surface);
-}
+// libwmf holds references of its own to the bitmaps, so either may go first.
+Metafile::~Metafile() = default;
 
 void Metafile::Play(cairo_t *cr) {
     if (!ready_) return;
     // The metafile draws with paths of its own; the caller's path (a shape
     // filled with the picture, still to be stroked) is kept aside.
-    cairo_path_t *callerPath = cairo_copy_path(cr);
+    const Path callerPath(cairo_copy_path(cr));
     cairo_new_path(cr);
     // Two saved states: the outer one is the placement, the inner one what
     // the metafile's clip regions start again from.
@@ -447,17 +432,16 @@ void Metafile::Play(cairo_t *cr) {
     cairo_translate(cr, -box_.TL.x, -box_.TL.y);
     cairo_save(cr);
     cr_ = cr;
-    Device(api_).cr = cr;
+    Device(api_.get()).cr = cr;
     next_ = 0;
     wmfD_Rect box = box_;
-    wmf_play(api_, 0, &box);
-    Device(api_).cr = nullptr;
+    wmf_play(api_.get(), 0, &box);
+    Device(api_.get()).cr = nullptr;
     cr_ = nullptr;
     cairo_restore(cr);
     cairo_restore(cr);
     cairo_new_path(cr);
-    cairo_append_path(cr, callerPath);
-    cairo_path_destroy(callerPath);
+    cairo_append_path(cr, callerPath.get());
 }
 
 void Metafile::ResetClip() {
@@ -469,15 +453,14 @@ void Metafile::ResetClip() {
 cairo_surface_t *Metafile::NextBitmap(const unsigned char *dib, long length) {
     const size_t at = next_++;
     if (at < bitmaps_.size() && bitmaps_[at].length == length)
-        return bitmaps_[at].surface ? cairo_surface_reference(bitmaps_[at].surface) : nullptr;
+        return bitmaps_[at].surface ? cairo_surface_reference(bitmaps_[at].surface.get()) : nullptr;
     cairo_surface_t *surface = DecodeDib(dib, size_t(length));
     if (surface) Identify(surface);
     if (at < bitmaps_.size()) {
-        if (bitmaps_[at].surface) cairo_surface_destroy(bitmaps_[at].surface);
-        bitmaps_[at] = {length, surface};
+        bitmaps_[at] = {length, Surface(surface)};
     } else {
         bitmaps_.resize(at);
-        bitmaps_.push_back({length, surface});
+        bitmaps_.push_back({length, Surface(surface)});
     }
     return surface ? cairo_surface_reference(surface) : nullptr;
 }
@@ -511,10 +494,6 @@ void PaintDrawable(cairo_t *cr, const Drawable &drawable) {
     cairo_rectangle(cr, 0, 0, drawable.width, drawable.height);
     cairo_fill(cr);
     cairo_restore(cr);
-}
-
-PictureCache::Entry::~Entry() {
-    if (drawable.image) cairo_surface_destroy(drawable.image);
 }
 
 namespace {
@@ -597,10 +576,11 @@ PictureCache::Entry *PictureCache::Decode(int index) {
                 entry->failure = "WMF picture that cannot be played";
             }
         } else if (Bitmapped(picture.kind)) {
-            if (cairo_surface_t *image = DecodeStandAlone(picture))
+            if (cairo_surface_t *image = DecodeStandAlone(picture)) {
+                entry->image.reset(image);
                 entry->drawable = {image, nullptr, double(cairo_image_surface_get_width(image)),
                                    double(cairo_image_surface_get_height(image))};
-            else entry->failure = "picture that cannot be decoded";
+            } else entry->failure = "picture that cannot be decoded";
         } else {
             entry->failure = "picture of an unsupported kind";
         }

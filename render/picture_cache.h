@@ -15,6 +15,7 @@
 
 #include "host/model/document.h"
 #include "render/draw_stats.h"
+#include "render/handles.h"
 
 namespace ppt95::render {
 
@@ -54,10 +55,10 @@ public:
 private:
     struct Entry {
         Drawable drawable;
+        Surface image;        // what drawable.image shows
         std::unique_ptr<Metafile> metafile;
         std::string failure;
         size_t lastUse = 0;   // the last slide position showing it
-        ~Entry();
     };
     Entry *Decode(int index);
     Entry *SameBytesDecoded(int index) const;

@@ -1,6 +1,7 @@
 #include "host/model/load.h"
 
 #include "host/compound_file.h"
+#include "host/handles.h"
 
 #include <gsf/gsf.h>
 
@@ -35,13 +36,8 @@ constexpr int kMaxReadsPerSection = 10000;
 constexpr int kMaxSlideNumber = 65535;    // sections are counted in 16 bits
 constexpr size_t kMaxSlideListLength = 65536;
 
-struct GObjectUnref {
-    void operator()(void *object) const {
-        if (object != nullptr) g_object_unref(object);
-    }
-};
-using InputPtr = std::unique_ptr<GsfInput, GObjectUnref>;
-using InfilePtr = std::unique_ptr<GsfInfile, GObjectUnref>;
+using InputPtr = host::GObjectHandle<GsfInput>;
+using InfilePtr = host::GObjectHandle<GsfInfile>;
 
 LoadResult Failed(Failure failure, std::string reason) {
     LoadResult result;
@@ -50,10 +46,8 @@ LoadResult Failed(Failure failure, std::string reason) {
     return result;
 }
 
-std::string MessageOf(GError *error, const char *fallback) {
-    std::string message = error != nullptr && error->message != nullptr ? error->message : fallback;
-    if (error != nullptr) g_error_free(error);
-    return message;
+std::string MessageOf(const host::ErrorHandle &error, const char *fallback) {
+    return error != nullptr && error->message != nullptr ? error->message : fallback;
 }
 
 bool IsStorage(GsfInput *input) { return GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0; }
@@ -69,12 +63,9 @@ InfilePtr OpenStorage(GsfInfile *root, const std::string &path) {
         const std::string name = path.substr(start, end - start);
         start = end + 1;
         if (name.empty()) continue;
-        GsfInput *child = gsf_infile_child_by_name(storage.get(), name.c_str());
-        if (child == nullptr || !IsStorage(child)) {
-            if (child != nullptr) g_object_unref(child);
-            return nullptr;
-        }
-        storage.reset(GSF_INFILE(child));
+        InputPtr child(gsf_infile_child_by_name(storage.get(), name.c_str()));
+        if (child == nullptr || !IsStorage(child.get())) return nullptr;
+        storage.reset(GSF_INFILE(child.release()));
     }
     return storage;
 }
@@ -314,8 +305,8 @@ LoadResult LoadInfile(GsfInfile *root, const LoadOptions &options) {
 }
 
 LoadResult LoadInput(GsfInput *input, const LoadOptions &options) {
-    GError *error = nullptr;
-    InfilePtr root(gsf_infile_msole_new(input, &error));
+    host::ErrorHandle error;
+    InfilePtr root(gsf_infile_msole_new(input, host::OutParam(error)));
     if (!root) return Failed(Failure::NotCompoundFile, "not a compound file (" + MessageOf(error, "no header") + ")");
     return LoadInfile(root.get(), options);
 }
@@ -329,8 +320,8 @@ LoadResult Load(const std::filesystem::path &file, const LoadOptions &options) {
     if (status.type() == std::filesystem::file_type::not_found) return Failed(Failure::Missing, "no such file");
     if (code) return Failed(Failure::Unreadable, "cannot be read (" + code.message() + ")");
     if (std::filesystem::is_directory(status)) return Failed(Failure::Unreadable, "is a folder, not a file");
-    GError *error = nullptr;
-    InputPtr input(gsf_input_stdio_new(file.c_str(), &error));
+    host::ErrorHandle error;
+    InputPtr input(gsf_input_stdio_new(file.c_str(), host::OutParam(error)));
     if (!input) return Failed(Failure::Unreadable, "cannot be read (" + MessageOf(error, "open failed") + ")");
     if (gsf_input_size(input.get()) == 0) return Failed(Failure::NotCompoundFile, "not a compound file (it is empty)");
     return LoadInput(input.get(), options);
