@@ -34,9 +34,13 @@ struct ContainerFile {
 struct StreamFile {
     HostFile file;  // first member
     std::shared_ptr<Shared> shared;
-    GObjectHandle<GsfInput> input;
+    GsfInput *input = nullptr;  // not a handle: a handle member would end the standard layout Self needs
     uint32_t size = 0;
     uint32_t position = 0;
+
+    ~StreamFile() {
+        if (input != nullptr) g_object_unref(input);
+    }
 };
 
 constexpr int32_t kStreamQueryAnswer = 1;
@@ -84,8 +88,8 @@ int32_t StreamRead(HostFile *file, void *buffer, uint32_t max, uint32_t *count) 
     *count = 0;
     if (self->position >= self->size || max == 0) return kCompoundOk;
     const uint32_t taken = std::min(max, self->size - self->position);
-    if (gsf_input_seek(self->input.get(), self->position, G_SEEK_SET)) return kCompoundFailed;  // TRUE is failure
-    if (gsf_input_read(self->input.get(), taken, static_cast<guint8 *>(buffer)) == nullptr) return kCompoundFailed;
+    if (gsf_input_seek(self->input, self->position, G_SEEK_SET)) return kCompoundFailed;  // TRUE is failure
+    if (gsf_input_read(self->input, taken, static_cast<guint8 *>(buffer)) == nullptr) return kCompoundFailed;
     self->position += taken;
     *count = taken;
     return kCompoundOk;
@@ -141,7 +145,7 @@ HostFile *OpenChild(const std::shared_ptr<Shared> &shared, const std::string &na
     InstallStream(stream->file);
     stream->shared = shared;
     const gsf_off_t size = gsf_input_size(input.get());
-    stream->input = std::move(input);
+    stream->input = input.release();
     stream->size = static_cast<uint32_t>(std::clamp<gsf_off_t>(size, 0, UINT32_MAX));
     ++shared->openStreams;
     shared->lastOpenError = CompoundError::kNone;
