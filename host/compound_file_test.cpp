@@ -18,7 +18,7 @@ namespace {
 const std::string kRealFile = std::string(testing::kRealPresentationPath);
 constexpr uint32_t kRealDocumentSize = 1238231;
 
-using Child = OpenedFile;
+using Child = HostFileHandle;
 
 // Opens a stream the way the filter does: through the container's open
 // operation with a StreamSpec naming it.

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <system_error>
 
 #include "host/compound_file.h"
+#include "host/opener.h"
 
 namespace ppt95::identify {
 
@@ -93,38 +91,7 @@ std::string Printable(const std::string &name) {
 
 // ---- Streams of the compound file -----------------------------------------------------
 
-// One stream opened for reading at given offsets; closed with the view.
-class StreamView {
-public:
-    StreamView(CompoundFile &file, const std::string &name) : stream_(file.OpenStream(name)) {
-        if (stream_ == nullptr) return;
-        uint32_t end = 0;
-        if (stream_->seek(stream_.get(), HostSeekFromEnd, 0) == 0 && stream_->tell(stream_.get(), &end) == 0) size_ = end;
-    }
-    StreamView(const StreamView &) = delete;
-    StreamView &operator=(const StreamView &) = delete;
-
-    bool exists() const { return stream_ != nullptr; }
-    uint64_t size() const { return size_; }
-
-    // Exactly `count` bytes at `offset`, or false.
-    bool ReadAt(uint64_t offset, void *out, uint32_t count) {
-        if (stream_ == nullptr || offset + count > size_) return false;
-        if (stream_->seek(stream_.get(), HostSeekFromStart, static_cast<uint32_t>(offset)) != 0) return false;
-        auto *cursor = static_cast<uint8_t *>(out);
-        while (count > 0) {
-            uint32_t got = 0;
-            if (stream_->read(stream_.get(), cursor, count, &got) != 0 || got == 0) return false;
-            cursor += got;
-            count -= got;
-        }
-        return true;
-    }
-
-private:
-    host::OpenedFile stream_;
-    uint64_t size_ = 0;
-};
+using StreamView = host::CompoundStream;
 
 constexpr const char *kDocumentStreamName = "PowerPoint Document";
 constexpr const char *kCurrentUserStreamName = "Current User";
@@ -439,15 +406,6 @@ Identification IdentifyCompound(CompoundFile &root) {
 // ---- Everything else -----------------------------------------------------------------------
 
 constexpr std::string_view kCompoundSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-constexpr size_t kHeadBytes = 4096;
-constexpr size_t kTailBytes = 65536 + 22;  // the ZIP end record and its longest comment
-
-// The start and the end of a file, enough to tell what it looks like.
-struct Sample {
-    Bytes head;
-    Bytes tail;
-    uint64_t size = 0;
-};
 
 bool LooksLikeText(const Bytes &head) {
     return std::all_of(head.begin(), head.end(), [](uint8_t c) {
@@ -501,62 +459,29 @@ Identification IdentifyOther(const Sample &sample) {
     return Make(Kind::NotCompoundFile, "unrecognised data (first bytes " + FirstBytes(sample.head) + ")");
 }
 
-using Opener = std::function<CompoundFile::OpenResult()>;
-
-Identification IdentifySample(const Sample &sample, const Opener &open) {
-    if (!StartsWith(sample.head, kCompoundSignature)) return IdentifyOther(sample);
-    CompoundFile::OpenResult opened = open();
-    if (opened.file) return IdentifyCompound(*opened.file);
-    if (opened.error == host::CompoundError::kCannotRead) return Make(Kind::Unreadable, opened.message);
-    // The signature without a readable directory: a damaged or cut-off copy.
-    return Make(Kind::NotCompoundFile, "not a readable compound file: it starts like one, but is damaged or cut short (" +
-                                           opened.message + ")");
-}
-
-Bytes Slice(const Bytes &bytes, size_t from, size_t count) {
-    from = std::min(from, bytes.size());
-    count = std::min(count, bytes.size() - from);
-    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                 bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
-}
-
-bool ReadRange(std::ifstream &in, uint64_t from, size_t count, Bytes &out) {
-    out.resize(count);
-    in.seekg(static_cast<std::streamoff>(from));
-    in.read(reinterpret_cast<char *>(out.data()), static_cast<std::streamsize>(count));
-    return in.gcount() == static_cast<std::streamsize>(count);
-}
-
 }  // namespace
 
 const char *NameOf(Kind kind) { return InfoOf(kind).id; }
 
-Identification IdentifyBytes(const std::vector<uint8_t> &bytes) {
-    Sample sample;
-    sample.size = bytes.size();
-    sample.head = Slice(bytes, 0, kHeadBytes);
-    sample.tail = Slice(bytes, bytes.size() > kTailBytes ? bytes.size() - kTailBytes : 0, kTailBytes);
-    return IdentifySample(sample, [&] { return CompoundFile::OpenBytes(bytes); });
-}
+Identification Identified(Kind kind, std::string detail) { return Make(kind, std::move(detail)); }
 
-Identification Identify(const std::filesystem::path &file) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(file, error);
-    if (status.type() == std::filesystem::file_type::not_found) return Make(Kind::Missing, "no such file");
-    if (error) return Make(Kind::Unreadable, error.message());
-    if (std::filesystem::is_directory(status)) return Make(Kind::Unreadable, "a folder, not a file");
-
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Make(Kind::Unreadable, std::strerror(errno));
-    Sample sample;
-    sample.size = std::filesystem::file_size(file, error);
-    if (error) return Make(Kind::Unreadable, error.message());
-    const size_t headCount = static_cast<size_t>(std::min<uint64_t>(sample.size, kHeadBytes));
-    const size_t tailCount = static_cast<size_t>(std::min<uint64_t>(sample.size, kTailBytes));
-    if (!ReadRange(in, 0, headCount, sample.head) || !ReadRange(in, sample.size - tailCount, tailCount, sample.tail)) {
-        return Make(Kind::Unreadable, "the file cannot be read");
+Identification IdentifyContent(const Sample &sample, const CompoundOpener &open,
+                               std::unique_ptr<host::CompoundFile> &opened) {
+    if (!StartsWith(sample.head, kCompoundSignature)) return IdentifyOther(sample);
+    CompoundFile::OpenResult result = open();
+    if (result.file) {
+        Identification id = IdentifyCompound(*result.file);
+        opened = std::move(result.file);
+        return id;
     }
-    return IdentifySample(sample, [&] { return CompoundFile::OpenPath(file.string()); });
+    if (result.error == host::CompoundError::kCannotRead) return Make(Kind::Unreadable, result.message);
+    // The signature without a readable directory: a damaged or cut-off copy.
+    return Make(Kind::NotCompoundFile, "not a readable compound file: it starts like one, but is damaged or cut short (" +
+                                           result.message + ")");
 }
+
+Identification Identify(const std::filesystem::path &file) { return host::Open(file).identification; }
+
+Identification IdentifyBytes(const std::vector<uint8_t> &bytes) { return host::OpenBytes(bytes).identification; }
 
 }  // namespace ppt95::identify
