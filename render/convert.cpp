@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
+#include "host/model/page_frame.h"
 #include "render/handles.h"
 #include "render/html_viewer.h"
 #include "render/output_file.h"
@@ -29,11 +31,10 @@ struct PageSize {
 };
 
 PageSize PageOf(const model::Slide &slide) {
-    const double perInch = slide.unitsPerInch > 0 ? slide.unitsPerInch : kDefaultUnitsPerInch;
-    return {std::abs(slide.bounds.width()) * kPointsPerInch / perInch, std::abs(slide.bounds.height()) * kPointsPerInch / perInch};
+    const double perInch = model::UnitsPerInchOf(slide);
+    const model::Rect frame = model::PageFrame(slide);
+    return {double(frame.width()) * kPointsPerInch / perInch, double(frame.height()) * kPointsPerInch / perInch};
 }
-
-bool HasSize(const model::Slide &slide) { return slide.bounds.width() > 0 && slide.bounds.height() > 0; }
 
 // Files of one slide are named by the slide's number, so that a selection
 // gives the same names as the whole document.
@@ -54,16 +55,12 @@ public:
         const Surface pdf(cairo_pdf_surface_create(temporary.c_str(), first.width, first.height));
         cairo_surface_t *surface = pdf.get();
         SetMetadata(surface);
-        const Cairo context(cairo_create(surface));
+        const CairoContext context(cairo_create(surface));
         cairo_t *cr = context.get();
         int page = 0;
         for (size_t position = 0; position < document_.slides.size(); ++position) {
-            const model::Slide &slide = document_.slides[position];
+            const model::Slide &slide = OnPage(document_.slides[position]);
             const PageSize size = PageOf(slide);
-            if (!HasSize(slide)) {
-                stats_.Skip("slide without a size");
-                continue;
-            }
             cairo_pdf_surface_set_size(surface, size.width, size.height);
             Paint(cr, slide, size.width, size.height);
             cairo_show_page(cr);
@@ -83,7 +80,7 @@ public:
         const int height = std::max(1, int(std::lround(size.height * dpi / kPointsPerInch)));
         const Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
         cairo_surface_t *surface = image.get();
-        Paint(Cairo(cairo_create(surface)).get(), slide, width, height);
+        Paint(CairoContext(cairo_create(surface)).get(), slide, width, height);
         cairo_status_t status = cairo_surface_status(surface);
         if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, temporary.c_str());
         Complete(status, temporary, file);
@@ -95,7 +92,7 @@ public:
         const Surface svg(cairo_svg_surface_create(temporary.c_str(), size.width, size.height));
         cairo_surface_t *surface = svg.get();
         cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
-        const Cairo context(cairo_create(surface));
+        const CairoContext context(cairo_create(surface));
         cairo_t *cr = context.get();
         Paint(cr, slide, size.width, size.height);
         cairo_show_page(cr);
@@ -106,12 +103,7 @@ public:
     void EachSlide(const std::function<void(const model::Slide &, int position)> &write) {
         for (size_t index = 0; index < document_.slides.size(); ++index) {
             if (!error_.empty()) return;
-            const model::Slide &slide = document_.slides[index];
-            if (!HasSize(slide)) {
-                stats_.Skip("slide without a size");
-                continue;
-            }
-            write(slide, int(index) + 1);
+            write(OnPage(document_.slides[index]), int(index) + 1);
             pictures_.SlideDone(index);
         }
     }
@@ -159,6 +151,7 @@ public:
         result.files = files_;
         result.skipped = stats_.skipped;
         result.picturesFailed = stats_.picturesFailed;
+        result.warnings = stats_.warnings;
         result.error = error_;
         return result;
     }
@@ -166,7 +159,17 @@ public:
     bool Failed() const { return !error_.empty(); }
 
 private:
+    // The slide itself, or when its frame cannot give a page, a copy of it on the standard page.
+    const model::Slide &OnPage(const model::Slide &slide) {
+        if (model::HasUsableFrame(slide)) return slide;
+        stats_.Warn("slide " + std::to_string(slide.number) + " has no usable size; drawn on the standard page");
+        onStandardPage_ = slide;
+        onStandardPage_->bounds = model::StandardFrame(slide);
+        return *onStandardPage_;
+    }
+
     void Paint(cairo_t *cr, const model::Slide &slide, double width, double height) {
+        stats_.slide = slide.number;
         PaintSlide(cr, SlideContext{slide, pictures_, stats_}, width, height);
     }
 
@@ -205,6 +208,7 @@ private:
     const ConvertOptions &options_;
     PictureCache pictures_;
     DrawStats stats_;
+    std::optional<model::Slide> onStandardPage_;
     std::vector<fs::path> files_;
     std::string error_;
 };

@@ -12,7 +12,7 @@ namespace ppt95::render {
 using host::GObjectHandle;
 using host::Handle;
 
-using Cairo = Handle<cairo_t, cairo_destroy>;
+using CairoContext = Handle<cairo_t, cairo_destroy>;
 using Surface = Handle<cairo_surface_t, cairo_surface_destroy>;
 using Pattern = Handle<cairo_pattern_t, cairo_pattern_destroy>;
 using Path = Handle<cairo_path_t, cairo_path_destroy>;
