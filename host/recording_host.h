@@ -32,11 +32,6 @@ const char *RoutineName(int id);
 std::vector<std::string> LinesOf(const std::vector<Call> &calls);
 std::string TraceOf(const std::vector<Call> &calls);
 
-// The OutBreak codes that end the document (the slides are over) and a
-// section (the next slide follows).
-inline constexpr uint32_t kBreakSlidesOver = 2;
-inline constexpr uint32_t kBreakNextSlide = 3;
-
 class RecordingHost {
 public:
     RecordingHost() = default;
@@ -76,7 +71,7 @@ public:
 private:
     std::vector<Call> calls_;
     std::deque<int32_t> scriptedBreaks_;
-    int32_t stopAnswer_ = 1;
+    int32_t stopAnswer_ = VwBreakStop;
     uint32_t lastBreakCode_ = kNoBreak;
     uint32_t nextPattern_ = 1;
     uint32_t nextGradient_ = 1;

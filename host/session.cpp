@@ -49,11 +49,11 @@ RunResult FilterSession::Run(HostFile *file, int maxReadCalls) {
                 result.endOfData = true;
                 return result;
             }
-            if (host_.lastBreakCode() == kBreakSlidesOver) {
+            if (host_.lastBreakCode() == VwBreakSlidesOver) {
                 result.slidesOver = true;
                 return result;
             }
-            if (host_.lastBreakCode() == kBreakNextSlide) break;
+            if (host_.lastBreakCode() == VwBreakNextSlide) break;
         }
     }
     result.endOfData = true;

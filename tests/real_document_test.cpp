@@ -157,8 +157,8 @@ TEST(RealPresentation, GoingBackToAnEarlierSlideRepeatsItsCalls) {
     auto readSection = [&]() {
         const size_t first = host.calls().size();
         if (session.Section() != VwStatusOk) return std::vector<std::string>{};
-        while (session.Read() == VwStatusOk && host.lastBreakCode() != kBreakNextSlide &&
-               host.lastBreakCode() != kBreakSlidesOver) {
+        while (session.Read() == VwStatusOk && host.lastBreakCode() != VwBreakNextSlide &&
+               host.lastBreakCode() != VwBreakSlidesOver) {
         }
         std::vector<std::string> lines;
         for (size_t index = first; index < host.calls().size(); ++index) lines.push_back(host.calls()[index].Line());
@@ -171,7 +171,7 @@ TEST(RealPresentation, GoingBackToAnEarlierSlideRepeatsItsCalls) {
         slide.lines = readSection();
         if (slide.lines.empty()) break;
         slides.push_back(slide);
-        if (host.lastBreakCode() != kBreakNextSlide) break;
+        if (host.lastBreakCode() != VwBreakNextSlide) break;
     }
     ASSERT_GE(slides.size(), 2u);
 

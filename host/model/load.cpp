@@ -175,15 +175,12 @@ private:
         for (int reads = 0; reads < kMaxReadsPerSection; ++reads) {
             builder_.ForgetBreak();
             const uint16_t status = VwStreamRead(file_, instance_);
-            if (builder_.lastBreak() == kBreakNext) return Outcome::NextSlide;
-            if (builder_.lastBreak() == kBreakOver) return Outcome::LastSlide;
+            if (builder_.lastBreak() == VwBreakNextSlide) return Outcome::NextSlide;
+            if (builder_.lastBreak() == VwBreakSlidesOver) return Outcome::LastSlide;
             if (status == kStatusEndOfDocument) return Outcome::Damaged;
         }
         return Outcome::Damaged;
     }
-
-    static constexpr uint32_t kBreakNext = 3;
-    static constexpr uint32_t kBreakOver = 2;
 
     FilterInstance *instance_;
     HostFile *file_;
