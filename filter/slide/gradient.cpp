@@ -75,7 +75,7 @@ uint32_t TintedColour(const Rgb &rgb, int amount) noexcept {
 
 Shading ShadingFor(uint32_t fillCode) noexcept {
     Shading shading{};
-    shading.gradient.Kind = (fillCode & kShapeBits) >= kFirstCentredShape ? uint32_t{VwGradientCentred} : uint32_t{VwGradientLinear};
+    shading.gradient.Kind = (fillCode & kShapeBits) >= kFirstCentredShape ? uint32_t{VwGradientFromFocus} : uint32_t{VwGradientLinear};
     const uint32_t variant = fillCode & kVariantBits;
     if (variant > kFirstVariant) {
         shading.gradient.FocusX = kHalf;

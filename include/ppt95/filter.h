@@ -358,7 +358,7 @@ enum VwBrushStyle {
 };
 
 /* GradientRecord kinds. */
-enum VwGradientKind { VwGradientLinear = 0, VwGradientCentred = 2 };
+enum VwGradientKind { VwGradientLinear = 0, VwGradientFromFocus = 2 };
 
 /* TransformEntry kinds, and the Mirror word of a mirror entry. */
 enum VwTransformKind { VwTransformIdentity = 1, VwTransformRotation = 2, VwTransformMirror = 16 };
