@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "render/handles.h"
+
 namespace ppt95::render {
 namespace {
 
@@ -170,10 +172,8 @@ std::string InlineSvg(const std::string &svg, int position) {
 }
 
 std::string PngDataAddress(const std::string &png) {
-    gchar *encoded = g_base64_encode(reinterpret_cast<const guchar *>(png.data()), png.size());
-    std::string address = std::string("data:image/png;base64,") + (encoded ? encoded : "");
-    g_free(encoded);
-    return address;
+    const GlibString encoded(g_base64_encode(reinterpret_cast<const guchar *>(png.data()), png.size()));
+    return std::string("data:image/png;base64,") + (encoded ? encoded.get() : "");
 }
 
 std::string ViewerSlideName(int position) { return std::string(kSlidesFolder) + "/slide-" + std::to_string(position) + ".svg"; }

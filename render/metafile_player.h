@@ -12,6 +12,7 @@
 
 #include "render/bitmap_decoding.h"
 #include "render/raster_ops.h"
+#include "render/handles.h"
 
 namespace ppt95::render {
 
@@ -50,22 +51,23 @@ public:
 private:
     struct Bitmap {
         long length = 0;
-        cairo_surface_t *surface = nullptr;
+        Surface surface;
     };
     // A run of raster records as drawn at a pass; the same at every pass.
     struct Run {
         RasterRect rect;
         std::vector<RasterStep> steps;
+        std::vector<Surface> held;  // the steps' images, until the run is drawn
     };
     struct Composite {
         std::vector<RasterStep> steps;
         int width = 0, height = 0;
-        cairo_surface_t *surface = nullptr;
+        Surface surface;
         uint64_t pixels = 0;
     };
     cairo_surface_t *CompositeOf(const Run &run, int width, int height);
     void ClearRun();
-    wmfAPI *api_ = nullptr;
+    Handle<wmfAPI, wmf_api_destroy> api_;
     wmfD_Rect box_{};
     bool ready_ = false;
     cairo_t *cr_ = nullptr;

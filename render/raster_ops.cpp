@@ -84,13 +84,11 @@ uint32_t Sample(const RasterStep &step, const SourcePixels &pixels, int gx, int 
 
 }  // namespace
 
-cairo_surface_t *ComposeRun(const std::vector<RasterStep> &steps, int width, int height) {
+Surface ComposeRun(const std::vector<RasterStep> &steps, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
-    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
+    Surface made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    cairo_surface_t *surface = made.get();
     std::vector<SourcePixels> sources;
     sources.reserve(steps.size());
     for (const RasterStep &step : steps) sources.push_back(PixelsOf(step.image));
@@ -107,7 +105,7 @@ cairo_surface_t *ComposeRun(const std::vector<RasterStep> &steps, int width, int
         }
     }
     cairo_surface_mark_dirty(surface);
-    return surface;
+    return made;
 }
 
 }  // namespace ppt95::render

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/handles.h"
+
 namespace ppt95::render {
 
 // A ternary raster operation's truth table is the third byte of its code: bit
@@ -47,7 +49,7 @@ struct RasterStep {
 
 // The run as one ARGB image of `width` by `height` pixels over its
 // rectangle, each source sampled at the nearest pixel; null when cairo
-// cannot hold it. The caller destroys it.
-cairo_surface_t *ComposeRun(const std::vector<RasterStep> &steps, int width, int height);
+// cannot hold it.
+Surface ComposeRun(const std::vector<RasterStep> &steps, int width, int height);
 
 }  // namespace ppt95::render

@@ -199,16 +199,13 @@ SurfacePtr PageAsPixels(const model::Document &document, Target target, const fs
         return ReadPng(png);
     }
     // librsvg, through gdk-pixbuf, reads the SVG (its 720 by 540 points as as many pixels).
-    GError *error = nullptr;
-    GdkPixbuf *pixbuf = gdk_pixbuf_new_from_file_at_size(file.c_str(), 720, 540, &error);
+    host::ErrorHandle error;
+    const host::GObjectHandle<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_file_at_size(file.c_str(), 720, 540, host::OutParam(error)));
     if (!pixbuf) {
         ADD_FAILURE() << (error ? error->message : "no SVG reader");
-        g_clear_error(&error);
         return nullptr;
     }
-    gdk_pixbuf_save(pixbuf, png.c_str(), "png", &error, nullptr);
-    g_clear_error(&error);
-    g_object_unref(pixbuf);
+    gdk_pixbuf_save(pixbuf.get(), png.c_str(), "png", nullptr, nullptr);
     return ReadPng(png);
 }
 

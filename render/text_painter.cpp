@@ -3,13 +3,12 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <string>
 
 #include "render/fonts.h"
+#include "render/handles.h"
 #include "render/slide_painter.h"
 #include "render/units.h"
 
@@ -25,16 +24,10 @@ constexpr double kDefaultTabInterval = 72;    // points: one inch, PowerPoint's 
 constexpr double kRaisedRise = 0.33;          // of the text size
 constexpr double kLoweredRise = -0.25;
 constexpr double kShiftedScale = 0.67;
-constexpr int kVerticalTextAngle = 2700;      // tenths of a degree: top to bottom
 constexpr double kBulletGap = 0.25;           // of the bullet's size, when the text has no hanging indent
 
-struct GObjectDeleter {
-    void operator()(void *object) const {
-        if (object) g_object_unref(object);
-    }
-};
-using LayoutPtr = std::unique_ptr<PangoLayout, GObjectDeleter>;
-using ContextPtr = std::unique_ptr<PangoContext, GObjectDeleter>;
+using LayoutPtr = GObjectHandle<PangoLayout>;
+using ContextPtr = GObjectHandle<PangoContext>;
 
 // Text is laid out in points: pango draws underlines and strike-outs out of
 // proportion in a user space of much smaller units.
@@ -51,39 +44,26 @@ struct FrameBox {  // points
 // breaks in a PDF, a PNG at any resolution and an SVG.
 ContextPtr CreateContext(cairo_t *cr) {
     ContextPtr context(pango_cairo_create_context(cr));
-    cairo_font_options_t *options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context.get(), options);
-    cairo_font_options_destroy(options);
+    const FontOptions options(cairo_font_options_create());
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context.get(), options.get());
     pango_context_set_round_glyph_positions(context.get(), FALSE);
     return context;
 }
 
-PangoFontDescription *FontOf(const std::string &font, double points, bool bold, bool italic) {
-    PangoFontDescription *description = pango_font_description_new();
+FontDescription FontOf(const std::string &font, double points, bool bold, bool italic) {
+    FontDescription owned(pango_font_description_new());
+    PangoFontDescription *description = owned.get();
     const InstalledFace face = InstalledFont(font);
     pango_font_description_set_family(description, face.family.c_str());
     pango_font_description_set_absolute_size(description, std::max(points, 1.0) * PANGO_SCALE);
     pango_font_description_set_weight(description, bold || face.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(description, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    return description;
+    return owned;
 }
 
 double SizeOf(const Run &run) { return run.size > 0 ? run.size : kDefaultTextSize; }
-
-// A field's value where the run carries none of its own.
-std::string FieldText(const Run &run, int slideNumber) {
-    if (!run.text.empty() || run.field == model::FieldKind::None) return run.text;
-    if (run.field == model::FieldKind::SlideNumber) return std::to_string(slideNumber);
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::array<char, 64> text{};
-    const char *format = run.field == model::FieldKind::Date ? "%x" : run.field == model::FieldKind::Time ? "%X" : "%x %X";
-    std::strftime(text.data(), text.size(), format, &local);
-    return text.data();
-}
 
 void AddAttribute(PangoAttrList *list, PangoAttribute *attribute, size_t start, size_t end) {
     attribute->start_index = guint(start);
@@ -92,9 +72,7 @@ void AddAttribute(PangoAttrList *list, PangoAttribute *attribute, size_t start, 
 }
 
 void AddRunAttributes(PangoAttrList *list, const Run &run, size_t start, size_t end) {
-    PangoFontDescription *font = FontOf(run.font, SizeOf(run), run.bold, run.italic);
-    AddAttribute(list, pango_attr_font_desc_new(font), start, end);
-    pango_font_description_free(font);
+    AddAttribute(list, pango_attr_font_desc_new(FontOf(run.font, SizeOf(run), run.bold, run.italic).get()), start, end);
     if (run.underline) AddAttribute(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
     if (run.baseline != 0) {
         const double rise = SizeOf(run) * (run.baseline > 0 ? kRaisedRise : kLoweredRise);
@@ -161,8 +139,8 @@ struct ParagraphLayout {
 
 class FrameLayout {
 public:
-    FrameLayout(PangoContext *context, const TextFrame &frame, const FrameBox &box, int slideNumber, DrawStats &stats)
-        : context_(context), frame_(frame), box_(box), slideNumber_(slideNumber), stats_(stats) {}
+    FrameLayout(PangoContext *context, const TextFrame &frame, const FrameBox &box, DrawStats &stats)
+        : context_(context), frame_(frame), box_(box), stats_(stats) {}
 
     ParagraphLayout Lay(const Paragraph &paragraph) {
         ParagraphLayout laid;
@@ -170,9 +148,8 @@ public:
         PangoLayout *layout = laid.text.get();
         const Run *first = paragraph.runs.empty() ? nullptr : &paragraph.runs.front();
         const double size = first ? SizeOf(*first) : kDefaultTextSize;
-        PangoFontDescription *base = FontOf(first ? first->font : std::string(), size, first && first->bold, first && first->italic);
-        pango_layout_set_font_description(layout, base);
-        pango_font_description_free(base);
+        const FontDescription base = FontOf(first ? first->font : std::string(), size, first && first->bold, first && first->italic);
+        pango_layout_set_font_description(layout, base.get());
         SetText(layout, paragraph);
         Indent(laid, paragraph, size);
         const double available = box_.width - laid.textX;
@@ -182,9 +159,8 @@ public:
         }
         pango_layout_set_alignment(layout, AlignOf(paragraph.alignment));
         pango_layout_set_justify(layout, paragraph.alignment == model::Alignment::Justify);
-        PangoTabArray *tabs = TabsFor(frame_.tabs, laid.textX, available);
-        pango_layout_set_tabs(layout, tabs);
-        pango_tab_array_free(tabs);
+        const TabArray tabs(TabsFor(frame_.tabs, laid.textX, available));
+        pango_layout_set_tabs(layout, tabs.get());
         const double natural = NaturalLineHeight(layout);
         const double factor = SpacingFactor(paragraph.lineSpacing, natural);
         if (factor > 0 && std::fabs(factor - 1) >= 1e-3) pango_layout_set_line_spacing(layout, float(factor));
@@ -202,17 +178,15 @@ public:
 private:
     void SetText(PangoLayout *layout, const Paragraph &paragraph) {
         std::string text;
-        PangoAttrList *attributes = pango_attr_list_new();
+        const AttrList attributes(pango_attr_list_new());
         for (const Run &run : paragraph.runs) {
-            const std::string piece = SymbolText(FieldText(run, slideNumber_), run.font);
-            if (run.shadow && !piece.empty()) stats_.Skip("text shadow");
+            if (run.shadow && !run.text.empty()) stats_.Skip("text shadow");
             const size_t start = text.size();
-            text += piece;
-            AddRunAttributes(attributes, run, start, text.size());
+            text += run.text;
+            AddRunAttributes(attributes.get(), run, start, text.size());
         }
         pango_layout_set_text(layout, text.c_str(), int(text.size()));
-        pango_layout_set_attributes(layout, attributes);
-        pango_attr_list_unref(attributes);
+        pango_layout_set_attributes(layout, attributes.get());
     }
 
     // Where the text and the bullet start: the first line at the first
@@ -241,17 +215,13 @@ private:
         const Run *first = paragraph.runs.empty() ? nullptr : &paragraph.runs.front();
         const double size = bullet.size > 0 ? bullet.size : textSize;
         const std::string font = bullet.font.empty() && first ? first->font : bullet.font;
-        PangoFontDescription *description = FontOf(font, size, false, false);
-        pango_layout_set_font_description(layout.get(), description);
-        pango_font_description_free(description);
-        const std::string text = BulletText(bullet.character, bullet.font);
-        pango_layout_set_text(layout.get(), text.c_str(), int(text.size()));
+        pango_layout_set_font_description(layout.get(), FontOf(font, size, false, false).get());
+        pango_layout_set_text(layout.get(), bullet.character.c_str(), int(bullet.character.size()));
         const model::Rgb colour = bullet.colour.value_or(first && first->colour ? *first->colour : model::Rgb{});
-        PangoAttrList *attributes = pango_attr_list_new();
-        pango_attr_list_insert(attributes,
+        const AttrList attributes(pango_attr_list_new());
+        pango_attr_list_insert(attributes.get(),
                                pango_attr_foreground_new(guint16(colour.red * 257), guint16(colour.green * 257), guint16(colour.blue * 257)));
-        pango_layout_set_attributes(layout.get(), attributes);
-        pango_attr_list_unref(attributes);
+        pango_layout_set_attributes(layout.get(), attributes.get());
         return layout;
     }
 
@@ -270,10 +240,9 @@ private:
     }
 
     static double NaturalLineHeight(PangoLayout *layout) {
-        PangoLayoutIter *iter = pango_layout_get_iter(layout);
+        const LayoutIter iter(pango_layout_get_iter(layout));
         PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        pango_layout_iter_free(iter);
+        pango_layout_iter_get_line_extents(iter.get(), nullptr, &logical);
         return FromPango(logical.height);
     }
 
@@ -286,7 +255,6 @@ private:
     PangoContext *context_;
     const TextFrame &frame_;
     const FrameBox &box_;
-    int slideNumber_;
     DrawStats &stats_;
 };
 
@@ -295,41 +263,26 @@ FrameBox BoxOf(const model::Rect &rect) {
             Points(std::abs(rect.height()))};
 }
 
-// Vertical text is laid out across the frame's height and turned to run
-// top to bottom. The frame is the text's own area: the shape's margins are
-// already outside it.
-FrameBox LayoutBox(const TextFrame &frame) {
-    FrameBox box = BoxOf(frame.bounds);
-    if (!frame.vertical) return box;
-    const double cx = box.x + box.width / 2, cy = box.y + box.height / 2;
-    return {cx - box.height / 2, cy - box.width / 2, box.height, box.width};
-}
-
+// A turned frame (vertical text among them) is laid out level in its own
+// box and turned about the rotation's centre.
 void Turn(cairo_t *cr, const TextFrame &frame) {
-    const FrameBox box = BoxOf(frame.bounds);
-    double angle = frame.vertical ? kVerticalTextAngle : 0;
-    double cx = box.x + box.width / 2, cy = box.y + box.height / 2;
-    if (frame.rotation) {
-        angle = frame.rotation->angle;
-        cx = Points(frame.rotation->centre.x);
-        cy = Points(frame.rotation->centre.y);
-    }
-    if (angle == 0) return;
+    if (!frame.rotation || frame.rotation->angle == 0) return;
+    const double cx = Points(frame.rotation->centre.x), cy = Points(frame.rotation->centre.y);
     cairo_translate(cr, cx, cy);
-    cairo_rotate(cr, CairoRadians(angle));
+    cairo_rotate(cr, CairoRadians(frame.rotation->angle));
     cairo_translate(cr, -cx, -cy);
 }
 
 }  // namespace
 
-void PaintTextFrame(cairo_t *cr, const TextFrame &frame, int slideNumber, DrawStats &stats) {
+void PaintTextFrame(cairo_t *cr, const TextFrame &frame, DrawStats &stats) {
     if (frame.paragraphs.empty()) return;
     cairo_save(cr);
     cairo_scale(cr, kUnitsPerPoint, kUnitsPerPoint);
     Turn(cr, frame);
-    const FrameBox box = LayoutBox(frame);
+    const FrameBox box = BoxOf(frame.bounds);
     ContextPtr context = CreateContext(cr);
-    FrameLayout layout(context.get(), frame, box, slideNumber, stats);
+    FrameLayout layout(context.get(), frame, box, stats);
     std::vector<ParagraphLayout> paragraphs;
     double total = 0;
     for (size_t i = 0; i < frame.paragraphs.size(); ++i) {
