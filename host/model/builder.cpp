@@ -451,7 +451,9 @@ struct DocumentBuilder::State {
     bool Writing() const { return slide && frame && inText && !frame->paragraphs.empty(); }
 
     void EndParagraph() {
-        if (Writing()) frame->paragraphs.push_back(NewParagraph());
+        if (!Writing()) return;
+        frame->paragraphs.back().endSize = format.size;
+        frame->paragraphs.push_back(NewParagraph());
     }
 
     void EndText() {
