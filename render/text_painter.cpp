@@ -163,7 +163,10 @@ struct ParagraphLayout {
 // The break opportunities PowerPoint has: after spaces and after hyphens. The
 // others of the Unicode rules (after "/" in an address, before "(") are taken
 // away one by one, so that a word wider than the frame still breaks at its edge.
-void KeepPowerPointBreaks(PangoLayout *layout, const std::string &text, PangoAttrList *attributes) {
+void KeepPowerPointBreaks(PangoLayout *layout, const std::string &text) {
+    // A list of its own: pango takes an equal list for no change.
+    const AttrList attributes(pango_attr_list_copy(pango_layout_get_attributes(layout)));
+    if (!attributes) return;
     int count = 0;
     const PangoLogAttr *breaks = pango_layout_get_log_attrs_readonly(layout, &count);
     std::vector<size_t> offsets;  // byte offset of each character, and of the end
@@ -175,10 +178,10 @@ void KeepPowerPointBreaks(PangoLayout *layout, const std::string &text, PangoAtt
         if (!breaks[i].is_line_break) continue;
         const char before = text[offsets[i - 1]];
         if (before == ' ' || before == '-' || before == '\t' || before == '\n') continue;
-        AddAttribute(attributes, pango_attr_allow_breaks_new(FALSE), offsets[i - 1], offsets[i + 1]);
+        AddAttribute(attributes.get(), pango_attr_allow_breaks_new(FALSE), offsets[i - 1], offsets[i + 1]);
         changed = true;
     }
-    if (changed) pango_layout_set_attributes(layout, attributes);
+    if (changed) pango_layout_set_attributes(layout, attributes.get());
 }
 
 class FrameLayout {
@@ -200,13 +203,13 @@ public:
         const FontDescription base = FontOf(first ? first->font : std::string(), size, first && first->bold, first && first->italic);
         pango_layout_set_font_description(layout, base.get());
         std::vector<SizedRange> sizes;
-        const AttrList attributes = SetText(laid, paragraph, sizes);
+        SetText(laid, paragraph, sizes);
         Indent(laid, paragraph, size);
         const double available = box_.width - laid.textX;
         if (frame_.wrap) {
             pango_layout_set_width(layout, PangoUnits(std::max(available, 1.0)));
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-            KeepPowerPointBreaks(layout, laid.plain, attributes.get());
+            KeepPowerPointBreaks(layout, laid.plain);
         }
         pango_layout_set_alignment(layout, AlignOf(paragraph.alignment));
         pango_layout_set_justify(layout, paragraph.alignment == model::Alignment::Justify);
@@ -217,8 +220,8 @@ public:
     }
 
 private:
-    AttrList SetText(ParagraphLayout &laid, const Paragraph &paragraph, std::vector<SizedRange> &sizes) {
-        AttrList attributes(pango_attr_list_new());
+    void SetText(ParagraphLayout &laid, const Paragraph &paragraph, std::vector<SizedRange> &sizes) {
+        const AttrList attributes(pango_attr_list_new());
         for (const Run &run : paragraph.runs) {
             if (run.shadow && !run.text.empty()) stats_.Skip("text shadow");
             const size_t start = laid.plain.size();
@@ -228,7 +231,6 @@ private:
         }
         pango_layout_set_text(laid.text.get(), laid.plain.c_str(), int(laid.plain.size()));
         pango_layout_set_attributes(laid.text.get(), attributes.get());
-        return attributes;
     }
 
     // Every line, the first one too, takes the paragraph's line spacing, and
