@@ -274,5 +274,19 @@ TEST(ConvertText, LineSpacingSpacesEveryLineOfTheFrame) {
     EXPECT_NEAR(twice[0] - single[0], line, 2);
 }
 
+// A frame claiming to be some thirty miles wide is laid out with the few tab
+// stops a line can use, not a stop every inch of its claimed width.
+TEST(ConvertText, AFrameOfAnyClaimedWidthIsLaidOutAndDrawn) {
+    ScratchFolder scratch;
+    model::Document document;
+    model::Slide slide = testing::BlankSlide(1);
+    slide.items.push_back(testing::Frame({0, 576, 1 << 30, 1152}, {testing::Para({testing::TextRun("Left\tRight")})}));
+    document.slides.push_back(slide);
+    const ConvertResult result = ConvertSample(document, scratch.path(), Target::Pdf);
+    EXPECT_EQ(result.error, "");
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_THAT(CommandOutput("pdftotext " + Quoted(result.files.front()) + " -"), HasSubstr("Left"));
+}
+
 }  // namespace
 }  // namespace ppt95::render
