@@ -48,8 +48,8 @@ TEST_P(RootSibling, IdentificationAndLoadingAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DamagedDirectory, RootSibling, ::testing::Values(kLeftSiblingField, kRightSiblingField),
-                         [](const ::testing::TestParamInfo<size_t> &info) {
-                             return info.param == kLeftSiblingField ? "Left" : "Right";
+                         [](const ::testing::TestParamInfo<size_t> &param) {
+                             return param.param == kLeftSiblingField ? "Left" : "Right";
                          });
 
 }  // namespace
