@@ -3,6 +3,8 @@
 //                      real presentations found in the shared data folder
 //   FOLDER/properties  property-set streams: the demo deck's and those of
 //                      the real presentations
+//   FOLDER/streams     document streams after the document target's control
+//                      byte (0: hosts that stop at every break)
 // Usage: ppt95_fuzz_seeds FOLDER [SHARED_DATA_FOLDER]
 #include <gsf/gsf.h>
 
@@ -30,6 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 using ppt95::writer::Bytes;
 using ppt95::writer::ByteOrder;
+
+// The document target's first byte: the host stops at every break.
+constexpr uint8_t kStopAtEveryBreak = 0;
 
 void Save(const fs::path &file, const Bytes &bytes) {
     std::ofstream out(file, std::ios::binary);
@@ -66,6 +71,21 @@ std::vector<std::pair<std::string, std::function<Bytes()>>> WrittenFiles() {
         {"no-document-stream", CompoundFileWithoutDocumentStream},
         {"word", WordCompoundFile},
     };
+}
+
+std::vector<std::pair<std::string, Bytes>> WrittenStreams() {
+    using namespace ppt95::writer;
+    const std::pair<std::string, DocumentSpec> plans[] = {{"demo-deck", DemoDeck()}, {"sample", SampleDocument()}};
+    std::vector<std::pair<std::string, Bytes>> streams;
+    for (const auto &[name, plan] : plans) {
+        for (const ByteOrder order : {ByteOrder::kLittle, ByteOrder::kBig}) {
+            Bytes stream = {kStopAtEveryBreak};
+            const Bytes document = BuildDocumentStream(plan, order);
+            stream.insert(stream.end(), document.begin(), document.end());
+            streams.emplace_back(name + (order == ByteOrder::kBig ? "-big-endian" : ""), std::move(stream));
+        }
+    }
+    return streams;
 }
 
 struct GObjectUnref {
@@ -116,7 +136,10 @@ int main(int argc, char **argv) {
         const fs::path properties = folder / "properties";
         fs::create_directories(files);
         fs::create_directories(properties);
+        const fs::path streams = folder / "streams";
+        fs::create_directories(streams);
         for (const auto &[name, make] : WrittenFiles()) Save(files / name, make());
+        for (const auto &[name, stream] : WrittenStreams()) Save(streams / name, stream);
         const ppt95::writer::StreamSet demo = ppt95::writer::DemoPropertyStreams();
         int index = 0;
         for (const auto &[name, bytes] : demo) Save(properties / ("demo-" + std::to_string(index++)), bytes);

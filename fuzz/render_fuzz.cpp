@@ -1,6 +1,6 @@
 // libFuzzer target: any byte string as a whole file, loaded and drawn to
-// PDF and PNG. The renderer writes files only, so each run writes into one
-// folder of this process in memory-backed storage and empties it again.
+// PDF and PNG. The renderer writes files only, so each run writes into a
+// folder of this process in memory-backed storage and removes it again.
 //
 // Only the first few slides are drawn, at a small resolution, and a page
 // whose image would be large is left out, so that one run stays short; the
@@ -30,12 +30,10 @@ constexpr double kMaxPagePixels = 1 << 20;
 
 // The folder is under /dev/shm where there is one, so that the fuzzer's
 // speed does not depend on the disk.
-fs::path RunFolder() {
+fs::path RunFolderName() {
     const char *base = std::getenv("PPT95_FUZZ_FOLDER");
     fs::path parent = base != nullptr ? fs::path(base) : fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path folder = parent / ("ppt95-render-fuzz-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    return folder;
+    return parent / ("ppt95-render-fuzz-" + std::to_string(getpid()));
 }
 
 double PagePixels(const ppt95::model::Slide &slide) {
@@ -59,7 +57,7 @@ void KeepSmallPages(ppt95::model::Document &document) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const fs::path folder = RunFolder();
+    static const fs::path folder = RunFolderName();
     const std::vector<uint8_t> bytes(data, data + size);
     ppt95::model::LoadOptions options;
     options.storage = ppt95::identify::IdentifyBytes(bytes).storage;
@@ -73,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ppt95::render::Convert(loaded.document, folder, "page", convert);
     }
     std::error_code code;
-    for (const fs::directory_entry &entry : fs::directory_iterator(folder, code)) fs::remove_all(entry.path(), code);
+    fs::remove_all(folder, code);
     return 0;
 }
