@@ -288,5 +288,18 @@ TEST(ConvertText, AFrameOfAnyClaimedWidthIsLaidOutAndDrawn) {
     EXPECT_THAT(CommandOutput("pdftotext " + Quoted(result.files.front()) + " -"), HasSubstr("Left"));
 }
 
+// Found by the render fuzz target (a few bytes of the writer's dual-storage
+// file changed): a text frame reaching from near -2^31 overflows the frame's
+// width in 32 bits (Rect::width() from BoxOf in text_painter.cpp), which the
+// sanitizer build reports. Enabled with extents computed in 64 bits.
+TEST(ConvertText, DISABLED_AFrameFromTheFarLeftIsDrawnWithoutOverflow) {
+    ScratchFolder scratch;
+    model::Document document;
+    model::Slide slide = testing::BlankSlide(1);
+    slide.items.push_back(testing::Frame({-2147483168, 576, 5280, 1152}, {testing::Para({testing::TextRun("Far")})}));
+    document.slides.push_back(slide);
+    EXPECT_EQ(ConvertSample(document, scratch.path(), Target::Pdf).error, "");
+}
+
 }  // namespace
 }  // namespace ppt95::render
