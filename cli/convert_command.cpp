@@ -1,7 +1,7 @@
 // ppt95 convert FILE... [-o DIR] [--to pdf|png|svg|html] [--slides LIST] [--dpi N] [--verbose]
-#include <array>
 #include <memory>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -17,18 +17,6 @@ struct ConvertOptions {
     bool verbose = false;
 };
 
-struct TargetName {
-    std::string_view name;
-    render::Target target;
-};
-
-constexpr std::array kTargets{
-    TargetName{"pdf", render::Target::Pdf},
-    TargetName{"png", render::Target::Png},
-    TargetName{"svg", render::Target::Svg},
-    TargetName{"html", render::Target::Html},
-};
-
 constexpr double kMinDpi = 10;
 constexpr double kMaxDpi = 1200;
 
@@ -38,13 +26,6 @@ constexpr const char *kConvertHelp =
     "out (kinds of object it does not draw, pictures it cannot decode or place) makes the file done with "
     "warnings; --verbose lists them with their counts. Every file is written under a temporary name and "
     "renamed when complete.";
-
-render::Target TargetOf(const std::string &name) {
-    for (const TargetName &entry : kTargets) {
-        if (entry.name == name) return entry.target;
-    }
-    return render::Target::Pdf;
-}
 
 std::vector<std::string> NotDrawnNotes(const output::FileResult &result) {
     std::vector<std::string> notes;
@@ -61,7 +42,7 @@ int RunConvert(const ConvertOptions &options) {
     const std::optional<RunStart> start = StartRun(batch, exitCode);
     if (!start) return exitCode;
     render::ConvertOptions convertOptions;
-    convertOptions.target = TargetOf(options.target);
+    convertOptions.target = render::TargetNamed(options.target).value_or(render::Target::Pdf);
     convertOptions.dpi = options.dpi;
     auto work = [&](size_t index, const std::string &path) {
         output::ReadFile read = output::ReadPresentation(path, start->slides, true);
@@ -96,8 +77,10 @@ void SetUpConvertCommand(CLI::App &command, int &exitCode) {
     auto options = std::make_shared<ConvertOptions>();
     AddBatchOptions(command, options->batch, OutputFolderOption::Optional, true,
                     "Write into folder DIR (made when missing); the current folder when not given");
-    command.add_option("--to", options->target, "pdf, png, svg or html")
-        ->check(CLI::IsMember({"pdf", "png", "svg", "html"}))
+    std::vector<std::string> targets;
+    for (const render::TargetInfo &target : render::kTargets) targets.emplace_back(target.name);
+    command.add_option("--to", options->target, render::TargetNames())
+        ->check(CLI::IsMember(targets))
         ->default_val("pdf")
         ->option_text("KIND");
     command.add_option("--dpi", options->dpi, "Resolution of PNG pictures and web page thumbnails")
