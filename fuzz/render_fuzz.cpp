@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "host/identify.h"
 #include "host/model/load.h"
 #include "render/convert.h"
 
@@ -58,10 +57,7 @@ void KeepSmallPages(ppt95::model::Document &document) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const fs::path folder = RunFolderName();
-    const std::vector<uint8_t> bytes(data, data + size);
-    ppt95::model::LoadOptions options;
-    options.storage = ppt95::identify::IdentifyBytes(bytes).storage;
-    ppt95::model::LoadResult loaded = ppt95::model::LoadBytes(bytes, options);
+    ppt95::model::LoadResult loaded = ppt95::model::LoadBytes(std::vector<uint8_t>(data, data + size));
     if (loaded.failure != ppt95::model::Failure::None) return 0;
     KeepSmallPages(loaded.document);
     for (const ppt95::render::Target target : {ppt95::render::Target::Pdf, ppt95::render::Target::Png}) {
