@@ -19,10 +19,7 @@ using model::ShapeKind;
 
 constexpr int kPatternSize = 8;
 constexpr int kReflectedFocus = 50;  // a linear gradient that turns back at the middle
-constexpr int kFocusGradient = 2;    // from a focus point outwards
 constexpr double kMiterLimit = 4.0;
-// The document's own ellipse tool: its outline arrives as the box around it.
-constexpr int kEllipseSource = 4095;
 
 // Dash patterns in line widths, by pen style.
 struct DashPattern {
@@ -159,18 +156,22 @@ private:
         for (const Shape &shape : group.shapes) Draw(shape);
     }
 
-    void Draw(const model::TextFrame &frame) { PaintTextFrame(cr_, frame, context_.slide.number, context_.stats); }
+    void Draw(const model::TextFrame &frame) { PaintTextFrame(cr_, frame, context_.stats); }
 
     void Draw(const model::PictureRef &ref) {
-        const Drawable drawable = context_.pictures.Get(ref.picture, context_.stats);
-        if (!drawable || ref.frame.width() == 0 || ref.frame.height() == 0) return;
         cairo_save(cr_);
         cairo_matrix_t matrix = TransformMatrix(ref.transforms);
         cairo_transform(cr_, &matrix);
         const model::Rect &frame = ref.frame;
+        const Drawable drawable = context_.pictures.Get(
+            ref.picture, context_.stats, NeededSize(cr_, std::abs(double(frame.width())), std::abs(double(frame.height()))));
+        if (!drawable || frame.width() == 0 || frame.height() == 0) {
+            cairo_restore(cr_);
+            return;
+        }
         const model::Rect &crop = ref.crop;
-        cairo_rectangle(cr_, frame.left + crop.left, frame.top + crop.top, frame.width() - crop.left - crop.right,
-                        frame.height() - crop.top - crop.bottom);
+        cairo_rectangle(cr_, double(frame.left) + crop.left, double(frame.top) + crop.top,
+                        double(frame.width()) - crop.left - crop.right, double(frame.height()) - crop.top - crop.bottom);
         cairo_clip(cr_);
         PaintPicture(cr_, drawable, Box{double(frame.left), double(frame.top), double(frame.right), double(frame.bottom)});
         cairo_restore(cr_);
@@ -187,9 +188,9 @@ private:
             if (shape.points.size() >= 2) return Points({shape.points[0], shape.points[1]}, false);
             return Points({{b.left, b.top}, {b.right, b.bottom}}, false);
         case ShapeKind::Box:
-            if (shape.source == kEllipseSource) return Ellipse(b);
             cairo_rectangle(cr_, b.left, b.top, b.width(), b.height());
             return true;
+        case ShapeKind::Ellipse: return Ellipse(b);
         case ShapeKind::RoundedBox: return RoundedBox(b, shape.corner);
         case ShapeKind::Arc: return Arc(shape, false);
         case ShapeKind::Pie: return Arc(shape, true);
@@ -223,7 +224,7 @@ private:
         const double rx = std::abs(b.width()) / 2.0, ry = std::abs(b.height()) / 2.0;
         if (rx <= 0 || ry <= 0) return false;
         cairo_save(cr_);
-        cairo_translate(cr_, (b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0);
+        cairo_translate(cr_, (double(b.left) + b.right) / 2, (double(b.top) + b.bottom) / 2);
         cairo_scale(cr_, rx, ry);
         cairo_new_sub_path(cr_);
         cairo_arc(cr_, 0, 0, 1, 0, 2 * kPi);
@@ -263,7 +264,7 @@ private:
         const model::Rect &b = shape.bounds;
         const double rx = std::abs(b.width()) / 2.0, ry = std::abs(b.height()) / 2.0;
         if (rx <= 0 || ry <= 0) return false;
-        const double cx = (b.left + b.right) / 2.0, cy = (b.top + b.bottom) / 2.0;
+        const double cx = (double(b.left) + b.right) / 2, cy = (double(b.top) + b.bottom) / 2;
         const bool whole = shape.startAngle % 3600 == shape.endAngle % 3600;
         const double start = shape.startAngle * kPi / 1800, end = whole ? start + 2 * kPi : shape.endAngle * kPi / 1800;
         cairo_save(cr_);
@@ -293,9 +294,10 @@ private:
 
     void FillGradient(const model::Gradient &gradient) {
         const Box box = PathBox(cr_);
-        if (gradient.kind == kFocusGradient) return FillWithPattern(cr_, FocusGradient(gradient, box));
-        if (gradient.kind != 0) context_.stats.Skip("gradient of an unknown kind, drawn linear");
-        FillWithPattern(cr_, LinearGradient(gradient, box));
+        switch (gradient.kind) {
+        case model::GradientKind::FromFocus: return FillWithPattern(cr_, FocusGradient(gradient, box));
+        case model::GradientKind::Linear: return FillWithPattern(cr_, LinearGradient(gradient, box));
+        }
     }
 
     // The slide's background showing through the shape.
@@ -312,9 +314,9 @@ private:
     }
 
     void FillPicture(int index) {
-        const Drawable drawable = context_.pictures.Get(index, context_.stats);
-        if (!drawable) return;
         const Box box = PathBox(cr_);
+        const Drawable drawable = context_.pictures.Get(index, context_.stats, NeededSize(cr_, box.width(), box.height()));
+        if (!drawable) return;
         if (box.width() <= 0 || box.height() <= 0) return;
         cairo_save(cr_);
         cairo_clip_preserve(cr_);

@@ -9,6 +9,8 @@
 
 #include <pybind11/stl.h>
 
+#include "host/model/page_frame.h"
+
 namespace ppt95::python {
 
 namespace py = pybind11;
@@ -26,9 +28,8 @@ struct Page {
 };
 
 Page PageOf(const model::Slide &slide) {
-    constexpr int kDefaultUnitsPerInch = 576;
-    const int units = slide.unitsPerInch > 0 ? slide.unitsPerInch : kDefaultUnitsPerInch;
-    return Page{{slide.bounds.left, slide.bounds.top}, kPointsPerInch / units};
+    const model::Rect frame = model::PageFrame(slide);
+    return Page{{frame.left, frame.top}, kPointsPerInch / model::UnitsPerInchOf(slide)};
 }
 
 py::tuple PointsOf(const model::Rect &rect, const Page &page) {
@@ -76,7 +77,8 @@ struct ShapeName {
 constexpr ShapeName kShapeNames[] = {
     {model::ShapeKind::Polygon, "polygon"}, {model::ShapeKind::Polyline, "polyline"},
     {model::ShapeKind::Curve, "curve"},     {model::ShapeKind::Line, "line"},
-    {model::ShapeKind::Box, "box"},         {model::ShapeKind::RoundedBox, "rounded-box"},
+    {model::ShapeKind::Box, "box"},         {model::ShapeKind::Ellipse, "ellipse"},
+    {model::ShapeKind::RoundedBox, "rounded-box"},
     {model::ShapeKind::Arc, "arc"},         {model::ShapeKind::Pie, "pie"},
 };
 
@@ -128,12 +130,8 @@ py::dict ItemValue(const model::Item &item, const Page &page) {
 // The slide's own paragraphs, not the master's.
 py::list ParagraphsValue(const model::Slide &slide) {
     py::list paragraphs;
-    for (const model::Item &item : slide.items) {
-        const auto *frame = std::get_if<model::TextFrame>(&item);
-        if (frame == nullptr || frame->fromMaster) continue;
-        for (const model::Paragraph &paragraph : frame->paragraphs) {
-            paragraphs.append(py::make_tuple(paragraph.text(), paragraph.level, paragraph.bullet.has_value()));
-        }
+    for (const model::Paragraph *paragraph : slide.ownParagraphs()) {
+        paragraphs.append(py::make_tuple(paragraph->text(), paragraph->level, paragraph->bullet.has_value()));
     }
     return paragraphs;
 }
@@ -202,11 +200,13 @@ py::dict SlideValue(const model::Slide &slide) {
     py::dict value;
     value["number"] = slide.number;
     value["title"] = slide.title();
-    value["text"] = slide.text();
-    value["words"] = model::CountWords(slide.text());
+    const std::string text = slide.text();
+    value["text"] = text;
+    value["words"] = model::CountWords(text);
     value["paragraphs"] = ParagraphsValue(slide);
     const Page page = PageOf(slide);
-    value["size"] = py::make_tuple(slide.bounds.width() * page.scale, slide.bounds.height() * page.scale);
+    const model::Rect frame = model::PageFrame(slide);
+    value["size"] = py::make_tuple(double(frame.width()) * page.scale, double(frame.height()) * page.scale);
     py::list shapes;
     for (const model::Item &item : slide.items) shapes.append(ItemValue(item, page));
     value["shapes"] = shapes;

@@ -81,6 +81,11 @@ def test_slide_parts(full_deck):
     assert bullets and all(paragraph.level >= 0 for paragraph in bullets)
 
 
+def test_the_ellipses_drawn_are_ellipses_and_the_boxes_boxes(full_deck):
+    kinds = {shape.kind for shape in full_deck.slides[6].shapes}
+    assert {"ellipse", "box"} <= kinds
+
+
 def test_properties_hold_title_author_and_dates(full_deck, real_path):
     properties = ppt95.open(real_path).properties
     assert properties["title"] == "An XML Introduction"
@@ -181,3 +186,22 @@ def test_help_shows_the_docstrings():
     page = pydoc.render_doc(ppt95, renderer=pydoc.plaintext)
     for words in ("open(source", "Opens a presentation", "class Slide", "class LaterPowerPointError"):
         assert words in page
+
+
+INT32_MIN, INT32_MAX = -(2**31), 2**31 - 1
+
+UNUSABLE_FRAMES = [
+    (INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX),  # beyond any page, and beyond 32 bits across
+    (3000, 2000, 1000, 1000),  # inside out
+    (0, 0, 5760, 0),  # no height
+]
+
+
+@pytest.mark.parametrize("frame", UNUSABLE_FRAMES, ids=["huge", "inside-out", "flat"])
+def test_a_slide_without_a_usable_frame_has_the_standard_page_size(tmp_path, testing, frame):
+    path = tmp_path / "frame.ppt"
+    path.write_bytes(testing.sample_with_frame(*frame))
+    with ppt95.open(str(path)) as deck:
+        slides = list(deck.slides)
+        assert slides[0].size == (720.0, 540.0)
+        assert slides[1].size == (720.0, 540.0)  # a sound frame, the standard one in the sample
