@@ -287,10 +287,9 @@ TEST(ConvertText, AFrameOfAnyClaimedWidthIsLaidOutAndDrawn) {
 }
 
 // Found by the render fuzz target (a few bytes of the writer's dual-storage
-// file changed): a text frame reaching from near -2^31 overflows the frame's
-// width in 32 bits (Rect::width() from BoxOf in text_painter.cpp), which the
-// sanitizer build reports. Enabled with extents computed in 64 bits.
-TEST(ConvertText, DISABLED_AFrameFromTheFarLeftIsDrawnWithoutOverflow) {
+// file changed): a text frame reaching from near -2^31 overflowed its width
+// in 32 bits, which the sanitizer build reports.
+TEST(ConvertText, AFrameFromTheFarLeftIsDrawnWithoutOverflow) {
     ScratchFolder scratch;
     model::Document document;
     model::Slide slide = testing::BlankSlide(1);
