@@ -1,11 +1,13 @@
 // ppt95 convert FILE... [-o DIR] [--to pdf|png|svg|html] [--slides LIST] [--dpi N] [--verbose]
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "render/convert.h"
+#include "render/resolution.h"
 
 namespace ppt95::cli {
 namespace {
@@ -13,7 +15,7 @@ namespace {
 struct ConvertOptions {
     BatchOptions batch;
     std::string target = "pdf";
-    double dpi = 96;
+    double dpi = render::kDefaultDpi;
     bool verbose = false;
 };
 
@@ -29,15 +31,20 @@ constexpr std::array kTargets{
     TargetName{"html", render::Target::Html},
 };
 
-constexpr double kMinDpi = 10;
-constexpr double kMaxDpi = 1200;
-
 constexpr const char *kConvertHelp =
     "Draws the slides: pdf gives DIR/NAME.pdf with one page per slide; png and svg one file per slide, "
     "DIR/NAME-N.png or .svg; html a self-contained viewer in DIR/NAME/index.html. What the drawing leaves "
     "out (kinds of object it does not draw, pictures it cannot decode or place) makes the file done with "
     "warnings; --verbose lists them with their counts. Every file is written under a temporary name and "
     "renamed when complete.";
+
+// A number the renderer can use; CLI11 itself reads "nan" and "inf" as numbers.
+std::string CheckDpi(std::string &value) {
+    char *end = nullptr;
+    const double dpi = std::strtod(value.c_str(), &end);
+    if (end == value.c_str() || *end != '\0') return "must be a number";
+    return render::ResolutionProblem(dpi);
+}
 
 render::Target TargetOf(const std::string &name) {
     for (const TargetName &entry : kTargets) {
@@ -101,8 +108,8 @@ void SetUpConvertCommand(CLI::App &command, int &exitCode) {
         ->default_val("pdf")
         ->option_text("KIND");
     command.add_option("--dpi", options->dpi, "Resolution of PNG pictures and web page thumbnails")
-        ->check(CLI::Range(kMinDpi, kMaxDpi))
-        ->default_val(96)
+        ->check(CLI::Validator(CheckDpi, "N"))
+        ->default_val(render::kDefaultDpi)
         ->option_text("N");
     command.add_flag("--verbose", options->verbose, "List what was not drawn, with counts");
     command.footer(HelpFooter(kConvertHelp));

@@ -7,9 +7,10 @@
 #include <cmath>
 #include <functional>
 
+#include "host/output/output_files.h"
 #include "render/html_viewer.h"
-#include "render/output_file.h"
 #include "render/picture_cache.h"
+#include "render/resolution.h"
 #include "render/slide_painter.h"
 #include "render/slide_text.h"
 #include "render/units.h"
@@ -18,6 +19,9 @@ namespace ppt95::render {
 namespace {
 
 namespace fs = std::filesystem;
+using output::DiscardTemporary;
+using output::MoveIntoPlace;
+using output::TemporaryBeside;
 
 // Thumbnails in the web viewer, as a share of the requested resolution.
 constexpr double kThumbnailShare = 0.25;
@@ -77,8 +81,10 @@ public:
     void Png(const fs::path &file, const model::Slide &slide, double dpi) {
         const fs::path temporary = TemporaryBeside(file);
         const PageSize size = PageOf(slide);
-        const int width = std::max(1, int(std::lround(size.width * dpi / kPointsPerInch)));
-        const int height = std::max(1, int(std::lround(size.height * dpi / kPointsPerInch)));
+        const PixelSize pixels = PagePixels(size.width, size.height, dpi);
+        if (pixels.reduced) stats_.Skip(kPageResolutionLowered);
+        const int width = pixels.width;
+        const int height = pixels.height;
         cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
         cairo_t *cr = cairo_create(surface);
         Paint(cr, slide, width, height);
@@ -122,7 +128,7 @@ public:
         if (!code) fs::create_directories(temporary / kThumbnailsFolder, code);
         if (code) {
             error_ = "cannot write " + folder.string() + ": " + code.message();
-            fs::remove_all(temporary, code);
+            DiscardTemporary(temporary);
             return;
         }
         std::vector<ViewerSlide> slides;
@@ -136,7 +142,7 @@ public:
         });
         if (error_.empty()) WriteViewer(temporary / "index.html", DocumentTitle(document_, stem), slides, error_);
         if (!error_.empty()) {
-            fs::remove_all(temporary, code);
+            DiscardTemporary(temporary);
             return;
         }
         std::vector<fs::path> written;
@@ -191,10 +197,9 @@ private:
     }
 
     void Complete(cairo_status_t status, const fs::path &temporary, const fs::path &file) {
-        std::error_code code;
         if (status != CAIRO_STATUS_SUCCESS) {
             if (error_.empty()) error_ = CairoFailure(file.parent_path(), status);
-            fs::remove(temporary, code);
+            DiscardTemporary(temporary);
             return;
         }
         if (MoveIntoPlace(temporary, file, error_)) Record(file);
@@ -213,7 +218,7 @@ private:
 ConvertResult Convert(const model::Document &document, const fs::path &folder, const std::string &stem,
                       const ConvertOptions &options) {
     std::string error;
-    if (!PrepareFolder(folder, error)) {
+    if (!output::PrepareOutputFolder(folder, error)) {
         ConvertResult result;
         result.error = error;
         return result;

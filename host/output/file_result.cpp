@@ -186,7 +186,7 @@ std::string ReportLine(const FileResult &result) {
     record["words"] = result.words;
     record["warnings"] = WarningsJson(result);
     record["outputs"] = result.outputs;
-    return DumpLine(record);
+    return DumpLine(WithNamesBytes(WithNameBytes(std::move(record), "path", result.path), "outputs", result.outputs));
 }
 
 ReadFile ReadPresentation(const std::filesystem::path &file, const std::vector<int> &slides, bool pictureData) {

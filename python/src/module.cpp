@@ -16,6 +16,7 @@
 
 #ifdef PPT95_PYTHON_RENDER
 #include "render/convert.h"
+#include "render/resolution.h"
 #endif
 
 namespace ppt95::python {
@@ -100,6 +101,9 @@ py::tuple Convert(const DocumentHandle &handle, const std::filesystem::path &fol
         }
     }
     if (!known) throw py::value_error("no conversion to " + target);
+    if (const std::string problem = render::ResolutionProblem(dpi); !problem.empty()) {
+        throw py::value_error("dpi " + problem);
+    }
     options.dpi = dpi;
     render::ConvertResult result;
     {
