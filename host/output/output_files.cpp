@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -117,6 +118,22 @@ std::optional<pid_t> WriterOf(const std::string &name) {
 
 bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) == -1 && errno == ESRCH; }
 
+// A folder shared by several machines holds other machines' temporaries,
+// whose process ids mean nothing here; a writer keeps its temporary fresh,
+// so only one untouched for a long while is taken for a dead writer's.
+constexpr std::chrono::hours kStaleAge{1};
+
+bool UntouchedForLong(const fs::path &temporary) {
+    const auto before = fs::file_time_type::clock::now() - kStaleAge;
+    std::error_code code;
+    if (fs::last_write_time(temporary, code) > before || code) return false;
+    for (fs::recursive_directory_iterator entry(temporary, code), end; !code && entry != end; entry.increment(code)) {
+        std::error_code ignored;
+        if (entry->last_write_time(ignored) > before) return false;
+    }
+    return true;
+}
+
 // True the first time a folder is asked about in this process.
 bool FirstVisit(const fs::path &folder) {
     static std::mutex mutex;
@@ -218,7 +235,7 @@ void RemoveStaleTemporaries(const fs::path &folder) {
     std::error_code code;
     for (fs::directory_iterator entry(folder, code), end; !code && entry != end; entry.increment(code)) {
         const std::optional<pid_t> writer = WriterOf(entry->path().filename().string());
-        if (!writer || *writer == ::getpid() || !ProcessIsGone(*writer)) continue;
+        if (!writer || *writer == ::getpid() || !ProcessIsGone(*writer) || !UntouchedForLong(entry->path())) continue;
         std::error_code ignored;
         fs::remove_all(entry->path(), ignored);
     }

@@ -37,7 +37,9 @@ void DiscardTemporary(const std::filesystem::path &temporary);
 void RemoveTemporariesInUse();
 
 // Removes the temporaries in `folder` whose writing process no longer
-// exists; names not of the temporaries' pattern are never touched.
+// exists and that nothing has touched for an hour (another machine's
+// writer may share the folder); names not of the temporaries' pattern are
+// never touched.
 void RemoveStaleTemporaries(const std::filesystem::path &folder);
 
 }  // namespace ppt95::output

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -104,13 +105,20 @@ TEST_F(StaleTemporaries, ALaterRunRemovesThoseOfDeadWritersOnly) {
         "x.txt.part-" + std::to_string(DeadProcess()) + "-1",
         "notes.txt",
     };
+    const std::string recent = ".v.txt.part-" + std::to_string(DeadProcess()) + "-1";  // maybe another machine's
     fs::create_directories(out / stale[1] / "slides");
     std::ofstream(out / stale[0]) << "half";
     for (const std::string &name : kept) std::ofstream(out / name) << "kept";
+    std::ofstream(out / recent) << "being written";
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const std::string &name : {stale[0], stale[1], stale[1] + "/slides", kept[0], kept[1], kept[2], kept[3]}) {
+        fs::last_write_time(out / name, longAgo);
+    }
     const ProgramRun run = RunPpt95({"text", "-o", out.string(), kRealPresentationPath});
     ASSERT_EQ(run.exitCode, kExitDone) << run.err;
     for (const std::string &name : stale) EXPECT_FALSE(fs::exists(out / name)) << name;
     for (const std::string &name : kept) EXPECT_TRUE(fs::exists(out / name)) << name;
+    EXPECT_TRUE(fs::exists(out / recent));
     EXPECT_TRUE(fs::exists(out / "PPT95.txt"));
 }
 
