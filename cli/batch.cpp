@@ -58,7 +58,7 @@ Outcome SafeWork(const FileWork &work, size_t index, const std::string &path) {
     } catch (const std::exception &error) {
         Outcome outcome;
         outcome.result.path = path;
-        outcome.result.Fail(output::FailureName(model::Failure::CannotOpen), std::string("internal error: ") + error.what());
+        outcome.result.Fail(output::Failure::CannotOpen, std::string("internal error: ") + error.what());
         return outcome;
     }
 }

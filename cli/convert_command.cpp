@@ -1,8 +1,8 @@
 // ppt95 convert FILE... [-o DIR] [--to pdf|png|svg|html] [--slides LIST] [--dpi N] [--verbose]
-#include <array>
 #include <cstdlib>
 #include <memory>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -19,17 +19,6 @@ struct ConvertOptions {
     bool verbose = false;
 };
 
-struct TargetName {
-    std::string_view name;
-    render::Target target;
-};
-
-constexpr std::array kTargets{
-    TargetName{"pdf", render::Target::Pdf},
-    TargetName{"png", render::Target::Png},
-    TargetName{"svg", render::Target::Svg},
-    TargetName{"html", render::Target::Html},
-};
 
 constexpr const char *kConvertHelp =
     "Draws the slides: pdf gives DIR/NAME.pdf with one page per slide; png and svg one file per slide, "
@@ -44,13 +33,6 @@ std::string CheckDpi(std::string &value) {
     const double dpi = std::strtod(value.c_str(), &end);
     if (end == value.c_str() || *end != '\0') return "must be a number";
     return render::ResolutionProblem(dpi);
-}
-
-render::Target TargetOf(const std::string &name) {
-    for (const TargetName &entry : kTargets) {
-        if (entry.name == name) return entry.target;
-    }
-    return render::Target::Pdf;
 }
 
 std::vector<std::string> NotDrawnNotes(const output::FileResult &result) {
@@ -68,7 +50,7 @@ int RunConvert(const ConvertOptions &options) {
     const std::optional<RunStart> start = StartRun(batch, exitCode);
     if (!start) return exitCode;
     render::ConvertOptions convertOptions;
-    convertOptions.target = TargetOf(options.target);
+    convertOptions.target = render::TargetNamed(options.target).value_or(render::Target::Pdf);
     convertOptions.dpi = options.dpi;
     auto work = [&](size_t index, const std::string &path) {
         output::ReadFile read = output::ReadPresentation(path, start->slides, true);
@@ -103,8 +85,10 @@ void SetUpConvertCommand(CLI::App &command, int &exitCode) {
     auto options = std::make_shared<ConvertOptions>();
     AddBatchOptions(command, options->batch, OutputFolderOption::Optional, true,
                     "Write into folder DIR (made when missing); the current folder when not given");
-    command.add_option("--to", options->target, "pdf, png, svg or html")
-        ->check(CLI::IsMember({"pdf", "png", "svg", "html"}))
+    std::vector<std::string> targets;
+    for (const render::TargetInfo &target : render::kTargets) targets.emplace_back(target.name);
+    command.add_option("--to", options->target, render::TargetNames())
+        ->check(CLI::IsMember(targets))
         ->default_val("pdf")
         ->option_text("KIND");
     command.add_option("--dpi", options->dpi, "Resolution of PNG pictures and web page thumbnails")

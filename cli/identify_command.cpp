@@ -3,6 +3,7 @@
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "host/opener.h"
 #include "host/output/identification_report.h"
 
 namespace ppt95::cli {
@@ -27,12 +28,13 @@ int RunIdentify(const IdentifyOptions &options) {
     auto work = [&](size_t, const std::string &path) {
         Outcome outcome;
         outcome.result.path = path;
-        const identify::Identification identification = identify::Identify(path);
+        const host::OpenedFile opened = host::Open(path);
+        const identify::Identification &identification = opened.identification;
         outcome.result.identification = identification;
         outcome.result.slides = identification.slides.value_or(0);
-        const model::Failure failure = output::FailureOf(identification.kind);
-        if (failure == model::Failure::Missing || failure == model::Failure::Unreadable) {
-            outcome.result.Fail(output::FailureName(failure), output::IdentificationReason(identification, failure));
+        // Telling what a file is counts as done; only a file that cannot be looked into fails.
+        if (opened.failure == host::Failure::Missing || opened.failure == host::Failure::Unreadable) {
+            outcome.result.Fail(opened.failure, opened.reason);
             return outcome;
         }
         if (!options.batch.reportJsonl()) {

@@ -7,10 +7,15 @@
 #include <gsf/gsf-timestamp.h>
 #include <gsf/gsf.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 #include <type_traits>
 
 namespace ppt95::host {
@@ -45,7 +50,6 @@ struct StreamFile {
 };
 
 constexpr int32_t kStreamQueryAnswer = 1;
-constexpr size_t kCopyChunkBytes = 4096;  // what ReadCompoundStream asks the stream for at a time
 
 template <class T>
 T *Self(HostFile *file) noexcept {
@@ -303,20 +307,97 @@ int CompoundFile::openStreams() const noexcept { return state_->container.shared
 
 CompoundError CompoundFile::lastOpenError() const noexcept { return state_->container.shared->lastOpenError; }
 
+CompoundStream::CompoundStream(CompoundFile &file, const std::string &name) : stream_(file.OpenStream(name)) {
+    if (stream_ == nullptr) return;
+    uint32_t end = 0;
+    if (stream_->seek(stream_, HostSeekFromEnd, 0) == kCompoundOk && stream_->tell(stream_, &end) == kCompoundOk) {
+        size_ = end;
+    }
+}
+
+CompoundStream::~CompoundStream() {
+    if (stream_ != nullptr) stream_->close(stream_);
+}
+
+bool CompoundStream::ReadAt(uint64_t offset, void *out, uint32_t count) {
+    if (stream_ == nullptr || offset + count > size_) return false;
+    if (stream_->seek(stream_, HostSeekFromStart, static_cast<uint32_t>(offset)) != kCompoundOk) return false;
+    auto *cursor = static_cast<uint8_t *>(out);
+    while (count > 0) {
+        uint32_t got = 0;
+        if (stream_->read(stream_, cursor, count, &got) != kCompoundOk || got == 0) return false;
+        cursor += got;
+        count -= got;
+    }
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> CompoundStream::ReadAll() {
+    if (stream_ == nullptr) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size_));
+    if (!bytes.empty() && !ReadAt(0, bytes.data(), static_cast<uint32_t>(bytes.size()))) return std::nullopt;
+    return bytes;
+}
+
+struct DiskFile::State {
+    GsfInput *input = nullptr;
+    uint64_t size = 0;
+    ~State() {
+        if (input != nullptr) g_object_unref(input);
+    }
+};
+
+DiskFile::DiskFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+DiskFile::~DiskFile() = default;
+
+std::unique_ptr<DiskFile> DiskFile::Open(const std::string &path, std::string &error) {
+    PrepareCompoundFiles();
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    // Anything but a plain file would be copied into memory whole, however big.
+    struct stat facts {};
+    if (::fstat(::fileno(file), &facts) != 0 || !S_ISREG(facts.st_mode)) {
+        std::fclose(file);
+        error = std::make_error_code(std::errc::not_supported).message();  // as the size of one is answered
+        return nullptr;
+    }
+    auto state = std::make_unique<State>();
+    state->input = gsf_input_stdio_new_FILE(path.c_str(), file, FALSE);  // takes the FILE over
+    if (state->input == nullptr) {
+        error = "the file cannot be read";
+        return nullptr;
+    }
+    state->size = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_size(state->input), 0));
+    return std::make_unique<DiskFile>(std::move(state));
+}
+
+uint64_t DiskFile::size() const noexcept { return state_->size; }
+
+bool DiskFile::ReadAt(uint64_t offset, size_t count, std::vector<uint8_t> &out) {
+    out.resize(count);
+    if (offset + count > state_->size) return false;
+    if (count == 0) return true;
+    if (gsf_input_seek(state_->input, static_cast<gsf_off_t>(offset), G_SEEK_SET)) return false;  // TRUE is failure
+    return gsf_input_read(state_->input, count, out.data()) != nullptr;
+}
+
+CompoundFile::OpenResult DiskFile::OpenCompound() {
+    g_object_ref(state_->input);  // FromInput takes one reference over
+    return FromInput(state_->input, std::make_shared<Shared>());
+}
+
 std::vector<uint8_t> ReadCompoundStream(const std::string &path, const std::string &name) {
     CompoundFile::OpenResult opened = CompoundFile::OpenPath(path);
     if (!opened.file) throw std::runtime_error(path + ": " + opened.message);
-    CompoundError error = CompoundError::kNone;
-    HostFile *stream = opened.file->OpenStream(name, &error);
-    if (stream == nullptr) throw std::runtime_error(path + ": " + name + ": " + CompoundErrorText(error));
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[kCopyChunkBytes];
-    uint32_t count = 0;
-    while (stream->read(stream, buffer, sizeof(buffer), &count) == kCompoundOk && count != 0) {
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    }
-    stream->close(stream);
-    return bytes;
+    CompoundStream stream(*opened.file, name);
+    if (!stream.exists()) throw std::runtime_error(path + ": " + name + ": " + CompoundErrorText(CompoundError::kNoSuchStream));
+    std::optional<std::vector<uint8_t>> bytes = stream.ReadAll();
+    if (!bytes) throw std::runtime_error(path + ": " + name + ": " + CompoundErrorText(CompoundError::kCannotRead));
+    return std::move(*bytes);
 }
 
 }  // namespace ppt95::host

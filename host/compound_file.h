@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,49 @@ public:
     struct State;
     // For the factories above; State is private to the implementation.
     explicit CompoundFile(std::unique_ptr<State> state);
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// One stream of a compound file, opened for reading at given offsets and
+// closed with the object.
+class CompoundStream {
+public:
+    CompoundStream(CompoundFile &file, const std::string &name);
+    ~CompoundStream();
+    CompoundStream(const CompoundStream &) = delete;
+    CompoundStream &operator=(const CompoundStream &) = delete;
+
+    bool exists() const noexcept { return stream_ != nullptr; }
+    uint64_t size() const noexcept { return size_; }
+    // Exactly `count` bytes at `offset`, or false (nothing is read past the end).
+    bool ReadAt(uint64_t offset, void *out, uint32_t count);
+    // The whole stream; nothing when there is none or it cannot be read.
+    std::optional<std::vector<uint8_t>> ReadAll();
+
+private:
+    HostFile *stream_ = nullptr;
+    uint64_t size_ = 0;
+};
+
+// A file on disk opened once: a look at its bytes to tell what it is, then
+// the compound file over the same open file.
+class DiskFile {
+public:
+    // Null when it cannot be opened, with the system's reason in `error`.
+    static std::unique_ptr<DiskFile> Open(const std::string &path, std::string &error);
+    ~DiskFile();
+    DiskFile(const DiskFile &) = delete;
+    DiskFile &operator=(const DiskFile &) = delete;
+
+    uint64_t size() const noexcept;
+    // Exactly `count` bytes at `offset` into `out`, or false.
+    bool ReadAt(uint64_t offset, size_t count, std::vector<uint8_t> &out);
+    CompoundFile::OpenResult OpenCompound();
+
+    struct State;
+    explicit DiskFile(std::unique_ptr<State> state);
 
 private:
     std::unique_ptr<State> state_;

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <system_error>
 
 #include "host/compound_file.h"
+#include "host/opener.h"
 
 namespace ppt95::identify {
 
@@ -93,41 +91,7 @@ std::string Printable(const std::string &name) {
 
 // ---- Streams of the compound file -----------------------------------------------------
 
-// One stream opened for reading at given offsets; closed with the view.
-class StreamView {
-public:
-    StreamView(CompoundFile &file, const std::string &name) : stream_(file.OpenStream(name)) {
-        if (stream_ == nullptr) return;
-        uint32_t end = 0;
-        if (stream_->seek(stream_, HostSeekFromEnd, 0) == 0 && stream_->tell(stream_, &end) == 0) size_ = end;
-    }
-    ~StreamView() {
-        if (stream_ != nullptr) stream_->close(stream_);
-    }
-    StreamView(const StreamView &) = delete;
-    StreamView &operator=(const StreamView &) = delete;
-
-    bool exists() const { return stream_ != nullptr; }
-    uint64_t size() const { return size_; }
-
-    // Exactly `count` bytes at `offset`, or false.
-    bool ReadAt(uint64_t offset, void *out, uint32_t count) {
-        if (stream_ == nullptr || offset + count > size_) return false;
-        if (stream_->seek(stream_, HostSeekFromStart, static_cast<uint32_t>(offset)) != 0) return false;
-        auto *cursor = static_cast<uint8_t *>(out);
-        while (count > 0) {
-            uint32_t got = 0;
-            if (stream_->read(stream_, cursor, count, &got) != 0 || got == 0) return false;
-            cursor += got;
-            count -= got;
-        }
-        return true;
-    }
-
-private:
-    HostFile *stream_ = nullptr;
-    uint64_t size_ = 0;
-};
+using StreamView = host::CompoundStream;
 
 constexpr const char *kDocumentStreamName = "PowerPoint Document";
 constexpr const char *kCurrentUserStreamName = "Current User";
@@ -166,11 +130,11 @@ struct Header95 {
     bool container() const { return flags == ppt95records::kContainerFlags; }
 };
 
-bool ReadHeader95(StreamView &stream, uint64_t offset, model::ByteOrder order, Header95 &header) {
+bool ReadHeader95(StreamView &stream, uint64_t offset, host::ByteOrder order, Header95 &header) {
     uint8_t raw[ppt95records::kHeaderSize];
     if (!stream.ReadAt(offset, raw, sizeof(raw))) return false;
     const auto field = [&](int index) {
-        return order == model::ByteOrder::LittleEndian ? Le32(raw + 4 * index) : Be32(raw + 4 * index);
+        return order == host::ByteOrder::LittleEndian ? Le32(raw + 4 * index) : Be32(raw + 4 * index);
     };
     header = {field(0), field(1), field(2), field(3)};
     return true;
@@ -178,7 +142,7 @@ bool ReadHeader95(StreamView &stream, uint64_t offset, model::ByteOrder order, H
 
 // The slide containers directly inside the slide list, up to its end or the
 // end of the stream.
-int CountSlides(StreamView &stream, uint64_t listStart, uint64_t listEnd, model::ByteOrder order) {
+int CountSlides(StreamView &stream, uint64_t listStart, uint64_t listEnd, host::ByteOrder order) {
     int slides = 0;
     Header95 child;
     for (uint64_t at = listStart; at + ppt95records::kHeaderSize <= listEnd && ReadHeader95(stream, at, order, child);
@@ -191,7 +155,7 @@ int CountSlides(StreamView &stream, uint64_t listStart, uint64_t listEnd, model:
 // Walks the top of the tree the way the open does (entering containers,
 // passing over the environment, masters and slides by their length) to the
 // slide list.
-std::optional<int> SlideCount95(StreamView &stream, model::ByteOrder order) {
+std::optional<int> SlideCount95(StreamView &stream, host::ByteOrder order) {
     using namespace ppt95records;
     uint64_t at = 0;
     Header95 header;
@@ -209,7 +173,7 @@ std::optional<int> SlideCount95(StreamView &stream, model::ByteOrder order) {
 }
 
 struct Probe95 {
-    model::ByteOrder order = model::ByteOrder::LittleEndian;
+    host::ByteOrder order = host::ByteOrder::LittleEndian;
     std::optional<int> slides;
     bool cutShort = false;  // the first record claims more than the stream holds
 };
@@ -218,7 +182,7 @@ std::optional<Probe95> ProbePowerPoint95(StreamView &stream) {
     uint8_t first = 0;
     if (!stream.ReadAt(0, &first, 1)) return std::nullopt;
     Probe95 probe;
-    probe.order = first == ppt95records::kLittleEndianMark ? model::ByteOrder::LittleEndian : model::ByteOrder::BigEndian;
+    probe.order = first == ppt95records::kLittleEndianMark ? host::ByteOrder::LittleEndian : host::ByteOrder::BigEndian;
     Header95 header;
     if (!ReadHeader95(stream, 0, probe.order, header)) return std::nullopt;
     const bool documentRecord =
@@ -347,7 +311,7 @@ std::string SlidesText(const Probe95 &probe) {
 }
 
 std::string Facts95(const Probe95 &probe) {
-    return (probe.order == model::ByteOrder::LittleEndian ? "little-endian, " : "big-endian, ") + SlidesText(probe);
+    return (probe.order == host::ByteOrder::LittleEndian ? "little-endian, " : "big-endian, ") + SlidesText(probe);
 }
 
 std::string CodePageText(const std::optional<int> &codePage) {
@@ -442,15 +406,6 @@ Identification IdentifyCompound(CompoundFile &root) {
 // ---- Everything else -----------------------------------------------------------------------
 
 constexpr std::string_view kCompoundSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-constexpr size_t kHeadBytes = 4096;
-constexpr size_t kTailBytes = 65536 + 22;  // the ZIP end record and its longest comment
-
-// The start and the end of a file, enough to tell what it looks like.
-struct Sample {
-    Bytes head;
-    Bytes tail;
-    uint64_t size = 0;
-};
 
 bool LooksLikeText(const Bytes &head) {
     return std::all_of(head.begin(), head.end(), [](uint8_t c) {
@@ -504,62 +459,29 @@ Identification IdentifyOther(const Sample &sample) {
     return Make(Kind::NotCompoundFile, "unrecognised data (first bytes " + FirstBytes(sample.head) + ")");
 }
 
-using Opener = std::function<CompoundFile::OpenResult()>;
-
-Identification IdentifySample(const Sample &sample, const Opener &open) {
-    if (!StartsWith(sample.head, kCompoundSignature)) return IdentifyOther(sample);
-    CompoundFile::OpenResult opened = open();
-    if (opened.file) return IdentifyCompound(*opened.file);
-    if (opened.error == host::CompoundError::kCannotRead) return Make(Kind::Unreadable, opened.message);
-    // The signature without a readable directory: a damaged or cut-off copy.
-    return Make(Kind::NotCompoundFile, "not a readable compound file: it starts like one, but is damaged or cut short (" +
-                                           opened.message + ")");
-}
-
-Bytes Slice(const Bytes &bytes, size_t from, size_t count) {
-    from = std::min(from, bytes.size());
-    count = std::min(count, bytes.size() - from);
-    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                 bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
-}
-
-bool ReadRange(std::ifstream &in, uint64_t from, size_t count, Bytes &out) {
-    out.resize(count);
-    in.seekg(static_cast<std::streamoff>(from));
-    in.read(reinterpret_cast<char *>(out.data()), static_cast<std::streamsize>(count));
-    return in.gcount() == static_cast<std::streamsize>(count);
-}
-
 }  // namespace
 
 const char *NameOf(Kind kind) { return InfoOf(kind).id; }
 
-Identification IdentifyBytes(const std::vector<uint8_t> &bytes) {
-    Sample sample;
-    sample.size = bytes.size();
-    sample.head = Slice(bytes, 0, kHeadBytes);
-    sample.tail = Slice(bytes, bytes.size() > kTailBytes ? bytes.size() - kTailBytes : 0, kTailBytes);
-    return IdentifySample(sample, [&] { return CompoundFile::OpenBytes(bytes); });
-}
+Identification Identified(Kind kind, std::string detail) { return Make(kind, std::move(detail)); }
 
-Identification Identify(const std::filesystem::path &file) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(file, error);
-    if (status.type() == std::filesystem::file_type::not_found) return Make(Kind::Missing, "no such file");
-    if (error) return Make(Kind::Unreadable, error.message());
-    if (std::filesystem::is_directory(status)) return Make(Kind::Unreadable, "a folder, not a file");
-
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Make(Kind::Unreadable, std::strerror(errno));
-    Sample sample;
-    sample.size = std::filesystem::file_size(file, error);
-    if (error) return Make(Kind::Unreadable, error.message());
-    const size_t headCount = static_cast<size_t>(std::min<uint64_t>(sample.size, kHeadBytes));
-    const size_t tailCount = static_cast<size_t>(std::min<uint64_t>(sample.size, kTailBytes));
-    if (!ReadRange(in, 0, headCount, sample.head) || !ReadRange(in, sample.size - tailCount, tailCount, sample.tail)) {
-        return Make(Kind::Unreadable, "the file cannot be read");
+Identification IdentifyContent(const Sample &sample, const CompoundOpener &open,
+                               std::unique_ptr<host::CompoundFile> &opened) {
+    if (!StartsWith(sample.head, kCompoundSignature)) return IdentifyOther(sample);
+    CompoundFile::OpenResult result = open();
+    if (result.file) {
+        Identification id = IdentifyCompound(*result.file);
+        opened = std::move(result.file);
+        return id;
     }
-    return IdentifySample(sample, [&] { return CompoundFile::OpenPath(file.string()); });
+    if (result.error == host::CompoundError::kCannotRead) return Make(Kind::Unreadable, result.message);
+    // The signature without a readable directory: a damaged or cut-off copy.
+    return Make(Kind::NotCompoundFile, "not a readable compound file: it starts like one, but is damaged or cut short (" +
+                                           result.message + ")");
 }
+
+Identification Identify(const std::filesystem::path &file) { return host::Open(file).identification; }
+
+Identification IdentifyBytes(const std::vector<uint8_t> &bytes) { return host::OpenBytes(bytes).identification; }
 
 }  // namespace ppt95::identify

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host/model/document.h"
+#include "host/byte_order.h"
+#include "host/compound_file.h"
 
 namespace ppt95::identify {
 
@@ -29,7 +32,7 @@ struct Identification {
     Kind kind = Kind::NotCompoundFile;
     std::string name;                 // "PowerPoint 95", "PowerPoint 97-2003", ...
     std::string pronom;               // "fmt/125" where one applies, else empty
-    std::optional<model::ByteOrder> byteOrder;
+    std::optional<host::ByteOrder> byteOrder;
     std::optional<int> slides;
     std::optional<int> codePage;
     std::string storage;              // the storage that holds the PowerPoint 95 stream ("" for the root)
@@ -42,7 +45,26 @@ struct Identification {
 // "unreadable", "powerpoint-ooxml".
 const char *NameOf(Kind kind);
 
+// What the file is; both open it through host::Open (host/opener.h).
 Identification Identify(const std::filesystem::path &file);
 Identification IdentifyBytes(const std::vector<uint8_t> &bytes);
+
+// The start and the end of a file, enough to tell what it looks like.
+struct Sample {
+    std::vector<uint8_t> head;
+    std::vector<uint8_t> tail;
+    uint64_t size = 0;
+};
+inline constexpr size_t kSampleHeadBytes = 4096;
+inline constexpr size_t kSampleTailBytes = 65536 + 22;  // the ZIP end record and its longest comment
+
+using CompoundOpener = std::function<host::CompoundFile::OpenResult()>;
+// Identifies by content. `open` opens the whole as a compound file and is
+// called only when the sample starts like one; what it opened is handed back
+// in `opened`, for reading it without opening it again.
+Identification IdentifyContent(const Sample &sample, const CompoundOpener &open,
+                               std::unique_ptr<host::CompoundFile> &opened);
+// The identification of a file that could not be looked into (missing, unreadable).
+Identification Identified(Kind kind, std::string detail);
 
 }  // namespace ppt95::identify

@@ -60,7 +60,7 @@ TEST(Identify, RealPresentationIsPowerPoint95) {
     EXPECT_STREQ(NameOf(id.kind), "powerpoint95");
     EXPECT_EQ(id.name, "PowerPoint 95");
     EXPECT_EQ(id.pronom, "fmt/125");
-    EXPECT_EQ(id.byteOrder, model::ByteOrder::LittleEndian);
+    EXPECT_EQ(id.byteOrder, host::ByteOrder::LittleEndian);
     EXPECT_EQ(id.slides, kRealSlides);
     EXPECT_EQ(id.codePage, kRealCodePage);
     EXPECT_EQ(id.storage, "");
@@ -81,7 +81,7 @@ TEST(Identify, BytesAndPathAgree) {
 TEST(Identify, BigEndianTwinOfTheRealPresentation) {
     const Identification id = IdentifyBytes(RealBigEndianTwin());
     EXPECT_EQ(id.kind, Kind::PowerPoint95) << id.detail;
-    EXPECT_EQ(id.byteOrder, model::ByteOrder::BigEndian);
+    EXPECT_EQ(id.byteOrder, host::ByteOrder::BigEndian);
     EXPECT_EQ(id.slides, kRealSlides);
     EXPECT_EQ(id.codePage, kRealCodePage) << "property sets stay little-endian in the twin";
     EXPECT_THAT(id.detail, HasSubstr("big-endian"));
@@ -107,17 +107,17 @@ struct OddCase {
     const char *detail;  // a part of the detail line that matters
     std::optional<int> slides;
     std::optional<int> codePage;
-    std::optional<model::ByteOrder> byteOrder;
+    std::optional<host::ByteOrder> byteOrder;
     const char *storage = "";
 };
 
 Bytes SoundLittle() { return writer::SoundPowerPoint95File(writer::ByteOrder::kLittle); }
 Bytes SoundBig() { return writer::SoundPowerPoint95File(writer::ByteOrder::kBig); }
 
-constexpr auto kLittle = model::ByteOrder::LittleEndian;
-constexpr auto kBig = model::ByteOrder::BigEndian;
+constexpr auto kLittle = host::ByteOrder::LittleEndian;
+constexpr auto kBig = host::ByteOrder::BigEndian;
 const std::optional<int> kNone;
-const std::optional<model::ByteOrder> kNoOrder;
+const std::optional<host::ByteOrder> kNoOrder;
 
 const OddCase kOddCases[] = {
     {"SoundLittleEndian", SoundLittle, Kind::PowerPoint95, "powerpoint95", "fmt/125", "little-endian, 3 slides",

@@ -224,16 +224,17 @@ ConvertResult Convert(const model::Document &document, const fs::path &folder, c
         return result;
     }
     Converter converter(document, options);
+    const std::string extension = InfoOf(options.target).extension;
     switch (options.target) {
-    case Target::Pdf: converter.Pdf(folder / (stem + ".pdf")); break;
+    case Target::Pdf: converter.Pdf(folder / (stem + extension)); break;
     case Target::Png:
         converter.EachSlide([&](const model::Slide &slide, int position) {
-            converter.Png(folder / (stem + "-" + std::to_string(NumberOf(slide, position)) + ".png"), slide, options.dpi);
+            converter.Png(folder / (stem + "-" + std::to_string(NumberOf(slide, position)) + extension), slide, options.dpi);
         });
         break;
     case Target::Svg:
         converter.EachSlide([&](const model::Slide &slide, int position) {
-            converter.Svg(folder / (stem + "-" + std::to_string(NumberOf(slide, position)) + ".svg"), slide);
+            converter.Svg(folder / (stem + "-" + std::to_string(NumberOf(slide, position)) + extension), slide);
         });
         break;
     case Target::Html: converter.Html(folder / stem, stem); break;

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "host/model/document.h"
+#include "render/targets.h"
 
 namespace ppt95::render {
-
-enum class Target { Pdf, Png, Svg, Html };
 
 struct ConvertOptions {
     Target target = Target::Pdf;

@@ -16,13 +16,9 @@ void Usage() {
 }
 
 bool TargetOf(const std::string &name, ppt95::render::Target &target) {
-    using ppt95::render::Target;
-    if (name == "pdf") target = Target::Pdf;
-    else if (name == "png") target = Target::Png;
-    else if (name == "svg") target = Target::Svg;
-    else if (name == "html") target = Target::Html;
-    else return false;
-    return true;
+    const std::optional<ppt95::render::Target> named = ppt95::render::TargetNamed(name);
+    if (named) target = *named;
+    return named.has_value();
 }
 
 }  // namespace

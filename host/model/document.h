@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "host/byte_order.h"
+
 namespace ppt95::model {
 
 struct Point {
@@ -235,7 +237,7 @@ struct Property {
     Value value;
 };
 
-enum class ByteOrder { LittleEndian, BigEndian };
+using ByteOrder = host::ByteOrder;
 
 // What the build met that the output may lack; `ppt95` reports these as
 // warnings with their counts.

@@ -2,8 +2,6 @@
 
 #include "host/compound_file.h"
 
-#include <gsf/gsf.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -35,61 +33,11 @@ constexpr int kMaxReadsPerSection = 10000;
 constexpr int kMaxSlideNumber = 65535;    // sections are counted in 16 bits
 constexpr size_t kMaxSlideListLength = 65536;
 
-struct GObjectUnref {
-    void operator()(void *object) const {
-        if (object != nullptr) g_object_unref(object);
-    }
-};
-using InputPtr = std::unique_ptr<GsfInput, GObjectUnref>;
-using InfilePtr = std::unique_ptr<GsfInfile, GObjectUnref>;
-
 LoadResult Failed(Failure failure, std::string reason) {
     LoadResult result;
     result.failure = failure;
     result.reason = std::move(reason);
     return result;
-}
-
-std::string MessageOf(GError *error, const char *fallback) {
-    std::string message = error != nullptr && error->message != nullptr ? error->message : fallback;
-    if (error != nullptr) g_error_free(error);
-    return message;
-}
-
-bool IsStorage(GsfInput *input) { return GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0; }
-
-// The child storage named by a path of storage names ("" the root, "a/b" nested).
-InfilePtr OpenStorage(GsfInfile *root, const std::string &path) {
-    g_object_ref(root);
-    InfilePtr storage(root);
-    size_t start = 0;
-    while (start < path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string name = path.substr(start, end - start);
-        start = end + 1;
-        if (name.empty()) continue;
-        GsfInput *child = gsf_infile_child_by_name(storage.get(), name.c_str());
-        if (child == nullptr || !IsStorage(child)) {
-            if (child != nullptr) g_object_unref(child);
-            return nullptr;
-        }
-        storage.reset(GSF_INFILE(child));
-    }
-    return storage;
-}
-
-// The whole of a plain stream of `storage`; nothing when there is none or it cannot be read.
-std::optional<host::Bytes> ReadStream(GsfInfile *storage, const char *name) {
-    InputPtr input(gsf_infile_child_by_name(storage, name));
-    if (!input || IsStorage(input.get())) return std::nullopt;
-    const gsf_off_t size = gsf_input_size(input.get());
-    if (size < 0 || size > gsf_off_t{UINT32_MAX}) return std::nullopt;
-    host::Bytes bytes(static_cast<size_t>(size));
-    if (size > 0 && gsf_input_read(input.get(), static_cast<size_t>(size), bytes.data()) == nullptr) {
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 std::string StorageNote(const std::string &storage) {
@@ -215,35 +163,29 @@ Time FieldTime(const Document &document) {
 // opened once however many pictures it holds.
 class PictureReader {
 public:
-    explicit PictureReader(GsfInfile *storage) : storage_(storage) {}
+    explicit PictureReader(host::CompoundFile &storage) : storage_(storage) {}
 
     // `length` bytes from `position`, or nothing when they lie outside the stream.
     std::optional<host::Bytes> Read(const std::string &stream, uint32_t position, uint32_t length) {
-        GsfInput *input = StreamNamed(stream);
-        if (input == nullptr) return std::nullopt;
-        const uint64_t end = uint64_t{position} + length;
-        if (end > static_cast<uint64_t>(gsf_input_size(input))) return std::nullopt;
+        host::CompoundStream &input = StreamNamed(stream);
+        // Checked before the bytes are allocated: the length comes from the file.
+        if (!input.exists() || uint64_t{position} + length > input.size()) return std::nullopt;
         host::Bytes bytes(length);
-        if (length == 0) return bytes;
-        if (gsf_input_seek(input, position, G_SEEK_SET) || gsf_input_read(input, length, bytes.data()) == nullptr) {
-            return std::nullopt;
-        }
+        if (length != 0 && !input.ReadAt(position, bytes.data(), length)) return std::nullopt;
         return bytes;
     }
 
 private:
-    GsfInput *StreamNamed(const std::string &name) {
+    host::CompoundStream &StreamNamed(const std::string &name) {
         auto known = streams_.find(name);
         if (known == streams_.end()) {
-            InputPtr input(gsf_infile_child_by_name(storage_, name.c_str()));
-            if (input && IsStorage(input.get())) input.reset();
-            known = streams_.emplace(name, std::move(input)).first;
+            known = streams_.emplace(name, std::make_unique<host::CompoundStream>(storage_, name)).first;
         }
-        return known->second.get();
+        return *known->second;
     }
 
-    GsfInfile *storage_;
-    std::map<std::string, InputPtr> streams_;
+    host::CompoundFile &storage_;
+    std::map<std::string, std::unique_ptr<host::CompoundStream>> streams_;
 };
 
 // Enough of a picture to tell its kind (a PICT file's signature follows a 512-byte header).
@@ -262,17 +204,16 @@ void ReadPictures(Document &document, PictureReader &reader, bool keepData) {
     }
 }
 
-LoadResult LoadInfile(GsfInfile *root, const LoadOptions &options) {
-    InfilePtr storage = OpenStorage(root, options.storage);
-    if (!storage) return Failed(Failure::NoPresentationStream, "no storage \"" + options.storage + "\"");
-    std::optional<host::Bytes> document = ReadStream(storage.get(), kDocumentStream);
+LoadResult LoadStorage(host::CompoundFile &storage, const LoadOptions &options, const std::string &where) {
+    std::optional<host::Bytes> document = host::CompoundStream(storage, kDocumentStream).ReadAll();
     if (!document) {
-        return Failed(Failure::NoPresentationStream,
-                      std::string("no \"") + kDocumentStream + "\" stream" + StorageNote(options.storage));
+        return Failed(Failure::NoPresentationStream, std::string("no \"") + kDocumentStream + "\" stream" + StorageNote(where));
     }
     host::StreamSet streams;
     for (const char *name : {kSummaryStream, kDocumentSummaryStream}) {
-        if (std::optional<host::Bytes> bytes = ReadStream(storage.get(), name)) streams.emplace(name, std::move(*bytes));
+        if (std::optional<host::Bytes> bytes = host::CompoundStream(storage, name).ReadAll()) {
+            streams.emplace(name, std::move(*bytes));
+        }
     }
     LoadResult result;
     Document &model = result.document;
@@ -307,41 +248,26 @@ LoadResult LoadInfile(GsfInfile *root, const LoadOptions &options) {
     for (Property &property : stored) {
         if (model.property(property.name) == nullptr) model.properties.push_back(std::move(property));
     }
-    PictureReader pictures(storage.get());
+    PictureReader pictures(storage);
     ReadPictures(model, pictures, options.pictureData);
     builder.Finish(FieldTime(model));
     return result;
 }
 
-LoadResult LoadInput(GsfInput *input, const LoadOptions &options) {
-    GError *error = nullptr;
-    InfilePtr root(gsf_infile_msole_new(input, &error));
-    if (!root) return Failed(Failure::NotCompoundFile, "not a compound file (" + MessageOf(error, "no header") + ")");
-    return LoadInfile(root.get(), options);
-}
-
 }  // namespace
 
-LoadResult Load(const std::filesystem::path &file, const LoadOptions &options) {
-    host::PrepareCompoundFiles();
-    std::error_code code;
-    const std::filesystem::file_status status = std::filesystem::status(file, code);
-    if (status.type() == std::filesystem::file_type::not_found) return Failed(Failure::Missing, "no such file");
-    if (code) return Failed(Failure::Unreadable, "cannot be read (" + code.message() + ")");
-    if (std::filesystem::is_directory(status)) return Failed(Failure::Unreadable, "is a folder, not a file");
-    GError *error = nullptr;
-    InputPtr input(gsf_input_stdio_new(file.c_str(), &error));
-    if (!input) return Failed(Failure::Unreadable, "cannot be read (" + MessageOf(error, "open failed") + ")");
-    if (gsf_input_size(input.get()) == 0) return Failed(Failure::NotCompoundFile, "not a compound file (it is empty)");
-    return LoadInput(input.get(), options);
+LoadResult Load(const host::OpenedFile &opened, const LoadOptions &options) {
+    if (!opened.readable()) return Failed(opened.failure, opened.reason);
+    if (options.storage.empty()) return LoadStorage(*opened.presentation(), options, opened.identification.storage);
+    host::CompoundFile::OpenResult storage = opened.file->OpenStorage(options.storage);
+    if (!storage.file) return Failed(Failure::NoPresentationStream, "no storage \"" + options.storage + "\"");
+    return LoadStorage(*storage.file, options, options.storage);
 }
 
+LoadResult Load(const std::filesystem::path &file, const LoadOptions &options) { return Load(host::Open(file), options); }
+
 LoadResult LoadBytes(const std::vector<uint8_t> &bytes, const LoadOptions &options) {
-    host::PrepareCompoundFiles();
-    if (bytes.empty()) return Failed(Failure::NotCompoundFile, "not a compound file (no bytes)");
-    InputPtr input(gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE));
-    if (!input) return Failed(Failure::Unreadable, "the bytes cannot be read");
-    return LoadInput(input.get(), options);
+    return Load(host::OpenBytes(bytes), options);
 }
 
 namespace {

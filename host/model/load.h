@@ -1,7 +1,6 @@
 // Loading a presentation into the document model: the filter's pass over
-// the slides asked for, and the failures a person can act on. The caller
-// identifies the file first (host/identify.h) and loads only what reads as
-// PowerPoint 95. One Loader per file; loaders share nothing, so files load in parallel.
+// the slides asked for, from a file the opener (host/opener.h) opened and
+// found to be PowerPoint 95. Loads share nothing, so files load in parallel.
 #pragma once
 
 #include <filesystem>
@@ -9,26 +8,17 @@
 #include <vector>
 
 #include "host/model/document.h"
+#include "host/opener.h"
 
 namespace ppt95::model {
 
-// Why a file could not be read, from the outside in.
-enum class Failure {
-    None,
-    Missing,              // no such file
-    Unreadable,           // it exists but cannot be read
-    NotCompoundFile,
-    NoPresentationStream, // a compound file without "PowerPoint Document"
-    LaterPowerPoint,      // PowerPoint 97 or later
-    OlderPowerPoint,      // before PowerPoint 95
-    Encrypted,
-    CannotOpen,           // the filter could not open the document
-};
+// The one failure type of reading a file (host/opener.h).
+using Failure = host::Failure;
 
 struct LoadOptions {
     std::vector<int> slides;    // 1-based slide numbers in the order wanted; empty: every slide
     bool pictureData = true;    // read the pictures' bytes
-    std::string storage;        // the storage that holds "PowerPoint Document" ("" the root; see identify.h)
+    std::string storage;        // overrides the storage the opener found to hold "PowerPoint Document"
 };
 
 struct LoadResult {
@@ -37,8 +27,10 @@ struct LoadResult {
     Document document;          // complete when failure is None
 };
 
+// Reads a file the opener found readable; any other fails as the opener said.
+LoadResult Load(const host::OpenedFile &opened, const LoadOptions &options = {});
+// Opens and reads a file, or the bytes of a whole file.
 LoadResult Load(const std::filesystem::path &file, const LoadOptions &options = {});
-// The same over the bytes of a whole compound file.
 LoadResult LoadBytes(const std::vector<uint8_t> &bytes, const LoadOptions &options = {});
 
 // "5,2-3" -> {5, 2, 3}; an empty list on a malformed text, with `error` set.

@@ -12,6 +12,7 @@
 #include "host/model/load.h"
 #include "host/writer/byte_order.h"
 #include "host/writer/compound_writer.h"
+#include "host/writer/odd_files.h"
 #include "host/writer/sample_document.h"
 #include "tests/support/real_presentation.h"
 
@@ -242,6 +243,9 @@ TEST_F(BadFiles, EachFailureHasItsKindAndAReason) {
     const std::vector<uint8_t> compoundWithout = writer::CompoundFileBytes(noPresentation);
     writer::StreamSet notADocument;
     notADocument[writer::kDocumentStreamName] = {0xAA, 0xBB, 0xCC};
+    // The root container's header (type 3, little-endian) over bytes that hold nothing of a document.
+    writer::StreamSet cutDocument;
+    cutDocument[writer::kDocumentStreamName] = {3, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0xAA, 0xBB};
     struct Case {
         std::filesystem::path path;
         Failure failure;
@@ -249,11 +253,13 @@ TEST_F(BadFiles, EachFailureHasItsKindAndAReason) {
     };
     const Case cases[] = {
         {folder_ / "missing.ppt", Failure::Missing, "no such file"},
-        {Write("empty.ppt", {}), Failure::NotCompoundFile, "not a compound file"},
+        {Write("empty.ppt", {}), Failure::NotCompoundFile, "not a PowerPoint presentation: an empty file"},
         {Write("notes.txt", std::vector<uint8_t>(text.begin(), text.end())), Failure::NotCompoundFile,
-         "not a compound file"},
-        {Write("other.doc", compoundWithout), Failure::NoPresentationStream, "\"PowerPoint Document\""},
-        {Write("garbage.ppt", writer::CompoundFileBytes(notADocument)), Failure::CannotOpen, "cannot be read"},
+         "not a PowerPoint presentation: a text file"},
+        {Write("other.doc", compoundWithout), Failure::NoPresentationStream, "a Word document"},
+        {Write("garbage.ppt", writer::CompoundFileBytes(notADocument)), Failure::NoPresentationStream,
+         "of no known PowerPoint version"},
+        {Write("cut.ppt", writer::CompoundFileBytes(cutDocument)), Failure::CannotOpen, "cannot be read"},
         {folder_, Failure::Unreadable, "folder"},
     };
     for (const Case &c : cases) {
@@ -270,6 +276,31 @@ TEST_F(BadFiles, AStorageThatIsNotThereIsNamed) {
     const LoadResult result = Load(kRealPresentation, options);
     EXPECT_EQ(result.failure, Failure::NoPresentationStream);
     EXPECT_THAT(result.reason, HasSubstr("PP97_DUALSTORAGE"));
+}
+
+// The loader reads the file the opener opened, not the path again: a file
+// removed after opening still loads, as often as asked, slides and all.
+TEST_F(BadFiles, AnOpenedFileLoadsFromWhatWasOpenedAsOftenAsAsked) {
+    const std::filesystem::path path = Write("dual.ppt", writer::DualStorageFileWith95InStorage());
+    const host::OpenedFile opened = host::Open(path);
+    ASSERT_TRUE(opened.readable()) << opened.reason;
+    std::filesystem::remove(path);
+    const LoadResult whole = Load(opened);
+    ASSERT_EQ(whole.failure, Failure::None) << whole.reason;
+    EXPECT_EQ(whole.document.slides.size(), static_cast<size_t>(writer::kOddFileSlideCount));
+    LoadOptions options;
+    options.slides = {2};
+    const LoadResult second = Load(opened, options);
+    ASSERT_EQ(second.failure, Failure::None) << second.reason;
+    ASSERT_EQ(second.document.slides.size(), 1u);
+    EXPECT_EQ(second.document.slides[0].text(), whole.document.slides[1].text());
+}
+
+TEST_F(BadFiles, AFileThatIsNotReadFailsAsTheOpenerSaid) {
+    const host::OpenedFile opened = host::Open(Write("word.doc", writer::WordCompoundFile()));
+    const LoadResult result = Load(opened);
+    EXPECT_EQ(result.failure, opened.failure);
+    EXPECT_EQ(result.reason, opened.reason);
 }
 
 TEST(LoadBytes, ReadsAPresentationInMemoryLikeAFile) {

@@ -9,65 +9,6 @@
 namespace ppt95::output {
 namespace {
 
-// How the identification's own account of a file joins the message.
-enum class Detail {
-    Appended,  // "MESSAGE (DETAIL)"
-    Follows,   // "LEAD: DETAIL"
-    Replaces,  // "DETAIL": it says all the message does and more
-};
-
-struct FailureText {
-    model::Failure failure;
-    const char *name;
-    const char *message;
-    Detail detail = Detail::Appended;
-    const char *lead = "";
-};
-
-constexpr std::array kFailureTexts{
-    FailureText{model::Failure::None, "", ""},
-    FailureText{model::Failure::Missing, "missing", "no such file"},
-    FailureText{model::Failure::Unreadable, "unreadable", "the file cannot be read"},
-    FailureText{model::Failure::NotCompoundFile, "not-compound-file",
-                "not a PowerPoint presentation (not a compound file)", Detail::Follows,
-                "not a PowerPoint presentation"},
-    FailureText{model::Failure::NoPresentationStream, "no-presentation-stream",
-                "a compound file without a \"PowerPoint Document\" stream, so not a PowerPoint presentation",
-                Detail::Replaces},
-    FailureText{model::Failure::LaterPowerPoint, "later-powerpoint",
-                "a PowerPoint 97 or later presentation; this program reads PowerPoint 95 presentations"},
-    FailureText{model::Failure::OlderPowerPoint, "older-powerpoint",
-                "a presentation of a PowerPoint older than PowerPoint 95; this program reads PowerPoint 95 "
-                "presentations"},
-    FailureText{model::Failure::Encrypted, "encrypted", "an encrypted presentation, which cannot be read"},
-    FailureText{model::Failure::CannotOpen, "cannot-open", "the presentation cannot be opened"},
-};
-
-struct KindFailure {
-    identify::Kind kind;
-    model::Failure failure;
-};
-
-constexpr std::array kKindFailures{
-    KindFailure{identify::Kind::PowerPoint95, model::Failure::None},
-    KindFailure{identify::Kind::DualStorage, model::Failure::None},
-    KindFailure{identify::Kind::PowerPoint97, model::Failure::LaterPowerPoint},
-    KindFailure{identify::Kind::OlderPowerPoint, model::Failure::OlderPowerPoint},
-    KindFailure{identify::Kind::EncryptedPresentation, model::Failure::Encrypted},
-    KindFailure{identify::Kind::OtherCompoundFile, model::Failure::NoPresentationStream},
-    KindFailure{identify::Kind::NotCompoundFile, model::Failure::NotCompoundFile},
-    KindFailure{identify::Kind::Missing, model::Failure::Missing},
-    KindFailure{identify::Kind::Unreadable, model::Failure::Unreadable},
-    KindFailure{identify::Kind::OoxmlPowerPoint, model::Failure::LaterPowerPoint},
-};
-
-const FailureText &TextOf(model::Failure failure) {
-    for (const FailureText &entry : kFailureTexts) {
-        if (entry.failure == failure) return entry;
-    }
-    return kFailureTexts.front();
-}
-
 std::string Plural(int count, const char *one, const char *many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -79,18 +20,6 @@ std::string NumberList(const std::vector<int> &numbers) {
 }
 
 }  // namespace
-
-std::string IdentificationReason(const identify::Identification &identification, model::Failure failure) {
-    const FailureText &text = TextOf(failure);
-    const std::string &detail = identification.detail;
-    if (detail.empty() || detail == text.message) return text.message;
-    switch (text.detail) {
-        case Detail::Appended: break;
-        case Detail::Follows: return std::string(text.lead) + ": " + detail;
-        case Detail::Replaces: return detail;
-    }
-    return std::string(text.message) + " (" + detail + ")";
-}
 
 namespace {
 
@@ -125,24 +54,14 @@ const char *NameOf(Status status) {
     return "failed";
 }
 
-const char *FailureName(model::Failure failure) { return TextOf(failure).name; }
-const char *FailureMessage(model::Failure failure) { return TextOf(failure).message; }
-
-model::Failure FailureOf(identify::Kind kind) {
-    for (const KindFailure &entry : kKindFailures) {
-        if (entry.kind == kind) return entry.failure;
-    }
-    return model::Failure::CannotOpen;
-}
-
 bool FileResult::hasWarnings() const {
     return warnings.any() || !absentSlides.empty() || !notDrawn.empty() || picturesNotDrawn != 0;
 }
 
-void FileResult::Fail(std::string failureName, std::string why) {
+void FileResult::Fail(Failure why, std::string text) {
     status = Status::Failed;
-    failure = std::move(failureName);
-    reason = std::move(why);
+    failure = why;
+    reason = std::move(text);
 }
 
 void FileResult::Grade() {
@@ -150,27 +69,54 @@ void FileResult::Grade() {
     status = hasWarnings() ? Status::DoneWithWarnings : Status::Done;
 }
 
-std::vector<std::string> WarningLines(const FileResult &result) {
-    std::vector<std::string> lines;
-    for (int slide : result.warnings.damagedSlides) {
-        lines.push_back("slide " + std::to_string(slide) +
-                        " is damaged or ends early; what could be read of it is kept, and the other slides are read");
+const char *NameOf(WarningKind kind) {
+    switch (kind) {
+        case WarningKind::DamagedSlide: return "damaged-slide";
+        case WarningKind::UnreadablePictures: return "unreadable-pictures";
+        case WarningKind::UnconvertedCharacters: return "unconverted-characters";
+        case WarningKind::AbsentSlides: return "absent-slides";
+        case WarningKind::PicturesNotDrawn: return "pictures-not-drawn";
     }
-    if (result.warnings.unreadablePictures != 0) {
-        lines.push_back(Plural(result.warnings.unreadablePictures, "picture", "pictures") + " could not be read");
+    return "warning";
+}
+
+std::vector<Warning> WarningsOf(const model::Warnings &warnings) {
+    std::vector<Warning> list;
+    for (int slide : warnings.damagedSlides) {
+        list.push_back({WarningKind::DamagedSlide, 1, slide,
+                        "slide " + std::to_string(slide) +
+                            " is damaged or ends early; what could be read of it is kept, and the other slides are read"});
     }
-    if (result.warnings.unconvertedCharacters != 0) {
-        lines.push_back(Plural(result.warnings.unconvertedCharacters, "character", "characters") +
-                        " could not be converted to Unicode");
+    if (warnings.unreadablePictures != 0) {
+        list.push_back({WarningKind::UnreadablePictures, warnings.unreadablePictures, 0,
+                        Plural(warnings.unreadablePictures, "picture", "pictures") + " could not be read"});
     }
+    if (warnings.unconvertedCharacters != 0) {
+        list.push_back({WarningKind::UnconvertedCharacters, warnings.unconvertedCharacters, 0,
+                        Plural(warnings.unconvertedCharacters, "character", "characters") +
+                            " could not be converted to Unicode"});
+    }
+    return list;
+}
+
+std::vector<Warning> WarningsOf(const FileResult &result) {
+    std::vector<Warning> list = WarningsOf(result.warnings);
     if (!result.absentSlides.empty()) {
         const bool one = result.absentSlides.size() == 1;
-        lines.push_back((one ? "slide " : "slides ") + NumberList(result.absentSlides) + (one ? " was" : " were") +
-                        " asked for, but the presentation does not have " + (one ? "it" : "them"));
+        list.push_back({WarningKind::AbsentSlides, static_cast<int>(result.absentSlides.size()), 0,
+                        (one ? "slide " : "slides ") + NumberList(result.absentSlides) + (one ? " was" : " were") +
+                            " asked for, but the presentation does not have " + (one ? "it" : "them")});
     }
     if (result.picturesNotDrawn != 0) {
-        lines.push_back(Plural(result.picturesNotDrawn, "picture", "pictures") + " could not be drawn");
+        list.push_back({WarningKind::PicturesNotDrawn, result.picturesNotDrawn, 0,
+                        Plural(result.picturesNotDrawn, "picture", "pictures") + " could not be drawn"});
     }
+    return list;
+}
+
+std::vector<std::string> WarningLines(const FileResult &result) {
+    std::vector<std::string> lines;
+    for (Warning &warning : WarningsOf(result)) lines.push_back(std::move(warning.text));
     return lines;
 }
 
@@ -179,7 +125,7 @@ std::string ReportLine(const FileResult &result) {
     record["identification"] = result.identification ? IdentificationJson(*result.identification) : Json(nullptr);
     record["status"] = NameOf(result.status);
     if (result.failed()) {
-        record["failure"] = result.failure;
+        record["failure"] = FailureName(result.failure);
         record["reason"] = result.reason;
     }
     record["slides"] = result.slides;
@@ -189,24 +135,17 @@ std::string ReportLine(const FileResult &result) {
     return DumpLine(WithNamesBytes(WithNameBytes(std::move(record), "path", result.path), "outputs", result.outputs));
 }
 
-ReadFile ReadPresentation(const std::filesystem::path &file, const std::vector<int> &slides, bool pictureData) {
+ReadFile ReadOpened(const std::string &path, const host::OpenedFile &opened, const std::vector<int> &slides,
+                    bool pictureData) {
     ReadFile read;
-    read.result.path = file.string();
-    const identify::Identification identification = identify::Identify(file);
-    read.result.identification = identification;
-    const model::Failure unreadable = FailureOf(identification.kind);
-    if (unreadable != model::Failure::None) {
-        read.result.Fail(FailureName(unreadable), IdentificationReason(identification, unreadable));
-        return read;
-    }
+    read.result.path = path;
+    read.result.identification = opened.identification;
     model::LoadOptions options;
     options.slides = slides;
     options.pictureData = pictureData;
-    options.storage = identification.storage;
-    model::LoadResult loaded = model::Load(file, options);
-    if (loaded.failure != model::Failure::None) {
-        read.result.Fail(FailureName(loaded.failure),
-                         loaded.reason.empty() ? FailureMessage(loaded.failure) : loaded.reason);
+    model::LoadResult loaded = model::Load(opened, options);
+    if (loaded.failure != Failure::None) {
+        read.result.Fail(loaded.failure, loaded.reason.empty() ? FailureMessage(loaded.failure) : loaded.reason);
         return read;
     }
     read.document = std::move(loaded.document);
@@ -216,6 +155,10 @@ ReadFile ReadPresentation(const std::filesystem::path &file, const std::vector<i
     if (!slides.empty()) read.result.absentSlides = AbsentSlides(slides, read.document);
     read.result.Grade();
     return read;
+}
+
+ReadFile ReadPresentation(const std::filesystem::path &file, const std::vector<int> &slides, bool pictureData) {
+    return ReadOpened(file.string(), host::Open(file), slides, pictureData);
 }
 
 }  // namespace ppt95::output

@@ -1,7 +1,8 @@
 // How one file came out of a run: done, done with warnings (which, with
-// counts) or failed (why, in one line), and the run report's JSON line for
-// it. Also the reading every command starts with: identification by content,
-// then the document model for what reads as PowerPoint 95.
+// counts) or failed (which failure, why in one line), as values the command
+// and the Python package both format, and the run report's JSON line for it.
+// Also the reading every command starts with: the opener, then the document
+// model for what reads as PowerPoint 95.
 #pragma once
 
 #include <filesystem>
@@ -13,27 +14,41 @@
 #include "host/identify.h"
 #include "host/model/document.h"
 #include "host/model/load.h"
+#include "host/opener.h"
 
 namespace ppt95::output {
 
 enum class Status { Done, DoneWithWarnings, Failed };
 const char *NameOf(Status status);  // "done", "done-with-warnings", "failed"
 
-// The failure of writing an output, beside the reading failures.
-inline constexpr const char *kCannotWriteFailure = "cannot-write";
+// The failures, their names, messages and reasons are the opener's: one
+// type for reading a file and writing what was read.
+using host::Failure;
+using host::FailureMessage;
+using host::FailureName;
+using host::FailureOf;
+using host::IdentificationReason;
+inline constexpr Failure kCannotWriteFailure = Failure::CannotWrite;
 
-const char *FailureName(model::Failure failure);     // "missing", "later-powerpoint", ...
-const char *FailureMessage(model::Failure failure);  // one line for a person
-model::Failure FailureOf(identify::Kind kind);       // None for the kinds that are read
-// The failure's message with the identification's own account of the file
-// when that says more.
-std::string IdentificationReason(const identify::Identification &identification, model::Failure failure);
+enum class WarningKind { DamagedSlide, UnreadablePictures, UnconvertedCharacters, AbsentSlides, PicturesNotDrawn };
+// "damaged-slide", "unreadable-pictures", "unconverted-characters", "absent-slides", "pictures-not-drawn"
+const char *NameOf(WarningKind kind);
+
+struct Warning {
+    WarningKind kind = WarningKind::DamagedSlide;
+    int count = 0;     // how many; 1 for a damaged slide
+    int slide = 0;     // the damaged slide's number, else 0
+    std::string text;  // one line for a person, without the file name
+};
+
+// What the reading met: damaged slides, unreadable pictures, unconverted characters.
+std::vector<Warning> WarningsOf(const model::Warnings &warnings);
 
 struct FileResult {
     std::string path;                                  // as given
     std::optional<identify::Identification> identification;
     Status status = Status::Done;
-    std::string failure;                               // FailureName or kCannotWriteFailure, when failed
+    Failure failure = Failure::None;
     std::string reason;                                // one line, without the file name, when failed
     int slides = 0;
     int words = 0;
@@ -45,12 +60,15 @@ struct FileResult {
 
     bool failed() const { return status == Status::Failed; }
     bool hasWarnings() const;
-    void Fail(std::string failureName, std::string why);
+    void Fail(Failure why, std::string reason);
     // Done or done with warnings, from the warnings; a failure stays one.
     void Grade();
 };
 
-// One line for each warning, without the file name.
+// The reading's warnings and the run's (slides asked for but absent,
+// pictures not drawn), in the order they are printed.
+std::vector<Warning> WarningsOf(const FileResult &result);
+// Their lines.
 std::vector<std::string> WarningLines(const FileResult &result);
 
 // The run report's record of a file: {"path", "identification", "status",
@@ -62,7 +80,11 @@ struct ReadFile {
     model::Document document;  // complete unless result.failed()
 };
 
-// Identifies the file by content and loads it when it reads as PowerPoint 95.
+// Loads a file the opener opened, when it reads as PowerPoint 95; `path`
+// names it in the result.
+ReadFile ReadOpened(const std::string &path, const host::OpenedFile &opened, const std::vector<int> &slides,
+                    bool pictureData);
+// Opens the file and reads it so.
 ReadFile ReadPresentation(const std::filesystem::path &file, const std::vector<int> &slides, bool pictureData);
 
 }  // namespace ppt95::output

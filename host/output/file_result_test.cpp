@@ -19,7 +19,7 @@ TEST(FileResult, WarningsMakeItDoneWithWarningsAndAFailureStaysOne) {
     result.Fail(kCannotWriteFailure, "cannot write out/a.txt: No space left on device");
     result.Grade();
     EXPECT_EQ(result.status, Status::Failed);
-    EXPECT_EQ(result.failure, "cannot-write");
+    EXPECT_STREQ(FailureName(result.failure), "cannot-write");
 }
 
 TEST(FileResult, EveryKindOfWarningCounts) {
@@ -58,6 +58,45 @@ TEST(WarningLines, NameTheDamagedSlidesAndCountTheRest) {
     EXPECT_EQ(lines[4], "slide 50 was asked for, but the presentation does not have it");
 }
 
+// The front ends format the warnings from their kind, count and slide; the
+// line is the same whichever way it is asked for.
+TEST(Warnings, EachCarriesItsKindCountAndSlideBesideItsLine) {
+    FileResult result;
+    result.warnings.damagedSlides = {4};
+    result.warnings.unreadablePictures = 2;
+    result.warnings.unconvertedCharacters = 3;
+    result.absentSlides = {50, 51};
+    result.picturesNotDrawn = 1;
+    struct Expected {
+        WarningKind kind;
+        const char *name;
+        int count;
+        int slide;
+    };
+    const Expected expected[] = {
+        {WarningKind::DamagedSlide, "damaged-slide", 1, 4},
+        {WarningKind::UnreadablePictures, "unreadable-pictures", 2, 0},
+        {WarningKind::UnconvertedCharacters, "unconverted-characters", 3, 0},
+        {WarningKind::AbsentSlides, "absent-slides", 2, 0},
+        {WarningKind::PicturesNotDrawn, "pictures-not-drawn", 1, 0},
+    };
+    const std::vector<Warning> warnings = WarningsOf(result);
+    const std::vector<std::string> lines = WarningLines(result);
+    ASSERT_EQ(warnings.size(), std::size(expected));
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (size_t index = 0; index < warnings.size(); ++index) {
+        EXPECT_EQ(warnings[index].kind, expected[index].kind) << index;
+        EXPECT_STREQ(NameOf(warnings[index].kind), expected[index].name) << index;
+        EXPECT_EQ(warnings[index].count, expected[index].count) << index;
+        EXPECT_EQ(warnings[index].slide, expected[index].slide) << index;
+        EXPECT_EQ(warnings[index].text, lines[index]) << index;
+    }
+    // The reading's own warnings alone are the first of them.
+    const std::vector<Warning> reading = WarningsOf(result.warnings);
+    ASSERT_EQ(reading.size(), 3u);
+    EXPECT_EQ(reading.back().text, lines[2]);
+}
+
 TEST(ReportLine, TheRecordOfADoneFile) {
     FileResult result;
     result.path = "decks/a.ppt";
@@ -93,7 +132,7 @@ TEST(ReportLine, TheRecordOfADoneFile) {
 TEST(ReportLine, AFailedFileCarriesItsFailureAndReason) {
     FileResult result;
     result.path = "b.ppt";
-    result.Fail(FailureName(model::Failure::LaterPowerPoint), FailureMessage(model::Failure::LaterPowerPoint));
+    result.Fail(Failure::LaterPowerPoint, FailureMessage(Failure::LaterPowerPoint));
     const nlohmann::json json = nlohmann::json::parse(ReportLine(result));
     EXPECT_EQ(json["status"], "failed");
     EXPECT_EQ(json["failure"], "later-powerpoint");
@@ -128,7 +167,7 @@ TEST(Failures, EveryKindThatIsNotReadMapsToAFailureWithItsOwnNameAndMessage) {
 TEST(ReadPresentation, AMissingFileFailsWithoutLoading) {
     const ReadFile read = ReadPresentation("/nonexistent/deck.ppt", {}, false);
     EXPECT_TRUE(read.result.failed());
-    EXPECT_EQ(read.result.failure, "missing");
+    EXPECT_STREQ(FailureName(read.result.failure), "missing");
     EXPECT_EQ(read.result.path, "/nonexistent/deck.ppt");
     ASSERT_TRUE(read.result.identification.has_value());
     EXPECT_EQ(read.result.identification->kind, identify::Kind::Missing);

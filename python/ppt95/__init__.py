@@ -177,22 +177,23 @@ def _source_of(source: Source) -> "_ppt95.Source":
     return _ppt95.Source.from_bytes(bytes(data), name if isinstance(name, str) else "<file object>")
 
 
-def _identification(source: "_ppt95.Source") -> Tuple[Identification, str, str]:
+def _identification(fields: Dict[str, Any], name: str) -> Tuple[Identification, str, str]:
     """The identification, the failure that opening the file meets ("none" if
-    it reads) and the command's reason for it."""
-    found = dict(_ppt95.identify(source))
+    it reads) and the command's reason for it, from the extension's fields."""
+    found = dict(fields)
     failure = found.pop("failure")
     reason = found.pop("reason")
-    identification = Identification(path=source.name, **found)
+    identification = Identification(path=name, **found)
     if failure == "missing":
-        raise _error(failure, source.name, reason)
+        raise _error(failure, name, reason)
     return identification, failure, reason
 
 
 def identify(source: Source) -> Identification:
     """What the file is, by its content, whatever it is; a missing file raises
     :class:`FileNotFoundError`."""
-    return _identification(_source_of(source))[0]
+    prepared = _source_of(source)
+    return _identification(_ppt95.identify(prepared), prepared.name)[0]
 
 
 # ---- The document -------------------------------------------------------------
@@ -310,7 +311,7 @@ class _Loaded:
         return _slide(self.handle.slide(index), self.pictures)
 
 
-_TARGETS = ("pdf", "png", "svg", "html")
+_TARGETS = tuple(name for name, _extension, _description in _ppt95.targets)
 
 
 class Presentation:
@@ -320,8 +321,9 @@ class Presentation:
     ``slides[i]`` reads that slide alone, everything else reads the whole
     presentation once."""
 
-    def __init__(self, source: "_ppt95.Source", identification: Identification) -> None:
+    def __init__(self, source: "_ppt95.Source", opened: "_ppt95.Opened", identification: Identification) -> None:
         self._source = source
+        self._opened = opened
         self._identification = identification
         self._lock = threading.RLock()
         self._full: Optional[_Loaded] = None  # every slide, the pictures' bytes too
@@ -334,9 +336,10 @@ class Presentation:
     # -- lifetime
 
     def close(self) -> None:
-        """Drops what was read; the presentation cannot be read afterwards."""
+        """Drops what was read and closes the file; the presentation cannot be read afterwards."""
         with self._lock:
             self._closed = True
+            self._opened.close()
             self._full = None
             self._text = None
             self._slides.clear()
@@ -360,7 +363,7 @@ class Presentation:
     def _load(self, slides: Sequence[int] = (), picture_data: bool = True) -> _Loaded:
         if self._closed:
             raise ValueError(f"{self.name}: the presentation is closed")
-        failure, reason, handle = _ppt95.load(self._source, list(slides), picture_data, self._identification.storage)
+        failure, reason, handle = self._opened.load(list(slides), picture_data)
         if handle is None:
             raise _error(failure, self.name, reason, self._identification.name)
         self._warn(handle.warning_lines())
@@ -557,8 +560,13 @@ def open(source: Source) -> Presentation:  # noqa: A001 - the package's entry po
     when first asked for; a presentation too damaged to read raises
     :class:`DamagedError` then."""
     prepared = _source_of(source)
-    identification, failure, reason = _identification(prepared)
-    if failure != "none":
-        raise _error(failure, prepared.name, reason, identification.name)
-    return Presentation(prepared, identification)
+    opened = _ppt95.open(prepared)
+    try:
+        identification, failure, reason = _identification(opened.identification(), prepared.name)
+        if failure != "none":
+            raise _error(failure, prepared.name, reason, identification.name)
+    except BaseException:
+        opened.close()
+        raise
+    return Presentation(prepared, opened, identification)
 

@@ -22,16 +22,16 @@ Source SourceFromBytes(std::vector<uint8_t> bytes, std::string name) {
     return source;
 }
 
-identify::Identification IdentifySource(const Source &source) {
+std::shared_ptr<host::OpenedFile> OpenSource(const Source &source) {
     py::gil_scoped_release released;
-    if (source.path) return identify::Identify(*source.path);
-    return identify::IdentifyBytes(*source.bytes);
+    if (source.path) return std::make_shared<host::OpenedFile>(host::Open(*source.path));
+    return std::make_shared<host::OpenedFile>(host::OpenBytes(*source.bytes));
 }
 
-model::LoadResult LoadSource(const Source &source, const model::LoadOptions &options) {
+output::ReadFile ReadSource(const Source &source, const host::OpenedFile &opened, const std::vector<int> &slides,
+                            bool pictureData) {
     py::gil_scoped_release released;
-    if (source.path) return model::Load(*source.path, options);
-    return model::LoadBytes(*source.bytes, options);
+    return output::ReadOpened(source.name, opened, slides, pictureData);
 }
 
 }  // namespace ppt95::python

@@ -14,6 +14,8 @@
 #include "outputs.h"
 #include "values.h"
 
+#include "render/targets.h"
+
 #ifdef PPT95_PYTHON_RENDER
 #include "render/convert.h"
 #include "render/resolution.h"
@@ -48,18 +50,31 @@ std::vector<uint8_t> BytesOf(const py::bytes &data) {
     return std::vector<uint8_t>(view.begin(), view.end());
 }
 
-// (failure name, reason, Document or None)
-py::tuple Load(const Source &source, const std::vector<int> &slides, bool pictureData, const std::string &storage) {
-    model::LoadOptions options;
-    options.slides = slides;
-    options.pictureData = pictureData;
-    options.storage = storage;
-    model::LoadResult result = LoadSource(source, options);
-    if (result.failure != model::Failure::None) {
-        return py::make_tuple(FailureNameOf(result.failure), LoadReason(result), py::none());
+// A file opened once, which every load of the presentation reads.
+struct OpenedHandle {
+    Source source;
+    std::shared_ptr<host::OpenedFile> opened;  // null once closed
+};
+
+// The identification's fields with the opener's failure and reason.
+py::dict IdentificationOf(const host::OpenedFile &opened) {
+    py::dict value = IdentificationValue(opened.identification);
+    value["failure"] = FailureNameOf(opened.failure);
+    value["reason"] = opened.reason;
+    return value;
+}
+
+OpenedHandle Open(const Source &source) { return OpenedHandle{source, OpenSource(source)}; }
+
+// (failure name, reason, Document or None), as the command's reader gives them.
+py::tuple Load(const OpenedHandle &handle, const std::vector<int> &slides, bool pictureData) {
+    if (!handle.opened) throw py::value_error(handle.source.name + ": the presentation is closed");
+    output::ReadFile read = ReadSource(handle.source, *handle.opened, slides, pictureData);
+    if (read.result.failed()) {
+        return py::make_tuple(FailureNameOf(read.result.failure), read.result.reason, py::none());
     }
-    DocumentHandle handle{std::make_shared<const model::Document>(std::move(result.document))};
-    return py::make_tuple(FailureNameOf(result.failure), "", handle);
+    DocumentHandle document{std::make_shared<const model::Document>(std::move(read.document))};
+    return py::make_tuple(FailureNameOf(host::Failure::None), "", document);
 }
 
 std::string Formatted(const DocumentHandle &handle, const std::string &file, const char *format) {
@@ -69,8 +84,8 @@ std::string Formatted(const DocumentHandle &handle, const std::string &file, con
 
 py::list WarningsOf(const DocumentHandle &handle) {
     py::list lines;
-    for (const WarningLine &line : WarningLines(handle.document->warnings)) {
-        lines.append(py::make_tuple(line.kind, line.count, line.slide, line.text));
+    for (const output::Warning &warning : output::WarningsOf(handle.document->warnings)) {
+        lines.append(py::make_tuple(output::NameOf(warning.kind), warning.count, warning.slide, warning.text));
     }
     return lines;
 }
@@ -81,26 +96,13 @@ std::string ReportOf(const std::filesystem::path &file) {
 }
 
 #ifdef PPT95_PYTHON_RENDER
-struct TargetName {
-    const char *name;
-    render::Target target;
-};
-
-constexpr TargetName kTargets[] = {
-    {"pdf", render::Target::Pdf}, {"png", render::Target::Png}, {"svg", render::Target::Svg}, {"html", render::Target::Html}};
-
 // ([files written], error or "")
 py::tuple Convert(const DocumentHandle &handle, const std::filesystem::path &folder, const std::string &stem,
                   const std::string &target, double dpi) {
     render::ConvertOptions options;
-    bool known = false;
-    for (const TargetName &entry : kTargets) {
-        if (target == entry.name) {
-            options.target = entry.target;
-            known = true;
-        }
-    }
-    if (!known) throw py::value_error("no conversion to " + target);
+    const std::optional<render::Target> named = render::TargetNamed(target);
+    if (!named) throw py::value_error("no conversion to " + target);
+    options.target = *named;
     if (const std::string problem = render::ResolutionProblem(dpi); !problem.empty()) {
         throw py::value_error("dpi " + problem);
     }
@@ -125,6 +127,23 @@ void BindSource(py::module_ &module) {
             py::arg("data"), py::arg("name"))
         .def_readonly("name", &Source::name)
         .def_property_readonly("is_path", [](const Source &source) { return source.path.has_value(); });
+}
+
+void BindOpened(py::module_ &module) {
+    py::class_<OpenedHandle>(module, "Opened", "A file opened once: what it is, and its reading.")
+        .def("identification", [](const OpenedHandle &handle) { return IdentificationOf(*handle.opened); })
+        .def("load", &Load, py::arg("slides"), py::arg("picture_data"),
+             "Loads the slides asked for (all when empty): (failure, reason, Document or None).")
+        .def("close", [](OpenedHandle &handle) { handle.opened.reset(); });
+}
+
+// (name, extension, description) of each conversion target.
+py::list Targets() {
+    py::list targets;
+    for (const render::TargetInfo &target : render::kTargets) {
+        targets.append(py::make_tuple(target.name, target.extension, target.description));
+    }
+    return targets;
 }
 
 void BindDocument(py::module_ &module) {
@@ -182,12 +201,13 @@ PYBIND11_MODULE(_ppt95, module) {
     module.doc() = "The ppt95 extension: loading and identifying presentations. Use the ppt95 package instead.";
     ppt95::host::PrepareCompoundFiles();  // before threads read files at once
     BindSource(module);
+    BindOpened(module);
     BindDocument(module);
     module.def(
-        "identify", [](const Source &source) { return IdentificationValue(IdentifySource(source)); },
-        py::arg("source"), "What the file is, by its content: a dict of the identification's fields.");
-    module.def("load", &Load, py::arg("source"), py::arg("slides"), py::arg("picture_data"), py::arg("storage"),
-               "Loads the slides asked for (all when empty): (failure, reason, Document or None).");
+        "identify", [](const Source &source) { return IdentificationOf(*OpenSource(source)); }, py::arg("source"),
+        "What the file is, by its content: a dict of the identification's fields, the failure and its reason.");
+    module.def("open", &Open, py::arg("source"), "Opens the file once, for identifying and loading it.");
+    module.attr("targets") = Targets();
     module.def("report_record", &ReportOf, py::arg("path"),
                "The line `ppt95 text --report jsonl` prints for the file.");
     module.attr("has_renderer") = py::bool_(kHasRenderer);

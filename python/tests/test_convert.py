@@ -60,3 +60,21 @@ def test_a_resolution_that_cannot_be_drawn_is_refused_before_drawing(tmp_path, r
         with pytest.raises(ValueError, match="dpi must be a number from 10 to 1200"):
             deck.convert(tmp_path / "out", to="png", dpi=dpi)
     assert not (tmp_path / "out").exists()
+
+
+def test_each_target_of_the_table_writes_files_of_its_extension(tmp_path, testing):
+    """The command's --to, the renderer and the package read one table of targets."""
+    names = [name for name, _extension, _description in _ppt95.targets]
+    assert {"pdf", "png", "svg", "html"} <= set(names)
+    source = tmp_path / "deck.ppt"
+    source.write_bytes(testing.odd_file("sound"))
+    for name, extension, description in _ppt95.targets:
+        assert description
+        folder = tmp_path / name
+        with ppt95.open(str(source)) as deck:
+            files = deck.convert(folder, to=name, dpi=24)
+        assert files, name
+        if extension:
+            assert all(file.endswith(extension) for file in files), (name, files)
+        else:
+            assert str(folder / "deck" / "index.html") in files, name

@@ -64,6 +64,17 @@ def test_each_failure_raises_its_error_naming_the_file(tmp_path, testing, name, 
     assert raised.value.filename == "<bytes>"
 
 
+@pytest.mark.parametrize("name", [name for name, _ in FAILING_FILES] + ["folder"])
+def test_the_reason_is_the_commands(tmp_path, testing, command, name):
+    from conftest import run_command
+
+    path = str(tmp_path) if name == "folder" else _write(tmp_path, testing, name)
+    printed = run_command(command, ["text", path]).stderr.decode()
+    with pytest.raises(ppt95.Error) as raised:
+        _open_and_read(path)
+    assert printed == f"ppt95: {raised.value}\n"
+
+
 @pytest.mark.parametrize("name", ["powerpoint97", "powerpoint4"])
 def test_another_version_says_which(tmp_path, testing, name):
     path = _write(tmp_path, testing, name)

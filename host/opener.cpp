@@ -1,0 +1,165 @@
+#include "host/opener.h"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+#include <utility>
+
+namespace ppt95::host {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// How the identification's own account of a file joins the message.
+enum class Detail {
+    Appended,  // "MESSAGE (DETAIL)"
+    Follows,   // "LEAD: DETAIL"
+    Replaces,  // "DETAIL": it says all the message does and more
+};
+
+struct FailureText {
+    Failure failure;
+    const char *name;
+    const char *message;
+    Detail detail = Detail::Appended;
+    const char *lead = "";
+};
+
+constexpr std::array kFailureTexts{
+    FailureText{Failure::None, "", ""},
+    FailureText{Failure::Missing, "missing", "no such file"},
+    FailureText{Failure::Unreadable, "unreadable", "the file cannot be read"},
+    FailureText{Failure::NotCompoundFile, "not-compound-file", "not a PowerPoint presentation (not a compound file)",
+                Detail::Follows, "not a PowerPoint presentation"},
+    FailureText{Failure::NoPresentationStream, "no-presentation-stream",
+                "a compound file without a \"PowerPoint Document\" stream, so not a PowerPoint presentation",
+                Detail::Replaces},
+    FailureText{Failure::LaterPowerPoint, "later-powerpoint",
+                "a PowerPoint 97 or later presentation; this program reads PowerPoint 95 presentations"},
+    FailureText{Failure::OlderPowerPoint, "older-powerpoint",
+                "a presentation of a PowerPoint older than PowerPoint 95; this program reads PowerPoint 95 "
+                "presentations"},
+    FailureText{Failure::Encrypted, "encrypted", "an encrypted presentation, which cannot be read"},
+    FailureText{Failure::CannotOpen, "cannot-open", "the presentation cannot be opened"},
+    FailureText{Failure::CannotWrite, "cannot-write", "the output cannot be written"},
+};
+
+struct KindFailure {
+    identify::Kind kind;
+    Failure failure;
+};
+
+constexpr std::array kKindFailures{
+    KindFailure{identify::Kind::PowerPoint95, Failure::None},
+    KindFailure{identify::Kind::DualStorage, Failure::None},
+    KindFailure{identify::Kind::PowerPoint97, Failure::LaterPowerPoint},
+    KindFailure{identify::Kind::OlderPowerPoint, Failure::OlderPowerPoint},
+    KindFailure{identify::Kind::EncryptedPresentation, Failure::Encrypted},
+    KindFailure{identify::Kind::OtherCompoundFile, Failure::NoPresentationStream},
+    KindFailure{identify::Kind::NotCompoundFile, Failure::NotCompoundFile},
+    KindFailure{identify::Kind::Missing, Failure::Missing},
+    KindFailure{identify::Kind::Unreadable, Failure::Unreadable},
+    KindFailure{identify::Kind::OoxmlPowerPoint, Failure::LaterPowerPoint},
+};
+
+const FailureText &TextOf(Failure failure) {
+    for (const FailureText &entry : kFailureTexts) {
+        if (entry.failure == failure) return entry;
+    }
+    return kFailureTexts.front();
+}
+
+Bytes Slice(const Bytes &bytes, size_t from, size_t count) {
+    from = std::min(from, bytes.size());
+    count = std::min(count, bytes.size() - from);
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
+}
+
+// The failure and reason the identification gives, and the storage to read.
+OpenedFile Classified(identify::Identification identification, std::unique_ptr<CompoundFile> file) {
+    OpenedFile opened;
+    opened.identification = std::move(identification);
+    opened.file = std::move(file);
+    opened.failure = FailureOf(opened.identification.kind);
+    if (opened.failure != Failure::None) {
+        opened.reason = IdentificationReason(opened.identification, opened.failure);
+        return opened;
+    }
+    const std::string &storage = opened.identification.storage;
+    if (storage.empty() || !opened.file) return opened;
+    CompoundFile::OpenResult child = opened.file->OpenStorage(storage);
+    if (!child.file) {
+        opened.failure = Failure::NoPresentationStream;
+        opened.reason = "no storage \"" + storage + "\"";
+        return opened;
+    }
+    opened.storage = std::move(child.file);
+    return opened;
+}
+
+OpenedFile Unopened(identify::Kind kind, std::string detail) {
+    return Classified(identify::Identified(kind, std::move(detail)), nullptr);
+}
+
+}  // namespace
+
+const char *FailureName(Failure failure) { return TextOf(failure).name; }
+const char *FailureMessage(Failure failure) { return TextOf(failure).message; }
+
+Failure FailureOf(identify::Kind kind) {
+    for (const KindFailure &entry : kKindFailures) {
+        if (entry.kind == kind) return entry.failure;
+    }
+    return Failure::CannotOpen;
+}
+
+std::string IdentificationReason(const identify::Identification &identification, Failure failure) {
+    const FailureText &text = TextOf(failure);
+    const std::string &detail = identification.detail;
+    if (detail.empty() || detail == text.message) return text.message;
+    switch (text.detail) {
+        case Detail::Appended: break;
+        case Detail::Follows: return std::string(text.lead) + ": " + detail;
+        case Detail::Replaces: return detail;
+    }
+    return std::string(text.message) + " (" + detail + ")";
+}
+
+OpenedFile Open(const std::filesystem::path &file) {
+    using identify::Kind;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found) return Unopened(Kind::Missing, "no such file");
+    if (error) return Unopened(Kind::Unreadable, error.message());
+    if (std::filesystem::is_directory(status)) return Unopened(Kind::Unreadable, "a folder, not a file");
+
+    std::string why;
+    std::unique_ptr<DiskFile> disk = DiskFile::Open(file.string(), why);
+    if (!disk) return Unopened(Kind::Unreadable, why);
+    identify::Sample sample;
+    sample.size = disk->size();
+    const size_t headCount = static_cast<size_t>(std::min<uint64_t>(sample.size, identify::kSampleHeadBytes));
+    const size_t tailCount = static_cast<size_t>(std::min<uint64_t>(sample.size, identify::kSampleTailBytes));
+    if (!disk->ReadAt(0, headCount, sample.head) || !disk->ReadAt(sample.size - tailCount, tailCount, sample.tail)) {
+        return Unopened(Kind::Unreadable, "the file cannot be read");
+    }
+    std::unique_ptr<CompoundFile> compound;
+    identify::Identification identification =
+        identify::IdentifyContent(sample, [&] { return disk->OpenCompound(); }, compound);
+    return Classified(std::move(identification), std::move(compound));
+}
+
+OpenedFile OpenBytes(std::vector<uint8_t> bytes) {
+    identify::Sample sample;
+    sample.size = bytes.size();
+    sample.head = Slice(bytes, 0, identify::kSampleHeadBytes);
+    const size_t tailFrom = bytes.size() > identify::kSampleTailBytes ? bytes.size() - identify::kSampleTailBytes : 0;
+    sample.tail = Slice(bytes, tailFrom, identify::kSampleTailBytes);
+    std::unique_ptr<CompoundFile> compound;
+    identify::Identification identification = identify::IdentifyContent(
+        sample, [&] { return CompoundFile::OpenBytes(std::move(bytes)); }, compound);
+    return Classified(std::move(identification), std::move(compound));
+}
+
+}  // namespace ppt95::host

@@ -1,0 +1,58 @@
+// Opening a presentation: the file (or the bytes of one) is opened once and
+// classified once, by its content, into one failure type with one set of
+// reasons; what reads as PowerPoint 95 is handed on open, with the storage
+// that holds its document stream, for the loader to read.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/compound_file.h"
+#include "host/identify.h"
+
+namespace ppt95::host {
+
+// Why a file could not be read, from the outside in; and the one failure of
+// writing what was read.
+enum class Failure {
+    None,
+    Missing,               // no such file
+    Unreadable,            // it exists but cannot be read
+    NotCompoundFile,
+    NoPresentationStream,  // a compound file without "PowerPoint Document"
+    LaterPowerPoint,       // PowerPoint 97 or later
+    OlderPowerPoint,       // before PowerPoint 95
+    Encrypted,
+    CannotOpen,            // the filter could not open the document
+    CannotWrite,           // an output could not be written
+};
+
+// Stable names for scripts: "missing", "later-powerpoint", ...; "" for None.
+const char *FailureName(Failure failure);
+// One line for a person, without the file name.
+const char *FailureMessage(Failure failure);
+// What opening a file so identified fails with; None for the kinds that are read.
+Failure FailureOf(identify::Kind kind);
+// The failure's message with the identification's own account of the file
+// when that says more.
+std::string IdentificationReason(const identify::Identification &identification, Failure failure);
+
+struct OpenedFile {
+    identify::Identification identification;
+    Failure failure = Failure::None;
+    std::string reason;                      // one line, without the file name, when it failed
+    std::unique_ptr<CompoundFile> file;      // the compound file, when it is one
+    std::unique_ptr<CompoundFile> storage;   // the storage with the PowerPoint 95 stream, when not the root
+
+    bool readable() const { return failure == Failure::None; }
+    // Where the PowerPoint 95 document stream is; null unless readable.
+    CompoundFile *presentation() const { return !readable() ? nullptr : storage ? storage.get() : file.get(); }
+};
+
+OpenedFile Open(const std::filesystem::path &file);
+OpenedFile OpenBytes(std::vector<uint8_t> bytes);
+
+}  // namespace ppt95::host

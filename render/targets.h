@@ -1,0 +1,53 @@
+// What the slides can be drawn as: the one table that the command's options
+// and help, the renderer's dispatch and the Python package read. Header only,
+// so that a front end can name the targets without linking the renderer.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ppt95::render {
+
+enum class Target { Pdf, Png, Svg, Html };
+
+struct TargetInfo {
+    Target target;
+    const char *name;         // as the user gives it: "pdf"
+    const char *extension;    // of the files written, with its dot: ".pdf" ("" for a folder)
+    const char *description;  // one line for a person
+};
+
+inline constexpr std::array kTargets{
+    TargetInfo{Target::Pdf, "pdf", ".pdf", "one PDF file, a page per slide"},
+    TargetInfo{Target::Png, "png", ".png", "a PNG picture per slide"},
+    TargetInfo{Target::Svg, "svg", ".svg", "an SVG drawing per slide"},
+    TargetInfo{Target::Html, "html", "", "a self-contained web page in a folder"},
+};
+
+constexpr const TargetInfo &InfoOf(Target target) {
+    for (const TargetInfo &info : kTargets) {
+        if (info.target == target) return info;
+    }
+    return kTargets.front();
+}
+
+constexpr std::optional<Target> TargetNamed(std::string_view name) {
+    for (const TargetInfo &info : kTargets) {
+        if (name == info.name) return info.target;
+    }
+    return std::nullopt;
+}
+
+// "pdf, png, svg or html"
+inline std::string TargetNames() {
+    std::string names;
+    for (size_t index = 0; index < kTargets.size(); ++index) {
+        if (index != 0) names += index + 1 == kTargets.size() ? " or " : ", ";
+        names += kTargets[index].name;
+    }
+    return names;
+}
+
+}  // namespace ppt95::render
