@@ -61,6 +61,7 @@ int RunConvert(const ConvertOptions &options) {
         for (const std::filesystem::path &file : converted.files) outcome.result.outputs.push_back(file.string());
         outcome.result.notDrawn = converted.skipped;
         outcome.result.picturesNotDrawn = converted.picturesFailed;
+        outcome.result.drawing = converted.warnings;
         if (!converted.error.empty()) {
             FailWrite(outcome.result, converted.error);
             return outcome;

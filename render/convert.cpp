@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
+#include "host/model/page_frame.h"
 #include "host/output/output_files.h"
 #include "render/html_viewer.h"
 #include "render/picture_cache.h"
@@ -32,11 +34,10 @@ struct PageSize {
 };
 
 PageSize PageOf(const model::Slide &slide) {
-    const double perInch = slide.unitsPerInch > 0 ? slide.unitsPerInch : kDefaultUnitsPerInch;
-    return {std::abs(slide.bounds.width()) * kPointsPerInch / perInch, std::abs(slide.bounds.height()) * kPointsPerInch / perInch};
+    const double perInch = model::UnitsPerInchOf(slide);
+    const model::Rect frame = model::PageFrame(slide);
+    return {double(frame.width()) * kPointsPerInch / perInch, double(frame.height()) * kPointsPerInch / perInch};
 }
-
-bool HasSize(const model::Slide &slide) { return slide.bounds.width() > 0 && slide.bounds.height() > 0; }
 
 // Files of one slide are named by the slide's number, so that a selection
 // gives the same names as the whole document.
@@ -59,12 +60,8 @@ public:
         cairo_t *cr = cairo_create(surface);
         int page = 0;
         for (size_t position = 0; position < document_.slides.size(); ++position) {
-            const model::Slide &slide = document_.slides[position];
+            const model::Slide &slide = OnPage(document_.slides[position]);
             const PageSize size = PageOf(slide);
-            if (!HasSize(slide)) {
-                stats_.Skip("slide without a size");
-                continue;
-            }
             cairo_pdf_surface_set_size(surface, size.width, size.height);
             Paint(cr, slide, size.width, size.height);
             cairo_show_page(cr);
@@ -81,7 +78,7 @@ public:
     void Png(const fs::path &file, const model::Slide &slide, double dpi) {
         const fs::path temporary = TemporaryBeside(file);
         const PageSize size = PageOf(slide);
-        const PixelSize pixels = PagePixels(size.width, size.height, dpi);
+        const PixelExtent pixels = PagePixels(size.width, size.height, dpi);
         if (pixels.reduced) stats_.Skip(kPageResolutionLowered);
         const int width = pixels.width;
         const int height = pixels.height;
@@ -111,12 +108,7 @@ public:
     void EachSlide(const std::function<void(const model::Slide &, int position)> &write) {
         for (size_t index = 0; index < document_.slides.size(); ++index) {
             if (!error_.empty()) return;
-            const model::Slide &slide = document_.slides[index];
-            if (!HasSize(slide)) {
-                stats_.Skip("slide without a size");
-                continue;
-            }
-            write(slide, int(index) + 1);
+            write(OnPage(document_.slides[index]), int(index) + 1);
             pictures_.SlideDone(index);
         }
     }
@@ -164,6 +156,7 @@ public:
         result.files = files_;
         result.skipped = stats_.skipped;
         result.picturesFailed = stats_.picturesFailed;
+        result.warnings = stats_.warnings;
         result.error = error_;
         return result;
     }
@@ -171,7 +164,17 @@ public:
     bool Failed() const { return !error_.empty(); }
 
 private:
+    // The slide itself, or when its frame cannot give a page, a copy of it on the standard page.
+    const model::Slide &OnPage(const model::Slide &slide) {
+        if (model::HasUsableFrame(slide)) return slide;
+        stats_.Warn("slide " + std::to_string(slide.number) + " has no usable size; drawn on the standard page");
+        onStandardPage_ = slide;
+        onStandardPage_->bounds = model::StandardFrame(slide);
+        return *onStandardPage_;
+    }
+
     void Paint(cairo_t *cr, const model::Slide &slide, double width, double height) {
+        stats_.slide = slide.number;
         PaintSlide(cr, SlideContext{slide, pictures_, stats_}, width, height);
     }
 
@@ -209,6 +212,7 @@ private:
     const ConvertOptions &options_;
     PictureCache pictures_;
     DrawStats stats_;
+    std::optional<model::Slide> onStandardPage_;
     std::vector<fs::path> files_;
     std::string error_;
 };

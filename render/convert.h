@@ -21,6 +21,7 @@ struct ConvertResult {
     std::vector<std::filesystem::path> files;   // what was written, complete, in order
     std::map<std::string, int> skipped;         // what the renderer does not draw, by kind, with counts
     int picturesFailed = 0;                     // pictures it could not decode or place
+    std::vector<std::string> warnings;          // what it drew otherwise than the file says, a sentence each
     std::string error;                          // empty on success; one line, e.g. the folder cannot be written
 };
 

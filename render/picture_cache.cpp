@@ -1,498 +1,17 @@
 #include "render/picture_cache.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-#include <libwmf/api.h>
-#include <libwmf/defs.h>
-#include <libwmf/ipa.h>
-#include <libwmf/macro.h>
-#include <pango/pangocairo.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <variant>
 
+#include "render/bitmap_decoding.h"
+#include "render/metafile_player.h"
+
 namespace ppt95::render {
 namespace {
-
-// The file header a stand-alone BMP has before the bitmap a metafile carries.
-#pragma pack(push, 1)
-struct BmpFileHeader {
-    char signature[2];
-    uint32_t fileSize;
-    uint32_t reserved;
-    uint32_t bitsOffset;
-};
-#pragma pack(pop)
-static_assert(sizeof(BmpFileHeader) == 14);
-
-constexpr size_t kInfoHeaderMinimum = 12;   // the oldest bitmap header
-constexpr size_t kInfoHeaderWindows = 40;
-constexpr uint32_t kCompressionBitFields = 3;
-constexpr size_t kBitFieldMasks = 12;
-
-uint32_t LittleWord(const uint8_t *bytes) {
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-uint16_t LittleHalf(const uint8_t *bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
-
-// Images drawn on pixels are padded at their edges so that these do not fade
-// into what lies behind; a PDF or SVG reader scales images itself.
-bool IsVectorTarget(cairo_t *cr) {
-    const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cr));
-    return type == CAIRO_SURFACE_TYPE_PDF || type == CAIRO_SURFACE_TYPE_SVG || type == CAIRO_SURFACE_TYPE_PS;
-}
-
-// Where the pixels start after the bitmap's header and colour table: the one
-// figure the file header needs that the bitmap does not state itself.
-size_t PixelOffset(const uint8_t *dib, size_t length) {
-    if (length < kInfoHeaderMinimum) return 0;
-    const uint32_t headerSize = LittleWord(dib);
-    if (headerSize < kInfoHeaderMinimum || headerSize > length) return 0;
-    if (headerSize == kInfoHeaderMinimum) {
-        const unsigned bits = LittleHalf(dib + 10);
-        return headerSize + (bits <= 8 ? (size_t(1) << bits) * 3 : 0);
-    }
-    if (length < kInfoHeaderWindows) return 0;
-    const unsigned bits = LittleHalf(dib + 14);
-    const uint32_t compression = LittleWord(dib + 16);
-    const uint32_t used = LittleWord(dib + 32);
-    size_t colours = used != 0 ? used : (bits <= 8 ? size_t(1) << bits : 0);
-    size_t offset = headerSize + colours * 4;
-    if (headerSize == kInfoHeaderWindows && compression == kCompressionBitFields) offset += kBitFieldMasks;
-    return offset <= length ? offset : 0;
-}
-
-struct GObjectDeleter {
-    void operator()(void *object) const {
-        if (object) g_object_unref(object);
-    }
-};
-using LoaderPtr = std::unique_ptr<GdkPixbufLoader, GObjectDeleter>;
-
-// Copies a pixbuf's pixels into a cairo image with premultiplied alpha.
-cairo_surface_t *SurfaceFromPixbuf(GdkPixbuf *pixbuf) {
-    const int width = gdk_pixbuf_get_width(pixbuf);
-    const int height = gdk_pixbuf_get_height(pixbuf);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3) return nullptr;
-    cairo_surface_t *surface = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    cairo_surface_flush(surface);
-    const guchar *source = gdk_pixbuf_read_pixels(pixbuf);
-    const int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
-    unsigned char *target = cairo_image_surface_get_data(surface);
-    const int targetStride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y) {
-        const guchar *in = source + size_t(y) * sourceStride;
-        auto *out = reinterpret_cast<uint32_t *>(target + size_t(y) * targetStride);
-        for (int x = 0; x < width; ++x, in += channels) {
-            const uint32_t a = alpha ? in[3] : 255;
-            auto premultiply = [a](uint32_t c) { return (c * a + 127) / 255; };
-            out[x] = a << 24 | premultiply(in[0]) << 16 | premultiply(in[1]) << 8 | premultiply(in[2]);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
-
-struct Piece {
-    const uint8_t *bytes;
-    size_t length;
-};
-
-// The pieces of a file handed to gdk-pixbuf one after the other.
-cairo_surface_t *DecodeWithLoader(const char *type, std::initializer_list<Piece> pieces) {
-    GError *error = nullptr;
-    LoaderPtr loader(type ? gdk_pixbuf_loader_new_with_type(type, &error) : gdk_pixbuf_loader_new());
-    if (!loader) {
-        g_clear_error(&error);
-        return nullptr;
-    }
-    bool written = true;
-    for (const Piece &piece : pieces)
-        if (written) written = gdk_pixbuf_loader_write(loader.get(), piece.bytes, piece.length, &error);
-    const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr);
-    g_clear_error(&error);
-    if (!written || !closed) return nullptr;
-    GdkPixbuf *pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    return pixbuf ? SurfaceFromPixbuf(pixbuf) : nullptr;
-}
-
-// ---- playing a metafile onto cairo through libwmf's device functions ----
-
-// One identity per decoded picture, so that a PDF holds each picture once
-// however many slides show it.
-void Identify(cairo_surface_t *surface) {
-    static std::atomic<unsigned long> next{0};
-    const std::string id = "ppt95-picture-" + std::to_string(next++);
-    char *copy = static_cast<char *>(std::malloc(id.size()));
-    if (!copy) return;
-    std::memcpy(copy, id.data(), id.size());
-    cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_UNIQUE_ID, reinterpret_cast<unsigned char *>(copy), id.size(), std::free, copy);
-}
-
-}  // namespace
-
-// A metafile scanned once, played onto a page at each use. libwmf asks for
-// its bitmaps at every pass, in the same order; they are decoded at the first.
-class Metafile {
-public:
-    explicit Metafile(const std::vector<uint8_t> &data);
-    ~Metafile();
-    Metafile(const Metafile &) = delete;
-    Metafile &operator=(const Metafile &) = delete;
-
-    bool ready() const { return ready_; }
-    double width() const { return box_.BR.x - box_.TL.x; }
-    double height() const { return box_.BR.y - box_.TL.y; }
-    void Play(cairo_t *cr);
-    // The next bitmap of this pass: a new reference the caller releases.
-    cairo_surface_t *NextBitmap(const unsigned char *dib, long length);
-    // Back to the clip the picture was placed with, ready for the metafile's own.
-    void ResetClip();
-
-private:
-    struct Bitmap {
-        long length = 0;
-        cairo_surface_t *surface = nullptr;
-    };
-    wmfAPI *api_ = nullptr;
-    wmfD_Rect box_{};
-    bool ready_ = false;
-    cairo_t *cr_ = nullptr;
-    std::vector<Bitmap> bitmaps_;
-    size_t next_ = 0;
-};
-
-namespace {
-
-struct WmfDevice {
-    Metafile *metafile = nullptr;
-    cairo_t *cr = nullptr;
-};
-
-WmfDevice &Device(wmfAPI *api) { return *static_cast<WmfDevice *>(api->device_data); }
-cairo_t *Cairo(wmfAPI *api) { return Device(api).cr; }
-
-void SetRgb(cairo_t *cr, const wmfRGB &rgb) { cairo_set_source_rgb(cr, rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0); }
-
-bool FillPath(wmfAPI *api, const wmfDC *dc) {
-    cairo_t *cr = Cairo(api);
-    if (!dc->brush || WMF_BRUSH_STYLE(dc->brush) == BS_NULL) return false;
-    cairo_set_fill_rule(cr, dc->polyfillmode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-    SetRgb(cr, dc->brush->lbColor);
-    cairo_fill_preserve(cr);
-    return true;
-}
-
-void StrokePath(wmfAPI *api, const wmfDC *dc) {
-    cairo_t *cr = Cairo(api);
-    if (!dc->pen || WMF_PEN_STYLE(dc->pen) == PS_NULL) return;
-    const double width = std::max({WMF_PEN_WIDTH(dc->pen), WMF_PEN_HEIGHT(dc->pen), 0.0});
-    // A zero-width pen is one device pixel wide: here a thin line in the
-    // picture's own units, at least visible.
-    cairo_set_line_width(cr, width > 0 ? width : 1.0);
-    SetRgb(cr, dc->pen->lopnColor);
-    cairo_stroke_preserve(cr);
-}
-
-void FillAndStroke(wmfAPI *api, const wmfDC *dc) {
-    FillPath(api, dc);
-    StrokePath(api, dc);
-    cairo_new_path(Cairo(api));
-}
-
-void Polygon(wmfAPI *api, const wmfD_Coord *points, unsigned count, bool close) {
-    cairo_t *cr = Cairo(api);
-    for (unsigned i = 0; i < count; ++i) {
-        if (i == 0) cairo_move_to(cr, points[i].x, points[i].y);
-        else cairo_line_to(cr, points[i].x, points[i].y);
-    }
-    if (close && count > 0) cairo_close_path(cr);
-}
-
-void EllipsePath(cairo_t *cr, const wmfD_Coord &tl, const wmfD_Coord &br) {
-    const double rx = std::fabs(br.x - tl.x) / 2, ry = std::fabs(br.y - tl.y) / 2;
-    if (rx <= 0 || ry <= 0) return;
-    cairo_save(cr);
-    cairo_translate(cr, (tl.x + br.x) / 2, (tl.y + br.y) / 2);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979323846);
-    cairo_restore(cr);
-}
-
-void DrawPolygon(wmfAPI *api, wmfPolyLine_t *line) {
-    Polygon(api, line->pt, line->count, true);
-    FillAndStroke(api, line->dc);
-}
-
-void DrawPolyPolygon(wmfAPI *api, wmfPolyPoly_t *poly) {
-    for (unsigned i = 0; i < poly->npoly; ++i) Polygon(api, poly->pt[i], poly->count[i], true);
-    FillAndStroke(api, poly->dc);
-}
-
-void DrawPolyline(wmfAPI *api, wmfPolyLine_t *line) {
-    Polygon(api, line->pt, line->count, false);
-    StrokePath(api, line->dc);
-    cairo_new_path(Cairo(api));
-}
-
-void DrawLine(wmfAPI *api, wmfDrawLine_t *line) {
-    cairo_move_to(Cairo(api), line->from.x, line->from.y);
-    cairo_line_to(Cairo(api), line->to.x, line->to.y);
-    StrokePath(api, line->dc);
-    cairo_new_path(Cairo(api));
-}
-
-void DrawRectangle(wmfAPI *api, wmfDrawRectangle_t *rect) {
-    cairo_t *cr = Cairo(api);
-    cairo_rectangle(cr, rect->TL.x, rect->TL.y, rect->BR.x - rect->TL.x, rect->BR.y - rect->TL.y);
-    FillAndStroke(api, rect->dc);
-}
-
-void DrawEllipse(wmfAPI *api, wmfDrawArc_t *arc) {
-    EllipsePath(Cairo(api), arc->TL, arc->BR);
-    FillAndStroke(api, arc->dc);
-}
-
-void PaintRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
-    cairo_t *cr = Cairo(api);
-    for (unsigned i = 0; i < rects->count; ++i)
-        cairo_rectangle(cr, rects->TL[i].x, rects->TL[i].y, rects->BR[i].x - rects->TL[i].x, rects->BR[i].y - rects->TL[i].y);
-    FillPath(api, rects->dc);
-    cairo_new_path(cr);
-}
-
-void ClipRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
-    cairo_t *cr = Cairo(api);
-    Device(api).metafile->ResetClip();
-    if (rects->count == 0) return;
-    for (unsigned i = 0; i < rects->count; ++i)
-        cairo_rectangle(cr, rects->TL[i].x, rects->TL[i].y, rects->BR[i].x - rects->TL[i].x, rects->BR[i].y - rects->TL[i].y);
-    cairo_clip(cr);
-}
-
-void RopDraw(wmfAPI *api, wmfROP_Draw_t *rop) {
-    cairo_t *cr = Cairo(api);
-    cairo_rectangle(cr, rop->TL.x, rop->TL.y, rop->BR.x - rop->TL.x, rop->BR.y - rop->TL.y);
-    if (rop->ROP == PATCOPY) {
-        FillPath(api, rop->dc);
-    } else if (rop->ROP == BLACKNESS || rop->ROP == WHITENESS) {
-        const double level = rop->ROP == WHITENESS ? 1 : 0;
-        cairo_set_source_rgb(cr, level, level, level);
-        cairo_fill_preserve(cr);
-    }
-    cairo_new_path(cr);
-}
-
-void BmpRead(wmfAPI *api, wmfBMP_Read_t *read) {
-    read->bmp.data = nullptr;
-    if (!read->buffer || read->length <= 0) return;
-    cairo_surface_t *surface = Device(api).metafile->NextBitmap(read->buffer, read->length);
-    if (!surface) return;
-    read->bmp.data = surface;
-    read->bmp.width = static_cast<U16>(cairo_image_surface_get_width(surface));
-    read->bmp.height = static_cast<U16>(cairo_image_surface_get_height(surface));
-}
-
-void BmpFree(wmfAPI *, wmfBMP *bmp) {
-    if (bmp->data) cairo_surface_destroy(static_cast<cairo_surface_t *>(bmp->data));
-    bmp->data = nullptr;
-}
-
-void BmpDraw(wmfAPI *api, wmfBMP_Draw_t *draw) {
-    auto *image = static_cast<cairo_surface_t *>(draw->bmp.data);
-    if (!image || draw->crop.w == 0 || draw->crop.h == 0) return;
-    cairo_t *cr = Cairo(api);
-    const int height = cairo_image_surface_get_height(image);
-    // The crop counts rows from the bottom, as the bitmap stores them.
-    const double top = double(height) - draw->crop.y - draw->crop.h;
-    cairo_save(cr);
-    cairo_translate(cr, draw->pt.x, draw->pt.y);
-    cairo_scale(cr, draw->pixel_width, draw->pixel_height);
-    cairo_rectangle(cr, 0, 0, draw->crop.w, draw->crop.h);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, image, -double(draw->crop.x), -top);
-    if (!IsVectorTarget(cr)) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
-    cairo_restore(cr);
-}
-
-void DrawText(wmfAPI *api, wmfDrawText_t *text) {
-    if (!text->str || !text->dc || !text->dc->font) return;
-    cairo_t *cr = Cairo(api);
-    gchar *utf8 = g_convert(text->str, -1, "UTF-8", "WINDOWS-1252", nullptr, nullptr, nullptr);
-    if (!utf8) return;
-    PangoLayout *layout = pango_cairo_create_layout(cr);
-    PangoFontDescription *font = pango_font_description_new();
-    pango_font_description_set_family(font, text->dc->font->lfFaceName ? text->dc->font->lfFaceName : "Sans");
-    pango_font_description_set_absolute_size(font, std::max(text->font_height, 1.0) * PANGO_SCALE);
-    if (text->dc->font->lfWeight >= 600) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
-    if (text->dc->font->lfItalic) pango_font_description_set_style(font, PANGO_STYLE_ITALIC);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, utf8, -1);
-    cairo_save(cr);
-    cairo_translate(cr, text->pt.x, text->pt.y);
-    cairo_rotate(cr, -text->dc->font->lfEscapement * 3.14159265358979323846 / 1800.0);
-    cairo_move_to(cr, 0, -pango_layout_get_baseline(layout) / double(PANGO_SCALE));
-    SetRgb(cr, text->dc->textcolor);
-    pango_cairo_show_layout(cr, layout);
-    cairo_restore(cr);
-    pango_font_description_free(font);
-    g_object_unref(layout);
-    g_free(utf8);
-}
-
-void DeviceOpen(wmfAPI *) {}
-void DeviceClose(wmfAPI *) {}
-void DeviceBegin(wmfAPI *) {}
-void DeviceEnd(wmfAPI *) {}
-void NoFlood(wmfAPI *, wmfFlood_t *) {}
-void NoPixel(wmfAPI *, wmfDrawPixel_t *) {}
-void NoArc(wmfAPI *, wmfDrawArc_t *) {}
-void NoUserData(wmfAPI *, wmfUserData_t *) {}
-void NoRegionFrame(wmfAPI *, wmfPolyRectangle_t *) {}
-
-// Called by wmf_api_create: installs the device functions above.
-void InstallDevice(wmfAPI *api) {
-    auto *functions = static_cast<wmfFunctionReference *>(api->function_reference);
-    if (!functions) return;
-    *functions = wmfFunctionReference{};
-    functions->device_open = DeviceOpen;
-    functions->device_close = DeviceClose;
-    functions->device_begin = DeviceBegin;
-    functions->device_end = DeviceEnd;
-    functions->flood_interior = NoFlood;
-    functions->flood_exterior = NoFlood;
-    functions->draw_pixel = NoPixel;
-    functions->draw_pie = NoArc;
-    functions->draw_chord = NoArc;
-    functions->draw_arc = NoArc;
-    functions->draw_ellipse = DrawEllipse;
-    functions->draw_line = DrawLine;
-    functions->poly_line = DrawPolyline;
-    functions->draw_polygon = DrawPolygon;
-    functions->draw_polypolygon = DrawPolyPolygon;
-    functions->draw_rectangle = DrawRectangle;
-    functions->rop_draw = RopDraw;
-    functions->bmp_draw = BmpDraw;
-    functions->bmp_read = BmpRead;
-    functions->bmp_free = BmpFree;
-    functions->draw_text = DrawText;
-    functions->udata_init = NoUserData;
-    functions->udata_copy = NoUserData;
-    functions->udata_set = NoUserData;
-    functions->udata_free = NoUserData;
-    functions->region_frame = NoRegionFrame;
-    functions->region_paint = PaintRegion;
-    functions->region_clip = ClipRegion;
-    api->device_data = wmf_malloc(api, sizeof(WmfDevice));
-    if (api->device_data) *static_cast<WmfDevice *>(api->device_data) = WmfDevice{};
-}
-
-}  // namespace
-
-cairo_surface_t *DecodeDib(const uint8_t *dib, size_t length) {
-    const size_t pixels = PixelOffset(dib, length);
-    if (pixels == 0) return nullptr;
-    const BmpFileHeader header{{'B', 'M'}, uint32_t(sizeof(BmpFileHeader) + length), 0, uint32_t(sizeof(BmpFileHeader) + pixels)};
-    return DecodeWithLoader("bmp", {{reinterpret_cast<const uint8_t *>(&header), sizeof header}, {dib, length}});
-}
-
-// ---- the metafile ----
-
-Metafile::Metafile(const std::vector<uint8_t> &data) {
-    if (data.empty()) return;
-    wmfAPI_Options options{};
-    options.function = InstallDevice;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&api_, flags, &options) != wmf_E_None || !api_ || !api_->device_data) return;
-    Device(api_).metafile = this;
-    // libwmf only reads the memory it is given; the document keeps the bytes
-    // for as long as this cache lives.
-    auto *bytes = const_cast<unsigned char *>(data.data());
-    if (wmf_mem_open(api_, bytes, long(data.size())) != wmf_E_None) return;
-    next_ = 0;
-    if (wmf_scan(api_, 0, &box_) != wmf_E_None) return;
-    ready_ = width() > 0 && height() > 0;
-}
-
-Metafile::~Metafile() {
-    if (api_) wmf_api_destroy(api_);
-    for (Bitmap &bitmap : bitmaps_)
-        if (bitmap.surface) cairo_surface_destroy(bitmap.surface);
-}
-
-void Metafile::Play(cairo_t *cr) {
-    if (!ready_) return;
-    // The metafile draws with paths of its own; the caller's path (a shape
-    // filled with the picture, still to be stroked) is kept aside.
-    cairo_path_t *callerPath = cairo_copy_path(cr);
-    cairo_new_path(cr);
-    // Two saved states: the outer one is the placement, the inner one what
-    // the metafile's clip regions start again from.
-    cairo_save(cr);
-    cairo_translate(cr, -box_.TL.x, -box_.TL.y);
-    cairo_save(cr);
-    cr_ = cr;
-    Device(api_).cr = cr;
-    next_ = 0;
-    wmfD_Rect box = box_;
-    wmf_play(api_, 0, &box);
-    Device(api_).cr = nullptr;
-    cr_ = nullptr;
-    cairo_restore(cr);
-    cairo_restore(cr);
-    cairo_new_path(cr);
-    cairo_append_path(cr, callerPath);
-    cairo_path_destroy(callerPath);
-}
-
-void Metafile::ResetClip() {
-    if (!cr_) return;
-    cairo_restore(cr_);
-    cairo_save(cr_);
-}
-
-cairo_surface_t *Metafile::NextBitmap(const unsigned char *dib, long length) {
-    const size_t at = next_++;
-    if (at < bitmaps_.size() && bitmaps_[at].length == length)
-        return bitmaps_[at].surface ? cairo_surface_reference(bitmaps_[at].surface) : nullptr;
-    cairo_surface_t *surface = DecodeDib(dib, size_t(length));
-    if (surface) Identify(surface);
-    if (at < bitmaps_.size()) {
-        if (bitmaps_[at].surface) cairo_surface_destroy(bitmaps_[at].surface);
-        bitmaps_[at] = {length, surface};
-    } else {
-        bitmaps_.resize(at);
-        bitmaps_.push_back({length, surface});
-    }
-    return surface ? cairo_surface_reference(surface) : nullptr;
-}
-
-namespace {
-
-cairo_surface_t *DecodeStandAlone(const model::Picture &picture) {
-    cairo_surface_t *surface = DecodeWithLoader(nullptr, {{picture.data.data(), picture.data.size()}});
-    if (!surface) return nullptr;
-    Identify(surface);
-    // A PDF can hold a JPEG as it is, smaller than its pixels.
-    if (picture.kind == model::PictureKind::Jpeg)
-        cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG, picture.data.data(), picture.data.size(), nullptr, nullptr);
-    return surface;
-}
 
 bool Bitmapped(model::PictureKind kind) {
     using model::PictureKind;
@@ -503,6 +22,7 @@ bool Bitmapped(model::PictureKind kind) {
 }  // namespace
 
 void PaintDrawable(cairo_t *cr, const Drawable &drawable) {
+    if (drawable.placeholder) return PaintPlaceholder(cr, drawable.width, drawable.height);
     if (drawable.metafile) return drawable.metafile->Play(cr);
     if (!drawable.image) return;
     cairo_save(cr);
@@ -513,8 +33,19 @@ void PaintDrawable(cairo_t *cr, const Drawable &drawable) {
     cairo_restore(cr);
 }
 
+PixelSize NeededSize(cairo_t *cr, double width, double height) {
+    if (IsVectorTarget(cr)) return {};
+    double ax = width, ay = 0, bx = 0, by = height;
+    cairo_user_to_device_distance(cr, &ax, &ay);
+    cairo_user_to_device_distance(cr, &bx, &by);
+    // Whatever the page says, no more than a picture may have on a side.
+    auto side = [](double x, double y) { return int(std::clamp(std::ceil(std::hypot(x, y)), 1.0, double(kMaxPicturePixels))); };
+    return {side(ax, ay), side(bx, by)};
+}
+
 PictureCache::Entry::~Entry() {
     if (drawable.image) cairo_surface_destroy(drawable.image);
+    if (budget) budget->Return(pixels);
 }
 
 namespace {
@@ -527,7 +58,8 @@ void NoteShape(const model::Shape &shape, size_t position, std::map<int, size_t>
 
 }  // namespace
 
-PictureCache::PictureCache(const model::Document &document) : document_(document) {
+PictureCache::PictureCache(const model::Document &document, uint64_t documentPixels)
+    : document_(document), budget_(documentPixels) {
     for (size_t position = 0; position < document.slides.size(); ++position) {
         const model::Slide &slide = document.slides[position];
         NoteBrush(slide.background, position, lastUses_);
@@ -578,31 +110,62 @@ PictureCache::Entry *PictureCache::SameBytesDecoded(int index) const {
     return nullptr;
 }
 
-PictureCache::Entry *PictureCache::Decode(int index) {
+namespace {
+
+Drawable Placeholder() { return Drawable{nullptr, nullptr, 1, 1, true}; }
+
+}  // namespace
+
+void PictureCache::DecodeBitmap(Entry &entry, const model::Picture &picture, PixelSize need) {
+    if (entry.drawable.image) cairo_surface_destroy(entry.drawable.image);
+    budget_.Return(entry.pixels);
+    entry.pixels = 0;
+    Decoded decoded = DecodePicture(picture, budget_, need);
+    if (decoded.surface) {
+        entry.drawable = {decoded.surface, nullptr, double(cairo_image_surface_get_width(decoded.surface)),
+                          double(cairo_image_surface_get_height(decoded.surface))};
+        entry.scaled = decoded.scaled;
+        entry.stored = decoded.stored;
+        entry.pixels = decoded.pixels;
+        entry.budget = &budget_;
+        entry.failure.clear();
+        entry.reason.clear();
+    } else {
+        entry.drawable = Placeholder();
+        entry.failure = "picture that cannot be decoded";
+        entry.reason = decoded.failure;
+    }
+}
+
+PictureCache::Entry *PictureCache::Decode(int index, PixelSize need) {
     auto entry = std::make_unique<Entry>();
     if (index < 0 || size_t(index) >= document_.pictures.size()) {
         entry->failure = "picture reference outside the document";
+        entry->reason = "the document has no such picture";
     } else if (document_.pictures[size_t(index)].data.empty()) {
         entry->failure = "picture without data";
+        entry->reason = "the document holds no data for it";
+        entry->drawable = Placeholder();
     } else if (Entry *same = SameBytesDecoded(index)) {
         return same;
     } else {
         const model::Picture &picture = document_.pictures[size_t(index)];
         if (picture.kind == model::PictureKind::Wmf) {
-            auto metafile = std::make_unique<Metafile>(picture.data);
+            auto metafile = std::make_unique<Metafile>(picture.data, budget_);
             if (metafile->ready()) {
                 entry->drawable = {nullptr, metafile.get(), metafile->width(), metafile->height()};
                 entry->metafile = std::move(metafile);
             } else {
                 entry->failure = "WMF picture that cannot be played";
+                entry->reason = "it is a metafile that cannot be played";
+                entry->drawable = Placeholder();
             }
         } else if (Bitmapped(picture.kind)) {
-            if (cairo_surface_t *image = DecodeStandAlone(picture))
-                entry->drawable = {image, nullptr, double(cairo_image_surface_get_width(image)),
-                                   double(cairo_image_surface_get_height(image))};
-            else entry->failure = "picture that cannot be decoded";
+            DecodeBitmap(*entry, picture, need);
         } else {
             entry->failure = "picture of an unsupported kind";
+            entry->reason = std::string("pictures of its kind (") + model::NameOf(picture.kind) + ") are not drawn";
+            entry->drawable = Placeholder();
         }
     }
     entry->lastUse = LastUse(index);
@@ -611,16 +174,33 @@ PictureCache::Entry *PictureCache::Decode(int index) {
 }
 
 size_t PictureCache::drawables() const {
-    return size_t(std::count_if(owned_.begin(), owned_.end(), [](const auto &entry) { return bool(entry->drawable); }));
+    return size_t(std::count_if(owned_.begin(), owned_.end(),
+                                [](const auto &entry) { return bool(entry->drawable) && !entry->drawable.placeholder; }));
 }
 
-Drawable PictureCache::Get(int index, DrawStats &stats) {
+namespace {
+
+// A bitmap decoded smaller than stored is decoded again for a use that needs more.
+bool NeedsMore(const Drawable &drawable, PixelSize stored, PixelSize need) {
+    if (!need.any()) return true;
+    return (need.width > drawable.width && drawable.width < stored.width) ||
+           (need.height > drawable.height && drawable.height < stored.height);
+}
+
+}  // namespace
+
+Drawable PictureCache::Get(int index, DrawStats &stats, PixelSize need) {
     auto found = entries_.find(index);
-    if (found == entries_.end()) found = entries_.emplace(index, Decode(index)).first;
-    const Entry &entry = *found->second;
-    if (!entry.drawable) {
+    if (found == entries_.end()) found = entries_.emplace(index, Decode(index, need)).first;
+    Entry &entry = *found->second;
+    if (entry.scaled && entry.drawable.image && NeedsMore(entry.drawable, entry.stored, need))
+        DecodeBitmap(entry, document_.pictures[size_t(index)], need);
+    const std::string &reason = entry.reason.empty() && entry.metafile ? entry.metafile->failure() : entry.reason;
+    if (!reason.empty()) {
         ++stats.picturesFailed;
-        stats.Skip(entry.failure);
+        stats.Skip(entry.failure.empty() ? "picture whose bitmap cannot be drawn" : entry.failure);
+        stats.Warn("picture " + std::to_string(index + 1) + " on slide " + std::to_string(stats.slide) +
+                   " could not be drawn: " + reason);
     }
     return entry.drawable;
 }

@@ -1,8 +1,7 @@
 // Pictures of a document made drawable once, then placed as often as slides
-// show them. A WMF file is played through libwmf straight onto the page each
-// time it is shown; the bitmaps inside it, and stand-alone bitmaps, are
-// decoded with gdk-pixbuf once per document into cairo images that carry an
-// identity, so that a PDF holds each of them once however many pages show it.
+// show them: metafiles are played at each use (render/metafile_player.h),
+// bitmaps decoded once per document (render/bitmap_decoding.h) and let go
+// after the last slide that shows them.
 #pragma once
 
 #include <cairo.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "host/model/document.h"
+#include "render/bitmap_decoding.h"
 #include "render/draw_stats.h"
 
 namespace ppt95::render {
@@ -21,28 +21,37 @@ namespace ppt95::render {
 class Metafile;
 
 // A drawable picture covering (0, 0) to (width, height) in its own units:
-// either a decoded bitmap or a metafile played at each use.
+// a decoded bitmap, a metafile played at each use, or the placeholder that
+// shows where a picture that cannot be drawn belongs.
 struct Drawable {
     cairo_surface_t *image = nullptr;   // owned by the cache
     Metafile *metafile = nullptr;       // owned by the cache
     double width = 0;
     double height = 0;
-    explicit operator bool() const { return image || metafile; }
+    bool placeholder = false;
+    explicit operator bool() const { return image || metafile || placeholder; }
 };
 
 // Draws the picture over (0, 0)-(width, height) of `cr`'s user space.
 void PaintDrawable(cairo_t *cr, const Drawable &drawable);
 
+// The pixels a picture drawn over (0, 0)-(width, height) of `cr`'s user space
+// covers on the page; none (as stored) on a PDF or SVG page.
+PixelSize NeededSize(cairo_t *cr, double width, double height);
+
 class PictureCache {
 public:
-    explicit PictureCache(const model::Document &document);
+    // Its pictures take no more than `documentPixels` together, as drawn.
+    explicit PictureCache(const model::Document &document, uint64_t documentPixels = kMaxDocumentPixels);
     ~PictureCache();
     PictureCache(const PictureCache &) = delete;
     PictureCache &operator=(const PictureCache &) = delete;
 
-    // The picture at `index` of the document, or an empty Drawable when it
-    // cannot be drawn (the reason is counted in `stats` at every use).
-    Drawable Get(int index, DrawStats &stats);
+    // The picture at `index` of the document, decoded at no more than `need`
+    // when that is given. One that cannot be drawn is counted and named in
+    // `stats` at every use, and comes as the placeholder, or as an empty
+    // Drawable when the document has no such picture.
+    Drawable Get(int index, DrawStats &stats, PixelSize need = {});
 
     // Lets go of the pictures no slide after the one at `position` (of the
     // document's slides) shows, so that a long document holds few at a time.
@@ -55,22 +64,25 @@ private:
     struct Entry {
         Drawable drawable;
         std::unique_ptr<Metafile> metafile;
-        std::string failure;
+        std::string failure;  // the kind of failure, counted
+        std::string reason;   // why, for the warning
+        bool scaled = false;  // the image is smaller than stored
+        PixelSize stored;
+        PixelBudget *budget = nullptr;
+        uint64_t pixels = 0;  // taken from the budget
         size_t lastUse = 0;   // the last slide position showing it
         ~Entry();
     };
-    Entry *Decode(int index);
+    Entry *Decode(int index, PixelSize need);
+    void DecodeBitmap(Entry &entry, const model::Picture &picture, PixelSize need);
     Entry *SameBytesDecoded(int index) const;
     size_t LastUse(int index) const;
 
     const model::Document &document_;
+    PixelBudget budget_;
     std::map<int, size_t> lastUses_;    // picture index -> last slide position showing it
     std::vector<std::unique_ptr<Entry>> owned_;
     std::map<int, Entry *> entries_;
 };
-
-// A device-independent bitmap as a WMF carries it (header, colours, pixels)
-// made into a cairo image through gdk-pixbuf's BMP loader; exposed for the tests.
-cairo_surface_t *DecodeDib(const uint8_t *dib, size_t length);
 
 }  // namespace ppt95::render

@@ -25,14 +25,14 @@ std::string ResolutionProblem(double dpi) {
     return "must be a number from " + Number(kMinDpi) + " to " + Number(kMaxDpi) + " (dots per inch)";
 }
 
-PixelSize PagePixels(double width, double height, double dpi) {
+PixelExtent PagePixels(double width, double height, double dpi) {
     const auto extent = [dpi](double points) {
         const double pixels = std::abs(points) * dpi / kPointsPerInch;
         return std::isfinite(pixels) ? std::max(pixels, 1.0) : kMaxPagePixels;
     };
     double across = extent(width);
     double down = extent(height);
-    PixelSize size;
+    PixelExtent size;
     if (across * down > kMaxPagePixels) {
         const double scale = std::sqrt(kMaxPagePixels / (across * down));
         across = std::max(1.0, std::floor(across * scale));

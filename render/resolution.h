@@ -20,7 +20,7 @@ inline constexpr const char *kPageResolutionLowered = "page drawn at a lower res
 // Empty when `dpi` can be used, otherwise why not ("must be from 10 to 1200").
 std::string ResolutionProblem(double dpi);
 
-struct PixelSize {
+struct PixelExtent {
     int width = 1;
     int height = 1;
     bool reduced = false;  // smaller than asked, to stay within kMaxPagePixels
@@ -28,6 +28,6 @@ struct PixelSize {
 
 // A page of `width` x `height` points at `dpi` in pixels: at least 1 x 1,
 // and in proportion within kMaxPagePixels whatever the page's size claims.
-PixelSize PagePixels(double width, double height, double dpi);
+PixelExtent PagePixels(double width, double height, double dpi);
 
 }  // namespace ppt95::render

@@ -20,7 +20,7 @@ TEST(Resolution, OnlyFiniteNumbersInTheRangeAreUsable) {
 TEST(Resolution, APageKeepsItsSizeInPixelsWithinTheCap) {
     constexpr double kSlideWidth = 720;  // points: 10 by 7.5 inches
     constexpr double kSlideHeight = 540;
-    const PixelSize standard = PagePixels(kSlideWidth, kSlideHeight, kDefaultDpi);
+    const PixelExtent standard = PagePixels(kSlideWidth, kSlideHeight, kDefaultDpi);
     EXPECT_EQ(standard.width, 960);
     EXPECT_EQ(standard.height, 720);
     EXPECT_FALSE(standard.reduced);
@@ -30,15 +30,15 @@ TEST(Resolution, APageKeepsItsSizeInPixelsWithinTheCap) {
     };
     for (const Case page : {Case{2e9, 2e9}, Case{1, 1e12}, Case{1e12, 1}, Case{1e300, 1e300},
                             Case{std::numeric_limits<double>::infinity(), 5}}) {
-        const PixelSize size = PagePixels(page.width, page.height, kMaxDpi);
+        const PixelExtent size = PagePixels(page.width, page.height, kMaxDpi);
         EXPECT_TRUE(size.reduced) << page.width << " x " << page.height;
         EXPECT_GE(size.width, 1);
         EXPECT_GE(size.height, 1);
         EXPECT_LE(double(size.width) * size.height, kMaxPagePixels) << page.width << " x " << page.height;
     }
-    const PixelSize wide = PagePixels(2e6, 1e6, kDefaultDpi);
+    const PixelExtent wide = PagePixels(2e6, 1e6, kDefaultDpi);
     EXPECT_NEAR(double(wide.width) / wide.height, 2.0, 0.01);
-    const PixelSize empty = PagePixels(0, 0, kDefaultDpi);
+    const PixelExtent empty = PagePixels(0, 0, kDefaultDpi);
     EXPECT_EQ(empty.width, 1);
     EXPECT_EQ(empty.height, 1);
 }

@@ -162,15 +162,19 @@ private:
     void Draw(const model::TextFrame &frame) { PaintTextFrame(cr_, frame, context_.slide.number, context_.stats); }
 
     void Draw(const model::PictureRef &ref) {
-        const Drawable drawable = context_.pictures.Get(ref.picture, context_.stats);
-        if (!drawable || ref.frame.width() == 0 || ref.frame.height() == 0) return;
         cairo_save(cr_);
         cairo_matrix_t matrix = TransformMatrix(ref.transforms);
         cairo_transform(cr_, &matrix);
         const model::Rect &frame = ref.frame;
+        const Drawable drawable = context_.pictures.Get(
+            ref.picture, context_.stats, NeededSize(cr_, std::abs(double(frame.width())), std::abs(double(frame.height()))));
+        if (!drawable || frame.width() == 0 || frame.height() == 0) {
+            cairo_restore(cr_);
+            return;
+        }
         const model::Rect &crop = ref.crop;
-        cairo_rectangle(cr_, frame.left + crop.left, frame.top + crop.top, frame.width() - crop.left - crop.right,
-                        frame.height() - crop.top - crop.bottom);
+        cairo_rectangle(cr_, double(frame.left) + crop.left, double(frame.top) + crop.top,
+                        double(frame.width()) - crop.left - crop.right, double(frame.height()) - crop.top - crop.bottom);
         cairo_clip(cr_);
         PaintPicture(cr_, drawable, Box{double(frame.left), double(frame.top), double(frame.right), double(frame.bottom)});
         cairo_restore(cr_);
@@ -223,7 +227,7 @@ private:
         const double rx = std::abs(b.width()) / 2.0, ry = std::abs(b.height()) / 2.0;
         if (rx <= 0 || ry <= 0) return false;
         cairo_save(cr_);
-        cairo_translate(cr_, (b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0);
+        cairo_translate(cr_, (double(b.left) + b.right) / 2, (double(b.top) + b.bottom) / 2);
         cairo_scale(cr_, rx, ry);
         cairo_new_sub_path(cr_);
         cairo_arc(cr_, 0, 0, 1, 0, 2 * kPi);
@@ -263,7 +267,7 @@ private:
         const model::Rect &b = shape.bounds;
         const double rx = std::abs(b.width()) / 2.0, ry = std::abs(b.height()) / 2.0;
         if (rx <= 0 || ry <= 0) return false;
-        const double cx = (b.left + b.right) / 2.0, cy = (b.top + b.bottom) / 2.0;
+        const double cx = (double(b.left) + b.right) / 2, cy = (double(b.top) + b.bottom) / 2;
         const bool whole = shape.startAngle % 3600 == shape.endAngle % 3600;
         const double start = shape.startAngle * kPi / 1800, end = whole ? start + 2 * kPi : shape.endAngle * kPi / 1800;
         cairo_save(cr_);
@@ -312,9 +316,9 @@ private:
     }
 
     void FillPicture(int index) {
-        const Drawable drawable = context_.pictures.Get(index, context_.stats);
-        if (!drawable) return;
         const Box box = PathBox(cr_);
+        const Drawable drawable = context_.pictures.Get(index, context_.stats, NeededSize(cr_, box.width(), box.height()));
+        if (!drawable) return;
         if (box.width() <= 0 || box.height() <= 0) return;
         cairo_save(cr_);
         cairo_clip_preserve(cr_);

@@ -28,8 +28,9 @@ struct Rect {
     int32_t top = 0;
     int32_t right = 0;
     int32_t bottom = 0;
-    int32_t width() const { return right - left; }
-    int32_t height() const { return bottom - top; }
+    // In 64 bits: the corners may lie anywhere in 32, and their distance with them.
+    int64_t width() const { return int64_t{right} - left; }
+    int64_t height() const { return int64_t{bottom} - top; }
     bool operator==(const Rect &) const = default;
 };
 

@@ -30,6 +30,7 @@ Json WarningsJson(const FileResult &result) {
     if (!result.absentSlides.empty()) warnings["absentSlides"] = result.absentSlides;
     if (!result.notDrawn.empty()) warnings["notDrawn"] = result.notDrawn;
     if (result.picturesNotDrawn != 0) warnings["picturesNotDrawn"] = result.picturesNotDrawn;
+    if (!result.drawing.empty()) warnings["drawing"] = result.drawing;
     return warnings;
 }
 
@@ -55,7 +56,7 @@ const char *NameOf(Status status) {
 }
 
 bool FileResult::hasWarnings() const {
-    return warnings.any() || !absentSlides.empty() || !notDrawn.empty() || picturesNotDrawn != 0;
+    return warnings.any() || !absentSlides.empty() || !notDrawn.empty() || picturesNotDrawn != 0 || !drawing.empty();
 }
 
 void FileResult::Fail(Failure why, std::string text) {
@@ -76,6 +77,7 @@ const char *NameOf(WarningKind kind) {
         case WarningKind::UnconvertedCharacters: return "unconverted-characters";
         case WarningKind::AbsentSlides: return "absent-slides";
         case WarningKind::PicturesNotDrawn: return "pictures-not-drawn";
+        case WarningKind::Drawing: return "drawing";
     }
     return "warning";
 }
@@ -107,10 +109,12 @@ std::vector<Warning> WarningsOf(const FileResult &result) {
                         (one ? "slide " : "slides ") + NumberList(result.absentSlides) + (one ? " was" : " were") +
                             " asked for, but the presentation does not have " + (one ? "it" : "them")});
     }
-    if (result.picturesNotDrawn != 0) {
+    // The renderer's own sentences name each picture; the count stands alone only without them.
+    if (result.picturesNotDrawn != 0 && result.drawing.empty()) {
         list.push_back({WarningKind::PicturesNotDrawn, result.picturesNotDrawn, 0,
                         Plural(result.picturesNotDrawn, "picture", "pictures") + " could not be drawn"});
     }
+    for (const std::string &sentence : result.drawing) list.push_back({WarningKind::Drawing, 1, 0, sentence});
     return list;
 }
 

@@ -30,8 +30,8 @@ using host::FailureOf;
 using host::IdentificationReason;
 inline constexpr Failure kCannotWriteFailure = Failure::CannotWrite;
 
-enum class WarningKind { DamagedSlide, UnreadablePictures, UnconvertedCharacters, AbsentSlides, PicturesNotDrawn };
-// "damaged-slide", "unreadable-pictures", "unconverted-characters", "absent-slides", "pictures-not-drawn"
+enum class WarningKind { DamagedSlide, UnreadablePictures, UnconvertedCharacters, AbsentSlides, PicturesNotDrawn, Drawing };
+// "damaged-slide", "unreadable-pictures", "unconverted-characters", "absent-slides", "pictures-not-drawn", "drawing"
 const char *NameOf(WarningKind kind);
 
 struct Warning {
@@ -56,6 +56,7 @@ struct FileResult {
     std::vector<int> absentSlides;                     // asked for, but the document does not hold them
     std::map<std::string, int> notDrawn;               // what the renderer left out, by kind
     int picturesNotDrawn = 0;                          // pictures the renderer could not decode or place
+    std::vector<std::string> drawing;                  // what the renderer drew otherwise, a sentence each
     std::vector<std::string> outputs;                  // files written, complete
 
     bool failed() const { return status == Status::Failed; }

@@ -34,6 +34,7 @@ TEST(FileResult, EveryKindOfWarningCounts) {
         {"absent slide", [](FileResult &r) { r.absentSlides = {99}; }},
         {"not drawn", [](FileResult &r) { r.notDrawn = {{"gradient", 2}}; }},
         {"picture not drawn", [](FileResult &r) { r.picturesNotDrawn = 1; }},
+        {"drawn otherwise", [](FileResult &r) { r.drawing = {"slide 2 has no usable size; drawn on the standard page"}; }},
     };
     for (const Case &entry : cases) {
         FileResult result;
@@ -56,6 +57,18 @@ TEST(WarningLines, NameTheDamagedSlidesAndCountTheRest) {
     EXPECT_EQ(lines[2], "1 picture could not be read");
     EXPECT_EQ(lines[3], "3 characters could not be converted to Unicode");
     EXPECT_EQ(lines[4], "slide 50 was asked for, but the presentation does not have it");
+}
+
+// The renderer's sentences name each picture, so the bare count would only repeat them.
+TEST(WarningLines, TheRenderersSentencesStandForThePictureCount) {
+    FileResult result;
+    result.picturesNotDrawn = 1;
+    EXPECT_EQ(WarningLines(result), std::vector<std::string>{"1 picture could not be drawn"});
+    result.drawing = {"picture 2 on slide 1 could not be drawn: it cannot be decoded"};
+    EXPECT_EQ(WarningLines(result), result.drawing);
+    const std::vector<Warning> warnings = WarningsOf(result);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_STREQ(NameOf(warnings[0].kind), "drawing");
 }
 
 // The front ends format the warnings from their kind, count and slide; the

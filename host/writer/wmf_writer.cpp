@@ -139,18 +139,21 @@ MetafileWriter &MetafileWriter::CreateAndSelect(uint16_t function, Bytes paramet
 }
 
 MetafileWriter &MetafileWriter::StretchBitmap(const Bitmap &bitmap, const Rect &destination) {
+    return StretchDib(PackedDib(bitmap), bitmap.width, bitmap.height, destination);
+}
+
+MetafileWriter &MetafileWriter::StretchDib(const Bytes &dib, int32_t width, int32_t height, const Rect &destination) {
     Bytes p;
     Put32(p, kSourceCopy);
     Put16(p, kRgbColours);
-    PutS16(p, ToShort(bitmap.height));
-    PutS16(p, ToShort(bitmap.width));
+    PutS16(p, ToShort(height));
+    PutS16(p, ToShort(width));
     PutS16(p, 0);  // source y
     PutS16(p, 0);  // source x
     PutS16(p, ToShort(destination.bottom - destination.top));
     PutS16(p, ToShort(destination.right - destination.left));
     PutS16(p, destination.top);
     PutS16(p, destination.left);
-    const Bytes dib = PackedDib(bitmap);
     p.insert(p.end(), dib.begin(), dib.end());
     return Add(kMetaStretchDib, std::move(p));
 }

@@ -129,6 +129,8 @@ public:
     MetafileWriter(int16_t width, int16_t height, uint16_t unitsPerInch);
 
     MetafileWriter &StretchBitmap(const Bitmap &bitmap, const Rect &destination);
+    // Any packed DIB, sound or not, drawn as a `width` by `height` source.
+    MetafileWriter &StretchDib(const Bytes &dib, int32_t width, int32_t height, const Rect &destination);
     // Creates and selects a pen or a brush (each a new object).
     MetafileWriter &Pen(uint16_t style, int16_t width, const Colour &colour);
     MetafileWriter &Brush(uint16_t style, const Colour &colour);

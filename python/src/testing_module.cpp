@@ -11,6 +11,7 @@
 #include "host/compound_file.h"
 #include "host/writer/byte_order.h"
 #include "host/writer/compound_writer.h"
+#include "host/writer/hostile_files.h"
 #include "host/writer/odd_files.h"
 
 namespace {
@@ -83,6 +84,12 @@ py::bytes OddFile(const std::string &name) {
     return BytesObject(found->second());
 }
 
+// The sample deck with its first slide's frame as given.
+py::bytes SampleWithFrame(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    const ppt95::writer::DocumentSpec plan = ppt95::writer::SampleDocumentWithFrame({left, top, right, bottom});
+    return BytesObject(ppt95::writer::CompoundFileBytes(ppt95::writer::BuildStreamSet(plan, ppt95::writer::ByteOrder::kLittle)));
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_ppt95_testing, module) {
@@ -91,6 +98,8 @@ PYBIND11_MODULE(_ppt95_testing, module) {
                "The bytes of the presentation at `path` with its document stream in big-endian order.");
     module.def("streams", &Streams, py::arg("path"), "Every stream of the compound file at `path`: {name: bytes}.");
     module.def("compound_file", &CompoundFile, py::arg("streams"), "A compound file of {name: bytes} streams.");
+    module.def("sample_with_frame", &SampleWithFrame, py::arg("left"), py::arg("top"), py::arg("right"), py::arg("bottom"),
+               "The sample deck with its first slide's frame as given.");
     module.def("odd_file", &OddFile, py::arg("name"), "The bytes of one of the writer's odd files, by name.");
     module.def("odd_file_names", [] {
         std::vector<std::string> names;

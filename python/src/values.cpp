@@ -9,6 +9,8 @@
 
 #include <pybind11/stl.h>
 
+#include "host/model/page_frame.h"
+
 namespace ppt95::python {
 
 namespace py = pybind11;
@@ -26,9 +28,8 @@ struct Page {
 };
 
 Page PageOf(const model::Slide &slide) {
-    constexpr int kDefaultUnitsPerInch = 576;
-    const int units = slide.unitsPerInch > 0 ? slide.unitsPerInch : kDefaultUnitsPerInch;
-    return Page{{slide.bounds.left, slide.bounds.top}, kPointsPerInch / units};
+    const model::Rect frame = model::PageFrame(slide);
+    return Page{{frame.left, frame.top}, kPointsPerInch / model::UnitsPerInchOf(slide)};
 }
 
 py::tuple PointsOf(const model::Rect &rect, const Page &page) {
@@ -206,7 +207,8 @@ py::dict SlideValue(const model::Slide &slide) {
     value["words"] = model::CountWords(slide.text());
     value["paragraphs"] = ParagraphsValue(slide);
     const Page page = PageOf(slide);
-    value["size"] = py::make_tuple(slide.bounds.width() * page.scale, slide.bounds.height() * page.scale);
+    const model::Rect frame = model::PageFrame(slide);
+    value["size"] = py::make_tuple(double(frame.width()) * page.scale, double(frame.height()) * page.scale);
     py::list shapes;
     for (const model::Item &item : slide.items) shapes.append(ItemValue(item, page));
     value["shapes"] = shapes;

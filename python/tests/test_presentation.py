@@ -181,3 +181,22 @@ def test_help_shows_the_docstrings():
     page = pydoc.render_doc(ppt95, renderer=pydoc.plaintext)
     for words in ("open(source", "Opens a presentation", "class Slide", "class LaterPowerPointError"):
         assert words in page
+
+
+INT32_MIN, INT32_MAX = -(2**31), 2**31 - 1
+
+UNUSABLE_FRAMES = [
+    (INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX),  # beyond any page, and beyond 32 bits across
+    (3000, 2000, 1000, 1000),  # inside out
+    (0, 0, 5760, 0),  # no height
+]
+
+
+@pytest.mark.parametrize("frame", UNUSABLE_FRAMES, ids=["huge", "inside-out", "flat"])
+def test_a_slide_without_a_usable_frame_has_the_standard_page_size(tmp_path, testing, frame):
+    path = tmp_path / "frame.ppt"
+    path.write_bytes(testing.sample_with_frame(*frame))
+    with ppt95.open(str(path)) as deck:
+        slides = list(deck.slides)
+        assert slides[0].size == (720.0, 540.0)
+        assert slides[1].size == (720.0, 540.0)  # a sound frame, the standard one in the sample

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ struct ProgramRun {
     int exitCode = -1;
     std::string out;
     std::string err;
+    long peakKilobytes = 0;  // the largest resident size of the program and the processes it waited for
 };
 
 namespace detail {
@@ -86,7 +88,9 @@ inline ProgramRun RunCommand(const std::string &program, const std::vector<std::
     ::close(out[0]);
     ::close(err[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    run.peakKilobytes = usage.ru_maxrss;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }

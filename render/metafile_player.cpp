@@ -1,0 +1,339 @@
+#include "render/metafile_player.h"
+
+#include <libwmf/defs.h>
+#include <libwmf/ipa.h>
+#include <libwmf/macro.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/bitmap_decoding.h"
+
+namespace ppt95::render {
+namespace {
+
+struct WmfDevice {
+    Metafile *metafile = nullptr;
+    cairo_t *cr = nullptr;
+};
+
+WmfDevice &Device(wmfAPI *api) { return *static_cast<WmfDevice *>(api->device_data); }
+cairo_t *Cairo(wmfAPI *api) { return Device(api).cr; }
+
+void SetRgb(cairo_t *cr, const wmfRGB &rgb) { cairo_set_source_rgb(cr, rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0); }
+
+bool FillPath(wmfAPI *api, const wmfDC *dc) {
+    cairo_t *cr = Cairo(api);
+    if (!dc->brush || WMF_BRUSH_STYLE(dc->brush) == BS_NULL) return false;
+    cairo_set_fill_rule(cr, dc->polyfillmode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    SetRgb(cr, dc->brush->lbColor);
+    cairo_fill_preserve(cr);
+    return true;
+}
+
+void StrokePath(wmfAPI *api, const wmfDC *dc) {
+    cairo_t *cr = Cairo(api);
+    if (!dc->pen || WMF_PEN_STYLE(dc->pen) == PS_NULL) return;
+    const double width = std::max({WMF_PEN_WIDTH(dc->pen), WMF_PEN_HEIGHT(dc->pen), 0.0});
+    // A zero-width pen is one device pixel wide: here a thin line in the
+    // picture's own units, at least visible.
+    cairo_set_line_width(cr, width > 0 ? width : 1.0);
+    SetRgb(cr, dc->pen->lopnColor);
+    cairo_stroke_preserve(cr);
+}
+
+void FillAndStroke(wmfAPI *api, const wmfDC *dc) {
+    FillPath(api, dc);
+    StrokePath(api, dc);
+    cairo_new_path(Cairo(api));
+}
+
+void Polygon(wmfAPI *api, const wmfD_Coord *points, unsigned count, bool close) {
+    cairo_t *cr = Cairo(api);
+    for (unsigned i = 0; i < count; ++i) {
+        if (i == 0) cairo_move_to(cr, points[i].x, points[i].y);
+        else cairo_line_to(cr, points[i].x, points[i].y);
+    }
+    if (close && count > 0) cairo_close_path(cr);
+}
+
+void EllipsePath(cairo_t *cr, const wmfD_Coord &tl, const wmfD_Coord &br) {
+    const double rx = std::fabs(br.x - tl.x) / 2, ry = std::fabs(br.y - tl.y) / 2;
+    if (rx <= 0 || ry <= 0) return;
+    cairo_save(cr);
+    cairo_translate(cr, (tl.x + br.x) / 2, (tl.y + br.y) / 2);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979323846);
+    cairo_restore(cr);
+}
+
+void DrawPolygon(wmfAPI *api, wmfPolyLine_t *line) {
+    Polygon(api, line->pt, line->count, true);
+    FillAndStroke(api, line->dc);
+}
+
+void DrawPolyPolygon(wmfAPI *api, wmfPolyPoly_t *poly) {
+    for (unsigned i = 0; i < poly->npoly; ++i) Polygon(api, poly->pt[i], poly->count[i], true);
+    FillAndStroke(api, poly->dc);
+}
+
+void DrawPolyline(wmfAPI *api, wmfPolyLine_t *line) {
+    Polygon(api, line->pt, line->count, false);
+    StrokePath(api, line->dc);
+    cairo_new_path(Cairo(api));
+}
+
+void DrawLine(wmfAPI *api, wmfDrawLine_t *line) {
+    cairo_move_to(Cairo(api), line->from.x, line->from.y);
+    cairo_line_to(Cairo(api), line->to.x, line->to.y);
+    StrokePath(api, line->dc);
+    cairo_new_path(Cairo(api));
+}
+
+void DrawRectangle(wmfAPI *api, wmfDrawRectangle_t *rect) {
+    cairo_t *cr = Cairo(api);
+    cairo_rectangle(cr, rect->TL.x, rect->TL.y, rect->BR.x - rect->TL.x, rect->BR.y - rect->TL.y);
+    FillAndStroke(api, rect->dc);
+}
+
+void DrawEllipse(wmfAPI *api, wmfDrawArc_t *arc) {
+    EllipsePath(Cairo(api), arc->TL, arc->BR);
+    FillAndStroke(api, arc->dc);
+}
+
+void PaintRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
+    cairo_t *cr = Cairo(api);
+    for (unsigned i = 0; i < rects->count; ++i)
+        cairo_rectangle(cr, rects->TL[i].x, rects->TL[i].y, rects->BR[i].x - rects->TL[i].x, rects->BR[i].y - rects->TL[i].y);
+    FillPath(api, rects->dc);
+    cairo_new_path(cr);
+}
+
+void ClipRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
+    cairo_t *cr = Cairo(api);
+    Device(api).metafile->ResetClip();
+    if (rects->count == 0) return;
+    for (unsigned i = 0; i < rects->count; ++i)
+        cairo_rectangle(cr, rects->TL[i].x, rects->TL[i].y, rects->BR[i].x - rects->TL[i].x, rects->BR[i].y - rects->TL[i].y);
+    cairo_clip(cr);
+}
+
+void RopDraw(wmfAPI *api, wmfROP_Draw_t *rop) {
+    cairo_t *cr = Cairo(api);
+    cairo_rectangle(cr, rop->TL.x, rop->TL.y, rop->BR.x - rop->TL.x, rop->BR.y - rop->TL.y);
+    if (rop->ROP == PATCOPY) {
+        FillPath(api, rop->dc);
+    } else if (rop->ROP == BLACKNESS || rop->ROP == WHITENESS) {
+        const double level = rop->ROP == WHITENESS ? 1 : 0;
+        cairo_set_source_rgb(cr, level, level, level);
+        cairo_fill_preserve(cr);
+    }
+    cairo_new_path(cr);
+}
+
+// Stands for a bitmap that cannot be drawn, so that libwmf still places it
+// and the placeholder shows where it would be.
+char placeholderMark;
+
+void BmpRead(wmfAPI *api, wmfBMP_Read_t *read) {
+    read->bmp.data = nullptr;
+    if (!read->buffer || read->length <= 0) return;
+    cairo_surface_t *surface = Device(api).metafile->NextBitmap(read->buffer, read->length);
+    if (!surface) {
+        read->bmp.data = &placeholderMark;
+        read->bmp.width = read->width > 0 ? read->width : 1;
+        read->bmp.height = read->height > 0 ? read->height : 1;
+        return;
+    }
+    read->bmp.data = surface;
+    read->bmp.width = static_cast<U16>(cairo_image_surface_get_width(surface));
+    read->bmp.height = static_cast<U16>(cairo_image_surface_get_height(surface));
+}
+
+void BmpFree(wmfAPI *, wmfBMP *bmp) {
+    if (bmp->data && bmp->data != &placeholderMark) cairo_surface_destroy(static_cast<cairo_surface_t *>(bmp->data));
+    bmp->data = nullptr;
+}
+
+void BmpDraw(wmfAPI *api, wmfBMP_Draw_t *draw) {
+    if (!draw->bmp.data || draw->crop.w == 0 || draw->crop.h == 0) return;
+    cairo_t *cr = Cairo(api);
+    if (draw->bmp.data == &placeholderMark) {
+        cairo_save(cr);
+        cairo_translate(cr, draw->pt.x, draw->pt.y);
+        PaintPlaceholder(cr, draw->crop.w * draw->pixel_width, draw->crop.h * draw->pixel_height);
+        cairo_restore(cr);
+        return;
+    }
+    auto *image = static_cast<cairo_surface_t *>(draw->bmp.data);
+    const int height = cairo_image_surface_get_height(image);
+    // The crop counts rows from the bottom, as the bitmap stores them.
+    const double top = double(height) - draw->crop.y - draw->crop.h;
+    cairo_save(cr);
+    cairo_translate(cr, draw->pt.x, draw->pt.y);
+    cairo_scale(cr, draw->pixel_width, draw->pixel_height);
+    cairo_rectangle(cr, 0, 0, draw->crop.w, draw->crop.h);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, image, -double(draw->crop.x), -top);
+    if (!IsVectorTarget(cr)) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void DrawText(wmfAPI *api, wmfDrawText_t *text) {
+    if (!text->str || !text->dc || !text->dc->font) return;
+    cairo_t *cr = Cairo(api);
+    gchar *utf8 = g_convert(text->str, -1, "UTF-8", "WINDOWS-1252", nullptr, nullptr, nullptr);
+    if (!utf8) return;
+    PangoLayout *layout = pango_cairo_create_layout(cr);
+    PangoFontDescription *font = pango_font_description_new();
+    pango_font_description_set_family(font, text->dc->font->lfFaceName ? text->dc->font->lfFaceName : "Sans");
+    pango_font_description_set_absolute_size(font, std::max(text->font_height, 1.0) * PANGO_SCALE);
+    if (text->dc->font->lfWeight >= 600) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
+    if (text->dc->font->lfItalic) pango_font_description_set_style(font, PANGO_STYLE_ITALIC);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, utf8, -1);
+    cairo_save(cr);
+    cairo_translate(cr, text->pt.x, text->pt.y);
+    cairo_rotate(cr, -text->dc->font->lfEscapement * 3.14159265358979323846 / 1800.0);
+    cairo_move_to(cr, 0, -pango_layout_get_baseline(layout) / double(PANGO_SCALE));
+    SetRgb(cr, text->dc->textcolor);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    pango_font_description_free(font);
+    g_object_unref(layout);
+    g_free(utf8);
+}
+
+void DeviceOpen(wmfAPI *) {}
+void DeviceClose(wmfAPI *) {}
+void DeviceBegin(wmfAPI *) {}
+void DeviceEnd(wmfAPI *) {}
+void NoFlood(wmfAPI *, wmfFlood_t *) {}
+void NoPixel(wmfAPI *, wmfDrawPixel_t *) {}
+void NoArc(wmfAPI *, wmfDrawArc_t *) {}
+void NoUserData(wmfAPI *, wmfUserData_t *) {}
+void NoRegionFrame(wmfAPI *, wmfPolyRectangle_t *) {}
+
+// Called by wmf_api_create: installs the device functions above.
+void InstallDevice(wmfAPI *api) {
+    auto *functions = static_cast<wmfFunctionReference *>(api->function_reference);
+    if (!functions) return;
+    *functions = wmfFunctionReference{};
+    functions->device_open = DeviceOpen;
+    functions->device_close = DeviceClose;
+    functions->device_begin = DeviceBegin;
+    functions->device_end = DeviceEnd;
+    functions->flood_interior = NoFlood;
+    functions->flood_exterior = NoFlood;
+    functions->draw_pixel = NoPixel;
+    functions->draw_pie = NoArc;
+    functions->draw_chord = NoArc;
+    functions->draw_arc = NoArc;
+    functions->draw_ellipse = DrawEllipse;
+    functions->draw_line = DrawLine;
+    functions->poly_line = DrawPolyline;
+    functions->draw_polygon = DrawPolygon;
+    functions->draw_polypolygon = DrawPolyPolygon;
+    functions->draw_rectangle = DrawRectangle;
+    functions->rop_draw = RopDraw;
+    functions->bmp_draw = BmpDraw;
+    functions->bmp_read = BmpRead;
+    functions->bmp_free = BmpFree;
+    functions->draw_text = DrawText;
+    functions->udata_init = NoUserData;
+    functions->udata_copy = NoUserData;
+    functions->udata_set = NoUserData;
+    functions->udata_free = NoUserData;
+    functions->region_frame = NoRegionFrame;
+    functions->region_paint = PaintRegion;
+    functions->region_clip = ClipRegion;
+    api->device_data = wmf_malloc(api, sizeof(WmfDevice));
+    if (api->device_data) *static_cast<WmfDevice *>(api->device_data) = WmfDevice{};
+}
+
+}  // namespace
+
+// ---- the metafile ----
+
+Metafile::Metafile(const std::vector<uint8_t> &data, PixelBudget &budget) : budget_(budget) {
+    if (data.empty()) return;
+    wmfAPI_Options options{};
+    options.function = InstallDevice;
+    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    if (wmf_api_create(&api_, flags, &options) != wmf_E_None || !api_ || !api_->device_data) return;
+    Device(api_).metafile = this;
+    // libwmf only reads the memory it is given; the document keeps the bytes
+    // for as long as this cache lives.
+    auto *bytes = const_cast<unsigned char *>(data.data());
+    if (wmf_mem_open(api_, bytes, long(data.size())) != wmf_E_None) return;
+    next_ = 0;
+    if (wmf_scan(api_, 0, &box_) != wmf_E_None) return;
+    ready_ = width() > 0 && height() > 0;
+    // libwmf reads the bitmaps only when it plays: one pass on a scratch
+    // pixel decodes them now, so that one that cannot be drawn is known
+    // before the first page shows the picture.
+    if (!ready_) return;
+    cairo_surface_t *scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t *cr = cairo_create(scratch);
+    if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) Play(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+}
+
+Metafile::~Metafile() {
+    if (api_) wmf_api_destroy(api_);
+    for (Bitmap &bitmap : bitmaps_)
+        if (bitmap.surface) cairo_surface_destroy(bitmap.surface);
+}
+
+void Metafile::Play(cairo_t *cr) {
+    if (!ready_) return;
+    // The metafile draws with paths of its own; the caller's path (a shape
+    // filled with the picture, still to be stroked) is kept aside.
+    cairo_path_t *callerPath = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    // Two saved states: the outer one is the placement, the inner one what
+    // the metafile's clip regions start again from.
+    cairo_save(cr);
+    cairo_translate(cr, -box_.TL.x, -box_.TL.y);
+    cairo_save(cr);
+    cr_ = cr;
+    Device(api_).cr = cr;
+    next_ = 0;
+    wmfD_Rect box = box_;
+    wmf_play(api_, 0, &box);
+    Device(api_).cr = nullptr;
+    cr_ = nullptr;
+    cairo_restore(cr);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, callerPath);
+    cairo_path_destroy(callerPath);
+}
+
+void Metafile::ResetClip() {
+    if (!cr_) return;
+    cairo_restore(cr_);
+    cairo_save(cr_);
+}
+
+cairo_surface_t *Metafile::NextBitmap(const unsigned char *dib, long length) {
+    const size_t at = next_++;
+    if (at < bitmaps_.size() && bitmaps_[at].length == length)
+        return bitmaps_[at].surface ? cairo_surface_reference(bitmaps_[at].surface) : nullptr;
+    Decoded decoded = DecodeDib(dib, size_t(length), budget_);
+    if (!decoded.surface && failure_.empty()) failure_ = "its bitmap cannot be drawn: " + decoded.failure;
+    if (at < bitmaps_.size()) {
+        if (bitmaps_[at].surface) cairo_surface_destroy(bitmaps_[at].surface);
+        bitmaps_[at] = {length, decoded.surface};
+    } else {
+        bitmaps_.resize(at);
+        bitmaps_.push_back({length, decoded.surface});
+    }
+    return decoded.surface ? cairo_surface_reference(decoded.surface) : nullptr;
+}
+
+}  // namespace ppt95::render

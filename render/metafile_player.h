@@ -1,0 +1,54 @@
+// A WMF picture played through libwmf straight onto a cairo page each time it
+// is shown; the bitmaps inside it are decoded once.
+#pragma once
+
+#include <cairo.h>
+#include <libwmf/api.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/bitmap_decoding.h"
+
+namespace ppt95::render {
+
+// A metafile scanned once, played onto a page at each use. libwmf asks for
+// its bitmaps at every pass, in the same order; they are decoded at the first.
+class Metafile {
+public:
+    // Its bitmaps take their pixels from `budget`, which outlives it.
+    Metafile(const std::vector<uint8_t> &data, PixelBudget &budget);
+    ~Metafile();
+    Metafile(const Metafile &) = delete;
+    Metafile &operator=(const Metafile &) = delete;
+
+    bool ready() const { return ready_; }
+    double width() const { return box_.BR.x - box_.TL.x; }
+    double height() const { return box_.BR.y - box_.TL.y; }
+    void Play(cairo_t *cr);
+    // The next bitmap of this pass: a new reference the caller releases, or
+    // null when it cannot be drawn (failure() says why).
+    cairo_surface_t *NextBitmap(const unsigned char *dib, long length);
+    // Why a bitmap of the metafile could not be drawn; empty when all could.
+    const std::string &failure() const { return failure_; }
+    // Back to the clip the picture was placed with, ready for the metafile's own.
+    void ResetClip();
+
+private:
+    struct Bitmap {
+        long length = 0;
+        cairo_surface_t *surface = nullptr;
+    };
+    wmfAPI *api_ = nullptr;
+    wmfD_Rect box_{};
+    bool ready_ = false;
+    cairo_t *cr_ = nullptr;
+    std::vector<Bitmap> bitmaps_;
+    size_t next_ = 0;
+    PixelBudget &budget_;
+    std::string failure_;
+};
+
+}  // namespace ppt95::render
