@@ -204,14 +204,12 @@ TEST(ConvertSkipped, UnknownPictureKindsAreCountedNotDrawn) {
 namespace ppt95::render {
 namespace {
 
-// The document's ellipse tool arrives as a box with its own shape kind.
 TEST(ConvertShapes, TheEllipseToolDrawsTheEllipseInsideItsBox) {
     ScratchFolder scratch;
     model::Document document;
     model::Slide slide = testing::BlankSlide(1);
     model::Shape ellipse;
-    ellipse.kind = model::ShapeKind::Box;
-    ellipse.source = 4095;
+    ellipse.kind = model::ShapeKind::Ellipse;
     ellipse.bounds = {800, 800, 2400, 2400};
     ellipse.pen.style = model::PenStyle::None;
     ellipse.brush.kind = model::BrushKind::Solid;

@@ -12,6 +12,7 @@
 #include "render/fonts.h"
 #include "render/test_support.h"
 #include "tests/support/real_presentation.h"
+#include "tests/support/saved_copy.h"
 
 namespace ppt95::render {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(RealConversion, APdfReaderFindsTheWordsOfTheSavedTextInOrder) {
             if (const auto *frame = std::get_if<model::TextFrame>(&item))
                 for (const model::Paragraph &paragraph : frame->paragraphs)
                     for (const model::Run &run : paragraph.runs)
-                        if (SymbolText(run.text, run.font) != run.text) drawnAs[run.text] = SymbolText(run.text, run.font);
+                        if (const std::string saved = ppt95::testing::SavedForm(run); saved != run.text) drawnAs[saved] = run.text;
     EXPECT_FALSE(drawnAs.empty());
     for (std::string &word : words)
         for (const auto &[code, picture] : drawnAs)

@@ -207,7 +207,7 @@ inline Brush PatternBrush(std::array<uint8_t, 8> rows, Rgb foreground, Colour ba
     return brush;
 }
 
-inline Brush GradientBrush(int kind, int focusX, int focusY, int angle, Rgb from, Rgb to) {
+inline Brush GradientBrush(GradientKind kind, int focusX, int focusY, int angle, Rgb from, Rgb to) {
     Brush brush;
     brush.kind = BrushKind::Gradient;
     brush.colour = from;
@@ -221,11 +221,11 @@ inline Slide FillsSlide() {
     slide.items.push_back(Boxed(ShapeKind::Box, {300, 300, 1500, 1300}, pen, PatternBrush({0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11}, kRed, kWhite)));
     slide.items.push_back(Boxed(ShapeKind::Box, {1800, 300, 3000, 1300}, SolidPen(kBlue), SolidBrush(kYellow)));
     slide.items.push_back(Boxed(ShapeKind::Box, {1800, 300, 3000, 1300}, pen, PatternBrush({0xFF, 0, 0, 0, 0xFF, 0, 0, 0}, kBlue, std::nullopt)));
-    slide.items.push_back(Boxed(ShapeKind::Box, {3300, 300, 4500, 1300}, pen, GradientBrush(0, 0, 0, 0, kBlue, kWhite)));
-    slide.items.push_back(Boxed(ShapeKind::Box, {4700, 300, 5500, 1300}, pen, GradientBrush(0, 0, 0, 270, kRed, kYellow)));
-    slide.items.push_back(Boxed(ShapeKind::Box, {300, 1600, 1500, 2600}, pen, GradientBrush(0, 50, 0, 0, kGreen, kWhite)));
-    slide.items.push_back(Boxed(ShapeKind::Box, {1800, 1600, 3000, 2600}, pen, GradientBrush(2, 50, 50, 0, kWhite, kBlue)));
-    slide.items.push_back(Boxed(ShapeKind::Box, {3300, 1600, 4500, 2600}, pen, GradientBrush(2, 0, 0, 0, kYellow, kRed)));
+    slide.items.push_back(Boxed(ShapeKind::Box, {3300, 300, 4500, 1300}, pen, GradientBrush(GradientKind::Linear, 0, 0, 0, kBlue, kWhite)));
+    slide.items.push_back(Boxed(ShapeKind::Box, {4700, 300, 5500, 1300}, pen, GradientBrush(GradientKind::Linear, 0, 0, 270, kRed, kYellow)));
+    slide.items.push_back(Boxed(ShapeKind::Box, {300, 1600, 1500, 2600}, pen, GradientBrush(GradientKind::Linear, 50, 0, 0, kGreen, kWhite)));
+    slide.items.push_back(Boxed(ShapeKind::Box, {1800, 1600, 3000, 2600}, pen, GradientBrush(GradientKind::FromFocus, 50, 50, 0, kWhite, kBlue)));
+    slide.items.push_back(Boxed(ShapeKind::Box, {3300, 1600, 4500, 2600}, pen, GradientBrush(GradientKind::FromFocus, 0, 0, 0, kYellow, kRed)));
     slide.items.push_back(Boxed(ShapeKind::Box, {4700, 1600, 5500, 2600}, pen, SolidBrush(kGrey)));
     Brush showThrough;
     showThrough.kind = BrushKind::Background;
@@ -276,7 +276,7 @@ inline Slide TextSlide() {
     styled.runs[2].underline = true;
     styled.runs[4].baseline = 1;
     styled.runs[6].baseline = -1;
-    styled.bullet = Bullet{"n", "Wingdings", 16, kGreen, 200};
+    styled.bullet = Bullet{"\u25A0", "Wingdings", 16, kGreen, 200};  // Wingdings "n" as the model gives it
     styled.indent = 300;
     Paragraph tabs = Para({TextRun("Left\tCentre\tRight", 20, kRed, "Courier New")});
     tabs.spaceBefore = Spacing{false, 12};
@@ -296,15 +296,17 @@ inline Slide TextSlide() {
     rotated.rotation = Transform{Transform::Kind::Rotation, {4450, 2450}, 200};
     slide.items.push_back(rotated);
 
-    TextFrame vertical = Frame({5000, 2900, 5400, 4200}, {Para({TextRun("Vertical", 20, kBlue)}, Alignment::Centre)});
-    vertical.vertical = true;
-    slide.items.push_back(Boxed(ShapeKind::Box, vertical.bounds, SolidPen(kGrey, 8), NoBrush()));
+    // Vertical text: the frame laid level across the box's height, turned a quarter about the box's centre.
+    const Rect verticalBox{5000, 2900, 5400, 4200};
+    TextFrame vertical = Frame({4550, 3350, 5850, 3750}, {Para({TextRun("Vertical", 20, kBlue)}, Alignment::Centre)});
+    vertical.rotation = Transform{Transform::Kind::Rotation, {5200, 3550}, 2700};
+    slide.items.push_back(Boxed(ShapeKind::Box, verticalBox, SolidPen(kGrey, 8), NoBrush()));
     slide.items.push_back(vertical);
 
     TextFrame unwrapped = Frame({3500, 3100, 4800, 3500}, {Para({TextRun("A frame that does not wrap its line", 16)})});
     unwrapped.wrap = false;
     slide.items.push_back(unwrapped);
-    Run number = TextRun("", 14, kGrey);
+    Run number = TextRun(std::to_string(slide.number), 14, kGrey);
     number.field = FieldKind::SlideNumber;
     TextFrame footer = Frame({3500, 3900, 4800, 4200}, {Para({TextRun("Slide ", 14, kGrey), number})});
     footer.fromMaster = true;

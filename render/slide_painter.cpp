@@ -19,10 +19,7 @@ using model::ShapeKind;
 
 constexpr int kPatternSize = 8;
 constexpr int kReflectedFocus = 50;  // a linear gradient that turns back at the middle
-constexpr int kFocusGradient = 2;    // from a focus point outwards
 constexpr double kMiterLimit = 4.0;
-// The document's own ellipse tool: its outline arrives as the box around it.
-constexpr int kEllipseSource = 4095;
 
 // Dash patterns in line widths, by pen style.
 struct DashPattern {
@@ -159,7 +156,7 @@ private:
         for (const Shape &shape : group.shapes) Draw(shape);
     }
 
-    void Draw(const model::TextFrame &frame) { PaintTextFrame(cr_, frame, context_.slide.number, context_.stats); }
+    void Draw(const model::TextFrame &frame) { PaintTextFrame(cr_, frame, context_.stats); }
 
     void Draw(const model::PictureRef &ref) {
         cairo_save(cr_);
@@ -191,9 +188,9 @@ private:
             if (shape.points.size() >= 2) return Points({shape.points[0], shape.points[1]}, false);
             return Points({{b.left, b.top}, {b.right, b.bottom}}, false);
         case ShapeKind::Box:
-            if (shape.source == kEllipseSource) return Ellipse(b);
             cairo_rectangle(cr_, b.left, b.top, b.width(), b.height());
             return true;
+        case ShapeKind::Ellipse: return Ellipse(b);
         case ShapeKind::RoundedBox: return RoundedBox(b, shape.corner);
         case ShapeKind::Arc: return Arc(shape, false);
         case ShapeKind::Pie: return Arc(shape, true);
@@ -297,9 +294,10 @@ private:
 
     void FillGradient(const model::Gradient &gradient) {
         const Box box = PathBox(cr_);
-        if (gradient.kind == kFocusGradient) return FillWithPattern(cr_, FocusGradient(gradient, box));
-        if (gradient.kind != 0) context_.stats.Skip("gradient of an unknown kind, drawn linear");
-        FillWithPattern(cr_, LinearGradient(gradient, box));
+        switch (gradient.kind) {
+        case model::GradientKind::FromFocus: return FillWithPattern(cr_, FocusGradient(gradient, box));
+        case model::GradientKind::Linear: return FillWithPattern(cr_, LinearGradient(gradient, box));
+        }
     }
 
     // The slide's background showing through the shape.

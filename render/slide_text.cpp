@@ -1,16 +1,6 @@
 #include "render/slide_text.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace ppt95::render {
-namespace {
-
-bool Blank(const std::string &text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-}
-
-}  // namespace
 
 std::string OutlineTitle(const model::Slide &slide) {
     const std::string title = slide.title();
@@ -21,7 +11,7 @@ std::vector<FrameText> SlideTextFrames(const model::Slide &slide) {
     std::vector<FrameText> frames;
     for (const model::Item &item : slide.items) {
         const auto *frame = std::get_if<model::TextFrame>(&item);
-        if (!frame || Blank(frame->text())) continue;
+        if (!frame || model::IsBlank(frame->text())) continue;
         FrameText text{frame->bounds, 0, {}};
         for (const model::Paragraph &paragraph : frame->paragraphs) {
             if (text.size == 0 && !paragraph.runs.empty()) text.size = paragraph.runs.front().size;

@@ -3,9 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -25,7 +23,6 @@ constexpr double kDefaultTabInterval = 72;    // points: one inch, PowerPoint's 
 constexpr double kRaisedRise = 0.33;          // of the text size
 constexpr double kLoweredRise = -0.25;
 constexpr double kShiftedScale = 0.67;
-constexpr int kVerticalTextAngle = 2700;      // tenths of a degree: top to bottom
 constexpr double kBulletGap = 0.25;           // of the bullet's size, when the text has no hanging indent
 
 struct GObjectDeleter {
@@ -71,19 +68,6 @@ PangoFontDescription *FontOf(const std::string &font, double points, bool bold, 
 }
 
 double SizeOf(const Run &run) { return run.size > 0 ? run.size : kDefaultTextSize; }
-
-// A field's value where the run carries none of its own.
-std::string FieldText(const Run &run, int slideNumber) {
-    if (!run.text.empty() || run.field == model::FieldKind::None) return run.text;
-    if (run.field == model::FieldKind::SlideNumber) return std::to_string(slideNumber);
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::array<char, 64> text{};
-    const char *format = run.field == model::FieldKind::Date ? "%x" : run.field == model::FieldKind::Time ? "%X" : "%x %X";
-    std::strftime(text.data(), text.size(), format, &local);
-    return text.data();
-}
 
 void AddAttribute(PangoAttrList *list, PangoAttribute *attribute, size_t start, size_t end) {
     attribute->start_index = guint(start);
@@ -161,8 +145,8 @@ struct ParagraphLayout {
 
 class FrameLayout {
 public:
-    FrameLayout(PangoContext *context, const TextFrame &frame, const FrameBox &box, int slideNumber, DrawStats &stats)
-        : context_(context), frame_(frame), box_(box), slideNumber_(slideNumber), stats_(stats) {}
+    FrameLayout(PangoContext *context, const TextFrame &frame, const FrameBox &box, DrawStats &stats)
+        : context_(context), frame_(frame), box_(box), stats_(stats) {}
 
     ParagraphLayout Lay(const Paragraph &paragraph) {
         ParagraphLayout laid;
@@ -204,10 +188,9 @@ private:
         std::string text;
         PangoAttrList *attributes = pango_attr_list_new();
         for (const Run &run : paragraph.runs) {
-            const std::string piece = SymbolText(FieldText(run, slideNumber_), run.font);
-            if (run.shadow && !piece.empty()) stats_.Skip("text shadow");
+            if (run.shadow && !run.text.empty()) stats_.Skip("text shadow");
             const size_t start = text.size();
-            text += piece;
+            text += run.text;
             AddRunAttributes(attributes, run, start, text.size());
         }
         pango_layout_set_text(layout, text.c_str(), int(text.size()));
@@ -244,8 +227,7 @@ private:
         PangoFontDescription *description = FontOf(font, size, false, false);
         pango_layout_set_font_description(layout.get(), description);
         pango_font_description_free(description);
-        const std::string text = BulletText(bullet.character, bullet.font);
-        pango_layout_set_text(layout.get(), text.c_str(), int(text.size()));
+        pango_layout_set_text(layout.get(), bullet.character.c_str(), int(bullet.character.size()));
         const model::Rgb colour = bullet.colour.value_or(first && first->colour ? *first->colour : model::Rgb{});
         PangoAttrList *attributes = pango_attr_list_new();
         pango_attr_list_insert(attributes,
@@ -286,7 +268,6 @@ private:
     PangoContext *context_;
     const TextFrame &frame_;
     const FrameBox &box_;
-    int slideNumber_;
     DrawStats &stats_;
 };
 
@@ -295,41 +276,26 @@ FrameBox BoxOf(const model::Rect &rect) {
             Points(std::abs(rect.height()))};
 }
 
-// Vertical text is laid out across the frame's height and turned to run
-// top to bottom. The frame is the text's own area: the shape's margins are
-// already outside it.
-FrameBox LayoutBox(const TextFrame &frame) {
-    FrameBox box = BoxOf(frame.bounds);
-    if (!frame.vertical) return box;
-    const double cx = box.x + box.width / 2, cy = box.y + box.height / 2;
-    return {cx - box.height / 2, cy - box.width / 2, box.height, box.width};
-}
-
+// A turned frame (vertical text among them) is laid out level in its own
+// box and turned about the rotation's centre.
 void Turn(cairo_t *cr, const TextFrame &frame) {
-    const FrameBox box = BoxOf(frame.bounds);
-    double angle = frame.vertical ? kVerticalTextAngle : 0;
-    double cx = box.x + box.width / 2, cy = box.y + box.height / 2;
-    if (frame.rotation) {
-        angle = frame.rotation->angle;
-        cx = Points(frame.rotation->centre.x);
-        cy = Points(frame.rotation->centre.y);
-    }
-    if (angle == 0) return;
+    if (!frame.rotation || frame.rotation->angle == 0) return;
+    const double cx = Points(frame.rotation->centre.x), cy = Points(frame.rotation->centre.y);
     cairo_translate(cr, cx, cy);
-    cairo_rotate(cr, CairoRadians(angle));
+    cairo_rotate(cr, CairoRadians(frame.rotation->angle));
     cairo_translate(cr, -cx, -cy);
 }
 
 }  // namespace
 
-void PaintTextFrame(cairo_t *cr, const TextFrame &frame, int slideNumber, DrawStats &stats) {
+void PaintTextFrame(cairo_t *cr, const TextFrame &frame, DrawStats &stats) {
     if (frame.paragraphs.empty()) return;
     cairo_save(cr);
     cairo_scale(cr, kUnitsPerPoint, kUnitsPerPoint);
     Turn(cr, frame);
-    const FrameBox box = LayoutBox(frame);
+    const FrameBox box = BoxOf(frame.bounds);
     ContextPtr context = CreateContext(cr);
-    FrameLayout layout(context.get(), frame, box, slideNumber, stats);
+    FrameLayout layout(context.get(), frame, box, stats);
     std::vector<ParagraphLayout> paragraphs;
     double total = 0;
     for (size_t i = 0; i < frame.paragraphs.size(); ++i) {

@@ -1,5 +1,6 @@
 // Text frames laid out with pango: wrapping inside the frame, alignment,
-// indents, spacing, tab stops, bullets, rotation and vertical text.
+// indents, spacing, tab stops, bullets and rotation (vertical text among it).
+// Runs and bullets carry their text as shown: fields and symbols resolved.
 #pragma once
 
 #include <cairo.h>
@@ -9,6 +10,6 @@
 
 namespace ppt95::render {
 
-void PaintTextFrame(cairo_t *cr, const model::TextFrame &frame, int slideNumber, DrawStats &stats);
+void PaintTextFrame(cairo_t *cr, const model::TextFrame &frame, DrawStats &stats);
 
 }  // namespace ppt95::render

@@ -460,6 +460,9 @@ struct DocumentBuilder::State {
         std::vector<Paragraph> &paragraphs = frame->paragraphs;
         // The frame's end sends a paragraph end of its own: the paragraph it opened holds nothing.
         if (!paragraphs.empty() && paragraphs.back().runs.empty()) paragraphs.pop_back();
+        for (Paragraph &paragraph : paragraphs) {
+            for (Run &run : paragraph.runs) run.text = SymbolFontText(run.text, run.font);
+        }
         // Paragraph attributes of the slide's own text carry spacing before and
         // after; the master pass sends none, and it comes before the slide's own
         // objects. A frame without them that comes before any frame with them is
@@ -637,12 +640,11 @@ int32_t OnSectionInfo(const void *record, UserWord u1, UserWord) {
     return 0;
 }
 
-void OnBox(State &s, ShapeKind kind, int source, const void *record, uint32_t size) {
+void OnBox(State &s, ShapeKind kind, const void *record, uint32_t size) {
     const auto box = Read<Rect>(record, size);
     Shape shape;
     shape.kind = kind;
     shape.bounds = box;
-    shape.source = source;
     if (kind == ShapeKind::RoundedBox) {
         struct RoundedBoxRecord {
             Rect box;
@@ -660,7 +662,6 @@ void OnArc(State &s, ShapeKind kind, const void *record, uint32_t size) {
     shape.bounds = Rect{arc.Left, arc.Top, arc.Right, arc.Bottom};
     shape.startAngle = arc.StartAngle;
     shape.endAngle = arc.EndAngle;
-    shape.source = -1;
     s.AddShape(std::move(shape));
 }
 
@@ -712,7 +713,6 @@ void OnPointListBegin(State &s, const void *record, uint32_t size) {
     shape.kind = header.Kind == kPointListOpen    ? ShapeKind::Polyline
                  : header.Kind == kPointListCurve ? ShapeKind::Curve
                                                   : ShapeKind::Polygon;
-    shape.source = -1;
     s.pointList = std::move(shape);
 }
 
@@ -746,7 +746,6 @@ void OnTextFrame(State &s, const void *record, uint32_t size) {
     const auto header = Read<TextFrameRecord>(record, size);
     TextFrame opened;
     opened.bounds = Rect{header.Left, header.Top, header.Right, header.Bottom};
-    opened.switches = header.Switches;
     opened.wrap = (header.Switches & kSwitchNoWrap) == 0;
     opened.anchor = (header.Switches & kSwitchAnchorMiddle) != 0   ? VerticalAnchor::Middle
                     : (header.Switches & kSwitchAnchorBottom) != 0 ? VerticalAnchor::Bottom
@@ -780,16 +779,16 @@ int32_t OnGraphicObject(uint32_t code, uint32_t size, const void *record, UserWo
     State &s = S(u1);
     if (!s.slide) return 0;
     switch (code) {
-        case kBox: OnBox(s, ShapeKind::Box, 4095, record, size); break;
-        case kBoxAlternative: OnBox(s, ShapeKind::Box, 4093, record, size); break;
-        case kRoundedBox: OnBox(s, ShapeKind::RoundedBox, 4094, record, size); break;
+        // The document's ellipse tool sends its box as this primitive; the box tool sends the other one.
+        case kBox: OnBox(s, ShapeKind::Ellipse, record, size); break;
+        case kBoxAlternative: OnBox(s, ShapeKind::Box, record, size); break;
+        case kRoundedBox: OnBox(s, ShapeKind::RoundedBox, record, size); break;
         case kLine: {
             const auto line = Read<Rect>(record, size);
             Shape shape;
             shape.kind = ShapeKind::Line;
             shape.points = {Point{line.left, line.top}, Point{line.right, line.bottom}};
             shape.bounds = Bounds(shape.points);
-            shape.source = -1;
             s.AddShape(std::move(shape));
             break;
         }
@@ -956,6 +955,7 @@ int32_t OnBulletInfo(uint32_t, uint32_t, const void *record, UserWord u1, UserWo
     Bullet made = s.bullet;
     made.indent = info.Indent;
     s.decoder.Append(s.bulletCharSet, static_cast<uint32_t>(info.Character), made.character);
+    made.character = SymbolFontBullet(made.character, made.font);
     Paragraph &current = s.frame->paragraphs.back();
     if (current.runs.empty()) {
         current.bullet = std::move(made);
@@ -1001,11 +1001,13 @@ int32_t OnPattern(uint32_t, uint32_t, uint32_t, const void *bitmap, uint32_t *id
     return 0;
 }
 
+constexpr uint32_t kGradientFromFocus = 2;  // the gradient kind that spreads from its focus point
+
 int32_t OnGradient(const void *record, uint32_t *identifier, UserWord u1, UserWord) {
     State &s = S(u1);
     const auto gradient = Read<GradientRecord>(record, sizeof(GradientRecord));
     Gradient made;
-    made.kind = static_cast<int>(gradient.Kind);
+    made.kind = gradient.Kind == kGradientFromFocus ? GradientKind::FromFocus : GradientKind::Linear;
     made.focusX = static_cast<int>(gradient.FocusX);
     made.focusY = static_cast<int>(gradient.FocusY);
     made.angle = static_cast<int>(gradient.Angle);

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,179 @@ TEST(Transforms, QuarterTurnsAndRotationsStayWithTheirShape) {
     // The identity list after each shape: nothing carries over.
     const auto lines = ItemsOf<Shape>(document.slides.at(1));
     for (const Shape *shape : lines) EXPECT_TRUE(shape->transforms.empty());
+}
+
+// The slide's own shapes: those after the master's.
+std::vector<const Shape *> LastShapes(const Slide &slide, size_t count) {
+    std::vector<const Shape *> shapes = ItemsOf<Shape>(slide);
+    if (shapes.size() > count) shapes.erase(shapes.begin(), shapes.end() - static_cast<long>(count));
+    return shapes;
+}
+
+// The third slide of the sample with other content, as the builder reads it.
+const Slide &ThirdSlideWith(std::vector<writer::ContentItem> content, Document &document) {
+    writer::DocumentSpec plan = writer::SampleDocument();
+    plan.slides[2].content = std::move(content);
+    document = LoadPlan(plan);
+    return document.slides.at(2);
+}
+
+constexpr writer::Box kShapeBox{1000, 1000, 3000, 2000};
+
+TEST(Shapes, EachBoxPrimitiveIsTheShapeItDraws) {
+    struct Case {
+        uint32_t kind;  // the object atom's shape kind
+        ShapeKind shape;
+    };
+    const Case cases[] = {{4093, ShapeKind::Box}, {4094, ShapeKind::RoundedBox}, {4095, ShapeKind::Ellipse}};
+    std::vector<writer::ContentItem> content;
+    for (const Case &c : cases) {
+        writer::ObjectFields object;
+        object.kind = c.kind;
+        object.box = kShapeBox;
+        content.push_back(writer::ShapeItem{object, writer::NoLineNoFill(), std::nullopt});
+    }
+    Document document;
+    const std::vector<const Shape *> shapes = LastShapes(ThirdSlideWith(content, document), std::size(cases));
+    ASSERT_EQ(shapes.size(), std::size(cases));
+    for (size_t index = 0; index < shapes.size(); ++index) {
+        EXPECT_EQ(shapes[index]->kind, cases[index].shape) << cases[index].kind;
+        EXPECT_EQ(shapes[index]->bounds, (Rect{1000, 1000, 3000, 2000})) << cases[index].kind;
+    }
+}
+
+TEST(Shapes, ShadingsAreLinearOrFromTheirFocus) {
+    constexpr uint8_t kShadedFill = 5;
+    constexpr uint32_t kTwoColours = 0x01000000;
+    struct Case {
+        uint32_t code;  // the shading code: direction or focus
+        GradientKind kind;
+        int focusX, focusY, angle;
+    };
+    const Case cases[] = {
+        {1, GradientKind::Linear, 0, 0, 180},     {0x203, GradientKind::Linear, 50, 0, 45},
+        {6, GradientKind::FromFocus, 50, 50, 0},  {0x305, GradientKind::FromFocus, 100, 100, 0},
+    };
+    std::vector<writer::ContentItem> content;
+    for (const Case &c : cases) {
+        writer::ObjectFields object;
+        object.kind = 4093;
+        object.box = kShapeBox;
+        writer::StyleFields style;
+        style.fillKind = kShadedFill;
+        style.fillColour1 = writer::SchemeColour(6);
+        style.fillColour2 = writer::SchemeColour(1);
+        style.fillCode = kTwoColours | c.code;
+        content.push_back(writer::ShapeItem{object, style, std::nullopt});
+    }
+    Document document;
+    const std::vector<const Shape *> shapes = LastShapes(ThirdSlideWith(content, document), std::size(cases));
+    ASSERT_EQ(shapes.size(), std::size(cases));
+    for (size_t index = 0; index < shapes.size(); ++index) {
+        const Case &c = cases[index];
+        const Brush &brush = shapes[index]->brush;
+        ASSERT_EQ(brush.kind, BrushKind::Gradient) << c.code;
+        EXPECT_EQ(brush.gradient.kind, c.kind) << c.code;
+        EXPECT_EQ(brush.gradient.focusX, c.focusX) << c.code;
+        EXPECT_EQ(brush.gradient.focusY, c.focusY) << c.code;
+        EXPECT_EQ(brush.gradient.angle, c.angle) << c.code;
+    }
+}
+
+TEST(TextFrames, WrapAndAnchorComeFromTheTextFlags) {
+    struct Case {
+        uint16_t wordFlags;  // bits 2-3: 1 wraps the words
+        uint32_t anchorFlags;  // bits 4-7: 0 top, 1 middle, 2 bottom
+        bool wrap;
+        VerticalAnchor anchor;
+    };
+    const Case cases[] = {
+        {0x04, 0x00, true, VerticalAnchor::Top},
+        {0x00, 0x10, false, VerticalAnchor::Middle},
+        {0x04, 0x20, true, VerticalAnchor::Bottom},
+        {0x00, 0x30, false, VerticalAnchor::Top},
+    };
+    std::vector<writer::ContentItem> content;
+    for (const Case &c : cases) {
+        writer::TextSpec text = writer::MakeText("Anchored", kShapeBox);
+        text.flags.w = c.wordFlags;
+        text.flags.d = c.anchorFlags;
+        content.push_back(writer::TextItem{text});
+    }
+    Document document;
+    const std::vector<const TextFrame *> frames = ThirdSlideWith(content, document).ownFrames();
+    ASSERT_EQ(frames.size(), std::size(cases));
+    for (size_t index = 0; index < frames.size(); ++index) {
+        EXPECT_EQ(frames[index]->wrap, cases[index].wrap) << index;
+        EXPECT_EQ(frames[index]->anchor, cases[index].anchor) << index;
+        EXPECT_EQ(frames[index]->text(), "Anchored");
+    }
+}
+
+// Vertical text is a frame turned a quarter further than its shape turns it;
+// a frame neither turned nor vertical has no rotation.
+TEST(TextFrames, VerticalTextIsAFrameTurnedAboutItsShapesCentre) {
+    constexpr uint32_t kVerticalText = 0x100;
+    struct Case {
+        uint32_t flags;
+        int32_t rotation;  // the shape's, in sixteenths of a degree
+        std::optional<int32_t> angle;
+    };
+    const Case cases[] = {{kVerticalText, 0, 2700}, {kVerticalText, 720, 3150}, {0, 720, 450}, {0, 0, std::nullopt}};
+    std::vector<writer::ContentItem> content;
+    for (const Case &c : cases) {
+        writer::ObjectFields object;
+        object.kind = 4093;
+        object.box = kShapeBox;
+        object.rotation = c.rotation;
+        object.textRotation = 1;
+        writer::TextSpec text = writer::MakeText("Turned", {1500, 1000, 2500, 2000});
+        text.flags.d = c.flags;
+        content.push_back(writer::ShapeItem{object, writer::NoLineNoFill(), text});
+    }
+    Document document;
+    const std::vector<const TextFrame *> frames = ThirdSlideWith(content, document).ownFrames();
+    ASSERT_EQ(frames.size(), std::size(cases));
+    for (size_t index = 0; index < frames.size(); ++index) {
+        const std::optional<Transform> &rotation = frames[index]->rotation;
+        ASSERT_EQ(rotation.has_value(), cases[index].angle.has_value()) << index;
+        if (rotation) {
+            EXPECT_EQ(rotation->angle, cases[index].angle) << index;
+            EXPECT_EQ(rotation->centre, (Point{2000, 1500})) << index;
+        }
+        EXPECT_EQ(frames[index]->bounds, (Rect{1500, 1000, 2500, 2000})) << index;
+    }
+}
+
+// Text in a symbol font reads as the characters it shows, in the model and
+// so in every output; the bullets of a symbol font too.
+TEST(TextRuns, SymbolFontCodesBecomeTheCharactersTheyShow) {
+    constexpr int16_t kTimes = 0;
+    constexpr int16_t kWingdings = 3;  // in the sample's font list
+    writer::TextSpec text = writer::MakeText("lulu", kShapeBox);
+    text.characterRuns = {writer::CharacterRunEntry{}, writer::CharacterRunEntry{}};
+    text.characterRuns[0].charCount = 2;
+    text.characterRuns[0].fontRef = kWingdings;
+    text.characterRuns[0].fontSize = 20;
+    text.characterRuns[1].charCount = 2;
+    text.characterRuns[1].fontRef = kTimes;
+    text.characterRuns[1].fontSize = 20;
+    text.paragraphRuns[0].hasBullet = 1;
+    text.paragraphRuns[0].bulletHasFont = 1;
+    text.paragraphRuns[0].bulletFontRef = 2;
+    text.paragraphRuns[0].bulletFont = kWingdings;
+    text.paragraphRuns[0].bulletChar = 0x75;
+    Document document;
+    const Slide &slide = ThirdSlideWith({writer::TextItem{text}}, document);
+    const std::vector<const Paragraph *> paragraphs = slide.ownParagraphs();
+    ASSERT_EQ(paragraphs.size(), 1u);
+    ASSERT_EQ(paragraphs[0]->runs.size(), 2u);
+    EXPECT_EQ(paragraphs[0]->runs[0].font, "Wingdings");
+    EXPECT_EQ(paragraphs[0]->runs[0].text, "\u25CF\u25C6");
+    EXPECT_EQ(paragraphs[0]->runs[1].text, "lu");
+    EXPECT_EQ(slide.text(), "\u25CF\u25C6lu");
+    ASSERT_TRUE(paragraphs[0]->bullet.has_value());
+    EXPECT_EQ(paragraphs[0]->bullet->character, "\u25C6");
 }
 
 TEST(Properties, StandardAndUserDefinedWithTheirTypes) {

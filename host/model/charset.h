@@ -1,5 +1,6 @@
 // Character codes as the filter sends them, in the character set each run or
-// property announces, turned into UTF-8 through iconv.
+// property announces, turned into UTF-8 through iconv; and the characters of
+// the symbol fonts as the Unicode characters they show.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,15 @@ std::string IconvNameOf(uint32_t charSet);
 uint32_t CodePageOf(uint32_t charSet);
 
 void AppendUtf8(uint32_t codePoint, std::string &out);
+
+// Symbol fonts (Wingdings, Symbol, Monotype Sorts, Zapf Dingbats) hold
+// pictures and Greek letters at letter codes; their text reads as the Unicode
+// characters they show, in every output. Text of other fonts, and codes
+// without a counterpart, stay as they are.
+std::string SymbolFontText(const std::string &text, const std::string &font);
+// A bullet character as it shows: its symbol-font counterpart, else a round
+// bullet for a symbol-font code without one; empty stays empty (no bullet).
+std::string SymbolFontBullet(const std::string &character, const std::string &font);
 
 // One per document: iconv descriptors and single-byte tables are made once
 // per character set and kept for the document's lifetime.

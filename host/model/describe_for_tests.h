@@ -35,7 +35,7 @@ inline void Put(std::ostringstream &out, const Brush &brush, const Document &doc
     out << ' ';
     Put(out, brush.background);
     for (uint8_t row : brush.pattern) out << ' ' << int{row};
-    out << " g" << brush.gradient.kind << ',' << brush.gradient.focusX << ',' << brush.gradient.focusY << ','
+    out << " g" << static_cast<int>(brush.gradient.kind) << ',' << brush.gradient.focusX << ',' << brush.gradient.focusY << ','
         << brush.gradient.angle << ' ';
     Put(out, brush.gradient.from);
     Put(out, brush.gradient.to);
@@ -49,7 +49,7 @@ inline void Put(std::ostringstream &out, const std::vector<Transform> &transform
 }
 
 inline void Put(std::ostringstream &out, const Shape &shape, const Document &document) {
-    out << "shape " << static_cast<int>(shape.kind) << " src" << shape.source << ' ';
+    out << "shape " << static_cast<int>(shape.kind) << ' ';
     Put(out, shape.bounds);
     for (const Point &p : shape.points) out << ' ' << p.x << ',' << p.y;
     out << " corner " << shape.corner.x << ',' << shape.corner.y << " angles " << shape.startAngle << ','
@@ -68,8 +68,7 @@ inline void Put(std::ostringstream &out, const Spacing &spacing) {
 inline void Put(std::ostringstream &out, const TextFrame &frame) {
     out << "frame ";
     Put(out, frame.bounds);
-    out << " wrap" << frame.wrap << " anchor" << static_cast<int>(frame.anchor) << " sw" << frame.switches
-        << " master" << frame.fromMaster;
+    out << " wrap" << frame.wrap << " anchor" << static_cast<int>(frame.anchor) << " master" << frame.fromMaster;
     if (frame.rotation) Put(out, std::vector<Transform>{*frame.rotation});
     for (const TabStop &tab : frame.tabs) out << " tab" << static_cast<int>(tab.kind) << '@' << tab.position;
     out << '\n';

@@ -1,5 +1,6 @@
 #include "host/model/document.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,27 +9,8 @@ namespace ppt95::model {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-bool IsBlank(const std::string &text) {
-    for (char c : text) {
-        if (!IsBlank(c)) return false;
-    }
-    return true;
-}
-
-// Line breaks and tabs as single spaces, no blanks at either end.
-std::string OneLine(const std::string &text) {
-    std::string line;
-    for (char c : text) {
-        if (IsBlank(c)) {
-            if (!line.empty() && line.back() != ' ') line += ' ';
-        } else {
-            line += c;
-        }
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
+bool IsBlankCharacter(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 struct KindEntry {
@@ -125,28 +107,41 @@ std::string TextFrame::text() const {
     return joined;
 }
 
-std::string Slide::title() const {
+std::vector<const TextFrame *> Slide::ownFrames() const {
+    std::vector<const TextFrame *> frames;
     for (const Item &item : items) {
         const auto *frame = std::get_if<TextFrame>(&item);
-        if (frame == nullptr || frame->fromMaster || IsBlank(frame->text())) continue;
-        for (const Paragraph &paragraph : frame->paragraphs) {
-            const std::string text = paragraph.text();
-            if (!IsBlank(text)) return OneLine(text);
-        }
+        if (frame != nullptr && !frame->fromMaster) frames.push_back(frame);
     }
-    return {};
+    return frames;
+}
+
+std::vector<const Paragraph *> Slide::ownParagraphs() const {
+    std::vector<const Paragraph *> paragraphs;
+    for (const TextFrame *frame : ownFrames()) {
+        for (const Paragraph &paragraph : frame->paragraphs) paragraphs.push_back(&paragraph);
+    }
+    return paragraphs;
+}
+
+const Paragraph *Slide::titleParagraph() const {
+    for (const Paragraph *paragraph : ownParagraphs()) {
+        if (!IsBlank(paragraph->text())) return paragraph;
+    }
+    return nullptr;
+}
+
+std::string Slide::title() const {
+    const Paragraph *paragraph = titleParagraph();
+    return paragraph == nullptr ? std::string() : OneLine(paragraph->text());
 }
 
 std::string Slide::text() const {
     std::string joined;
     bool first = true;
-    for (const Item &item : items) {
-        const auto *frame = std::get_if<TextFrame>(&item);
-        if (frame == nullptr || frame->fromMaster) continue;
-        const std::string text = frame->text();
-        if (text.empty()) continue;
+    for (const Paragraph *paragraph : ownParagraphs()) {
         if (!first) joined += '\n';
-        joined += text;
+        joined += paragraph->text();
         first = false;
     }
     return joined;
@@ -221,11 +216,26 @@ int CountWords(const std::string &utf8) {
     int count = 0;
     bool inWord = false;
     for (char c : utf8) {
-        const bool blank = IsBlank(c);
+        const bool blank = IsBlankCharacter(c);
         if (!blank && !inWord) ++count;
         inWord = !blank;
     }
     return count;
+}
+
+bool IsBlank(const std::string &utf8) { return std::all_of(utf8.begin(), utf8.end(), IsBlankCharacter); }
+
+std::string OneLine(const std::string &utf8) {
+    std::string line;
+    for (char c : utf8) {
+        if (IsBlankCharacter(c)) {
+            if (!line.empty() && line.back() != ' ') line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
 }
 
 }  // namespace ppt95::model

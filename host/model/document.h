@@ -3,7 +3,8 @@
 // properties, pictures, rendering). Nothing here refers to the calls
 // themselves: coordinates are document units (576 per inch, as the section
 // header says), colours are resolved against the slide's palette, text is
-// UTF-8.
+// UTF-8 as it shows: fields filled in, symbol-font codes as the Unicode
+// characters they stand for.
 #pragma once
 
 #include <array>
@@ -62,8 +63,13 @@ enum class BrushKind {
     PictureFill,  // a picture tiled or stretched over the shape
 };
 
+enum class GradientKind {
+    Linear,     // along the angle, turning back at the middle when a focus is at 50
+    FromFocus,  // from the focus point outwards
+};
+
 struct Gradient {
-    int kind = 0;    // 0 linear, 2 from a focus point outwards
+    GradientKind kind = GradientKind::Linear;
     int focusX = 0;  // percent of the box
     int focusY = 0;
     int angle = 0;   // degrees
@@ -95,6 +101,7 @@ enum class ShapeKind {
     Curve,      // closed Bezier path: a start point, then (guide, guide, end) triples
     Line,       // points[0] to points[1]
     Box,        // bounds
+    Ellipse,    // the ellipse inside bounds
     RoundedBox, // bounds, corner
     Arc,        // open arc of the ellipse in bounds from startAngle to endAngle
     Pie,        // closed arc (a chord or pie as the document gives it)
@@ -110,7 +117,6 @@ struct Shape {
     Pen pen;
     Brush brush;
     std::vector<Transform> transforms;
-    int source = 0;       // which shape kind of the document drew it (0-4095), -1 when not a shape
 };
 
 // A group the filter opens around several shapes (the balloon's body and
@@ -122,10 +128,12 @@ struct Group {
 
 enum class Alignment { Left, Centre, Right, Justify };
 
-enum class FieldKind { None, SlideNumber, Date, Time, DateTime };
+// A run that is a field carries its value as text all the same: the slide's
+// number, or the date or time the document was saved.
+enum class FieldKind { None, SlideNumber, Date, Time };
 
 struct Run {
-    std::string text;            // UTF-8; tabs as '\t', line breaks as '\n'
+    std::string text;            // UTF-8 as shown; tabs as '\t', line breaks as '\n'
     std::string font;            // the document's font name
     double size = 0;             // points
     bool bold = false;
@@ -139,7 +147,7 @@ struct Run {
 };
 
 struct Bullet {
-    std::string character;       // UTF-8
+    std::string character;       // UTF-8 as shown; empty: no bullet
     std::string font;
     double size = 0;             // points
     Colour colour;
@@ -177,9 +185,7 @@ struct TextFrame {
     Rect bounds;
     bool wrap = true;
     VerticalAnchor anchor = VerticalAnchor::Top;
-    uint32_t switches = 0;       // the frame switches as sent, for what the fields above do not say
-    bool vertical = false;       // text runs top to bottom
-    std::optional<Transform> rotation;
+    std::optional<Transform> rotation;  // vertical text is a frame turned by 270 degrees
     std::vector<TabStop> tabs;
     std::vector<Paragraph> paragraphs;
     bool fromMaster = false;     // drawn by the master pass (date, footer, slide number)
@@ -204,8 +210,14 @@ struct Slide {
     Brush background;
     std::vector<Item> items;     // in drawing order: the master's objects first
     bool damaged = false;        // the document ended inside this slide
-    std::string title() const;   // the text of the slide's first own text frame, one line
-    std::string text() const;    // every own text frame's text, frames joined by '\n'
+
+    // The slide's own text, not what its master draws on every slide: what
+    // every text output shows.
+    std::vector<const TextFrame *> ownFrames() const;
+    std::vector<const Paragraph *> ownParagraphs() const;
+    const Paragraph *titleParagraph() const;  // the first own paragraph that is not blank
+    std::string title() const;   // that paragraph as one line; empty when there is none
+    std::string text() const;    // the own paragraphs joined by '\n'
 };
 
 enum class PictureKind { Wmf, Emf, Pict, Bmp, Png, Jpeg, Gif, Tiff, Unknown };
@@ -256,7 +268,7 @@ struct Document {
     std::vector<std::string> fonts;     // every font name the slides use, in order of first use
     std::vector<Picture> pictures;
     std::vector<Slide> slides;
-    int masters = 0;                    // masters the document holds
+    int masters = 0;                    // masters the document holds (slide master, title master)
     Warnings warnings;
 
     const Property *property(const std::string &name) const;  // by name, standard or user-defined
@@ -266,5 +278,9 @@ struct Document {
 
 // Words of a text: runs of characters between white space.
 int CountWords(const std::string &utf8);
+// Nothing but white space (spaces, tabs, line ends, form feeds), or empty.
+bool IsBlank(const std::string &utf8);
+// Line breaks and tabs as single spaces, no blanks at either end.
+std::string OneLine(const std::string &utf8);
 
 }  // namespace ppt95::model

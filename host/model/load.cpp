@@ -14,6 +14,7 @@
 
 #include "host/memory_file.h"
 #include "host/model/builder.h"
+#include "host/model/master_count.h"
 #include "host/model/properties.h"
 #include "ppt95/filter.h"
 
@@ -219,6 +220,7 @@ LoadResult LoadStorage(host::CompoundFile &storage, const LoadOptions &options, 
     Document &model = result.document;
     model.byteOrder = !document->empty() && (*document)[0] == kLittleEndianMark ? ByteOrder::LittleEndian
                                                                                 : ByteOrder::BigEndian;
+    model.masters = CountMasters(*document, model.byteOrder);
     std::vector<Property> stored;
     AddStoredProperties(streams, stored);
     streams.emplace(kDocumentStream, std::move(*document));

@@ -10,11 +10,13 @@
 #include "host/model/charset.h"
 #include "host/model/describe_for_tests.h"
 #include "host/model/load.h"
+#include "host/model/master_count.h"
 #include "host/writer/byte_order.h"
 #include "host/writer/compound_writer.h"
 #include "host/writer/odd_files.h"
 #include "host/writer/sample_document.h"
 #include "tests/support/real_presentation.h"
+#include "tests/support/saved_copy.h"
 
 namespace ppt95::model {
 namespace {
@@ -53,14 +55,12 @@ std::vector<std::string> SavedCopyParagraphs() {
     return paragraphs;
 }
 
-std::vector<std::string> OwnParagraphs(const Slide &slide) {
+// The slide's own paragraphs with text, as the saved copy has them (the
+// codes of symbol-font text, not the characters they show).
+std::vector<std::string> OwnParagraphsAsSaved(const Slide &slide) {
     std::vector<std::string> paragraphs;
-    for (const Item &item : slide.items) {
-        const auto *frame = std::get_if<TextFrame>(&item);
-        if (frame == nullptr || frame->fromMaster) continue;
-        for (const Paragraph &paragraph : frame->paragraphs) {
-            if (!Blank(paragraph.text())) paragraphs.push_back(paragraph.text());
-        }
+    for (const Paragraph *paragraph : slide.ownParagraphs()) {
+        if (!Blank(paragraph->text())) paragraphs.push_back(ppt95::testing::SavedForm(*paragraph));
     }
     return paragraphs;
 }
@@ -70,7 +70,7 @@ void ExpectTextOfSavedCopy(const Document &document) {
     ASSERT_GT(copy.size(), 100u);
     size_t next = 0;
     for (const Slide &slide : document.slides) {
-        for (const std::string &paragraph : OwnParagraphs(slide)) {
+        for (const std::string &paragraph : OwnParagraphsAsSaved(slide)) {
             ASSERT_LT(next, copy.size()) << "slide " << slide.number << " has more text: " << paragraph;
             ASSERT_EQ(paragraph, copy[next]) << "slide " << slide.number << ", paragraph " << next;
             ++next;
@@ -110,6 +110,52 @@ TEST(RealPresentation, EverySlideHasATitleAndTheFirstIsTheTalksName) {
     EXPECT_EQ(document.slides[0].title(), "XML, HTML and All That");
     EXPECT_EQ(document.slides[1].title(), "Overview");
     EXPECT_EQ(document.title(), "An XML Introduction");
+}
+
+// Its master list holds a slide master and a title master.
+TEST(RealPresentation, HasTwoMasters) { EXPECT_EQ(RealLoad().document.masters, 2); }
+
+TEST(Masters, CountedFromTheMasterListOfEitherKind) {
+    struct Case {
+        const char *what;
+        bool slideMaster;
+        bool titleMaster;
+        int masters;
+    };
+    const Case cases[] = {
+        {"slide and title master", true, true, 2},
+        {"a slide master alone", true, false, 1},
+        {"a title master alone", false, true, 1},
+        {"no master", false, false, 0},
+    };
+    for (const Case &c : cases) {
+        for (const writer::ByteOrder order : {writer::ByteOrder::kLittle, writer::ByteOrder::kBig}) {
+            writer::DocumentSpec plan = writer::SampleDocument();
+            if (!c.slideMaster) plan.master.reset();
+            if (!c.titleMaster) plan.secondMaster.reset();
+            const std::vector<uint8_t> stream = writer::BuildDocumentStream(plan, order);
+            const ByteOrder modelOrder = order == writer::ByteOrder::kLittle ? ByteOrder::LittleEndian : ByteOrder::BigEndian;
+            EXPECT_EQ(CountMasters(stream, modelOrder), c.masters) << c.what;
+        }
+    }
+    const LoadResult loaded =
+        LoadBytes(writer::CompoundFileBytes(writer::BuildStreamSet(writer::SampleDocument(), writer::ByteOrder::kBig)));
+    ASSERT_EQ(loaded.failure, Failure::None) << loaded.reason;
+    EXPECT_EQ(loaded.document.masters, 2);
+}
+
+// Lengths that point past the stream, or a stream cut short, end the count
+// inside the stream.
+TEST(Masters, ACutOrLyingStreamIsCountedSafely) {
+    const std::vector<uint8_t> whole = writer::BuildDocumentStream(writer::SampleDocument(), writer::ByteOrder::kLittle);
+    for (size_t length : {size_t{0}, size_t{15}, size_t{16}, whole.size() / 2, whole.size() - 1}) {
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(length));
+        EXPECT_LE(CountMasters(cut, ByteOrder::LittleEndian), 2) << length;
+    }
+    std::vector<uint8_t> lying = whole;
+    for (size_t at = 8; at + 4 <= lying.size(); at += 16) std::fill_n(lying.begin() + static_cast<long>(at), 4, 0xFF);
+    EXPECT_LE(CountMasters(lying, ByteOrder::LittleEndian), 2);
+    EXPECT_EQ(CountMasters(std::vector<uint8_t>(64, 0xFF), ByteOrder::BigEndian), 0);
 }
 
 TEST(RealPresentation, PropertiesAreNamedAndTyped) {
@@ -179,6 +225,7 @@ TEST(RealPresentation, TheBigEndianTwinGivesTheSameModel) {
     const LoadResult twin = LoadBytes(RealAsCompoundFile(big));
     ASSERT_EQ(twin.failure, Failure::None) << twin.reason;
     EXPECT_EQ(twin.document.byteOrder, ByteOrder::BigEndian);
+    EXPECT_EQ(twin.document.masters, little.masters);
     ASSERT_EQ(twin.document.slides.size(), little.slides.size());
     for (size_t index = 0; index < little.slides.size(); ++index) {
         EXPECT_EQ(testing::Describe(twin.document, twin.document.slides[index]),

@@ -30,29 +30,6 @@ constexpr std::string_view kHardBreak = "\\\n";
 constexpr std::string_view kInlineMarkup = "\\`*_[]<";
 constexpr std::string_view kLineStartMarkup = "#>+-=";
 
-std::vector<const model::Paragraph *> ParagraphsOf(const std::vector<const model::TextFrame *> &frames) {
-    std::vector<const model::Paragraph *> paragraphs;
-    for (const model::TextFrame *frame : frames) {
-        for (const model::Paragraph &paragraph : frame->paragraphs) paragraphs.push_back(&paragraph);
-    }
-    return paragraphs;
-}
-
-std::string SlideText(const model::Slide &slide) {
-    std::string text;
-    bool first = true;
-    for (const model::Paragraph *paragraph : ParagraphsOf(OwnTextFrames(slide))) {
-        if (!first) text += '\n';
-        text += paragraph->text();
-        first = false;
-    }
-    return text;
-}
-
-bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n'; });
-}
-
 std::string_view TrimLeading(std::string_view line) {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     return line;
@@ -106,42 +83,25 @@ std::string MarkdownLines(std::string_view text, std::string_view continuation) 
     return result;
 }
 
-std::string OneLine(std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\t' || c == '\r'; }, ' ');
-    return text;
-}
-
 std::string Indent(int level) {
     std::string indent;
     for (int step = 0; step < level; ++step) indent += kIndentPerLevel;
     return indent;
 }
 
-// The paragraph the slide's title is taken from: the first one with text
-// in the first own frame with text.
-const model::Paragraph *TitleParagraph(const std::vector<const model::TextFrame *> &frames) {
-    for (const model::TextFrame *frame : frames) {
-        for (const model::Paragraph &paragraph : frame->paragraphs) {
-            if (!IsBlank(paragraph.text())) return &paragraph;
-        }
-    }
-    return nullptr;
-}
-
 void AppendMarkdownSlide(const model::Slide &slide, std::string &out) {
-    const std::string title = OneLine(slide.title());
+    const std::string title = slide.title();
     out += "## Slide " + std::to_string(slide.number);
-    if (!IsBlank(title)) out += ": " + EscapeMarkdownLine(title);
+    if (!title.empty()) out += ": " + EscapeMarkdownLine(title);
     out += "\n";
-    const std::vector<const model::TextFrame *> frames = OwnTextFrames(slide);
     // The heading carries the title's paragraph; the rest of its frame follows.
-    const model::Paragraph *titleParagraph = IsBlank(title) ? nullptr : TitleParagraph(frames);
+    const model::Paragraph *titleParagraph = slide.titleParagraph();
 
     bool inList = false;
     int listLevel = -1;
-    for (const model::Paragraph *paragraph : ParagraphsOf(frames)) {
+    for (const model::Paragraph *paragraph : slide.ownParagraphs()) {
         const std::string text = paragraph->text();
-        if (IsBlank(text) || paragraph == titleParagraph) continue;
+        if (model::IsBlank(text) || paragraph == titleParagraph) continue;
         if (paragraph->bullet) {
             // A list can only go one level deeper at a time; a deeper jump
             // would read as code.
@@ -176,21 +136,12 @@ const char *FileExtensionOf(TextFormat format) {
     return "txt";
 }
 
-std::vector<const model::TextFrame *> OwnTextFrames(const model::Slide &slide) {
-    std::vector<const model::TextFrame *> frames;
-    for (const model::Item &item : slide.items) {
-        const auto *frame = std::get_if<model::TextFrame>(&item);
-        if (frame != nullptr && !frame->fromMaster) frames.push_back(frame);
-    }
-    return frames;
-}
-
 std::string PlainText(const model::Document &document) {
     std::string out;
     for (const model::Slide &slide : document.slides) {
         if (!out.empty()) out += "\n";
         out += "=== Slide " + std::to_string(slide.number) + " ===\n";
-        const std::string text = SlideText(slide);
+        const std::string text = slide.text();
         if (!text.empty()) out += text + "\n";
     }
     return out;
@@ -209,12 +160,10 @@ std::string TextJson(const model::Document &document, const std::string &file) {
     Json slides = Json::array();
     for (const model::Slide &slide : document.slides) {
         Json paragraphs = Json::array();
-        for (const model::Paragraph *paragraph : ParagraphsOf(OwnTextFrames(slide))) {
-            paragraphs.push_back(paragraph->text());
-        }
+        for (const model::Paragraph *paragraph : slide.ownParagraphs()) paragraphs.push_back(paragraph->text());
         slides.push_back(Json{{"number", slide.number},
-                              {"title", OneLine(slide.title())},
-                              {"text", SlideText(slide)},
+                              {"title", slide.title()},
+                              {"text", slide.text()},
                               {"paragraphs", std::move(paragraphs)}});
     }
     return DumpLine(

@@ -1,7 +1,7 @@
 // The text of a presentation as a person or an indexing pipeline reads it:
-// plain text, Markdown and JSON, all in UTF-8. Only a slide's own text frames
-// count; what the master draws on every slide (footer, date, slide number)
-// is left out.
+// plain text, Markdown and JSON, all in UTF-8. Only a slide's own text
+// counts (model::Slide::ownParagraphs); what the master draws on every slide
+// (footer, date, slide number) is left out.
 #pragma once
 
 #include <optional>
@@ -18,9 +18,6 @@ enum class TextFormat { Plain, Markdown, Json };
 // "text", "markdown", "json".
 std::optional<TextFormat> ParseTextFormat(std::string_view name);
 const char *FileExtensionOf(TextFormat format);  // "txt", "md", "json"
-
-// The slide's own text frames in drawing order.
-std::vector<const model::TextFrame *> OwnTextFrames(const model::Slide &slide);
 
 // One block per slide under a "=== Slide N ===" heading, blocks apart by a
 // blank line; paragraphs and line breaks end lines, tabs stay tabs.

@@ -110,6 +110,23 @@ TEST(Markdown, TheRestOfTheTitlesFrameFollowsTheHeading) {
     EXPECT_EQ(Markdown(document), "## Slide 1: Title\n\n- more of the frame\n\nBody\n");
 }
 
+// Every output takes the same paragraphs as blank: the title is the first
+// that is not, whatever white space the blank ones hold.
+TEST(TextFormats, AgreeWithTheModelOnTheTitleAndTheSlidesText) {
+    model::Document document;
+    document.slides.push_back(
+        SlideOf(1, {Frame({Para("Master footer")}, true), Frame({Para("\r\f\v"), Para("Title\tline"), Para("Body")})}));
+    const model::Slide &slide = document.slides[0];
+    EXPECT_EQ(slide.title(), "Title line");
+    EXPECT_EQ(Markdown(document), "## Slide 1: Title line\n\nBody\n");
+    EXPECT_EQ(PlainText(document), "=== Slide 1 ===\n" + slide.text() + "\n");
+    const nlohmann::json json = nlohmann::json::parse(TextJson(document, "deck.ppt"));
+    EXPECT_EQ(json["slides"][0]["title"], slide.title());
+    EXPECT_EQ(json["slides"][0]["text"], slide.text());
+    EXPECT_EQ(json["slides"][0]["text"], "\r\f\v\nTitle\tline\nBody");
+    EXPECT_EQ(json["words"], 3);
+}
+
 TEST(TextJson, SlidesWithNumberTitleTextAndParagraphsAndTheWordCount) {
     const nlohmann::json json = nlohmann::json::parse(TextJson(TwoSlideDocument(), "deck.ppt"));
     EXPECT_EQ(json["file"], "deck.ppt");

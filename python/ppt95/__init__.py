@@ -239,7 +239,7 @@ class Paragraph:
 @dataclasses.dataclass(frozen=True)
 class Shape:
     """Something drawn on a slide, in drawing order: ``kind`` is "polygon",
-    "polyline", "curve", "line", "box", "rounded-box", "arc", "pie", "group"
+    "polyline", "curve", "line", "box", "ellipse", "rounded-box", "arc", "pie", "group"
     (its members in ``shapes``), "text" (with its ``text``) or "picture" (with
     its ``picture``). ``master`` marks text the master drew on the slide."""
 

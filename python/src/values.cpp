@@ -77,7 +77,8 @@ struct ShapeName {
 constexpr ShapeName kShapeNames[] = {
     {model::ShapeKind::Polygon, "polygon"}, {model::ShapeKind::Polyline, "polyline"},
     {model::ShapeKind::Curve, "curve"},     {model::ShapeKind::Line, "line"},
-    {model::ShapeKind::Box, "box"},         {model::ShapeKind::RoundedBox, "rounded-box"},
+    {model::ShapeKind::Box, "box"},         {model::ShapeKind::Ellipse, "ellipse"},
+    {model::ShapeKind::RoundedBox, "rounded-box"},
     {model::ShapeKind::Arc, "arc"},         {model::ShapeKind::Pie, "pie"},
 };
 
@@ -129,12 +130,8 @@ py::dict ItemValue(const model::Item &item, const Page &page) {
 // The slide's own paragraphs, not the master's.
 py::list ParagraphsValue(const model::Slide &slide) {
     py::list paragraphs;
-    for (const model::Item &item : slide.items) {
-        const auto *frame = std::get_if<model::TextFrame>(&item);
-        if (frame == nullptr || frame->fromMaster) continue;
-        for (const model::Paragraph &paragraph : frame->paragraphs) {
-            paragraphs.append(py::make_tuple(paragraph.text(), paragraph.level, paragraph.bullet.has_value()));
-        }
+    for (const model::Paragraph *paragraph : slide.ownParagraphs()) {
+        paragraphs.append(py::make_tuple(paragraph->text(), paragraph->level, paragraph->bullet.has_value()));
     }
     return paragraphs;
 }
@@ -203,8 +200,9 @@ py::dict SlideValue(const model::Slide &slide) {
     py::dict value;
     value["number"] = slide.number;
     value["title"] = slide.title();
-    value["text"] = slide.text();
-    value["words"] = model::CountWords(slide.text());
+    const std::string text = slide.text();
+    value["text"] = text;
+    value["words"] = model::CountWords(text);
     value["paragraphs"] = ParagraphsValue(slide);
     const Page page = PageOf(slide);
     const model::Rect frame = model::PageFrame(slide);

@@ -81,6 +81,11 @@ def test_slide_parts(full_deck):
     assert bullets and all(paragraph.level >= 0 for paragraph in bullets)
 
 
+def test_the_ellipses_drawn_are_ellipses_and_the_boxes_boxes(full_deck):
+    kinds = {shape.kind for shape in full_deck.slides[6].shapes}
+    assert {"ellipse", "box"} <= kinds
+
+
 def test_properties_hold_title_author_and_dates(full_deck, real_path):
     properties = ppt95.open(real_path).properties
     assert properties["title"] == "An XML Introduction"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <sstream>
 
 #include "host/compound_file.h"
@@ -52,6 +53,21 @@ std::vector<std::string> WordsOf(const std::string &text) {
     }
     if (!word.empty()) words.push_back(word);
     return words;
+}
+
+// The copy keeps the codes of the text in symbol fonts; the text shows the
+// characters they stand for: a ZapfDingbats arrow and a Symbol identity sign.
+std::vector<std::string> AsShown(std::vector<std::string> savedWords) {
+    const std::map<std::string, std::string> shownAs = {{"\u00D4", "\u2794"}, {"\u00BA", "\u2261"}};
+    int replaced = 0;
+    for (std::string &word : savedWords) {
+        if (const auto found = shownAs.find(word); found != shownAs.end()) {
+            word = found->second;
+            ++replaced;
+        }
+    }
+    EXPECT_EQ(replaced, static_cast<int>(shownAs.size())) << "each symbol stands once in the copy";
+    return savedWords;
 }
 
 bool IsPlainHeading(const std::string &line) {
@@ -102,7 +118,7 @@ TEST_P(RealPresentationByteOrder, TextCarriesTheSavedTextCopyWordForWordSlideByS
         file = PathOf("big-endian.ppt");
         SaveBigEndianTwin(file);
     }
-    const std::vector<std::string> saved = WordsOf(FromWindows1252(RealPresentationStream("Text_Content")));
+    const std::vector<std::string> saved = AsShown(WordsOf(FromWindows1252(RealPresentationStream("Text_Content"))));
     const json text = TextJson({}, file);
     ASSERT_EQ(text["slides"].size(), static_cast<size_t>(kRealSlideCount));
     size_t position = 0;
@@ -178,6 +194,7 @@ TEST_F(RealPresentation, InfoGivesTitleAuthorCompanyAndTheSlideCount) {
     EXPECT_EQ(info["properties"]["author"]["value"], "Ian S. Graham");
     EXPECT_EQ(info["properties"]["company"]["value"], " ");
     EXPECT_EQ(info["slides"], kRealSlideCount);
+    EXPECT_EQ(info["masters"], 2);  // the slide master and the title master
     EXPECT_EQ(info["format"], "PowerPoint 95");
     EXPECT_EQ(info["byteOrder"], "little-endian");
     EXPECT_GT(info["words"].get<int>(), 0);
