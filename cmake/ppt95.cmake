@@ -42,7 +42,8 @@ function(ppt95_add_test_folder name dir)
   if(ARG_LIBRARIES)
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES})
   else()
-    target_link_libraries(${target} PRIVATE ppt95host ppt95filter_static)
+    # The filter through the file layer, and the writer for fixtures.
+    target_link_libraries(${target} PRIVATE ppt95files ppt95writer)
   endif()
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   # The test frameworks' headers dominate the build time of every test file.

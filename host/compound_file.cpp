@@ -25,15 +25,11 @@ namespace {
 // What the container and its open streams share; the streams keep it alive
 // when the container goes first.
 struct Shared {
-    GsfInfile *infile = nullptr;
+    std::shared_ptr<Shared> outer;  // the storage this one is inside, kept open (and freed after it)
     std::vector<uint8_t> bytes;  // backing store of an in-memory file
-    std::shared_ptr<Shared> outer;  // the storage this one is inside, kept open
+    GObjectHandle<GsfInfile> infile;
     int openStreams = 0;
     CompoundError lastOpenError = CompoundError::kNone;
-
-    ~Shared() {
-        if (infile != nullptr) g_object_unref(infile);
-    }
 };
 
 struct ContainerFile {
@@ -44,9 +40,13 @@ struct ContainerFile {
 struct StreamFile {
     HostFile file;  // first member
     std::shared_ptr<Shared> shared;
-    GsfInput *input = nullptr;
+    GsfInput *input = nullptr;  // not a handle: a handle member would end the standard layout Self needs
     uint32_t size = 0;
     uint32_t position = 0;
+
+    ~StreamFile() {
+        if (input != nullptr) g_object_unref(input);
+    }
 };
 
 constexpr int32_t kStreamQueryAnswer = 1;
@@ -60,10 +60,8 @@ T *Self(HostFile *file) noexcept {
 // Storages answer a child count; plain streams answer -1.
 bool IsStorage(GsfInput *input) { return GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0; }
 
-std::string ErrorMessage(GError *error, const char *fallback) {
-    std::string message = error != nullptr && error->message != nullptr ? error->message : fallback;
-    if (error != nullptr) g_error_free(error);
-    return message;
+std::string ErrorMessage(const ErrorHandle &error, const char *fallback) {
+    return error != nullptr && error->message != nullptr ? error->message : fallback;
 }
 
 // ---- Operations on the compound file itself ----------------------------------
@@ -86,7 +84,6 @@ int32_t ContainerOpen(HostFile **created, uint32_t code, const StreamSpec *reque
 int32_t StreamClose(HostFile *file) {
     StreamFile *self = Self<StreamFile>(file);
     --self->shared->openStreams;
-    g_object_unref(self->input);
     delete self;
     return kCompoundOk;
 }
@@ -142,10 +139,9 @@ void InstallStream(HostFile &file) {
 
 // A child HostFile for the named stream, or null with the reason.
 HostFile *OpenChild(const std::shared_ptr<Shared> &shared, const std::string &name, CompoundError *error) {
-    GsfInput *input = gsf_infile_child_by_name(shared->infile, name.c_str());
+    GObjectHandle<GsfInput> input(gsf_infile_child_by_name(shared->infile.get(), name.c_str()));
     // Only a plain stream can be read.
-    if (input == nullptr || IsStorage(input)) {
-        if (input != nullptr) g_object_unref(input);
+    if (input == nullptr || IsStorage(input.get())) {
         shared->lastOpenError = CompoundError::kNoSuchStream;
         if (error != nullptr) *error = CompoundError::kNoSuchStream;
         return nullptr;
@@ -153,8 +149,8 @@ HostFile *OpenChild(const std::shared_ptr<Shared> &shared, const std::string &na
     auto *stream = new StreamFile;
     InstallStream(stream->file);
     stream->shared = shared;
-    stream->input = input;
-    const gsf_off_t size = gsf_input_size(input);
+    const gsf_off_t size = gsf_input_size(input.get());
+    stream->input = input.release();
     stream->size = static_cast<uint32_t>(std::clamp<gsf_off_t>(size, 0, UINT32_MAX));
     ++shared->openStreams;
     shared->lastOpenError = CompoundError::kNone;
@@ -216,12 +212,11 @@ std::unique_ptr<CompoundFile> MakeCompoundFile(std::shared_ptr<Shared> shared) {
 }
 
 // Takes over `input` (and, for memory input, the bytes in `shared`).
-CompoundFile::OpenResult FromInput(GsfInput *input, std::shared_ptr<Shared> shared) {
-    GError *error = nullptr;
-    GsfInfile *infile = gsf_infile_msole_new(input, &error);
-    g_object_unref(input);
+CompoundFile::OpenResult FromInput(GObjectHandle<GsfInput> input, std::shared_ptr<Shared> shared) {
+    ErrorHandle error;
+    GObjectHandle<GsfInfile> infile(gsf_infile_msole_new(input.get(), OutParam(error)));
     if (infile == nullptr) return Fail(CompoundError::kNotCompoundFile, ErrorMessage(error, "not a compound file"));
-    shared->infile = infile;
+    shared->infile = std::move(infile);
     CompoundFile::OpenResult result;
     result.file = MakeCompoundFile(std::move(shared));
     return result;
@@ -243,10 +238,10 @@ void PrepareCompoundFiles() {
 
 CompoundFile::OpenResult CompoundFile::OpenPath(const std::string &path) {
     PrepareCompoundFiles();
-    GError *error = nullptr;
-    GsfInput *input = gsf_input_stdio_new(path.c_str(), &error);
+    ErrorHandle error;
+    GObjectHandle<GsfInput> input(gsf_input_stdio_new(path.c_str(), OutParam(error)));
     if (input == nullptr) return Fail(CompoundError::kCannotRead, ErrorMessage(error, "cannot open the file"));
-    return FromInput(input, std::make_shared<Shared>());
+    return FromInput(std::move(input), std::make_shared<Shared>());
 }
 
 CompoundFile::OpenResult CompoundFile::OpenBytes(std::vector<uint8_t> bytes) {
@@ -254,16 +249,17 @@ CompoundFile::OpenResult CompoundFile::OpenBytes(std::vector<uint8_t> bytes) {
     if (bytes.empty()) return Fail(CompoundError::kNotCompoundFile, "no bytes");
     auto shared = std::make_shared<Shared>();
     shared->bytes = std::move(bytes);
-    GsfInput *input = gsf_input_memory_new(shared->bytes.data(), static_cast<gsf_off_t>(shared->bytes.size()), FALSE);
+    GObjectHandle<GsfInput> input(
+        gsf_input_memory_new(shared->bytes.data(), static_cast<gsf_off_t>(shared->bytes.size()), FALSE));
     if (input == nullptr) return Fail(CompoundError::kCannotRead, "cannot read the bytes");
-    return FromInput(input, std::move(shared));
+    return FromInput(std::move(input), std::move(shared));
 }
 
 HostFile *CompoundFile::file() noexcept { return &state_->container.file; }
 
 std::vector<std::string> CompoundFile::StreamNames() const {
     std::vector<std::string> names;
-    GsfInfile *infile = state_->container.shared->infile;
+    GsfInfile *infile = state_->container.shared->infile.get();
     const int count = gsf_infile_num_children(infile);
     for (int index = 0; index < count; ++index) {
         const char *name = gsf_infile_name_by_index(infile, index);
@@ -274,25 +270,23 @@ std::vector<std::string> CompoundFile::StreamNames() const {
 
 std::vector<CompoundFile::Entry> CompoundFile::Children() const {
     std::vector<Entry> entries;
-    GsfInfile *infile = state_->container.shared->infile;
+    GsfInfile *infile = state_->container.shared->infile.get();
     const int count = gsf_infile_num_children(infile);
     for (int index = 0; index < count; ++index) {
         const char *name = gsf_infile_name_by_index(infile, index);
-        GsfInput *child = gsf_infile_child_by_index(infile, index);
-        if (name != nullptr) entries.push_back({name, child != nullptr && IsStorage(child)});
-        if (child != nullptr) g_object_unref(child);
+        const GObjectHandle<GsfInput> child(gsf_infile_child_by_index(infile, index));
+        if (name != nullptr) entries.push_back({name, child != nullptr && IsStorage(child.get())});
     }
     return entries;
 }
 
 CompoundFile::OpenResult CompoundFile::OpenStorage(const std::string &name) const {
-    GsfInput *child = gsf_infile_child_by_name(state_->container.shared->infile, name.c_str());
-    if (child == nullptr || !IsStorage(child)) {
-        if (child != nullptr) g_object_unref(child);
+    GObjectHandle<GsfInput> child(gsf_infile_child_by_name(state_->container.shared->infile.get(), name.c_str()));
+    if (child == nullptr || !IsStorage(child.get())) {
         return Fail(CompoundError::kNoSuchStream, "no storage named \"" + name + "\"");
     }
     auto shared = std::make_shared<Shared>();
-    shared->infile = GSF_INFILE(child);
+    shared->infile.reset(GSF_INFILE(child.release()));
     shared->outer = state_->container.shared;
     OpenResult result;
     result.file = MakeCompoundFile(std::move(shared));
@@ -310,22 +304,20 @@ CompoundError CompoundFile::lastOpenError() const noexcept { return state_->cont
 CompoundStream::CompoundStream(CompoundFile &file, const std::string &name) : stream_(file.OpenStream(name)) {
     if (stream_ == nullptr) return;
     uint32_t end = 0;
-    if (stream_->seek(stream_, HostSeekFromEnd, 0) == kCompoundOk && stream_->tell(stream_, &end) == kCompoundOk) {
+    if (stream_->seek(stream_.get(), HostSeekFromEnd, 0) == kCompoundOk && stream_->tell(stream_.get(), &end) == kCompoundOk) {
         size_ = end;
     }
 }
 
-CompoundStream::~CompoundStream() {
-    if (stream_ != nullptr) stream_->close(stream_);
-}
+CompoundStream::~CompoundStream() = default;
 
 bool CompoundStream::ReadAt(uint64_t offset, void *out, uint32_t count) {
     if (stream_ == nullptr || offset + count > size_) return false;
-    if (stream_->seek(stream_, HostSeekFromStart, static_cast<uint32_t>(offset)) != kCompoundOk) return false;
+    if (stream_->seek(stream_.get(), HostSeekFromStart, static_cast<uint32_t>(offset)) != kCompoundOk) return false;
     auto *cursor = static_cast<uint8_t *>(out);
     while (count > 0) {
         uint32_t got = 0;
-        if (stream_->read(stream_, cursor, count, &got) != kCompoundOk || got == 0) return false;
+        if (stream_->read(stream_.get(), cursor, count, &got) != kCompoundOk || got == 0) return false;
         cursor += got;
         count -= got;
     }
@@ -340,11 +332,8 @@ std::optional<std::vector<uint8_t>> CompoundStream::ReadAll() {
 }
 
 struct DiskFile::State {
-    GsfInput *input = nullptr;
+    GObjectHandle<GsfInput> input;
     uint64_t size = 0;
-    ~State() {
-        if (input != nullptr) g_object_unref(input);
-    }
 };
 
 DiskFile::DiskFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -366,12 +355,12 @@ std::unique_ptr<DiskFile> DiskFile::Open(const std::string &path, std::string &e
         return nullptr;
     }
     auto state = std::make_unique<State>();
-    state->input = gsf_input_stdio_new_FILE(path.c_str(), file, FALSE);  // takes the FILE over
+    state->input.reset(gsf_input_stdio_new_FILE(path.c_str(), file, FALSE));  // takes the FILE over
     if (state->input == nullptr) {
         error = "the file cannot be read";
         return nullptr;
     }
-    state->size = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_size(state->input), 0));
+    state->size = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_size(state->input.get()), 0));
     return std::make_unique<DiskFile>(std::move(state));
 }
 
@@ -381,13 +370,14 @@ bool DiskFile::ReadAt(uint64_t offset, size_t count, std::vector<uint8_t> &out) 
     out.resize(count);
     if (offset + count > state_->size) return false;
     if (count == 0) return true;
-    if (gsf_input_seek(state_->input, static_cast<gsf_off_t>(offset), G_SEEK_SET)) return false;  // TRUE is failure
-    return gsf_input_read(state_->input, count, out.data()) != nullptr;
+    if (gsf_input_seek(state_->input.get(), static_cast<gsf_off_t>(offset), G_SEEK_SET)) return false;  // TRUE is failure
+    return gsf_input_read(state_->input.get(), count, out.data()) != nullptr;
 }
 
 CompoundFile::OpenResult DiskFile::OpenCompound() {
-    g_object_ref(state_->input);  // FromInput takes one reference over
-    return FromInput(state_->input, std::make_shared<Shared>());
+    // The compound file holds a reference of its own; the disk file keeps its one.
+    GObjectHandle<GsfInput> input(GSF_INPUT(g_object_ref(state_->input.get())));
+    return FromInput(std::move(input), std::make_shared<Shared>());
 }
 
 std::vector<uint8_t> ReadCompoundStream(const std::string &path, const std::string &name) {

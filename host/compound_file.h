@@ -10,9 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "host/handles.h"
 #include "ppt95/filter.h"
 
 namespace ppt95::host {
+
+// A HostFile the caller opened, closed (and so freed) with its own close operation.
+inline void CloseHostFile(HostFile *file) noexcept { file->close(file); }
+using HostFileHandle = Handle<HostFile, CloseHostFile>;
 
 // libgsf registers its object types on first use without a lock, so files
 // read in parallel would race to do it (and crash). Every entry that opens
@@ -96,7 +101,7 @@ public:
     std::optional<std::vector<uint8_t>> ReadAll();
 
 private:
-    HostFile *stream_ = nullptr;
+    HostFileHandle stream_;
     uint64_t size_ = 0;
 };
 

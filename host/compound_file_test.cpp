@@ -18,12 +18,7 @@ namespace {
 const std::string kRealFile = std::string(testing::kRealPresentationPath);
 constexpr uint32_t kRealDocumentSize = 1238231;
 
-struct ChildDeleter {
-    void operator()(HostFile *file) const {
-        if (file != nullptr) file->close(file);
-    }
-};
-using Child = std::unique_ptr<HostFile, ChildDeleter>;
+using Child = HostFileHandle;
 
 // Opens a stream the way the filter does: through the container's open
 // operation with a StreamSpec naming it.

@@ -1,4 +1,5 @@
 #include "render/bitmap_decoding.h"
+#include "render/handles.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -55,12 +56,7 @@ size_t PixelOffset(const uint8_t *dib, size_t length) {
     return offset <= length ? offset : 0;
 }
 
-struct GObjectDeleter {
-    void operator()(void *object) const {
-        if (object) g_object_unref(object);
-    }
-};
-using LoaderPtr = std::unique_ptr<GdkPixbufLoader, GObjectDeleter>;
+using LoaderPtr = GObjectHandle<GdkPixbufLoader>;
 
 std::string Count(uint64_t value) { return std::to_string(value); }
 
@@ -87,17 +83,16 @@ cairo_surface_t *SurfaceFromPixbuf(GdkPixbuf *pixbuf, std::string &failure) {
         failure = TooLarge(width, height);
         return nullptr;
     }
-    cairo_surface_t *surface = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
-    if (const cairo_status_t status = cairo_surface_status(surface); status != CAIRO_STATUS_SUCCESS) {
+    Surface surface(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height));
+    if (const cairo_status_t status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS) {
         failure = std::string("its pixels cannot be held: ") + cairo_status_to_string(status);
-        cairo_surface_destroy(surface);
         return nullptr;
     }
-    cairo_surface_flush(surface);
+    cairo_surface_flush(surface.get());
     const guchar *source = gdk_pixbuf_read_pixels(pixbuf);
     const int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
-    unsigned char *target = cairo_image_surface_get_data(surface);
-    const int targetStride = cairo_image_surface_get_stride(surface);
+    unsigned char *target = cairo_image_surface_get_data(surface.get());
+    const int targetStride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < height; ++y) {
         const guchar *in = source + size_t(y) * size_t(sourceStride);
         auto *out = reinterpret_cast<uint32_t *>(target + size_t(y) * size_t(targetStride));
@@ -107,8 +102,8 @@ cairo_surface_t *SurfaceFromPixbuf(GdkPixbuf *pixbuf, std::string &failure) {
             out[x] = a << 24 | premultiply(in[0]) << 16 | premultiply(in[1]) << 8 | premultiply(in[2]);
         }
     }
-    cairo_surface_mark_dirty(surface);
-    return surface;
+    cairo_surface_mark_dirty(surface.get());
+    return surface.release();
 }
 
 struct Piece {
@@ -150,21 +145,21 @@ void OnSizePrepared(GdkPixbufLoader *loader, gint width, gint height, gpointer d
 // The pieces of a file handed to gdk-pixbuf one after the other.
 Decoded DecodeWithLoader(const char *type, std::initializer_list<Piece> pieces, PixelBudget &budget, PixelSize fit) {
     Decoded decoded;
-    GError *error = nullptr;
-    LoaderPtr loader(gdk_pixbuf_loader_new_with_type(type, &error));
+    host::ErrorHandle error;
+    LoaderPtr loader(gdk_pixbuf_loader_new_with_type(type, host::OutParam(error)));
     if (!loader) {
         decoded.failure = std::string("there is no decoder for ") + type + " pictures";
-        g_clear_error(&error);
         return decoded;
     }
     SizeCheck check(budget, fit);
     g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(OnSizePrepared), &check);
     bool written = true;
     for (const Piece &piece : pieces)
-        if (written && check.failure.empty()) written = gdk_pixbuf_loader_write(loader.get(), piece.bytes, piece.length, &error);
-    const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr);
+        if (written && check.failure.empty()) written = gdk_pixbuf_loader_write(loader.get(), piece.bytes, piece.length, host::OutParam(error));
+    // After a failed write the loader is only closed: the write's reason stands.
+    const bool closed = written ? gdk_pixbuf_loader_close(loader.get(), host::OutParam(error))
+                                : gdk_pixbuf_loader_close(loader.get(), nullptr);
     std::string detail = error && error->message ? error->message : "";
-    g_clear_error(&error);
     GdkPixbuf *pixbuf = check.failure.empty() && written && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
     if (pixbuf) decoded.surface = SurfaceFromPixbuf(pixbuf, decoded.failure);
     else if (!check.failure.empty()) decoded.failure = check.failure;

@@ -10,6 +10,7 @@
 
 #include "host/model/page_frame.h"
 #include "host/output/output_files.h"
+#include "render/handles.h"
 #include "render/html_viewer.h"
 #include "render/picture_cache.h"
 #include "render/resolution.h"
@@ -55,9 +56,11 @@ public:
     void Pdf(const fs::path &file) {
         const fs::path temporary = TemporaryBeside(file);
         const PageSize first = document_.slides.empty() ? PageSize{720, 540} : PageOf(document_.slides.front());
-        cairo_surface_t *surface = cairo_pdf_surface_create(temporary.c_str(), first.width, first.height);
+        const Surface pdf(cairo_pdf_surface_create(temporary.c_str(), first.width, first.height));
+        cairo_surface_t *surface = pdf.get();
         SetMetadata(surface);
-        cairo_t *cr = cairo_create(surface);
+        const CairoContext context(cairo_create(surface));
+        cairo_t *cr = context.get();
         int page = 0;
         for (size_t position = 0; position < document_.slides.size(); ++position) {
             const model::Slide &slide = OnPage(document_.slides[position]);
@@ -71,7 +74,6 @@ public:
             cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, OutlineTitle(slide).c_str(), link.c_str(),
                                           cairo_pdf_outline_flags_t(0));
         }
-        cairo_destroy(cr);
         Finish(surface, temporary, file);
     }
 
@@ -82,25 +84,24 @@ public:
         if (pixels.reduced) stats_.Skip(kPageResolutionLowered);
         const int width = pixels.width;
         const int height = pixels.height;
-        cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        cairo_t *cr = cairo_create(surface);
-        Paint(cr, slide, width, height);
-        cairo_destroy(cr);
+        const Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+        cairo_surface_t *surface = image.get();
+        Paint(CairoContext(cairo_create(surface)).get(), slide, width, height);
         cairo_status_t status = cairo_surface_status(surface);
         if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, temporary.c_str());
-        cairo_surface_destroy(surface);
         Complete(status, temporary, file);
     }
 
     void Svg(const fs::path &file, const model::Slide &slide) {
         const fs::path temporary = TemporaryBeside(file);
         const PageSize size = PageOf(slide);
-        cairo_surface_t *surface = cairo_svg_surface_create(temporary.c_str(), size.width, size.height);
+        const Surface svg(cairo_svg_surface_create(temporary.c_str(), size.width, size.height));
+        cairo_surface_t *surface = svg.get();
         cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
-        cairo_t *cr = cairo_create(surface);
+        const CairoContext context(cairo_create(surface));
+        cairo_t *cr = context.get();
         Paint(cr, slide, size.width, size.height);
         cairo_show_page(cr);
-        cairo_destroy(cr);
         Finish(surface, temporary, file);
     }
 
@@ -192,10 +193,10 @@ private:
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "ppt95");
     }
 
+    // Writes what is left of the file; the surface's handle frees it.
     void Finish(cairo_surface_t *surface, const fs::path &temporary, const fs::path &file) {
         cairo_surface_finish(surface);
         const cairo_status_t status = cairo_surface_status(surface);
-        cairo_surface_destroy(surface);
         Complete(status, temporary, file);
     }
 

@@ -1,4 +1,5 @@
 #include "render/fonts.h"
+#include "render/handles.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -58,18 +59,16 @@ std::string Lower(std::string_view text) {
 // What fontconfig picks for a family name: the face itself when installed,
 // else its substitute by the configured aliases and defaults.
 std::string FontconfigFamily(const std::string &family) {
-    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(family.c_str()));
+    const FontPattern pattern(FcNameParse(reinterpret_cast<const FcChar8 *>(family.c_str())));
     if (!pattern) return "Liberation Sans";
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    const FontPattern match(FcFontMatch(nullptr, pattern.get(), &result));
     std::string found = "Liberation Sans";
     FcChar8 *name = nullptr;
-    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+    if (match && FcPatternGetString(match.get(), FC_FAMILY, 0, &name) == FcResultMatch && name)
         found = reinterpret_cast<const char *>(name);
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
     return found;
 }
 

@@ -1,4 +1,5 @@
 #include "render/metafile_player.h"
+#include "render/handles.h"
 
 #include <libwmf/defs.h>
 #include <libwmf/ipa.h>
@@ -185,16 +186,18 @@ void BmpDraw(wmfAPI *api, wmfBMP_Draw_t *draw) {
 void DrawText(wmfAPI *api, wmfDrawText_t *text) {
     if (!text->str || !text->dc || !text->dc->font) return;
     cairo_t *cr = Cairo(api);
-    gchar *utf8 = g_convert(text->str, -1, "UTF-8", "WINDOWS-1252", nullptr, nullptr, nullptr);
+    const GlibString utf8(g_convert(text->str, -1, "UTF-8", "WINDOWS-1252", nullptr, nullptr, nullptr));
     if (!utf8) return;
-    PangoLayout *layout = pango_cairo_create_layout(cr);
-    PangoFontDescription *font = pango_font_description_new();
+    const GObjectHandle<PangoLayout> owned(pango_cairo_create_layout(cr));
+    PangoLayout *layout = owned.get();
+    const FontDescription description(pango_font_description_new());
+    PangoFontDescription *font = description.get();
     pango_font_description_set_family(font, text->dc->font->lfFaceName ? text->dc->font->lfFaceName : "Sans");
     pango_font_description_set_absolute_size(font, std::max(text->font_height, 1.0) * PANGO_SCALE);
     if (text->dc->font->lfWeight >= 600) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
     if (text->dc->font->lfItalic) pango_font_description_set_style(font, PANGO_STYLE_ITALIC);
     pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, utf8, -1);
+    pango_layout_set_text(layout, utf8.get(), -1);
     cairo_save(cr);
     cairo_translate(cr, text->pt.x, text->pt.y);
     cairo_rotate(cr, -text->dc->font->lfEscapement * 3.14159265358979323846 / 1800.0);
@@ -202,9 +205,6 @@ void DrawText(wmfAPI *api, wmfDrawText_t *text) {
     SetRgb(cr, text->dc->textcolor);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
-    pango_font_description_free(font);
-    g_object_unref(layout);
-    g_free(utf8);
 }
 
 void DeviceOpen(wmfAPI *) {}
@@ -263,37 +263,33 @@ Metafile::Metafile(const std::vector<uint8_t> &data, PixelBudget &budget) : budg
     wmfAPI_Options options{};
     options.function = InstallDevice;
     const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&api_, flags, &options) != wmf_E_None || !api_ || !api_->device_data) return;
-    Device(api_).metafile = this;
+    const wmf_error_t created = wmf_api_create(host::OutParam(api_), flags, &options);
+    if (created != wmf_E_None || !api_ || !api_->device_data) return;
+    Device(api_.get()).metafile = this;
     // libwmf only reads the memory it is given; the document keeps the bytes
     // for as long as this cache lives.
     auto *bytes = const_cast<unsigned char *>(data.data());
-    if (wmf_mem_open(api_, bytes, long(data.size())) != wmf_E_None) return;
+    if (wmf_mem_open(api_.get(), bytes, long(data.size())) != wmf_E_None) return;
     next_ = 0;
-    if (wmf_scan(api_, 0, &box_) != wmf_E_None) return;
+    if (wmf_scan(api_.get(), 0, &box_) != wmf_E_None) return;
     ready_ = width() > 0 && height() > 0;
     // libwmf reads the bitmaps only when it plays: one pass on a scratch
     // pixel decodes them now, so that one that cannot be drawn is known
     // before the first page shows the picture.
     if (!ready_) return;
-    cairo_surface_t *scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_t *cr = cairo_create(scratch);
-    if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) Play(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(scratch);
+    const Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
+    const CairoContext cr(cairo_create(scratch.get()));
+    if (cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS) Play(cr.get());
 }
 
-Metafile::~Metafile() {
-    if (api_) wmf_api_destroy(api_);
-    for (Bitmap &bitmap : bitmaps_)
-        if (bitmap.surface) cairo_surface_destroy(bitmap.surface);
-}
+// libwmf holds references of its own to the bitmaps, so either may go first.
+Metafile::~Metafile() = default;
 
 void Metafile::Play(cairo_t *cr) {
     if (!ready_) return;
     // The metafile draws with paths of its own; the caller's path (a shape
     // filled with the picture, still to be stroked) is kept aside.
-    cairo_path_t *callerPath = cairo_copy_path(cr);
+    const Path callerPath(cairo_copy_path(cr));
     cairo_new_path(cr);
     // Two saved states: the outer one is the placement, the inner one what
     // the metafile's clip regions start again from.
@@ -301,17 +297,16 @@ void Metafile::Play(cairo_t *cr) {
     cairo_translate(cr, -box_.TL.x, -box_.TL.y);
     cairo_save(cr);
     cr_ = cr;
-    Device(api_).cr = cr;
+    Device(api_.get()).cr = cr;
     next_ = 0;
     wmfD_Rect box = box_;
-    wmf_play(api_, 0, &box);
-    Device(api_).cr = nullptr;
+    wmf_play(api_.get(), 0, &box);
+    Device(api_.get()).cr = nullptr;
     cr_ = nullptr;
     cairo_restore(cr);
     cairo_restore(cr);
     cairo_new_path(cr);
-    cairo_append_path(cr, callerPath);
-    cairo_path_destroy(callerPath);
+    cairo_append_path(cr, callerPath.get());
 }
 
 void Metafile::ResetClip() {
@@ -323,15 +318,14 @@ void Metafile::ResetClip() {
 cairo_surface_t *Metafile::NextBitmap(const unsigned char *dib, long length) {
     const size_t at = next_++;
     if (at < bitmaps_.size() && bitmaps_[at].length == length)
-        return bitmaps_[at].surface ? cairo_surface_reference(bitmaps_[at].surface) : nullptr;
+        return bitmaps_[at].surface ? cairo_surface_reference(bitmaps_[at].surface.get()) : nullptr;
     Decoded decoded = DecodeDib(dib, size_t(length), budget_);
     if (!decoded.surface && failure_.empty()) failure_ = "its bitmap cannot be drawn: " + decoded.failure;
     if (at < bitmaps_.size()) {
-        if (bitmaps_[at].surface) cairo_surface_destroy(bitmaps_[at].surface);
-        bitmaps_[at] = {length, decoded.surface};
+        bitmaps_[at] = {length, Surface(decoded.surface)};
     } else {
         bitmaps_.resize(at);
-        bitmaps_.push_back({length, decoded.surface});
+        bitmaps_.push_back({length, Surface(decoded.surface)});
     }
     return decoded.surface ? cairo_surface_reference(decoded.surface) : nullptr;
 }

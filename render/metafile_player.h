@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/bitmap_decoding.h"
+#include "render/handles.h"
 
 namespace ppt95::render {
 
@@ -39,9 +40,9 @@ public:
 private:
     struct Bitmap {
         long length = 0;
-        cairo_surface_t *surface = nullptr;
+        Surface surface;
     };
-    wmfAPI *api_ = nullptr;
+    Handle<wmfAPI, wmf_api_destroy> api_;
     wmfD_Rect box_{};
     bool ready_ = false;
     cairo_t *cr_ = nullptr;

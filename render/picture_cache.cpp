@@ -44,7 +44,6 @@ PixelSize NeededSize(cairo_t *cr, double width, double height) {
 }
 
 PictureCache::Entry::~Entry() {
-    if (drawable.image) cairo_surface_destroy(drawable.image);
     if (budget) budget->Return(pixels);
 }
 
@@ -117,11 +116,12 @@ Drawable Placeholder() { return Drawable{nullptr, nullptr, 1, 1, true}; }
 }  // namespace
 
 void PictureCache::DecodeBitmap(Entry &entry, const model::Picture &picture, PixelSize need) {
-    if (entry.drawable.image) cairo_surface_destroy(entry.drawable.image);
+    entry.image.reset();
     budget_.Return(entry.pixels);
     entry.pixels = 0;
     Decoded decoded = DecodePicture(picture, budget_, need);
     if (decoded.surface) {
+        entry.image.reset(decoded.surface);
         entry.drawable = {decoded.surface, nullptr, double(cairo_image_surface_get_width(decoded.surface)),
                           double(cairo_image_surface_get_height(decoded.surface))};
         entry.scaled = decoded.scaled;

@@ -15,6 +15,7 @@
 #include "host/model/document.h"
 #include "render/bitmap_decoding.h"
 #include "render/draw_stats.h"
+#include "render/handles.h"
 
 namespace ppt95::render {
 
@@ -63,6 +64,7 @@ public:
 private:
     struct Entry {
         Drawable drawable;
+        Surface image;        // what drawable.image shows
         std::unique_ptr<Metafile> metafile;
         std::string failure;  // the kind of failure, counted
         std::string reason;   // why, for the warning

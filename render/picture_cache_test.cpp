@@ -1,4 +1,5 @@
 #include "render/picture_cache.h"
+#include "render/handles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,21 +13,21 @@ using ::testing::HasSubstr;
 
 // A PNG of one colour, made with cairo.
 std::vector<uint8_t> PngOf(int width, int height, double red) {
-    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t *cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, red, 0.5, 0.5);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    {
+        const CairoContext cr(cairo_create(surface.get()));
+        cairo_set_source_rgb(cr.get(), red, 0.5, 0.5);
+        cairo_paint(cr.get());
+    }
     std::vector<uint8_t> bytes;
     cairo_surface_write_to_png_stream(
-        surface,
+        surface.get(),
         [](void *closure, const unsigned char *data, unsigned int length) {
             auto *out = static_cast<std::vector<uint8_t> *>(closure);
             out->insert(out->end(), data, data + length);
             return CAIRO_STATUS_SUCCESS;
         },
         &bytes);
-    cairo_surface_destroy(surface);
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "render/handles.h"
 #include "render/text_painter.h"
 #include "render/units.h"
 
@@ -52,43 +53,43 @@ Box PathBox(cairo_t *cr) {
     return box;
 }
 
-cairo_pattern_t *LinearGradient(const model::Gradient &gradient, const Box &box) {
+Pattern LinearGradient(const model::Gradient &gradient, const Box &box) {
     const double radians = gradient.angle * kPi / 180.0;
     const double dx = std::cos(radians), dy = -std::sin(radians);
     const double cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
     // The gradient runs across the whole box in its direction: from the
     // corner farthest back to the corner farthest ahead.
     const double reach = std::fabs(dx) * box.width() / 2 + std::fabs(dy) * box.height() / 2;
-    cairo_pattern_t *pattern = cairo_pattern_create_linear(cx - dx * reach, cy - dy * reach, cx + dx * reach, cy + dy * reach);
+    Pattern pattern(cairo_pattern_create_linear(cx - dx * reach, cy - dy * reach, cx + dx * reach, cy + dy * reach));
     if (gradient.focusX == kReflectedFocus || gradient.focusY == kReflectedFocus) {
-        AddColourStop(pattern, 0, gradient.to);
-        AddColourStop(pattern, 0.5, gradient.from);
-        AddColourStop(pattern, 1, gradient.to);
+        AddColourStop(pattern.get(), 0, gradient.to);
+        AddColourStop(pattern.get(), 0.5, gradient.from);
+        AddColourStop(pattern.get(), 1, gradient.to);
     } else {
-        AddColourStop(pattern, 0, gradient.from);
-        AddColourStop(pattern, 1, gradient.to);
+        AddColourStop(pattern.get(), 0, gradient.from);
+        AddColourStop(pattern.get(), 1, gradient.to);
     }
     return pattern;
 }
 
-cairo_pattern_t *FocusGradient(const model::Gradient &gradient, const Box &box) {
+Pattern FocusGradient(const model::Gradient &gradient, const Box &box) {
     const double fx = box.x0 + box.width() * std::clamp(gradient.focusX, 0, 100) / 100.0;
     const double fy = box.y0 + box.height() * std::clamp(gradient.focusY, 0, 100) / 100.0;
     const double reachX = std::max(fx - box.x0, box.x1 - fx), reachY = std::max(fy - box.y0, box.y1 - fy);
     const double radius = std::max(std::hypot(reachX, reachY), 1.0);
-    cairo_pattern_t *pattern = cairo_pattern_create_radial(fx, fy, 0, fx, fy, radius);
-    AddColourStop(pattern, 0, gradient.from);
-    AddColourStop(pattern, 1, gradient.to);
+    Pattern pattern(cairo_pattern_create_radial(fx, fy, 0, fx, fy, radius));
+    AddColourStop(pattern.get(), 0, gradient.from);
+    AddColourStop(pattern.get(), 1, gradient.to);
     return pattern;
 }
 
 // The 8x8 bitmap with its set bits in the foreground colour and the others in
 // the background colour, or clear when the pattern is transparent.
-cairo_pattern_t *PatternFill(const Brush &brush) {
-    cairo_surface_t *tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPatternSize, kPatternSize);
-    cairo_surface_flush(tile);
-    unsigned char *data = cairo_image_surface_get_data(tile);
-    const int stride = cairo_image_surface_get_stride(tile);
+Pattern PatternFill(const Brush &brush) {
+    const Surface tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPatternSize, kPatternSize));
+    cairo_surface_flush(tile.get());
+    unsigned char *data = cairo_image_surface_get_data(tile.get());
+    const int stride = cairo_image_surface_get_stride(tile.get());
     auto argb = [](const model::Colour &colour) -> uint32_t {
         if (!colour) return 0;
         return 0xFF000000u | uint32_t(colour->red) << 16 | uint32_t(colour->green) << 8 | colour->blue;
@@ -98,21 +99,19 @@ cairo_pattern_t *PatternFill(const Brush &brush) {
         auto *row = reinterpret_cast<uint32_t *>(data + y * stride);
         for (int x = 0; x < kPatternSize; ++x) row[x] = (brush.pattern[size_t(y)] >> (7 - x) & 1) ? foreground : background;
     }
-    cairo_surface_mark_dirty(tile);
-    cairo_pattern_t *pattern = cairo_pattern_create_for_surface(tile);
-    cairo_surface_destroy(tile);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_surface_mark_dirty(tile.get());
+    Pattern pattern(cairo_pattern_create_for_surface(tile.get()));
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
     cairo_matrix_t matrix;
     cairo_matrix_init_scale(&matrix, 1 / kUnitsPerScreenPixel, 1 / kUnitsPerScreenPixel);
-    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_pattern_set_matrix(pattern.get(), &matrix);
     return pattern;
 }
 
-void FillWithPattern(cairo_t *cr, cairo_pattern_t *pattern) {
-    cairo_set_source(cr, pattern);
+void FillWithPattern(cairo_t *cr, const Pattern &pattern) {
+    cairo_set_source(cr, pattern.get());
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(pattern);
 }
 
 void PaintPicture(cairo_t *cr, const Drawable &drawable, const Box &box) {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "render/handles.h"
+
 namespace ppt95::render::testing {
 
 namespace fs = std::filesystem;
@@ -38,10 +40,7 @@ private:
     fs::path path_;
 };
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t *surface) const { cairo_surface_destroy(surface); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using SurfacePtr = Surface;
 
 inline SurfacePtr ReadPng(const fs::path &file) {
     SurfacePtr surface(cairo_image_surface_create_from_png(file.c_str()));

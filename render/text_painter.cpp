@@ -8,6 +8,7 @@
 #include <string>
 
 #include "render/fonts.h"
+#include "render/handles.h"
 #include "render/slide_painter.h"
 #include "render/units.h"
 
@@ -25,13 +26,8 @@ constexpr double kLoweredRise = -0.25;
 constexpr double kShiftedScale = 0.67;
 constexpr double kBulletGap = 0.25;           // of the bullet's size, when the text has no hanging indent
 
-struct GObjectDeleter {
-    void operator()(void *object) const {
-        if (object) g_object_unref(object);
-    }
-};
-using LayoutPtr = std::unique_ptr<PangoLayout, GObjectDeleter>;
-using ContextPtr = std::unique_ptr<PangoContext, GObjectDeleter>;
+using LayoutPtr = GObjectHandle<PangoLayout>;
+using ContextPtr = GObjectHandle<PangoContext>;
 
 // Text is laid out in points: pango draws underlines and strike-outs out of
 // proportion in a user space of much smaller units.
@@ -48,23 +44,23 @@ struct FrameBox {  // points
 // breaks in a PDF, a PNG at any resolution and an SVG.
 ContextPtr CreateContext(cairo_t *cr) {
     ContextPtr context(pango_cairo_create_context(cr));
-    cairo_font_options_t *options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context.get(), options);
-    cairo_font_options_destroy(options);
+    const FontOptions options(cairo_font_options_create());
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context.get(), options.get());
     pango_context_set_round_glyph_positions(context.get(), FALSE);
     return context;
 }
 
-PangoFontDescription *FontOf(const std::string &font, double points, bool bold, bool italic) {
-    PangoFontDescription *description = pango_font_description_new();
+FontDescription FontOf(const std::string &font, double points, bool bold, bool italic) {
+    FontDescription owned(pango_font_description_new());
+    PangoFontDescription *description = owned.get();
     const InstalledFace face = InstalledFont(font);
     pango_font_description_set_family(description, face.family.c_str());
     pango_font_description_set_absolute_size(description, std::max(points, 1.0) * PANGO_SCALE);
     pango_font_description_set_weight(description, bold || face.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(description, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    return description;
+    return owned;
 }
 
 double SizeOf(const Run &run) { return run.size > 0 ? run.size : kDefaultTextSize; }
@@ -76,9 +72,7 @@ void AddAttribute(PangoAttrList *list, PangoAttribute *attribute, size_t start, 
 }
 
 void AddRunAttributes(PangoAttrList *list, const Run &run, size_t start, size_t end) {
-    PangoFontDescription *font = FontOf(run.font, SizeOf(run), run.bold, run.italic);
-    AddAttribute(list, pango_attr_font_desc_new(font), start, end);
-    pango_font_description_free(font);
+    AddAttribute(list, pango_attr_font_desc_new(FontOf(run.font, SizeOf(run), run.bold, run.italic).get()), start, end);
     if (run.underline) AddAttribute(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
     if (run.baseline != 0) {
         const double rise = SizeOf(run) * (run.baseline > 0 ? kRaisedRise : kLoweredRise);
@@ -154,9 +148,8 @@ public:
         PangoLayout *layout = laid.text.get();
         const Run *first = paragraph.runs.empty() ? nullptr : &paragraph.runs.front();
         const double size = first ? SizeOf(*first) : kDefaultTextSize;
-        PangoFontDescription *base = FontOf(first ? first->font : std::string(), size, first && first->bold, first && first->italic);
-        pango_layout_set_font_description(layout, base);
-        pango_font_description_free(base);
+        const FontDescription base = FontOf(first ? first->font : std::string(), size, first && first->bold, first && first->italic);
+        pango_layout_set_font_description(layout, base.get());
         SetText(layout, paragraph);
         Indent(laid, paragraph, size);
         const double available = box_.width - laid.textX;
@@ -166,9 +159,8 @@ public:
         }
         pango_layout_set_alignment(layout, AlignOf(paragraph.alignment));
         pango_layout_set_justify(layout, paragraph.alignment == model::Alignment::Justify);
-        PangoTabArray *tabs = TabsFor(frame_.tabs, laid.textX, available);
-        pango_layout_set_tabs(layout, tabs);
-        pango_tab_array_free(tabs);
+        const TabArray tabs(TabsFor(frame_.tabs, laid.textX, available));
+        pango_layout_set_tabs(layout, tabs.get());
         const double natural = NaturalLineHeight(layout);
         const double factor = SpacingFactor(paragraph.lineSpacing, natural);
         if (factor > 0 && std::fabs(factor - 1) >= 1e-3) pango_layout_set_line_spacing(layout, float(factor));
@@ -186,16 +178,15 @@ public:
 private:
     void SetText(PangoLayout *layout, const Paragraph &paragraph) {
         std::string text;
-        PangoAttrList *attributes = pango_attr_list_new();
+        const AttrList attributes(pango_attr_list_new());
         for (const Run &run : paragraph.runs) {
             if (run.shadow && !run.text.empty()) stats_.Skip("text shadow");
             const size_t start = text.size();
             text += run.text;
-            AddRunAttributes(attributes, run, start, text.size());
+            AddRunAttributes(attributes.get(), run, start, text.size());
         }
         pango_layout_set_text(layout, text.c_str(), int(text.size()));
-        pango_layout_set_attributes(layout, attributes);
-        pango_attr_list_unref(attributes);
+        pango_layout_set_attributes(layout, attributes.get());
     }
 
     // Where the text and the bullet start: the first line at the first
@@ -224,16 +215,13 @@ private:
         const Run *first = paragraph.runs.empty() ? nullptr : &paragraph.runs.front();
         const double size = bullet.size > 0 ? bullet.size : textSize;
         const std::string font = bullet.font.empty() && first ? first->font : bullet.font;
-        PangoFontDescription *description = FontOf(font, size, false, false);
-        pango_layout_set_font_description(layout.get(), description);
-        pango_font_description_free(description);
+        pango_layout_set_font_description(layout.get(), FontOf(font, size, false, false).get());
         pango_layout_set_text(layout.get(), bullet.character.c_str(), int(bullet.character.size()));
         const model::Rgb colour = bullet.colour.value_or(first && first->colour ? *first->colour : model::Rgb{});
-        PangoAttrList *attributes = pango_attr_list_new();
-        pango_attr_list_insert(attributes,
+        const AttrList attributes(pango_attr_list_new());
+        pango_attr_list_insert(attributes.get(),
                                pango_attr_foreground_new(guint16(colour.red * 257), guint16(colour.green * 257), guint16(colour.blue * 257)));
-        pango_layout_set_attributes(layout.get(), attributes);
-        pango_attr_list_unref(attributes);
+        pango_layout_set_attributes(layout.get(), attributes.get());
         return layout;
     }
 
@@ -252,10 +240,9 @@ private:
     }
 
     static double NaturalLineHeight(PangoLayout *layout) {
-        PangoLayoutIter *iter = pango_layout_get_iter(layout);
+        const LayoutIter iter(pango_layout_get_iter(layout));
         PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        pango_layout_iter_free(iter);
+        pango_layout_iter_get_line_extents(iter.get(), nullptr, &logical);
         return FromPango(logical.height);
     }
 

@@ -1,4 +1,5 @@
 #include "host/model/properties.h"
+#include "host/handles.h"
 
 #include <gsf/gsf.h>
 
@@ -36,12 +37,6 @@ constexpr StoredName kStoredNames[] = {
 constexpr const char *kStreams[] = {"\005SummaryInformation", "\005DocumentSummaryInformation"};
 constexpr double kDaysTo1970 = 134774.0;
 constexpr double kSecondsPerDay = 86400.0;
-
-struct GObjectUnref {
-    void operator()(void *object) const {
-        if (object != nullptr) g_object_unref(object);
-    }
-};
 
 const char *OurName(const char *library) {
     for (const StoredName &entry : kStoredNames) {
@@ -93,15 +88,12 @@ void AddStoredProperties(const host::StreamSet &streams, std::vector<Property> &
         auto found = streams.find(name);
         if (found == streams.end() || found->second.empty()) continue;
         const host::Bytes &bytes = found->second;
-        std::unique_ptr<GsfInput, GObjectUnref> input(
+        host::GObjectHandle<GsfInput> input(
             gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE));
-        std::unique_ptr<GsfDocMetaData, GObjectUnref> meta(gsf_doc_meta_data_new());
+        host::GObjectHandle<GsfDocMetaData> meta(gsf_doc_meta_data_new());
         if (!input || !meta) continue;
-        GError *error = gsf_doc_meta_data_read_from_msole(meta.get(), input.get());
-        if (error != nullptr) {
-            g_error_free(error);  // an unreadable set adds nothing; the filter's properties stand
-            continue;
-        }
+        // An unreadable set adds nothing; the filter's properties stand.
+        if (host::ErrorHandle error(gsf_doc_meta_data_read_from_msole(meta.get(), input.get())); error) continue;
         Collect collect{&properties};
         gsf_doc_meta_data_foreach(meta.get(), &Take, &collect);
     }

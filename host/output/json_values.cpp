@@ -3,7 +3,8 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <memory>
+
+#include "host/handles.h"
 
 namespace ppt95::output {
 namespace {
@@ -11,8 +12,7 @@ namespace {
 bool IsUtf8(const std::string &text) { return g_utf8_validate_len(text.data(), text.size(), nullptr) != FALSE; }
 
 std::string Base64(const std::string &bytes) {
-    const std::unique_ptr<gchar, decltype(&g_free)> encoded(
-        g_base64_encode(reinterpret_cast<const guchar *>(bytes.data()), bytes.size()), &g_free);
+    const host::Handle<gchar, g_free> encoded(g_base64_encode(reinterpret_cast<const guchar *>(bytes.data()), bytes.size()));
     return encoded.get();
 }
 

@@ -1,4 +1,5 @@
 #include "host/writer/odd_files.h"
+#include "host/handles.h"
 
 #include <gsf/gsf.h>
 
@@ -241,36 +242,32 @@ struct StorageTree {
 
 bool WriteTree(GsfOutfile *outfile, const StorageTree &tree) {
     for (const auto &[name, bytes] : tree.streams) {
-        GsfOutput *child = gsf_outfile_new_child(outfile, name.c_str(), FALSE);
+        const host::GObjectHandle<GsfOutput> child(gsf_outfile_new_child(outfile, name.c_str(), FALSE));
         if (child == nullptr) return false;
-        bool written = bytes.empty() || gsf_output_write(child, bytes.size(), bytes.data());
-        written = gsf_output_close(child) && written;
-        g_object_unref(child);
+        bool written = bytes.empty() || gsf_output_write(child.get(), bytes.size(), bytes.data());
+        written = gsf_output_close(child.get()) && written;
         if (!written) return false;
     }
     for (const auto &[name, storage] : tree.storages) {
-        GsfOutput *child = gsf_outfile_new_child(outfile, name.c_str(), TRUE);
+        const host::GObjectHandle<GsfOutput> child(gsf_outfile_new_child(outfile, name.c_str(), TRUE));
         if (child == nullptr) return false;
-        bool written = WriteTree(GSF_OUTFILE(child), storage);
-        written = gsf_output_close(child) && written;
-        g_object_unref(child);
+        bool written = WriteTree(GSF_OUTFILE(child.get()), storage);
+        written = gsf_output_close(child.get()) && written;
         if (!written) return false;
     }
     return true;
 }
 
 Bytes TreeBytes(const StorageTree &tree) {
-    GsfOutput *memory = gsf_output_memory_new();
-    GsfOutfile *outfile = gsf_outfile_msole_new(memory);
-    bool written = WriteTree(outfile, tree);
-    written = gsf_output_close(GSF_OUTPUT(outfile)) && written;
-    g_object_unref(outfile);
+    const host::GObjectHandle<GsfOutput> memory(gsf_output_memory_new());
+    const host::GObjectHandle<GsfOutfile> outfile(gsf_outfile_msole_new(memory.get()));
+    bool written = WriteTree(outfile.get(), tree);
+    written = gsf_output_close(GSF_OUTPUT(outfile.get())) && written;
     Bytes bytes;
     if (written) {
-        const guint8 *data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
-        bytes.assign(data, data + gsf_output_size(memory));
+        const guint8 *data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()));
+        bytes.assign(data, data + gsf_output_size(memory.get()));
     }
-    g_object_unref(memory);
     if (!written) throw std::runtime_error("the compound file could not be written");
     return bytes;
 }
