@@ -78,7 +78,6 @@ public:
     }
 
     void Png(const fs::path &file, const model::Slide &slide, double dpi) {
-        const fs::path temporary = TemporaryBeside(file);
         const PageSize size = PageOf(slide);
         const PixelExtent pixels = PagePixels(size.width, size.height, dpi);
         if (pixels.reduced) stats_.Skip(kPageResolutionLowered);
@@ -88,6 +87,8 @@ public:
         cairo_surface_t *surface = image.get();
         Paint(CairoContext(cairo_create(surface)).get(), slide, width, height);
         cairo_status_t status = cairo_surface_status(surface);
+        // Named only now, when it is written: an interrupted run removes what it has named.
+        const fs::path temporary = TemporaryBeside(file);
         if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, temporary.c_str());
         Complete(status, temporary, file);
     }

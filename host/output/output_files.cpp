@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace ppt95::output {
 namespace {
@@ -25,27 +26,49 @@ constexpr std::string_view kTemporaryMark = ".part-";
 // within the file system's limit on a name.
 constexpr size_t kNameKept = 200;
 constexpr int kCreateAttempts = 100;
+constexpr int kCleanupPasses = 50;
+constexpr std::chrono::milliseconds kCleanupPause{5};
 
 std::string SystemError(int code) { return std::strerror(code); }
 
-// The temporaries this process has in use. Once the run is interrupted the
-// lock is never given back: a worker that wants a new temporary then waits
-// for the end of the process instead of making one.
+// The temporaries this process has in use. Moving one into place or
+// dropping it happens under the lock, and once the run is interrupted the
+// lock is never given back: a worker that wants to make, finish or drop a
+// temporary then waits for the end of the process, so that nothing new
+// appears while the temporaries are removed.
 class TemporariesInUse {
 public:
     void Add(const fs::path &path) {
         std::lock_guard lock(mutex_);
         paths_.insert(path.string());
     }
-    void Remove(const fs::path &path) {
+    // Runs `settle` (a rename, a removal) and forgets the temporary.
+    template <class Step>
+    auto Settle(const fs::path &path, Step &&settle) {
         std::lock_guard lock(mutex_);
+        auto result = settle();
         paths_.erase(path.string());
+        return result;
     }
+    // Without the lock: for a caller that holds it (inside Settle).
+    void AddHeld(const fs::path &path) { paths_.insert(path.string()); }
+    void RemoveHeld(const fs::path &path) { paths_.erase(path.string()); }
+
     void RemoveAllAndHold() {
         mutex_.lock();
-        std::error_code ignored;
-        for (const std::string &path : paths_) fs::remove_all(path, ignored);
-        paths_.clear();
+        // A worker may have been given a name just before and open it just
+        // after a pass: passes go on until two in a row find nothing.
+        for (int pass = 0, quiet = 0; pass < kCleanupPasses && quiet < 2; ++pass) {
+            bool found = false;
+            for (const std::string &path : paths_) {
+                std::error_code ignored;
+                if (fs::symlink_status(path, ignored).type() == fs::file_type::not_found) continue;
+                fs::remove_all(path, ignored);
+                found = true;
+            }
+            quiet = found ? 0 : quiet + 1;
+            std::this_thread::sleep_for(kCleanupPause);
+        }
     }
 
 private:
@@ -91,7 +114,7 @@ int CreateTemporary(const fs::path &target, fs::path &temporary) {
         const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (descriptor >= 0) return descriptor;
         const int code = errno;
-        InUse().Remove(temporary);
+        InUse().Settle(temporary, [] { return 0; });
         errno = code;
         if (code != EEXIST) return -1;
     }
@@ -161,15 +184,15 @@ bool WriteFileAtomically(const fs::path &target, std::string_view bytes, std::st
         written = false;
         code = errno;
     }
-    if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        written = false;
-        code = errno;
-    }
-    if (!written) {
-        ::unlink(temporary.c_str());
-        error = "cannot write " + target.string() + ": " + SystemError(code);
-    }
-    InUse().Remove(temporary);
+    written = InUse().Settle(temporary, [&] {
+        if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
+            written = false;
+            code = errno;
+        }
+        if (!written) ::unlink(temporary.c_str());
+        return written;
+    });
+    if (!written) error = "cannot write " + target.string() + ": " + SystemError(code);
     return written;
 }
 
@@ -200,33 +223,36 @@ fs::path TemporaryBeside(const fs::path &final) {
 
 bool MoveIntoPlace(const fs::path &temporary, const fs::path &final, std::string &error) {
     std::error_code code;
-    if (fs::is_directory(final, code) && fs::is_directory(temporary, code)) {
-        // A folder cannot be renamed over a full one: the old one steps aside first.
-        const fs::path old = TemporaryBeside(final);
-        fs::rename(final, old, code);
-        if (!code) {
+    InUse().Settle(temporary, [&] {
+        if (fs::is_directory(final, code) && fs::is_directory(temporary, code)) {
+            // A folder cannot be renamed over a full one: the old one steps aside first.
+            const fs::path old = TemporaryName(final, NextSerial());
+            InUse().AddHeld(old);
+            fs::rename(final, old, code);
+            if (!code) {
+                fs::rename(temporary, final, code);
+                std::error_code ignored;
+                if (code) fs::rename(old, final, ignored);
+                else fs::remove_all(old, ignored);
+            }
+            InUse().RemoveHeld(old);
+        } else {
             fs::rename(temporary, final, code);
-            std::error_code ignored;
-            if (code) fs::rename(old, final, ignored);
-            else fs::remove_all(old, ignored);
         }
-        InUse().Remove(old);
-    } else {
-        fs::rename(temporary, final, code);
-    }
-    if (code) {
-        error = "cannot write " + final.string() + ": " + code.message();
-        DiscardTemporary(temporary);
-        return false;
-    }
-    InUse().Remove(temporary);
-    return true;
+        std::error_code ignored;
+        if (code) fs::remove_all(temporary, ignored);
+        return 0;
+    });
+    if (!code) return true;
+    error = "cannot write " + final.string() + ": " + code.message();
+    return false;
 }
 
 void DiscardTemporary(const fs::path &temporary) {
-    std::error_code ignored;
-    fs::remove_all(temporary, ignored);
-    InUse().Remove(temporary);
+    InUse().Settle(temporary, [&] {
+        std::error_code ignored;
+        return fs::remove_all(temporary, ignored);
+    });
 }
 
 void RemoveTemporariesInUse() { InUse().RemoveAllAndHold(); }
