@@ -154,39 +154,44 @@ struct RoutineEntry {
     VwRoutine recorder;
 };
 
-template <typename F>
-VwRoutine R(F *function) {
-    return reinterpret_cast<VwRoutine>(function);
+RoutineFailure &FailureOf(UserWord userWord1) { return HostOf(userWord1).failure(); }
+
+constexpr int32_t kStopAnswer = 1;
+
+// Every recorder behind the wall: a failed recorder stops the filter at its next break.
+template <auto Recorder, int32_t kAnswerOnceFailed = 0>
+VwRoutine R() {
+    return Guarded<Recorder, &FailureOf, kAnswerOnceFailed>();
 }
 
 const RoutineEntry kRoutines[] = {
-    {OutChar, "OutChar", R(&RecChar)},
-    {OutSpecialChar, "OutSpecialChar", R(&RecSpecialChar)},
-    {OutTabStop, "OutTabStop", R(&RecTabStop)},
-    {OutBreak, "OutBreak", R(&RecBreak)},
-    {OutSectionType, "OutSectionType", R(&RecSectionType)},
-    {OutEndOfData, "OutEndOfData", R(&RecEndOfData)},
-    {OutPaletteBegin, "OutPaletteBegin", R(&RecPaletteBegin)},
-    {OutPaletteEntry, "OutPaletteEntry", R(&RecPaletteEntry)},
-    {OutPaletteEnd, "OutPaletteEnd", R(&RecPaletteEnd)},
-    {OutFontName, "OutFontName", R(&RecFontName)},
-    {OutGraphicSectionInfo, "OutGraphicSectionInfo", R(&RecGraphicSectionInfo)},
-    {OutGraphicObject, "OutGraphicObject", R(&RecGraphicObject)},
-    {OutGraphicAttr, "OutGraphicAttr", R(&RecGraphicAttr)},
-    {OutEmbeddedObject, "OutEmbeddedObject", R(&RecEmbeddedObject)},
-    {OutTagBegin, "OutTagBegin", R(&RecTagBegin)},
-    {OutTagEnd, "OutTagEnd", R(&RecTagEnd)},
-    {OutFieldType, "OutFieldType", R(&RecFieldType)},
-    {OutFieldValue, "OutFieldValue", R(&RecFieldValue)},
-    {OutBulletInfo, "OutBulletInfo", R(&RecBulletInfo)},
-    {OutObjectInfo, "OutObjectInfo", R(&RecObjectInfo)},
-    {OutTextColor, "OutTextColor", R(&RecTextColor)},
-    {OutCharSet, "OutCharSet", R(&RecCharSet)},
-    {OutPattern, "OutPattern", R(&RecPattern)},
-    {OutGradient, "OutGradient", R(&RecGradient)},
-    {OutBoolean, "OutBoolean", R(&RecBoolean)},
-    {OutTextAttr, "OutTextAttr", R(&RecTextAttr)},
-    {OutCodePage, "OutCodePage", R(&RecCodePage)},
+    {OutChar, "OutChar", R<&RecChar>()},
+    {OutSpecialChar, "OutSpecialChar", R<&RecSpecialChar>()},
+    {OutTabStop, "OutTabStop", R<&RecTabStop>()},
+    {OutBreak, "OutBreak", R<&RecBreak, kStopAnswer>()},
+    {OutSectionType, "OutSectionType", R<&RecSectionType>()},
+    {OutEndOfData, "OutEndOfData", R<&RecEndOfData>()},
+    {OutPaletteBegin, "OutPaletteBegin", R<&RecPaletteBegin>()},
+    {OutPaletteEntry, "OutPaletteEntry", R<&RecPaletteEntry>()},
+    {OutPaletteEnd, "OutPaletteEnd", R<&RecPaletteEnd>()},
+    {OutFontName, "OutFontName", R<&RecFontName>()},
+    {OutGraphicSectionInfo, "OutGraphicSectionInfo", R<&RecGraphicSectionInfo>()},
+    {OutGraphicObject, "OutGraphicObject", R<&RecGraphicObject>()},
+    {OutGraphicAttr, "OutGraphicAttr", R<&RecGraphicAttr>()},
+    {OutEmbeddedObject, "OutEmbeddedObject", R<&RecEmbeddedObject>()},
+    {OutTagBegin, "OutTagBegin", R<&RecTagBegin>()},
+    {OutTagEnd, "OutTagEnd", R<&RecTagEnd>()},
+    {OutFieldType, "OutFieldType", R<&RecFieldType>()},
+    {OutFieldValue, "OutFieldValue", R<&RecFieldValue>()},
+    {OutBulletInfo, "OutBulletInfo", R<&RecBulletInfo>()},
+    {OutObjectInfo, "OutObjectInfo", R<&RecObjectInfo>()},
+    {OutTextColor, "OutTextColor", R<&RecTextColor>()},
+    {OutCharSet, "OutCharSet", R<&RecCharSet>()},
+    {OutPattern, "OutPattern", R<&RecPattern>()},
+    {OutGradient, "OutGradient", R<&RecGradient>()},
+    {OutBoolean, "OutBoolean", R<&RecBoolean>()},
+    {OutTextAttr, "OutTextAttr", R<&RecTextAttr>()},
+    {OutCodePage, "OutCodePage", R<&RecCodePage>()},
 };
 
 // ---- Rendering --------------------------------------------------------------

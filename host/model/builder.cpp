@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "host/model/charset.h"
+#include "host/routine_guard.h"
 
 namespace ppt95::model {
 
@@ -224,10 +225,15 @@ bool AllDigits(const std::string &text) {
 }  // namespace
 
 struct DocumentBuilder::State {
-    explicit State(Document &target) : document(target) {}
+    State(Document &target, size_t limit) : document(target), memoryLimit(limit) {}
 
     Document &document;
     TextDecoder decoder;
+
+    // What the builder may hold of the growing parts, and the first failure of a routine.
+    size_t memoryLimit;
+    size_t held = 0;
+    host::RoutineFailure failure;
 
     // Section control.
     bool keepNext = false;
@@ -286,6 +292,21 @@ struct DocumentBuilder::State {
     uint32_t bulletCharSet = kDefaultCharSet;
 
     // ---- helpers ---------------------------------------------------------------
+
+    // Counts `bytes` more that the builder keeps; past the limit the routine fails.
+    void Hold(size_t bytes) {
+        if (bytes > memoryLimit - held) {
+            throw host::LimitExceeded("the presentation needs more memory than the limit of", memoryLimit);
+        }
+        held += bytes;
+    }
+
+    // Appends the character and counts what it added.
+    void AppendCharacter(uint32_t charSet, uint32_t code, std::string &target) {
+        const size_t before = target.size();
+        decoder.Append(charSet, code, target);
+        Hold(target.size() - before);
+    }
 
     bool InProperty() const { return property >= 0; }
 
@@ -356,6 +377,7 @@ struct DocumentBuilder::State {
 
     void AddItem(Item item) {
         if (!slide) return;
+        Hold(sizeof(Item));
         slide->items.push_back(std::move(item));
     }
 
@@ -365,6 +387,7 @@ struct DocumentBuilder::State {
         shape.brush = brush;
         shape.transforms = transforms;
         if (group) {
+            Hold(sizeof(Shape));
             group->shapes.push_back(std::move(shape));
         } else {
             AddItem(std::move(shape));
@@ -443,6 +466,7 @@ struct DocumentBuilder::State {
             return paragraph.runs.back();
         }
         formatChanged = false;
+        Hold(sizeof(Run));
         Run &run = paragraph.runs.emplace_back(RunOf(format));
         run.field = field;
         return run;
@@ -451,7 +475,9 @@ struct DocumentBuilder::State {
     bool Writing() const { return slide && frame && inText && !frame->paragraphs.empty(); }
 
     void EndParagraph() {
-        if (Writing()) frame->paragraphs.push_back(NewParagraph());
+        if (!Writing()) return;
+        Hold(sizeof(Paragraph));
+        frame->paragraphs.push_back(NewParagraph());
     }
 
     void EndText() {
@@ -521,11 +547,11 @@ struct DocumentBuilder::State {
     void PropertyChar(uint32_t code) {
         Property &target = CurrentProperty();
         if (inPropertyName) {
-            decoder.Append(propertyCharSet, code, target.name);
+            AppendCharacter(propertyCharSet, code, target.name);
             return;
         }
         if (!std::holds_alternative<std::string>(target.value)) target.value = std::string();
-        decoder.Append(propertyCharSet, code, std::get<std::string>(target.value));
+        AppendCharacter(propertyCharSet, code, std::get<std::string>(target.value));
     }
 };
 
@@ -543,7 +569,7 @@ int32_t OnChar(uint32_t code, UserWord u1, UserWord) {
     if (s.InProperty()) {
         s.PropertyChar(code);
     } else if (s.Writing()) {
-        s.decoder.Append(s.format.charSet, code, s.RunFor(FieldKind::None).text);
+        s.AppendCharacter(s.format.charSet, code, s.RunFor(FieldKind::None).text);
     }
     return 0;
 }
@@ -553,9 +579,11 @@ int32_t OnSpecialChar(uint32_t code, UserWord u1, UserWord) {
     if (s.formatDepth > 0 || s.InProperty() || !s.Writing()) return 0;
     switch (code) {
         case kSpecialTab:
+            s.Hold(1);
             s.RunFor(FieldKind::None).text += '\t';
             break;
         case kSpecialLineBreak:
+            s.Hold(1);
             s.RunFor(FieldKind::None).text += '\n';
             break;
         case kSpecialDate:
@@ -719,6 +747,7 @@ void OnPointListBegin(State &s, const void *record, uint32_t size) {
 void OnPoints(State &s, const void *record, uint32_t size) {
     if (!s.pointList || record == nullptr) return;
     const size_t count = size / sizeof(Point32);
+    s.Hold(count * sizeof(Point));
     const auto *bytes = static_cast<const uint8_t *>(record);
     for (size_t index = 0; index < count; ++index) {
         Point32 point{};
@@ -1091,9 +1120,12 @@ int32_t OnTextAttr(uint32_t code, uint32_t a, uint32_t b, uint32_t c, UserWord u
 
 int32_t OnEndOfData(uint32_t, UserWord, UserWord) { return 0; }
 
-template <typename F>
-VwRoutine R(F *function) {
-    return reinterpret_cast<VwRoutine>(function);
+host::RoutineFailure &FailureOf(UserWord u1) { return S(u1).failure; }
+
+// Every routine behind the wall: an exception ends the document, never the process.
+template <auto Routine, int32_t kAnswerOnceFailed = 0>
+VwRoutine R() {
+    return host::Guarded<Routine, &FailureOf, kAnswerOnceFailed>();
 }
 
 struct RoutineEntry {
@@ -1102,36 +1134,37 @@ struct RoutineEntry {
 };
 
 const RoutineEntry kRoutines[] = {
-    {OutChar, R(&OnChar)},
-    {OutSpecialChar, R(&OnSpecialChar)},
-    {OutTabStop, R(&OnTabStop)},
-    {OutBreak, R(&OnBreak)},
-    {OutSectionType, R(&OnSectionType)},
-    {OutEndOfData, R(&OnEndOfData)},
-    {OutPaletteBegin, R(&OnPaletteBegin)},
-    {OutPaletteEntry, R(&OnPaletteEntry)},
-    {OutFontName, R(&OnFontName)},
-    {OutGraphicSectionInfo, R(&OnSectionInfo)},
-    {OutGraphicObject, R(&OnGraphicObject)},
-    {OutGraphicAttr, R(&OnGraphicAttr)},
-    {OutEmbeddedObject, R(&OnEmbeddedObject)},
-    {OutTagBegin, R(&OnTagBegin)},
-    {OutTagEnd, R(&OnTagEnd)},
-    {OutFieldType, R(&OnFieldType)},
-    {OutFieldValue, R(&OnFieldValue)},
-    {OutBulletInfo, R(&OnBulletInfo)},
-    {OutObjectInfo, R(&OnObjectInfo)},
-    {OutTextColor, R(&OnTextColor)},
-    {OutCharSet, R(&OnCharSet)},
-    {OutPattern, R(&OnPattern)},
-    {OutGradient, R(&OnGradient)},
-    {OutBoolean, R(&OnBoolean)},
-    {OutTextAttr, R(&OnTextAttr)},
+    {OutChar, R<&OnChar>()},
+    {OutSpecialChar, R<&OnSpecialChar>()},
+    {OutTabStop, R<&OnTabStop>()},
+    {OutBreak, R<&OnBreak, kStopAnswer>()},
+    {OutSectionType, R<&OnSectionType>()},
+    {OutEndOfData, R<&OnEndOfData>()},
+    {OutPaletteBegin, R<&OnPaletteBegin>()},
+    {OutPaletteEntry, R<&OnPaletteEntry>()},
+    {OutFontName, R<&OnFontName>()},
+    {OutGraphicSectionInfo, R<&OnSectionInfo>()},
+    {OutGraphicObject, R<&OnGraphicObject>()},
+    {OutGraphicAttr, R<&OnGraphicAttr>()},
+    {OutEmbeddedObject, R<&OnEmbeddedObject>()},
+    {OutTagBegin, R<&OnTagBegin>()},
+    {OutTagEnd, R<&OnTagEnd>()},
+    {OutFieldType, R<&OnFieldType>()},
+    {OutFieldValue, R<&OnFieldValue>()},
+    {OutBulletInfo, R<&OnBulletInfo>()},
+    {OutObjectInfo, R<&OnObjectInfo>()},
+    {OutTextColor, R<&OnTextColor>()},
+    {OutCharSet, R<&OnCharSet>()},
+    {OutPattern, R<&OnPattern>()},
+    {OutGradient, R<&OnGradient>()},
+    {OutBoolean, R<&OnBoolean>()},
+    {OutTextAttr, R<&OnTextAttr>()},
 };
 
 }  // namespace
 
-DocumentBuilder::DocumentBuilder(Document &document) : state_(std::make_unique<State>(document)) {}
+DocumentBuilder::DocumentBuilder(Document &document, size_t memoryLimit)
+    : state_(std::make_unique<State>(document, memoryLimit)) {}
 
 DocumentBuilder::~DocumentBuilder() = default;
 
@@ -1159,10 +1192,23 @@ void DocumentBuilder::ForgetBreak() noexcept { state_->lastBreak = kNoBreak; }
 
 bool DocumentBuilder::sectionStarted() const noexcept { return state_->started; }
 
+bool DocumentBuilder::failed() const noexcept { return state_->failure.failed(); }
+
+std::string DocumentBuilder::failureReason() const { return host::DescribeFailure(state_->failure); }
+
+bool DocumentBuilder::failedInProperties() const noexcept { return failed() && state_->InProperty(); }
+
 std::optional<Slide> DocumentBuilder::TakeSlide() {
     State &s = *state_;
-    // A frame the document ended inside still shows what it had.
-    if (s.slide && s.frame) OnTextFrameEnd(s);
+    if (s.failure.failed()) return std::nullopt;
+    // A frame the document ended inside still shows what it had; closing it
+    // counts against the limit like any routine, and fails the same way.
+    try {
+        if (s.slide && s.frame) OnTextFrameEnd(s);
+    } catch (...) {
+        s.failure.error = std::current_exception();
+        return std::nullopt;
+    }
     std::optional<Slide> taken = std::move(s.slide);
     s.slide.reset();
     return taken;

@@ -126,6 +126,7 @@ _SIMPLE_ERRORS = {
     "no-presentation-stream": NoPresentationStreamError,
     "encrypted": EncryptedError,
     "cannot-open": DamagedError,
+    "read-failed": Error,
 }
 
 _VERSIONED_ERRORS = {
