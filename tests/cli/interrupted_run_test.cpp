@@ -65,7 +65,7 @@ class InterruptedRun : public ProgramTest, public ::testing::WithParamInterface<
 #ifdef PPT95_WITH_RENDER
 TEST_P(InterruptedRun, RemovesItsTemporariesAndExitsWith128PlusTheSignal) {
     const int signal = GetParam();
-    std::vector<std::string> arguments = {"convert", "-j", "2", "--to", "html", "-o", PathOf("out")};
+    std::vector<std::string> arguments = {"convert", "-j", "2", "--to", "html", "--html-folder", "-o", PathOf("out")};
     for (int copy = 0; copy < kCopies; ++copy) {
         const std::string name = "deck-" + std::to_string(copy) + ".ppt";
         fs::create_symlink(kRealPresentationPath, PathOf(name));
