@@ -7,6 +7,7 @@
 #include "cli/exit_codes.h"
 #include "host/compound_file.h"
 #include "host/recording_host.h"
+#include "host/routine_guard.h"
 #include "host/session.h"
 
 namespace ppt95::cli {
@@ -36,14 +37,33 @@ int RunTrace(const TraceOptions &options) {
     if (!opened.file) return Fail(options.file, opened.message);
     host::RecordingHost recorder;
     host::RunResult run;
+    int lastSection = 0;
     {
         host::FilterSession session(recorder);
         run = session.Run(opened.file->file());
+        lastSection = session.sectionNumber();
     }
     const std::string trace = recorder.Trace();
     std::fwrite(trace.data(), 1, trace.size(), stdout);
     if (run.openStatus != VwStatusOk) return Fail(options.file, output::FailureMessage(model::Failure::CannotOpen));
-    if (run.callLimitReached) return Fail(options.file, "the filter stopped making progress; the trace ends there");
+    const std::string slide = " slide " + std::to_string(lastSection);
+    switch (run.end) {
+        case host::SectionEnd::HostFailed:
+            return Fail(options.file, host::DescribeFailure(recorder.failure()) + " while reading" + slide +
+                                          "; the trace ends there");
+        case host::SectionEnd::Limit:
+            return Fail(options.file, "the filter stopped making progress in" + slide + "; the trace ends there");
+        case host::SectionEnd::Damaged: {
+            // The same warning as a read into the model gives for that slide.
+            output::FileResult damaged;
+            damaged.warnings.damagedSlides.push_back(lastSection);
+            for (const std::string &line : output::WarningLines(damaged)) {
+                std::fprintf(stderr, "ppt95: %s: warning: %s\n", options.file.c_str(), line.c_str());
+            }
+            return kExitWarnings;
+        }
+        default: break;
+    }
     return kExitDone;
 }
 

@@ -41,6 +41,7 @@ constexpr std::array kFailureTexts{
                 "presentations"},
     FailureText{Failure::Encrypted, "encrypted", "an encrypted presentation, which cannot be read"},
     FailureText{Failure::CannotOpen, "cannot-open", "the presentation cannot be opened"},
+    FailureText{Failure::ReadFailed, "read-failed", "the presentation could not be read to its end"},
     FailureText{Failure::CannotWrite, "cannot-write", "the output cannot be written"},
 };
 

@@ -27,6 +27,7 @@ enum class Failure {
     OlderPowerPoint,       // before PowerPoint 95
     Encrypted,
     CannotOpen,            // the filter could not open the document
+    ReadFailed,            // reading stopped part way (memory ran out, or the memory limit was reached)
     CannotWrite,           // an output could not be written
 };
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/routine_guard.h"
+#include "host/session.h"
 #include "ppt95/filter.h"
 
 namespace ppt95::host {
@@ -32,19 +34,14 @@ const char *RoutineName(int id);
 std::vector<std::string> LinesOf(const std::vector<Call> &calls);
 std::string TraceOf(const std::vector<Call> &calls);
 
-// The OutBreak codes that end the document (the slides are over) and a
-// section (the next slide follows).
-inline constexpr uint32_t kBreakSlidesOver = 2;
-inline constexpr uint32_t kBreakNextSlide = 3;
-
-class RecordingHost {
+class RecordingHost : public SessionHost {
 public:
     RecordingHost() = default;
     RecordingHost(const RecordingHost &) = delete;
     RecordingHost &operator=(const RecordingHost &) = delete;
 
     // VwLocalUp, a recorder for each of the 27 routines, VwSetUser(this, 0).
-    void Install(FilterInstance *instance);
+    void Install(FilterInstance *instance) override;
 
     const std::vector<Call> &calls() const noexcept { return calls_; }
     std::vector<std::string> Lines() const { return LinesOf(calls_); }
@@ -55,11 +52,14 @@ public:
     // afterwards codes 2 and 3 are answered `stopAnswer`, all others 0.
     void ScriptBreakAnswers(std::vector<int32_t> answers);
     void SetStopAnswer(int32_t answer) noexcept { stopAnswer_ = answer; }
-    // The code of the last OutBreak call, kNoBreak when none came since
-    // ForgetLastBreak.
-    static constexpr uint32_t kNoBreak = 0xFFFFFFFFu;
-    uint32_t lastBreakCode() const noexcept { return lastBreakCode_; }
-    void ForgetLastBreak() noexcept { lastBreakCode_ = kNoBreak; }
+    // The code of the last OutBreak call, kNoBreak when none came since ForgetBreak.
+    uint32_t lastBreak() const noexcept override { return lastBreakCode_; }
+    void ForgetBreak() noexcept override { lastBreakCode_ = kNoBreak; }
+    // A recorder that failed (memory ran out) stops the filter; the calls
+    // recorded until then stay.
+    bool failed() const noexcept override { return failure_.failed(); }
+    const RoutineFailure &failure() const noexcept { return failure_; }
+    RoutineFailure &failure() noexcept { return failure_; }
 
     // Identifiers handed out by OutPattern and OutGradient, counting up.
     void SetFirstIdentifiers(uint32_t pattern, uint32_t gradient) noexcept {
@@ -76,10 +76,11 @@ public:
 private:
     std::vector<Call> calls_;
     std::deque<int32_t> scriptedBreaks_;
-    int32_t stopAnswer_ = 1;
+    int32_t stopAnswer_ = VwBreakStop;
     uint32_t lastBreakCode_ = kNoBreak;
     uint32_t nextPattern_ = 1;
     uint32_t nextGradient_ = 1;
+    RoutineFailure failure_;
 };
 
 }  // namespace ppt95::host

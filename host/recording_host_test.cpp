@@ -153,7 +153,7 @@ TEST_F(Recording, BreaksStopOnlyAtSlideEndsByDefault) {
     EXPECT_EQ(out::Break(i(), 10), 0);
     EXPECT_EQ(out::Break(i(), 3), 1);
     EXPECT_EQ(out::Break(i(), 2), 1);
-    EXPECT_EQ(host_.lastBreakCode(), 2u);
+    EXPECT_EQ(host_.lastBreak(), 2u);
     EXPECT_EQ(host_.Lines(), (std::vector<std::string>{"OutBreak 10 0 -> 0", "OutBreak 3 0 -> 1", "OutBreak 2 0 -> 1"}));
 }
 
@@ -163,8 +163,8 @@ TEST_F(Recording, ScriptedBreakAnswersComeFirst) {
     EXPECT_EQ(out::Break(i(), 10), 5);
     EXPECT_EQ(out::Break(i(), 3), 0);
     EXPECT_EQ(out::Break(i(), 3), 0x10000);
-    host_.ForgetLastBreak();
-    EXPECT_EQ(host_.lastBreakCode(), RecordingHost::kNoBreak);
+    host_.ForgetBreak();
+    EXPECT_EQ(host_.lastBreak(), RecordingHost::kNoBreak);
 }
 
 TEST_F(Recording, PassesItsOwnAddressAsTheFirstUserWord) {

@@ -147,13 +147,19 @@ TEST(ConvertSelection, SelectedSlidesAreThoseOfTheWholeConversion) {
 
 TEST(ConvertFiles, NothingButTheFinishedFilesIsLeft) {
     ScratchFolder scratch;
+    ConvertOptions folder;
+    folder.target = Target::Html;
+    folder.htmlFolder = true;
     ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), Target::Pdf).error, "");
-    ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), Target::Html).error, "");
+    ASSERT_EQ(Convert(SampleDocument(), scratch.path(), "sample", folder).error, "");
     EXPECT_THAT(NamesIn(scratch.path()), ElementsAre("sample", "sample.pdf"));
     // A second conversion replaces the viewer folder whole.
-    ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), Target::Html).error, "");
+    ASSERT_EQ(Convert(SampleDocument(), scratch.path(), "sample", folder).error, "");
     EXPECT_THAT(NamesIn(scratch.path()), ElementsAre("sample", "sample.pdf"));
     EXPECT_THAT(NamesIn(scratch.path() / "sample"), ElementsAre("index.html", "slides", "thumbnails"));
+    // The viewer as one page is one file beside them.
+    ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), Target::Html).error, "");
+    EXPECT_THAT(NamesIn(scratch.path()), ElementsAre("sample", "sample.html", "sample.pdf"));
 }
 
 TEST(ConvertFiles, AFolderThatCannotBeMadeIsNamedInTheError) {

@@ -17,12 +17,19 @@
 namespace ppt95::host {
 namespace {
 
-constexpr int kMaxReadCalls = 20000;
+constexpr int kMaxReadCalls = 20000;  // for each section, and for the whole document
 constexpr int kMutationsPerStream = 150;
 constexpr size_t kHeaderFieldCount = 4;
 constexpr size_t kFieldBytes = 4;
 
 RunResult RunStream(Bytes stream) { return testing::PullStream(std::move(stream), kMaxReadCalls).result; }
+
+// The run came to an end of its own, well inside the reads allowed.
+::testing::AssertionResult EndedCleanly(const RunResult &result) {
+    if (result.callLimitReached) return ::testing::AssertionFailure() << "a section reached the read limit";
+    if (result.readCalls >= kMaxReadCalls) return ::testing::AssertionFailure() << result.readCalls << " reads";
+    return ::testing::AssertionSuccess();
+}
 
 // Values that hit the edges of lengths, counts and record types.
 uint32_t HostileValue(std::mt19937 &random) {
@@ -67,7 +74,7 @@ void ExpectEveryMutationEnds(const Bytes &stream, uint32_t seed) {
     std::mt19937 random(seed);
     for (int run = 0; run < kMutationsPerStream; ++run) {
         const RunResult result = RunStream(Mutate(stream, tree, order, random));
-        ASSERT_FALSE(result.callLimitReached) << "seed " << seed << " run " << run;
+        ASSERT_TRUE(EndedCleanly(result)) << "seed " << seed << " run " << run;
     }
 }
 
@@ -88,7 +95,7 @@ TEST(HostileDocuments, StreamCutAtEveryRecordEndsCleanly) {
         for (size_t cut : {node.offset, node.offset + 7, node.offset + 17}) {
             if (cut > stream.size()) continue;
             const RunResult result = RunStream(Bytes(stream.begin(), stream.begin() + static_cast<long>(cut)));
-            ASSERT_FALSE(result.callLimitReached) << "cut at " << cut;
+            ASSERT_TRUE(EndedCleanly(result)) << "cut at " << cut;
         }
     }
 }

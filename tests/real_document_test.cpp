@@ -147,40 +147,36 @@ TEST(RealPresentation, GoingBackToAnEarlierSlideRepeatsItsCalls) {
     RecordingHost host;
     FilterSession session(host);
     ASSERT_EQ(session.Open(file->file()), VwStatusOk);
-    FilterInstance *instance = session.instance();
 
     struct SavedSlide {
-        std::vector<uint8_t> state = std::vector<uint8_t>(VwResumeStateSize);
+        ResumePoint point;
         std::vector<std::string> lines;
     };
     std::vector<SavedSlide> slides;
     auto readSection = [&]() {
         const size_t first = host.calls().size();
-        if (session.Section() != VwStatusOk) return std::vector<std::string>{};
-        while (session.Read() == VwStatusOk && host.lastBreakCode() != kBreakNextSlide &&
-               host.lastBreakCode() != kBreakSlidesOver) {
-        }
+        const SectionResult pulled = session.PullSection();
         std::vector<std::string> lines;
         for (size_t index = first; index < host.calls().size(); ++index) lines.push_back(host.calls()[index].Line());
-        return lines;
+        return std::make_pair(pulled, lines);
     };
     for (;;) {
         SavedSlide slide;
-        ASSERT_EQ(VwStreamTell(nullptr, instance), VwStatusOk);
-        VwGetData(slide.state.data(), instance);  // the saved position is part of the resume state
-        slide.lines = readSection();
-        if (slide.lines.empty()) break;
+        slide.point = session.Save();  // the saved position is part of the resume state
+        auto [pulled, lines] = readSection();
+        if (!pulled.begun) break;
+        slide.lines = std::move(lines);
         slides.push_back(slide);
-        if (host.lastBreakCode() != kBreakNextSlide) break;
+        if (pulled.end != SectionEnd::NextSlide) break;
     }
     ASSERT_GE(slides.size(), 2u);
 
     // Back to every slide, last first, then forward again.
     for (size_t index = slides.size(); index-- > 0;) {
-        VwSetData(slides[index].state.data(), instance);
-        ASSERT_EQ(VwStreamSeek(nullptr, instance), VwStatusOk);
-        const std::vector<std::string> again = readSection();
-        ASSERT_FALSE(again.empty()) << "slide " << index;
+        ASSERT_TRUE(session.Restore(slides[index].point));
+        const auto [pulled, again] = readSection();
+        ASSERT_TRUE(pulled.begun) << "slide " << index;
+        EXPECT_EQ(session.sectionNumber(), static_cast<int>(index) + 1);
         // The first section also carries the document properties; the picture
         // and bullet numbers count on, so compare with them taken out.
         auto withoutNumbers = [](std::vector<std::string> lines) {

@@ -156,6 +156,6 @@ inline int32_t LineEnds(const FilterInstance &i, const LineEndsRecord &record) n
 }  // namespace out
 
 // Tag indexes and other negative values travel as their two's complement.
-constexpr uint32_t kIndexNone = 0xFFFFFFFFu;
+constexpr uint32_t kIndexNone = static_cast<uint32_t>(VwTagIndexNone);
 
 }  // namespace ppt95

@@ -8,30 +8,37 @@
 #include <optional>
 
 #include "host/model/document.h"
+#include "host/session.h"
 #include "ppt95/filter.h"
 
 namespace ppt95::model {
 
-class DocumentBuilder {
+class DocumentBuilder : public host::SessionHost {
 public:
     // `document` receives properties, fonts, pictures and warnings; slides
-    // are handed out one by one through TakeSlide.
-    explicit DocumentBuilder(Document &document);
-    ~DocumentBuilder();
+    // are handed out one by one through TakeSlide. The builder holds at most
+    // `memoryLimit` bytes of text, points and slide items: past it, the
+    // routine that would grow further fails.
+    DocumentBuilder(Document &document, size_t memoryLimit);
+    ~DocumentBuilder() override;
     DocumentBuilder(const DocumentBuilder &) = delete;
     DocumentBuilder &operator=(const DocumentBuilder &) = delete;
 
     // VwLocalUp, the builder's routines, VwSetUser(this builder).
-    void Install(FilterInstance *instance);
+    void Install(FilterInstance *instance) override;
 
     // What the next section is for: a slide of that number, or nothing.
     void KeepNextSection(int number);
     void DropNextSection();
 
-    static constexpr uint32_t kNoBreak = 0xFFFFFFFFu;
-    uint32_t lastBreak() const noexcept;   // the last break code 2 or 3 since ForgetBreak
-    void ForgetBreak() noexcept;
+    uint32_t lastBreak() const noexcept override;  // the last break code 2 or 3 since ForgetBreak
+    void ForgetBreak() noexcept override;
     bool sectionStarted() const noexcept;  // OutSectionType came for the current section
+    // A routine failed (it ran out of memory, or past the limit); every later
+    // call does nothing and the break routine answers "stop".
+    bool failed() const noexcept override;
+    std::string failureReason() const;  // "ran out of memory"
+    bool failedInProperties() const noexcept;  // the failure came while the document properties were read
 
     // The slide of the section just read (empty when it was dropped).
     std::optional<Slide> TakeSlide();

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdio>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "host/model/builder.h"
 #include "host/model/master_count.h"
 #include "host/model/properties.h"
+#include "host/session.h"
 #include "ppt95/filter.h"
 
 namespace ppt95::model {
@@ -26,11 +29,6 @@ constexpr const char *kDocumentStream = "PowerPoint Document";
 constexpr const char *kSummaryStream = "\005SummaryInformation";
 constexpr const char *kDocumentSummaryStream = "\005DocumentSummaryInformation";
 constexpr uint8_t kLittleEndianMark = 3;  // the document stream's first byte in little-endian order
-constexpr uint16_t kStatusEndOfDocument = VwStatusEndOfDocument;
-constexpr uint16_t kStatusSeekFailed = VwStatusSeekFailed;
-// One read call runs a whole slide (the builder lets every object break
-// pass); more than this means the filter makes no progress.
-constexpr int kMaxReadsPerSection = 10000;
 constexpr int kMaxSlideNumber = 65535;    // sections are counted in 16 bits
 constexpr size_t kMaxSlideListLength = 65536;
 
@@ -47,22 +45,21 @@ std::string StorageNote(const std::string &storage) {
 
 // ---- The filter's pass -----------------------------------------------------------------
 
-enum class Outcome { NextSlide, LastSlide, Damaged, NoSection };
-
+// The slides asked for, pulled through the session into the builder.
 class Pass {
 public:
-    Pass(FilterInstance *instance, HostFile *file, DocumentBuilder &builder, Document &document)
-        : instance_(instance), file_(file), builder_(builder), document_(document) {}
+    Pass(host::FilterSession &session, DocumentBuilder &builder, Document &document)
+        : session_(session), builder_(builder), document_(document) {}
 
     void All() {
         while (!sectionCount_) RunSection(true);
     }
 
     // Walks forward to each slide asked for, dropping the slides between, and
-    // goes back to an earlier one through its saved resume state and reader
-    // position.
+    // goes back to an earlier one through its saved resume state.
     void Selected(const std::vector<int> &numbers) {
         for (int number : numbers) {
+            if (builder_.failed()) return;
             const size_t section = static_cast<size_t>(number - 1);
             if (number < 1 || Beyond(section)) continue;
             if (section < saved_.size()) {
@@ -75,24 +72,20 @@ public:
         }
     }
 
-private:
-    using SavedState = std::array<uint8_t, VwResumeStateSize>;
+    // The slide a routine of the builder failed in (0 before the first section).
+    int failedSlide() const { return failedSlide_; }
 
+private:
     bool Beyond(size_t section) const { return sectionCount_ && section >= *sectionCount_; }
 
     bool Restore(size_t section) {
-        VwSetData(saved_[section].data(), instance_);
-        if (VwStreamSeek(file_, instance_) == kStatusSeekFailed) return false;
+        if (!session_.Restore(saved_[section])) return false;
         position_ = section;
         return true;
     }
 
     void SaveState() {
-        if (position_ != saved_.size()) return;
-        VwStreamTell(file_, instance_);  // the reader position goes into the resume state
-        SavedState state{};
-        VwGetData(state.data(), instance_);
-        saved_.push_back(state);
+        if (position_ == saved_.size()) saved_.push_back(session_.Save());
     }
 
     void RunSection(bool keep) {
@@ -103,45 +96,69 @@ private:
         } else {
             builder_.DropNextSection();
         }
-        builder_.ForgetBreak();
-        if (VwStreamSection(file_, instance_) != VwStatusOk) {
-            builder_.TakeSlide();
+        const host::SectionResult pulled = session_.PullSection();
+        std::optional<Slide> slide;
+        if (pulled.end != host::SectionEnd::HostFailed) slide = builder_.TakeSlide();
+        if (builder_.failed()) {
+            failedSlide_ = number;
             sectionCount_ = position_;
             return;
         }
-        const Outcome outcome = ReadSection();
-        std::optional<Slide> slide = builder_.TakeSlide();
+        if (!pulled.begun) {
+            sectionCount_ = position_;
+            return;
+        }
         position_ += 1;
-        if (outcome != Outcome::NextSlide) sectionCount_ = position_;
-        if (outcome == Outcome::Damaged) {
+        if (host::EndsDocument(pulled.end)) sectionCount_ = position_;
+        if (pulled.end == host::SectionEnd::Damaged || pulled.end == host::SectionEnd::Limit) {
             document_.warnings.damagedSlides.push_back(number);
             if (slide) slide->damaged = true;
         }
         if (slide) document_.slides.push_back(std::move(*slide));
     }
 
-    Outcome ReadSection() {
-        for (int reads = 0; reads < kMaxReadsPerSection; ++reads) {
-            builder_.ForgetBreak();
-            const uint16_t status = VwStreamRead(file_, instance_);
-            if (builder_.lastBreak() == kBreakNext) return Outcome::NextSlide;
-            if (builder_.lastBreak() == kBreakOver) return Outcome::LastSlide;
-            if (status == kStatusEndOfDocument) return Outcome::Damaged;
-        }
-        return Outcome::Damaged;
-    }
-
-    static constexpr uint32_t kBreakNext = 3;
-    static constexpr uint32_t kBreakOver = 2;
-
-    FilterInstance *instance_;
-    HostFile *file_;
+    host::FilterSession &session_;
     DocumentBuilder &builder_;
     Document &document_;
-    std::vector<SavedState> saved_;  // the state before each section met so far
-    size_t position_ = 0;            // the section the filter stands before
+    std::vector<host::ResumePoint> saved_;  // where the filter stood before each section met so far
+    size_t position_ = 0;                   // the section the filter stands before
     std::optional<size_t> sectionCount_;
+    int failedSlide_ = 0;
 };
+
+// "65536", "64K", "512M", "1G": a size in bytes, with an optional binary multiple.
+std::optional<size_t> SizeOf(const std::string &text) {
+    size_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, code] = std::from_chars(text.data(), end, value);
+    if (text.empty() || code != std::errc()) return std::nullopt;
+    int shift = 0;
+    if (stop != end) {
+        if (stop + 1 != end) return std::nullopt;
+        switch (*stop) {
+            case 'K': shift = 10; break;
+            case 'M': shift = 20; break;
+            case 'G': shift = 30; break;
+            default: return std::nullopt;
+        }
+    }
+    if (value > (SIZE_MAX >> shift)) return std::nullopt;
+    return value << shift;
+}
+
+// The model's memory limit for this load; empty, with `error` set, when the
+// environment asks for one that is no size.
+std::optional<size_t> MemoryLimitOf(const LoadOptions &options, std::string &error) {
+    if (options.memoryLimit) return options.memoryLimit;
+    const char *asked = std::getenv(kMemoryLimitVariable);
+    if (asked == nullptr) return kDefaultMemoryLimit;
+    std::optional<size_t> limit = SizeOf(asked);
+    if (!limit) {
+        error = std::string(kMemoryLimitVariable) + "=\"" + asked +
+                "\" is not a size in bytes (such as 536870912 or 512M)";
+    }
+    return limit;
+}
 
 Time Now() {
     using namespace std::chrono;
@@ -225,27 +242,31 @@ LoadResult LoadStorage(host::CompoundFile &storage, const LoadOptions &options, 
     AddStoredProperties(streams, stored);
     streams.emplace(kDocumentStream, std::move(*document));
     std::unique_ptr<host::MemoryFile> container = host::MemoryFile::Container(std::move(streams));
-    DocumentBuilder builder(model);
-    FilterInstance *instance = VwAllocProc();
-    if (instance == nullptr) return Failed(Failure::CannotOpen, "no memory for the reader");
-    builder.Install(instance);
-    OpenInfo info{};
-    const uint16_t status = VwStreamOpen(container->file(), 0, 0, &info, instance);
+    std::string limitError;
+    const std::optional<size_t> memoryLimit = MemoryLimitOf(options, limitError);
+    if (!memoryLimit) return Failed(Failure::ReadFailed, limitError);
+    DocumentBuilder builder(model, *memoryLimit);
+    host::FilterSession session(builder);
+    if (session.instance() == nullptr) return Failed(Failure::CannotOpen, "no memory for the reader");
+    const uint16_t status = session.Open(container->file());
     if (status != VwStatusOk) {
-        VwStreamClose(container->file(), instance);
-        VwFreeProc(instance);
         char code[8];
         std::snprintf(code, sizeof(code), "%04X", status);
         return Failed(Failure::CannotOpen, std::string("the presentation stream cannot be read (status 0x") + code + ")");
     }
-    Pass pass(instance, container->file(), builder, model);
+    Pass pass(session, builder, model);
     if (options.slides.empty()) {
         pass.All();
     } else {
         pass.Selected(options.slides);
     }
-    VwStreamClose(container->file(), instance);
-    VwFreeProc(instance);
+    session.Close();
+    if (builder.failed()) {
+        const std::string during = builder.failedInProperties() ? " while reading the document properties"
+                                   : pass.failedSlide() > 0     ? " while reading slide " + std::to_string(pass.failedSlide())
+                                                                : " while opening the presentation";
+        return Failed(Failure::ReadFailed, builder.failureReason() + during);
+    }
 
     for (Property &property : stored) {
         if (model.property(property.name) == nullptr) model.properties.push_back(std::move(property));

@@ -3,7 +3,9 @@
 // found to be PowerPoint 95. Loads share nothing, so files load in parallel.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,18 @@ namespace ppt95::model {
 // The one failure type of reading a file (host/opener.h).
 using Failure = host::Failure;
 
+// What one document's model may hold of text, points and slide items unless
+// told otherwise: far more than any real deck, far less than a hostile file
+// repeating its master on every slide could ask for.
+inline constexpr size_t kDefaultMemoryLimit = size_t{1} << 30;
+// The environment variable that lowers or raises it for every load (a size in bytes).
+inline constexpr const char *kMemoryLimitVariable = "PPT95_MEMORY_LIMIT";
+
 struct LoadOptions {
     std::vector<int> slides;    // 1-based slide numbers in the order wanted; empty: every slide
     bool pictureData = true;    // read the pictures' bytes
     std::string storage;        // overrides the storage the opener found to hold "PowerPoint Document"
+    std::optional<size_t> memoryLimit;  // bytes; empty: kMemoryLimitVariable, else kDefaultMemoryLimit
 };
 
 struct LoadResult {

@@ -138,3 +138,18 @@ def test_a_dual_storage_file_reads_its_powerpoint_95_part(tmp_path, testing):
         assert deck.identification.kind == "dual-storage"
         assert len(deck.slides) == testing.odd_file_slide_count
         assert [slide.number for slide in deck.slides] == list(range(1, testing.odd_file_slide_count + 1))
+
+
+def test_a_file_that_fails_while_it_is_read_raises_and_the_next_one_reads(real_path, monkeypatch):
+    """Past the memory limit the environment sets, reading stops with an
+    error naming the file and the slide; the interpreter and the next file
+    are unharmed."""
+    monkeypatch.setenv("PPT95_MEMORY_LIMIT", "64K")
+    with pytest.raises(ppt95.Error) as raised:
+        _open_and_read(real_path)
+    assert raised.value.filename == real_path
+    assert raised.value.reason.startswith("the presentation needs more memory than the limit of 65536 bytes")
+    assert "while reading slide " in raised.value.reason
+    monkeypatch.delenv("PPT95_MEMORY_LIMIT")
+    with ppt95.open(real_path) as deck:
+        assert len(deck.slides) == 42

@@ -123,6 +123,44 @@ TEST_F(Failures, AnOutputFolderThatCannotBeWrittenForOnePermissionIsReported) {
     EXPECT_THAT(run.err, HasSubstr(locked.string()));
 }
 
+
+// A file whose reading fails inside the builder (here: past the memory
+// limit the environment sets) fails alone, with its reason and slide; the
+// files read beside it in the same parallel run are converted whole.
+TEST_F(Failures, AFileThatFailsWhileItIsReadLeavesTheOthersOfAParallelRunWhole) {
+    const writer::Bytes bytes = writer::SoundPowerPoint95File();
+    std::vector<std::string> small;
+    for (const char *name : {"a.ppt", "b.ppt", "c.ppt"}) small.push_back(WriteFile(name, StringOf(bytes)));
+    const std::string big = PathOf("real.ppt");
+    std::filesystem::copy_file(kRealPresentationPath, big);
+    const std::string out = PathOf("out");
+    // Far more than the small decks hold, far less than the real presentation does.
+    const ProgramRun run = RunCommand("env", {"PPT95_MEMORY_LIMIT=64K", kProgramPath, "text", "-j", "4", "-o", out,
+                                              "--report", "jsonl", small[0], big, small[1], small[2]});
+    EXPECT_EQ(run.exitCode, kExitFailed) << run.err;
+    std::istringstream lines(run.out);
+    int records = 0;
+    for (std::string line; std::getline(lines, line); ++records) {
+        const nlohmann::json record = nlohmann::json::parse(line);
+        const std::string path = record["path"];
+        if (path == big) {
+            EXPECT_EQ(record["status"], "failed");
+            EXPECT_EQ(record["failure"], "read-failed");
+            EXPECT_THAT(std::string(record["reason"]),
+                        ::testing::MatchesRegex("the presentation needs more memory than the limit of 65536 bytes "
+                                                "while reading slide [0-9]+"));
+            EXPECT_TRUE(record["outputs"].empty());
+        } else {
+            EXPECT_EQ(record["status"], "done") << line;
+            EXPECT_EQ(record["slides"], writer::kOddFileSlideCount) << line;
+            EXPECT_TRUE(std::filesystem::exists(out + "/" + std::filesystem::path(path).stem().string() + ".txt"));
+        }
+    }
+    EXPECT_EQ(records, 4) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(out + "/real.txt"));
+    EXPECT_THAT(run.err, HasSubstr("ppt95: " + big + ": the presentation needs more memory than the limit"));
+}
+
 }  // namespace
 }  // namespace ppt95::testing
 

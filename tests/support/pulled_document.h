@@ -20,9 +20,10 @@ struct PulledDocument {
     std::string Trace() const { return host::TraceOf(calls); }
 };
 
-inline constexpr int kUnlimitedReadCalls = host::FilterSession::kDefaultMaxReadCalls;
+inline constexpr int kUnlimitedReadCalls = host::FilterSession::kMaxReadsPerSection;
 
-// Runs `file` to its end and closes the document before the calls are taken.
+// Runs `file` to its end and closes the document before the calls are taken;
+// `maxReadCalls` is the reads allowed for each section.
 inline PulledDocument PullFile(HostFile *file, int maxReadCalls = kUnlimitedReadCalls) {
     host::RecordingHost recorder;
     PulledDocument pulled;
