@@ -221,8 +221,7 @@ QPDFObjectHandle Information(QPDF &pdf, const Description &description) {
 }
 
 QPDFObjectHandle OutputIntent(QPDF &pdf) {
-    const std::span<const unsigned char> bytes = SrgbProfile();
-    QPDFObjectHandle profile = pdf.newStream(std::string(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+    QPDFObjectHandle profile = pdf.newStream(std::string(SrgbProfile()));
     profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(kProfileComponents));
     QPDFObjectHandle intent = QPDFObjectHandle::newDictionary();
     intent.replaceKey("/Type", QPDFObjectHandle::newName("/OutputIntent"));

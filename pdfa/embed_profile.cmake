@@ -7,5 +7,5 @@ file(WRITE ${OUTPUT}
      "#include \"pdfa/srgb_profile.h\"\n\n"
      "namespace ppt95::pdfa {\n"
      "namespace {\nconstexpr unsigned char kProfile[] = {${bytes}};\n}  // namespace\n\n"
-     "std::span<const unsigned char> SrgbProfile() { return kProfile; }\n\n"
+     "std::string_view SrgbProfile() { return {reinterpret_cast<const char *>(kProfile), sizeof(kProfile)}; }\n\n"
      "}  // namespace ppt95::pdfa\n")

@@ -1,10 +1,10 @@
 // The sRGB ICC profile the archival PDF names as its output intent, built in.
 #pragma once
 
-#include <span>
+#include <string_view>
 
 namespace ppt95::pdfa {
 
-std::span<const unsigned char> SrgbProfile();
+std::string_view SrgbProfile();   // the profile's bytes
 
 }  // namespace ppt95::pdfa
