@@ -112,6 +112,10 @@ class DamagedError(Error):
 class TimedOutError(Error, TimeoutError):
     """Reading or drawing the file took longer than the ``timeout`` it was given."""
 
+    def __str__(self) -> str:
+        # The message as every Error gives it, not OSError's "[Errno ...]" form.
+        return BaseException.__str__(self)
+
 
 class Ppt95Warning(UserWarning):
     """Something the reading met that the result lacks, as the command warns of
