@@ -57,10 +57,10 @@ TEST_P(TinyBudget, FailsAsTimedOutSayingWhereAndKeepsNothing) {
     EXPECT_TRUE(failed.document.slides.empty());
 }
 
-TEST_P(TinyBudget, ASpentBudgetFailsBeforeReading) {
+TEST_P(TinyBudget, ASpentBudgetFailsBeforeTheFilterReads) {
     const LoadResult failed = LoadBytes(ManySlides(), Budgeted(GetParam().slides, host::Deadline::Remaining(2, 0)));
     EXPECT_EQ(failed.failure, Failure::TimedOut);
-    EXPECT_EQ(failed.reason, "took longer than the 2 s budget before reading");
+    EXPECT_EQ(failed.reason, "took longer than the 2 s budget while opening the presentation");
 }
 
 INSTANTIATE_TEST_SUITE_P(Slides, TinyBudget, ::testing::ValuesIn(kSelections),

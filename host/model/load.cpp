@@ -254,7 +254,7 @@ LoadResult LoadStorage(host::CompoundFile &storage, const LoadOptions &options, 
     std::string limitError;
     const std::optional<size_t> memoryLimit = MemoryLimitOf(options, limitError);
     if (!memoryLimit) return Failed(Failure::ReadFailed, limitError);
-    if (options.deadline.Passed()) return Failed(Failure::TimedOut, options.deadline.Exceeded() + " before reading");
+    if (options.deadline.Passed()) return Failed(Failure::TimedOut, options.deadline.Exceeded() + " while opening the presentation");
     DocumentBuilder builder(model, *memoryLimit, options.deadline);
     host::FilterSession session(builder);
     session.SetDeadline(options.deadline);

@@ -62,7 +62,7 @@ TEST_F(Budget, ConvertFailsTheSlowFileByNameAndDoesTheNext) {
     EXPECT_EQ(records[0]["status"], "failed");
     EXPECT_EQ(records[0]["failure"], "timed-out");
     EXPECT_THAT(records[0]["reason"].get<std::string>(),
-                ContainsRegex("^took longer than the 2 s budget while (reading|drawing) slide [0-9]+$"));
+                ContainsRegex("^took longer than the 2 s budget while (opening the presentation|(reading|drawing) slide [0-9]+)$"));
     EXPECT_EQ(records[0]["outputs"], json::array());
     EXPECT_EQ(records[1]["status"], "done");
     EXPECT_EQ(records[1]["outputs"].size(), static_cast<size_t>(kFewSlides));
