@@ -22,7 +22,7 @@ using namespace testing;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
-constexpr int kManySlides = 5010;
+constexpr int kSomeSlides = 500;
 constexpr double kLowDpi = 8;  // small pages: the time goes into their number
 
 std::vector<std::string> NamesIn(const fs::path &folder) {
@@ -72,23 +72,27 @@ TEST_P(DrawingBudget, ADistantBudgetDrawsEverything) {
     EXPECT_FALSE(result.files.empty());
 }
 
-// Thousands of small pages pass a tiny budget part way: what was written of
-// the document before is removed again with the page being drawn.
-TEST_P(DrawingBudget, ABudgetPassedPartWayRemovesWhatWasWritten) {
-    static const model::LoadResult loaded = model::LoadBytes(writer::CompoundFileBytes(
-        writer::BuildStreamSet(writer::SampleDocumentWithSlides(kManySlides), writer::ByteOrder::kLittle)));
-    ASSERT_EQ(loaded.failure, model::Failure::None) << loaded.reason;
-    ScratchFolder scratch;
-    const ConvertResult result =
-        Convert(loaded.document, scratch.path(), "many", OptionsFor(GetParam(), host::Deadline::In(0.05)));
-    EXPECT_TRUE(result.outOfTime);
-    EXPECT_THAT(result.error, StartsWith("took longer than the 0.05 s budget while drawing slide "));
-    EXPECT_THAT(result.files, IsEmpty());
-    EXPECT_THAT(NamesIn(scratch.path()), IsEmpty());
-}
-
 INSTANTIATE_TEST_SUITE_P(Targets, DrawingBudget, ::testing::ValuesIn(kTargets),
                          [](const ::testing::TestParamInfo<TargetCase> &param) { return std::string(param.param.name); });
+
+// Hundreds of small pages pass a tiny budget part way: what was written of
+// the document before is removed again with the page being drawn. (One
+// test over every target: the deck is loaded once.)
+TEST(DrawingBudget, ABudgetPassedPartWayRemovesWhatWasWritten) {
+    const model::LoadResult loaded = model::LoadBytes(writer::CompoundFileBytes(
+        writer::BuildStreamSet(writer::SampleDocumentWithSlides(kSomeSlides), writer::ByteOrder::kLittle)));
+    ASSERT_EQ(loaded.failure, model::Failure::None) << loaded.reason;
+    for (const TargetCase &target : kTargets) {
+        SCOPED_TRACE(target.name);
+        ScratchFolder scratch;
+        const ConvertResult result =
+            Convert(loaded.document, scratch.path(), "many", OptionsFor(target, host::Deadline::In(0.01)));
+        EXPECT_TRUE(result.outOfTime);
+        EXPECT_THAT(result.error, StartsWith("took longer than the 0.01 s budget while drawing slide "));
+        EXPECT_THAT(result.files, IsEmpty());
+        EXPECT_THAT(NamesIn(scratch.path()), IsEmpty());
+    }
+}
 
 // One page at a high resolution: the budget stops it between
 // its items, before it is encoded.

@@ -23,12 +23,13 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 constexpr int kManySlides = 5010;
+constexpr int kSomeSlides = 500;  // far more than a tiny budget reads
+constexpr int kFewSlides = 3;
 constexpr double kTinyBudget = 0.001;
 
-const std::vector<uint8_t> &ManySlides() {
-    static const std::vector<uint8_t> bytes = writer::CompoundFileBytes(
-        writer::BuildStreamSet(writer::SampleDocumentWithSlides(kManySlides), writer::ByteOrder::kLittle));
-    return bytes;
+std::vector<uint8_t> DeckWith(int slides) {
+    return writer::CompoundFileBytes(
+        writer::BuildStreamSet(writer::SampleDocumentWithSlides(slides), writer::ByteOrder::kLittle));
 }
 
 LoadOptions Budgeted(std::vector<int> slides, const host::Deadline &deadline) {
@@ -45,20 +46,20 @@ struct BudgetCase {
 
 const BudgetCase kSelections[] = {
     {"EverySlide", {}},
-    {"ForwardThenBack", {kManySlides, 2}},
+    {"ForwardThenBack", {kSomeSlides, 2}},
 };
 
 class TinyBudget : public ::testing::TestWithParam<BudgetCase> {};
 
 TEST_P(TinyBudget, FailsAsTimedOutSayingWhereAndKeepsNothing) {
-    const LoadResult failed = LoadBytes(ManySlides(), Budgeted(GetParam().slides, host::Deadline::In(kTinyBudget)));
+    const LoadResult failed = LoadBytes(DeckWith(kSomeSlides), Budgeted(GetParam().slides, host::Deadline::In(kTinyBudget)));
     EXPECT_EQ(failed.failure, Failure::TimedOut);
     EXPECT_THAT(failed.reason, StartsWith("took longer than the 0.001 s budget "));
     EXPECT_TRUE(failed.document.slides.empty());
 }
 
 TEST_P(TinyBudget, ASpentBudgetFailsBeforeTheFilterReads) {
-    const LoadResult failed = LoadBytes(ManySlides(), Budgeted(GetParam().slides, host::Deadline::Remaining(2, 0)));
+    const LoadResult failed = LoadBytes(DeckWith(kFewSlides), Budgeted(GetParam().slides, host::Deadline::Remaining(2, 0)));
     EXPECT_EQ(failed.failure, Failure::TimedOut);
     EXPECT_EQ(failed.reason, "took longer than the 2 s budget while opening the presentation");
 }
@@ -66,8 +67,12 @@ TEST_P(TinyBudget, ASpentBudgetFailsBeforeTheFilterReads) {
 INSTANTIATE_TEST_SUITE_P(Slides, TinyBudget, ::testing::ValuesIn(kSelections),
                          [](const ::testing::TestParamInfo<BudgetCase> &param) { return std::string(param.param.name); });
 
-TEST(Budget, WithoutOneEverySlideIsRead) {
-    const LoadResult whole = LoadBytes(ManySlides());
+TEST(Budget, ThousandsOfSlidesFailATinyBudgetAndAreReadWithoutOne) {
+    const std::vector<uint8_t> many = DeckWith(kManySlides);
+    const LoadResult failed = LoadBytes(many, Budgeted({}, host::Deadline::In(kTinyBudget)));
+    EXPECT_EQ(failed.failure, Failure::TimedOut);
+    EXPECT_THAT(failed.reason, StartsWith("took longer than the 0.001 s budget while "));
+    const LoadResult whole = LoadBytes(many);
     ASSERT_EQ(whole.failure, Failure::None) << whole.reason;
     EXPECT_EQ(whole.document.slides.size(), static_cast<size_t>(kManySlides));
     EXPECT_EQ(whole.document.slides.back().number, kManySlides);
@@ -88,7 +93,7 @@ TEST(Budget, TheBuildersRoutinesStopAPassedDeadlineWithinARead) {
 }
 
 TEST(Budget, AMemoryLimitIsNoTimeOut) {
-    const LoadResult failed = LoadBytes(ManySlides(), [] {
+    const LoadResult failed = LoadBytes(DeckWith(kFewSlides), [] {
         LoadOptions options = Budgeted({}, host::Deadline::In(3600));
         options.memoryLimit = 0;
         return options;

@@ -43,19 +43,20 @@ class Budget : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        many_ = WriteFile("many.ppt", DeckBytes(kManySlides));
         few_ = WriteFile("few.ppt", DeckBytes(kFewSlides));
     }
-    std::string many_;
     std::string few_;
 };
 
+// Thousands of pages take far longer than the budget, a few far less; the
+// same file is read to its end without a budget. (One test: the file is
+// written once.)
+TEST_F(Budget, TheSlowFileFailsByNameTheNextIsDoneAndWithoutABudgetItIsRead) {
+    const std::string many = WriteFile("many.ppt", DeckBytes(kManySlides));
 #ifdef PPT95_WITH_RENDER
-// Thousands of pages take far longer than the budget, a few far less.
-TEST_F(Budget, ConvertFailsTheSlowFileByNameAndDoesTheNext) {
     const std::string out = PathOf("out");
     const ProgramRun run =
-        RunPpt95({"convert", "--to", "svg", "--timeout", "2", "-j", "2", "--report", "jsonl", "-o", out, many_, few_});
+        RunPpt95({"convert", "--to", "svg", "--timeout", "2", "-j", "2", "--report", "jsonl", "-o", out, many, few_});
     EXPECT_EQ(run.exitCode, kExitFailed) << run.err;
     const std::vector<json> records = ReportOf(run.out);
     ASSERT_EQ(records.size(), 2u) << run.out;
@@ -66,13 +67,24 @@ TEST_F(Budget, ConvertFailsTheSlowFileByNameAndDoesTheNext) {
     EXPECT_EQ(records[0]["outputs"], json::array());
     EXPECT_EQ(records[1]["status"], "done");
     EXPECT_EQ(records[1]["outputs"].size(), static_cast<size_t>(kFewSlides));
-    EXPECT_THAT(run.err, HasSubstr("ppt95: " + many_ + ": took longer than the 2 s budget while "));
+    EXPECT_THAT(run.err, HasSubstr("ppt95: " + many + ": took longer than the 2 s budget while "));
     std::vector<std::string> left;
     for (const auto &entry : std::filesystem::directory_iterator(out)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"few-1.svg", "few-2.svg", "few-3.svg"}));
+#endif
+
+    const ProgramRun timed = RunPpt95({"text", "--timeout", "0.001", many});
+    EXPECT_EQ(timed.exitCode, kExitFailed);
+    EXPECT_THAT(timed.out, IsEmpty());
+    EXPECT_THAT(timed.err, HasSubstr("ppt95: " + many + ": took longer than the 0.001 s budget "));
+
+    const ProgramRun whole = RunPpt95({"text", many});
+    EXPECT_EQ(whole.exitCode, kExitDone) << whole.err;
+    EXPECT_THAT(whole.out, HasSubstr("=== Slide 5010 ==="));
 }
 
+#ifdef PPT95_WITH_RENDER
 // A page of many pixels is stopped by the budget too, and nothing is written.
 TEST_F(Budget, ConvertStopsALargePage) {
     const std::string out = PathOf("out");
@@ -83,17 +95,6 @@ TEST_F(Budget, ConvertStopsALargePage) {
     EXPECT_TRUE(std::filesystem::is_empty(out));
 }
 #endif
-
-TEST_F(Budget, TextFailsPastItsBudgetAndReadsEverythingWithout) {
-    const ProgramRun timed = RunPpt95({"text", "--timeout", "0.001", many_});
-    EXPECT_EQ(timed.exitCode, kExitFailed);
-    EXPECT_THAT(timed.out, IsEmpty());
-    EXPECT_THAT(timed.err, HasSubstr("ppt95: " + many_ + ": took longer than the 0.001 s budget "));
-
-    const ProgramRun whole = RunPpt95({"text", many_});
-    EXPECT_EQ(whole.exitCode, kExitDone) << whole.err;
-    EXPECT_THAT(whole.out, HasSubstr("=== Slide 5010 ==="));
-}
 
 TEST_F(Budget, ABudgetThatIsNoNumberOfSecondsIsAUsageError) {
     for (const char *command : {"text", "info", "extract", "convert"}) {
