@@ -85,6 +85,18 @@ void BM_ModelLoadWithoutPictureData(benchmark::State &state) {
 }
 BENCHMARK(BM_ModelLoadWithoutPictureData)->Unit(benchmark::kMillisecond);
 
+// The same load under a time budget that never runs out: its checks must
+// cost nothing measurable beside BM_ModelLoad.
+void BM_ModelLoadUnderABudget(benchmark::State &state) {
+    constexpr double kConvertBudget = 120;
+    for (auto _ : state) {
+        ppt95::model::LoadOptions options;
+        options.deadline = ppt95::host::Deadline::In(kConvertBudget);
+        benchmark::DoNotOptimize(ppt95::model::LoadBytes(RealFile(), options).document.slides.size());
+    }
+}
+BENCHMARK(BM_ModelLoadUnderABudget)->Unit(benchmark::kMillisecond);
+
 // Both in one loop, alternating, so that the ratio is taken under the same
 // conditions.
 void BM_ModelToFilterRatio(benchmark::State &state) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <cstdio>
@@ -200,6 +201,23 @@ void AddBatchOptions(CLI::App &command, BatchOptions &options, OutputFolderOptio
     if (slides) {
         command.add_option("--slides", options.slides, "Only these slides, in this order, e.g. 5,2-3")->option_text("LIST");
     }
+}
+
+void AddTimeoutOption(CLI::App &command, BatchOptions &options, double defaultSeconds, const char *work) {
+    const std::string byDefault = defaultSeconds > 0 ? CLI::detail::to_string(defaultSeconds) + " s" : "none";
+    const std::string help = std::string("Fail a file that takes longer than SECONDS to ") + work +
+                             ", and go on with the next (default " + byDefault + "; 0: no limit)";
+    const CLI::Validator seconds(
+        [](std::string &text) -> std::string {
+            double value = 0;
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 0) {
+                return "the timeout is a number of seconds, 0 or more";
+            }
+            return {};
+        },
+        "SECONDS");
+    options.timeout = defaultSeconds;
+    command.add_option("--timeout", options.timeout, help)->check(seconds)->option_text("SECONDS");
 }
 
 std::optional<std::vector<std::string>> GatherInputs(const BatchOptions &options, std::string &error, bool &usage) {

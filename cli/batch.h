@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/deadline.h"
 #include "host/output/file_result.h"
 
 namespace ppt95::cli {
@@ -23,9 +24,17 @@ struct BatchOptions {
     std::string report;         // "" or "jsonl"
     std::string outputFolder;   // -o, where the command has one
     std::string slides;         // --slides, where the command has it
+    double timeout = 0;         // --timeout: seconds for each file, 0 for no budget
 
     bool reportJsonl() const { return !report.empty(); }
+    // The budget of a file started now.
+    host::Deadline FileDeadline() const { return host::Deadline::In(timeout); }
 };
+
+// Reading a file takes time in proportion to its size, so the text commands
+// have no budget unless asked; drawing can take far longer, so convert has one.
+inline constexpr double kNoTimeout = 0;
+inline constexpr double kConvertTimeout = 120;
 
 enum class OutputFolderOption { None, Optional, Required };
 
@@ -33,6 +42,9 @@ enum class OutputFolderOption { None, Optional, Required };
 // text, when the default does not fit); --slides when `slides`.
 void AddBatchOptions(CLI::App &command, BatchOptions &options, OutputFolderOption folder, bool slides,
                      const char *folderHelp = nullptr);
+
+// --timeout SECONDS, the budget of each file, with the command's default.
+void AddTimeoutOption(CLI::App &command, BatchOptions &options, double defaultSeconds, const char *work);
 
 // The files to work on, arguments first; nullopt with `error` set when a
 // list cannot be read, or (with `usage` set) when no file is given.

@@ -29,7 +29,8 @@ constexpr const char *kConvertHelp =
     "in one self-contained page, DIR/NAME.html, that works copied alone or mailed (with --html-folder DIR/NAME/index.html beside its slides and thumbnails). What the drawing leaves "
     "out (kinds of object it does not draw, pictures it cannot decode or place) makes the file done with "
     "warnings; --verbose lists them with their counts. Every file is written under a temporary name and "
-    "renamed when complete.";
+    "renamed when complete. A presentation that takes longer than --timeout to read and draw fails, naming "
+    "the slide it had reached, with nothing of it left in DIR; the run goes on with the next.";
 
 // A number the renderer can use; CLI11 itself reads "nan" and "inf" as numbers.
 std::string CheckDpi(std::string &value) {
@@ -58,15 +59,23 @@ int RunConvert(const ConvertOptions &options) {
     convertOptions.dpi = options.dpi;
     convertOptions.htmlFolder = options.htmlFolder;
     auto work = [&](size_t index, const std::string &path) {
-        output::ReadFile read = output::ReadPresentation(path, start->slides, true);
+        // One budget for reading and drawing the file.
+        render::ConvertOptions fileOptions = convertOptions;
+        fileOptions.deadline = batch.FileDeadline();
+        output::ReadFile read = output::ReadPresentation(path, start->slides, true, fileOptions.deadline);
         Outcome outcome{std::move(read.result), {}, {}};
         if (outcome.result.failed()) return outcome;
         const render::ConvertResult converted =
-            render::Convert(read.document, batch.outputFolder, start->stems[index], convertOptions);
+            render::Convert(read.document, batch.outputFolder, start->stems[index], fileOptions);
         for (const std::filesystem::path &file : converted.files) outcome.result.outputs.push_back(file.string());
         outcome.result.notDrawn = converted.skipped;
         outcome.result.picturesNotDrawn = converted.picturesFailed;
         outcome.result.drawing = converted.warnings;
+        if (converted.outOfTime) {
+            outcome.result.outputs.clear();
+            outcome.result.Fail(output::Failure::TimedOut, converted.error);
+            return outcome;
+        }
         if (!converted.error.empty()) {
             FailWrite(outcome.result, converted.error);
             return outcome;
@@ -105,6 +114,7 @@ void SetUpConvertCommand(CLI::App &command, int &exitCode) {
     command.add_flag("--html-folder", options->htmlFolder,
                      "html: write the viewer as a folder, NAME/index.html with the slides and thumbnails as files");
     command.add_flag("--verbose", options->verbose, "List what was not drawn, with counts");
+    AddTimeoutOption(command, options->batch, kConvertTimeout, "read and draw");
     command.footer(HelpFooter(kConvertHelp));
     command.callback([options, &exitCode] {
         if (options->archival) {

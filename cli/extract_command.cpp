@@ -22,8 +22,9 @@ void RemoveFiles(const std::vector<std::string> &files) {
     for (const std::string &file : files) std::filesystem::remove(file, ignored);
 }
 
-Outcome ExtractPictures(const std::string &path, const std::filesystem::path &folder, bool makeFolder) {
-    output::ReadFile read = output::ReadPresentation(path, {}, true);
+Outcome ExtractPictures(const std::string &path, const std::filesystem::path &folder, bool makeFolder,
+                        const host::Deadline &deadline) {
+    output::ReadFile read = output::ReadPresentation(path, {}, true, deadline);
     Outcome outcome{std::move(read.result), {}, {}};
     if (outcome.result.failed()) return outcome;
     std::string error;
@@ -58,7 +59,7 @@ int RunExtract(const BatchOptions &options) {
         const std::filesystem::path folder =
             several ? std::filesystem::path(options.outputFolder) / start->stems[index]
                     : std::filesystem::path(options.outputFolder);
-        Outcome outcome = ExtractPictures(path, folder, several);
+        Outcome outcome = ExtractPictures(path, folder, several, options.FileDeadline());
         if (!outcome.result.failed() && !options.reportJsonl()) {
             for (const std::string &file : outcome.result.outputs) outcome.out += file + "\n";
         }
@@ -73,6 +74,7 @@ void AddExtractCommand(CLI::App &program, int &exitCode) {
     auto options = std::make_shared<BatchOptions>();
     CLI::App *command = program.add_subcommand("extract", "The pictures, one file each, into a folder");
     AddBatchOptions(*command, *options, OutputFolderOption::Required, false);
+    AddTimeoutOption(*command, *options, kNoTimeout, "read");
     command->footer(HelpFooter(kExtractHelp));
     command->callback([options, &exitCode] { exitCode = RunExtract(*options); });
 }

@@ -24,7 +24,7 @@ int RunInfo(const InfoOptions &options) {
     if (!start) return exitCode;
     const bool toFolder = !options.batch.outputFolder.empty();
     auto work = [&](size_t index, const std::string &path) {
-        output::ReadFile read = output::ReadPresentation(path, {}, false);
+        output::ReadFile read = output::ReadPresentation(path, {}, false, options.batch.FileDeadline());
         Outcome outcome{std::move(read.result), {}, {}};
         if (outcome.result.failed()) return outcome;
         std::string report = options.json ? output::InfoJson(read.document, path) + "\n"
@@ -48,6 +48,7 @@ void AddInfoCommand(CLI::App &program, int &exitCode) {
     auto options = std::make_shared<InfoOptions>();
     CLI::App *command = program.add_subcommand("info", "Properties, slides, words, fonts, masters and pictures");
     AddBatchOptions(*command, options->batch, OutputFolderOption::Optional, false);
+    AddTimeoutOption(*command, options->batch, kNoTimeout, "read");
     command->add_flag("--json", options->json, "One line of JSON per file");
     command->footer(HelpFooter(kInfoHelp));
     command->callback([options, &exitCode] { exitCode = RunInfo(*options); });

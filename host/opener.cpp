@@ -42,6 +42,7 @@ constexpr std::array kFailureTexts{
     FailureText{Failure::Encrypted, "encrypted", "an encrypted presentation, which cannot be read"},
     FailureText{Failure::CannotOpen, "cannot-open", "the presentation cannot be opened"},
     FailureText{Failure::ReadFailed, "read-failed", "the presentation could not be read to its end"},
+    FailureText{Failure::TimedOut, "timed-out", "the presentation took longer than its time budget"},
     FailureText{Failure::CannotWrite, "cannot-write", "the output cannot be written"},
 };
 

@@ -28,6 +28,7 @@ enum class Failure {
     Encrypted,
     CannotOpen,            // the filter could not open the document
     ReadFailed,            // reading stopped part way (memory ran out, or the memory limit was reached)
+    TimedOut,              // the file's time budget ran out before it was read or drawn
     CannotWrite,           // an output could not be written
 };
 

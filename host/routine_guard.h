@@ -12,7 +12,9 @@
 #include <new>
 #include <string>
 #include <tuple>
+#include <type_traits>
 
+#include "host/deadline.h"
 #include "ppt95/filter.h"
 
 namespace ppt95::host {
@@ -44,6 +46,8 @@ inline std::string DescribeFailure(const RoutineFailure &failure) {
         std::rethrow_exception(failure.error);
     } catch (const LimitExceeded &error) {
         return error.what();
+    } catch (const BudgetExceeded &error) {
+        return error.what();
     } catch (const std::bad_alloc &) {
         return "ran out of memory";
     } catch (const std::exception &error) {
@@ -56,13 +60,14 @@ inline std::string DescribeFailure(const RoutineFailure &failure) {
 // GuardedRoutine<&OnChar, &FailureOf>::Call has OnChar's signature and never
 // throws. `FailureOf` finds the host's record from the first user word;
 // `kAnswerOnceFailed` is what every call answers after a failure (for the
-// break routine: stop).
-template <auto Routine, auto FailureOf, int32_t kAnswerOnceFailed = 0>
+// break routine: stop). `Before`, when given, runs first behind the wall (a
+// deadline check that may throw).
+template <auto Routine, auto FailureOf, int32_t kAnswerOnceFailed = 0, auto Before = nullptr>
 struct GuardedRoutine;
 
 template <typename... Args, int32_t (*Routine)(Args...), RoutineFailure &(*FailureOf)(UserWord),
-          int32_t kAnswerOnceFailed>
-struct GuardedRoutine<Routine, FailureOf, kAnswerOnceFailed> {
+          int32_t kAnswerOnceFailed, auto Before>
+struct GuardedRoutine<Routine, FailureOf, kAnswerOnceFailed, Before> {
     static_assert(sizeof...(Args) >= 2, "every output routine ends with the two user words");
 
     static int32_t Call(Args... args) noexcept {
@@ -71,6 +76,7 @@ struct GuardedRoutine<Routine, FailureOf, kAnswerOnceFailed> {
         RoutineFailure &failure = FailureOf(user);
         if (failure.failed()) return kAnswerOnceFailed;
         try {
+            if constexpr (!std::is_null_pointer_v<decltype(Before)>) Before(user);
             return Routine(args...);
         } catch (...) {
             failure.error = std::current_exception();
@@ -80,9 +86,9 @@ struct GuardedRoutine<Routine, FailureOf, kAnswerOnceFailed> {
 };
 
 // The guarded routine as the filter's interface takes it.
-template <auto Routine, auto FailureOf, int32_t kAnswerOnceFailed = 0>
+template <auto Routine, auto FailureOf, int32_t kAnswerOnceFailed = 0, auto Before = nullptr>
 VwRoutine Guarded() {
-    return reinterpret_cast<VwRoutine>(&GuardedRoutine<Routine, FailureOf, kAnswerOnceFailed>::Call);
+    return reinterpret_cast<VwRoutine>(&GuardedRoutine<Routine, FailureOf, kAnswerOnceFailed, Before>::Call);
 }
 
 }  // namespace ppt95::host

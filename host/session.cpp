@@ -64,6 +64,11 @@ SectionResult FilterSession::PullSection(int maxReads) {
             result.end = SectionEnd::Limit;
             return result;
         }
+        // One read can take a whole slide, so the clock is cheap beside it.
+        if (deadline_.Passed()) {
+            result.end = SectionEnd::OutOfTime;
+            return result;
+        }
         ++result.reads;
         host_.ForgetBreak();  // a read that ends without a break must not reuse an old code
         const bool endOfData = Read() == VwStatusEndOfDocument;
@@ -114,6 +119,7 @@ RunResult FilterSession::Run(HostFile *file, int maxReadsPerSection) {
     result.slidesOver = pulled.end == SectionEnd::LastSlide;
     result.callLimitReached = pulled.end == SectionEnd::Limit;
     result.hostFailed = pulled.end == SectionEnd::HostFailed;
+    result.outOfTime = pulled.end == SectionEnd::OutOfTime;
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/deadline.h"
 #include "ppt95/filter.h"
 
 namespace ppt95::host {
@@ -36,6 +37,7 @@ enum class SectionEnd {
     Damaged,     // the data ended inside the section
     Limit,       // the section took the most reads allowed, or the sections ran out of numbers
     HostFailed,  // a routine of the host failed; nothing more is pulled
+    OutOfTime,   // the deadline passed between two reads; nothing more is pulled
 };
 
 // The document goes on only after a break code 3.
@@ -57,6 +59,7 @@ struct RunResult {
     bool slidesOver = false;     // the filter sent break code 2 and the host stopped
     bool callLimitReached = false;
     bool hostFailed = false;
+    bool outOfTime = false;
 };
 
 // Where the filter stood before a section: the section's index and the
@@ -78,6 +81,8 @@ public:
     // `hostCharSet` is the word the host leaves in the open record.
     uint16_t Open(HostFile *file, uint32_t hostCharSet = 0);
     const OpenInfo &openInfo() const noexcept { return info_; }
+    // Sections end OutOfTime once `deadline` passes; looked at before every read.
+    void SetDeadline(const Deadline &deadline) noexcept { deadline_ = deadline; }
     uint16_t Section();
     uint16_t Read();
     void Close();
@@ -110,6 +115,7 @@ private:
     std::unique_ptr<FilterInstance, FreeInstance> instance_;
     HostFile *file_ = nullptr;
     OpenInfo info_{};
+    Deadline deadline_;
     bool open_ = false;
     int next_ = 0;     // index of the section the filter stands before
     int section_ = 0;  // number of the section pulled last

@@ -57,8 +57,31 @@ public:
     Converter(const model::Document &document, const ConvertOptions &options)
         : document_(document), options_(options), pictures_(document) {}
 
+    // A temporary name beside `file`, kept until the end so that an abandoned
+    // conversion can remove what it began.
+    fs::path Temporary(const fs::path &file) {
+        temporaries_.push_back(TemporaryBeside(file));
+        return temporaries_.back();
+    }
+
+    // Removes every file this conversion began or finished.
+    void Abandon() {
+        std::error_code code;
+        for (const fs::path &path : temporaries_) DiscardTemporary(path);
+        for (const fs::path &path : files_) fs::remove_all(path, code);
+        files_.clear();
+    }
+
+    int slideDrawn() const { return stats_.slide; }
+
+    // Between pages: the deadline, with the next slide named should it have passed.
+    void Before(const model::Slide &slide) {
+        stats_.slide = slide.number;
+        options_.deadline.Check();
+    }
+
     void Pdf(const fs::path &file) {
-        const fs::path temporary = TemporaryBeside(file);
+        const fs::path temporary = Temporary(file);
         const PageSize first = FirstPage();
         const Surface pdf(cairo_pdf_surface_create(temporary.c_str(), first.width, first.height));
         DrawPdf(pdf.get());
@@ -76,7 +99,8 @@ public:
             InMemory(cairo_surface_status(pdf.get()));
         }
         if (Failed()) return;
-        const fs::path temporary = TemporaryBeside(file);
+        options_.deadline.Check();
+        const fs::path temporary = Temporary(file);
         const std::string failure = pdfa::WriteArchival(drawing, ArchivalMetadata(), temporary);
         if (!failure.empty()) {
             error_ = "cannot write " + file.string() + " as PDF/A: " + failure;
@@ -95,9 +119,10 @@ public:
         const Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
         cairo_surface_t *surface = image.get();
         Paint(CairoContext(cairo_create(surface)).get(), slide, width, height);
+        options_.deadline.Check();  // encoding a large page takes as long as drawing it
         cairo_status_t status = cairo_surface_status(surface);
         // Named only now, when it is written: an interrupted run removes what it has named.
-        const fs::path temporary = TemporaryBeside(file);
+        const fs::path temporary = Temporary(file);
         if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, temporary.c_str());
         Complete(status, temporary, file);
     }
@@ -114,7 +139,7 @@ public:
             slides.push_back(std::move(viewer));
         });
         if (!error_.empty()) return;
-        const fs::path temporary = TemporaryBeside(file);
+        const fs::path temporary = Temporary(file);
         if (!WriteViewer(temporary, DocumentTitle(document_, stem), slides, error_)) {
             DiscardTemporary(temporary);
             return;
@@ -123,7 +148,7 @@ public:
     }
 
     void Svg(const fs::path &file, const model::Slide &slide) {
-        const fs::path temporary = TemporaryBeside(file);
+        const fs::path temporary = Temporary(file);
         const PageSize size = PageOf(slide);
         const Surface svg(cairo_svg_surface_create(temporary.c_str(), size.width, size.height));
         cairo_surface_t *surface = svg.get();
@@ -139,13 +164,14 @@ public:
     void EachSlide(const std::function<void(const model::Slide &, int position)> &write) {
         for (size_t index = 0; index < document_.slides.size(); ++index) {
             if (!error_.empty()) return;
+            Before(document_.slides[index]);
             write(OnPage(document_.slides[index]), int(index) + 1);
             pictures_.SlideDone(index);
         }
     }
 
     void Html(const fs::path &folder, const std::string &stem) {
-        const fs::path temporary = TemporaryBeside(folder);
+        const fs::path temporary = Temporary(folder);
         std::error_code code;
         fs::create_directories(temporary / kSlidesFolder, code);
         if (!code) fs::create_directories(temporary / kThumbnailsFolder, code);
@@ -182,15 +208,17 @@ public:
     std::string SvgText(const model::Slide &slide) {
         std::string text;
         const PageSize size = PageOf(slide);
-        cairo_surface_t *surface = cairo_svg_surface_create_for_stream(AppendTo, &text, size.width, size.height);
+        // Held by handles: drawing may stop with an exception.
+        const Surface svg(cairo_svg_surface_create_for_stream(AppendTo, &text, size.width, size.height));
+        cairo_surface_t *surface = svg.get();
         cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
-        cairo_t *cr = cairo_create(surface);
-        Paint(cr, slide, size.width, size.height);
-        cairo_show_page(cr);
-        cairo_destroy(cr);
+        {
+            const CairoContext context(cairo_create(surface));
+            Paint(context.get(), slide, size.width, size.height);
+            cairo_show_page(context.get());
+        }
         cairo_surface_finish(surface);
         InMemory(cairo_surface_status(surface));
-        cairo_surface_destroy(surface);
         return text;
     }
 
@@ -201,14 +229,13 @@ public:
         if (pixels.reduced) stats_.Skip(kPageResolutionLowered);
         const int width = pixels.width;
         const int height = pixels.height;
-        cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        cairo_t *cr = cairo_create(surface);
-        Paint(cr, slide, width, height);
-        cairo_destroy(cr);
+        const Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+        cairo_surface_t *surface = image.get();
+        Paint(CairoContext(cairo_create(surface)).get(), slide, width, height);
+        options_.deadline.Check();
         cairo_status_t status = cairo_surface_status(surface);
         if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(surface, AppendTo, &bytes);
         InMemory(status);
-        cairo_surface_destroy(surface);
         return bytes;
     }
 
@@ -250,7 +277,7 @@ private:
 
     void Paint(cairo_t *cr, const model::Slide &slide, double width, double height) {
         stats_.slide = slide.number;
-        PaintSlide(cr, SlideContext{slide, pictures_, stats_}, width, height);
+        PaintSlide(cr, SlideContext{slide, pictures_, stats_, &options_.deadline}, width, height);
     }
 
     PageSize FirstPage() const {
@@ -264,6 +291,7 @@ private:
         cairo_t *cr = context.get();
         int page = 0;
         for (size_t position = 0; position < document_.slides.size(); ++position) {
+            Before(document_.slides[position]);
             const model::Slide &slide = OnPage(document_.slides[position]);
             const PageSize size = PageOf(slide);
             cairo_pdf_surface_set_size(surface, size.width, size.height);
@@ -330,20 +358,11 @@ private:
     DrawStats stats_;
     std::optional<model::Slide> onStandardPage_;
     std::vector<fs::path> files_;
+    std::vector<fs::path> temporaries_;
     std::string error_;
 };
 
-}  // namespace
-
-ConvertResult Convert(const model::Document &document, const fs::path &folder, const std::string &stem,
-                      const ConvertOptions &options) {
-    std::string error;
-    if (!output::PrepareOutputFolder(folder, error)) {
-        ConvertResult result;
-        result.error = error;
-        return result;
-    }
-    Converter converter(document, options);
+void Run(Converter &converter, const fs::path &folder, const std::string &stem, const ConvertOptions &options) {
     const std::string extension = InfoOf(options.target).extension;
     switch (options.target) {
     case Target::Pdf: converter.Pdf(folder / (stem + extension)); break;
@@ -362,6 +381,29 @@ ConvertResult Convert(const model::Document &document, const fs::path &folder, c
         if (options.htmlFolder) converter.Html(folder / stem, stem);
         else converter.HtmlPage(folder / (stem + extension), stem);
         break;
+    }
+}
+
+}  // namespace
+
+ConvertResult Convert(const model::Document &document, const fs::path &folder, const std::string &stem,
+                      const ConvertOptions &options) {
+    std::string error;
+    if (!output::PrepareOutputFolder(folder, error)) {
+        ConvertResult result;
+        result.error = error;
+        return result;
+    }
+    Converter converter(document, options);
+    try {
+        Run(converter, folder, stem, options);
+    } catch (const host::BudgetExceeded &exceeded) {
+        converter.Abandon();
+        ConvertResult result = converter.Result();
+        const int slide = converter.slideDrawn();
+        result.error = std::string(exceeded.what()) + (slide > 0 ? " while drawing slide " + std::to_string(slide) : "");
+        result.outOfTime = true;
+        return result;
     }
     return converter.Result();
 }

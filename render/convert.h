@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/deadline.h"
 #include "host/model/document.h"
 #include "render/targets.h"
 
@@ -16,6 +17,7 @@ struct ConvertOptions {
     Target target = Target::Pdf;
     double dpi = 96;               // PNG resolution and HTML thumbnails
     bool htmlFolder = false;       // html: the viewer as a folder of files instead of one page
+    host::Deadline deadline;       // looked at between pages and items; past it nothing is written
 };
 
 struct ConvertResult {
@@ -24,12 +26,14 @@ struct ConvertResult {
     int picturesFailed = 0;                     // pictures it could not decode or place
     std::vector<std::string> warnings;          // what it drew otherwise than the file says, a sentence each
     std::string error;                          // empty on success; one line, e.g. the folder cannot be written
+    bool outOfTime = false;                     // the error is the deadline passing; no file was left
 };
 
 // Writes the document's slides (those the model holds, in its order) into
 // `folder`: "<stem>.pdf"; "<stem>-<n>.png" / ".svg" per slide; "<stem>.html"
 // holding its slides, or "<stem>/index.html" beside them with htmlFolder. Every file is written under a temporary name and renamed
-// when complete, so nothing is left half-written.
+// when complete, so nothing is left half-written; when the deadline passes,
+// what was written for the document is removed again.
 ConvertResult Convert(const model::Document &document, const std::filesystem::path &folder,
                       const std::string &stem, const ConvertOptions &options);
 

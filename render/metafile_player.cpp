@@ -22,6 +22,7 @@ struct WmfDevice {
 WmfDevice &Device(wmfAPI *api) { return *static_cast<WmfDevice *>(api->device_data); }
 cairo_t *Cairo(wmfAPI *api) { return Device(api).cr; }
 // Before anything else is drawn, the raster records waiting to be combined.
+// Null while the metafile is only scanned for its bitmaps: nothing is drawn.
 cairo_t *Drawing(wmfAPI *api) {
     Device(api).metafile->FlushRaster();
     return Cairo(api);
@@ -76,44 +77,50 @@ void EllipsePath(cairo_t *cr, const wmfD_Coord &tl, const wmfD_Coord &br) {
 }
 
 void DrawPolygon(wmfAPI *api, wmfPolyLine_t *line) {
-    Drawing(api);
+    if (!Drawing(api)) return;
     Polygon(api, line->pt, line->count, true);
     FillAndStroke(api, line->dc);
 }
 
 void DrawPolyPolygon(wmfAPI *api, wmfPolyPoly_t *poly) {
-    Drawing(api);
+    if (!Drawing(api)) return;
     for (unsigned i = 0; i < poly->npoly; ++i) Polygon(api, poly->pt[i], poly->count[i], true);
     FillAndStroke(api, poly->dc);
 }
 
 void DrawPolyline(wmfAPI *api, wmfPolyLine_t *line) {
-    Drawing(api);
+    if (!Drawing(api)) return;
     Polygon(api, line->pt, line->count, false);
     StrokePath(api, line->dc);
     cairo_new_path(Cairo(api));
 }
 
 void DrawLine(wmfAPI *api, wmfDrawLine_t *line) {
-    cairo_move_to(Drawing(api), line->from.x, line->from.y);
-    cairo_line_to(Cairo(api), line->to.x, line->to.y);
+    cairo_t *cr = Drawing(api);
+    if (!cr) return;
+    cairo_move_to(cr, line->from.x, line->from.y);
+    cairo_line_to(cr, line->to.x, line->to.y);
     StrokePath(api, line->dc);
     cairo_new_path(Cairo(api));
 }
 
 void DrawRectangle(wmfAPI *api, wmfDrawRectangle_t *rect) {
     cairo_t *cr = Drawing(api);
+    if (!cr) return;
     cairo_rectangle(cr, rect->TL.x, rect->TL.y, rect->BR.x - rect->TL.x, rect->BR.y - rect->TL.y);
     FillAndStroke(api, rect->dc);
 }
 
 void DrawEllipse(wmfAPI *api, wmfDrawArc_t *arc) {
-    EllipsePath(Drawing(api), arc->TL, arc->BR);
+    cairo_t *cr = Drawing(api);
+    if (!cr) return;
+    EllipsePath(cr, arc->TL, arc->BR);
     FillAndStroke(api, arc->dc);
 }
 
 void PaintRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
     cairo_t *cr = Drawing(api);
+    if (!cr) return;
     for (unsigned i = 0; i < rects->count; ++i)
         cairo_rectangle(cr, rects->TL[i].x, rects->TL[i].y, rects->BR[i].x - rects->TL[i].x, rects->BR[i].y - rects->TL[i].y);
     FillPath(api, rects->dc);
@@ -122,6 +129,7 @@ void PaintRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
 
 void ClipRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
     cairo_t *cr = Drawing(api);
+    if (!cr) return;
     Device(api).metafile->ResetClip();
     if (rects->count == 0) return;
     for (unsigned i = 0; i < rects->count; ++i)
@@ -180,6 +188,7 @@ void BmpDraw(wmfAPI *api, wmfBMP_Draw_t *draw) {
     if (!draw->bmp.data || draw->crop.w == 0 || draw->crop.h == 0) return;
     if (draw->bmp.data == &placeholderMark) {
         cairo_t *cr = Drawing(api);
+        if (!cr) return;
         cairo_save(cr);
         cairo_translate(cr, draw->pt.x, draw->pt.y);
         PaintPlaceholder(cr, draw->crop.w * draw->pixel_width, draw->crop.h * draw->pixel_height);
@@ -223,6 +232,7 @@ void TextBackground(cairo_t *cr, const wmfDrawText_t *text, PangoLayout *layout,
 void DrawText(wmfAPI *api, wmfDrawText_t *text) {
     if (!text->str || !text->dc || !text->dc->font) return;
     cairo_t *cr = Drawing(api);
+    if (!cr) return;
     const GlibString utf8(g_convert(text->str, -1, "UTF-8", "WINDOWS-1252", nullptr, nullptr, nullptr));
     if (!utf8) return;
     const GObjectHandle<PangoLayout> owned(pango_cairo_create_layout(cr));
@@ -313,13 +323,11 @@ Metafile::Metafile(const std::vector<uint8_t> &data, PixelBudget &budget) : budg
     next_ = 0;
     if (wmf_scan(api_.get(), 0, &box_) != wmf_E_None) return;
     ready_ = width() > 0 && height() > 0;
-    // libwmf reads the bitmaps only when it plays: one pass on a scratch
-    // pixel decodes them now, so that one that cannot be drawn is known
-    // before the first page shows the picture.
+    // libwmf reads the bitmaps only when it plays: one pass that draws
+    // nothing decodes and combines them now, so that one that cannot be
+    // drawn is known before the first page shows the picture.
     if (!ready_) return;
-    const Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
-    const CairoContext cr(cairo_create(scratch.get()));
-    if (cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS) Play(cr.get());
+    Pass(nullptr);
 }
 
 // libwmf holds references of its own to the bitmaps, so either may go first.
@@ -339,7 +347,16 @@ void Metafile::Play(cairo_t *cr) {
     cairo_save(cr);
     cairo_translate(cr, -box_.TL.x, -box_.TL.y);
     cairo_save(cr);
+    Pass(cr);
+    cairo_restore(cr);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, callerPath.get());
+}
+
+void Metafile::Pass(cairo_t *cr) {
     cr_ = cr;
+    scanning_ = cr == nullptr;
     Device(api_.get()).cr = cr;
     next_ = 0;
     nextComposite_ = 0;
@@ -348,10 +365,7 @@ void Metafile::Play(cairo_t *cr) {
     FlushRaster();
     Device(api_.get()).cr = nullptr;
     cr_ = nullptr;
-    cairo_restore(cr);
-    cairo_restore(cr);
-    cairo_new_path(cr);
-    cairo_append_path(cr, callerPath.get());
+    scanning_ = false;
 }
 
 void Metafile::ResetClip() {
@@ -440,24 +454,29 @@ void Metafile::ClearRun() {
 }
 
 void Metafile::FlushRaster() {
-    if (run_.steps.empty() || !cr_) return ClearRun();
+    if (run_.steps.empty() || (!cr_ && !scanning_)) return ClearRun();
     cairo_t *cr = cr_;
     const std::vector<RasterStep> &steps = run_.steps;
+    // A scan makes the combined images of the runs, and draws nothing.
     if (steps.size() == 1 && steps[0].image && steps[0].table == kRopSourceCopy) {
         // The common picture: copied as it is, once in a PDF however often shown.
         const RasterStep &step = steps[0];
-        PaintStretched(cr, run_.rect, step.image, step.x, step.y, std::max(step.width, 1), std::max(step.height, 1));
+        if (!scanning_)
+            PaintStretched(cr, run_.rect, step.image, step.x, step.y, std::max(step.width, 1), std::max(step.height, 1));
         return ClearRun();
     }
     int width = 1, height = 1;
     GridOf(steps, width, height);
     if (width == 1 && height == 1 && std::none_of(steps.begin(), steps.end(), [](const RasterStep &s) { return s.image; })) {
+        if (scanning_) return ClearRun();
         RasterEffect effect;
         for (const RasterStep &step : steps) effect.Apply(step.table, step.pattern, 0);
         FillWithPixel(cr, run_.rect, OverPixel(effect));
         return ClearRun();
     }
-    if (cairo_surface_t *image = CompositeOf(run_, width, height)) PaintStretched(cr, run_.rect, image, 0, 0, width, height);
+    cairo_surface_t *image = CompositeOf(run_, width, height);
+    if (scanning_) return ClearRun();
+    if (image) PaintStretched(cr, run_.rect, image, 0, 0, width, height);
     else {
         cairo_save(cr);
         cairo_translate(cr, run_.rect.left, run_.rect.top);

@@ -65,12 +65,16 @@ private:
         Surface surface;
         uint64_t pixels = 0;
     };
+    // One pass of libwmf over the metafile, drawing onto `cr`, or only
+    // decoding and combining its bitmaps when it is null.
+    void Pass(cairo_t *cr);
     cairo_surface_t *CompositeOf(const Run &run, int width, int height);
     void ClearRun();
     Handle<wmfAPI, wmf_api_destroy> api_;
     wmfD_Rect box_{};
     bool ready_ = false;
     cairo_t *cr_ = nullptr;
+    bool scanning_ = false;
     std::vector<Bitmap> bitmaps_;
     size_t next_ = 0;
     PixelBudget &budget_;

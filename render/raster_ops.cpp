@@ -5,16 +5,27 @@
 
 namespace ppt95::render {
 
-uint8_t ApplyRop(uint8_t table, uint8_t pattern, uint8_t source, uint8_t destination) {
-    unsigned result = 0;
+namespace {
+
+// The operation is bitwise, so one call combines every channel of a pixel.
+uint32_t ApplyRopWord(uint8_t table, uint32_t pattern, uint32_t source, uint32_t destination) {
+    uint32_t result = 0;
     for (unsigned term = 0; term < 8; ++term) {
         if (!(table >> term & 1)) continue;
-        const unsigned p = term & 4 ? pattern : uint8_t(~pattern);
-        const unsigned s = term & 2 ? source : uint8_t(~source);
-        const unsigned d = term & 1 ? destination : uint8_t(~destination);
+        const uint32_t p = term & 4 ? pattern : ~pattern;
+        const uint32_t s = term & 2 ? source : ~source;
+        const uint32_t d = term & 1 ? destination : ~destination;
         result |= p & s & d;
     }
-    return uint8_t(result);
+    return result;
+}
+
+constexpr uint32_t kRgb = 0xFFFFFF;
+
+}  // namespace
+
+uint8_t ApplyRop(uint8_t table, uint8_t pattern, uint8_t source, uint8_t destination) {
+    return uint8_t(ApplyRopWord(table, pattern, source, destination));
 }
 
 namespace {
@@ -25,18 +36,11 @@ constexpr int kShifts[] = {16, 8, 0};
 }  // namespace
 
 void RasterEffect::Apply(uint8_t table, uint32_t pattern, uint32_t source) {
-    uint32_t newKeep = 0, newFlip = 0;
-    for (int shift : kShifts) {
-        const uint8_t p = Channel(pattern, shift), s = Channel(source, shift);
-        const uint8_t k = Channel(keep, shift), f = Channel(flip, shift);
-        // The result where D's bit is 0, and where it is 1.
-        const uint8_t atZero = ApplyRop(table, p, s, f);
-        const uint8_t atOne = ApplyRop(table, p, s, uint8_t(k ^ f));
-        newFlip |= uint32_t(atZero) << shift;
-        newKeep |= uint32_t(uint8_t(atZero ^ atOne)) << shift;
-    }
-    keep = newKeep;
-    flip = newFlip;
+    // The result where D's bit is 0, and where it is 1.
+    const uint32_t atZero = ApplyRopWord(table, pattern, source, flip) & kRgb;
+    const uint32_t atOne = ApplyRopWord(table, pattern, source, keep ^ flip) & kRgb;
+    flip = atZero;
+    keep = atZero ^ atOne;
 }
 
 uint32_t OverPixel(const RasterEffect &effect) {

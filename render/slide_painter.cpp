@@ -145,6 +145,7 @@ public:
     }
 
     void Item(const model::Item &item) {
+        CheckDeadline();
         std::visit([this](const auto &value) { Draw(value); }, item);
     }
 
@@ -163,7 +164,14 @@ private:
     }
 
     void Draw(const model::Group &group) {
-        for (const Shape &shape : group.shapes) Draw(shape);
+        for (const Shape &shape : group.shapes) {
+            CheckDeadline();
+            Draw(shape);
+        }
+    }
+
+    void CheckDeadline() const {
+        if (context_.deadline != nullptr) context_.deadline->Check();
     }
 
     void Draw(const model::TextFrame &frame) { PaintTextFrame(cr_, frame, context_.stats); }

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include "host/deadline.h"
 #include "host/model/document.h"
 #include "render/draw_stats.h"
 #include "render/picture_cache.h"
@@ -14,6 +15,9 @@ struct SlideContext {
     const model::Slide &slide;
     PictureCache &pictures;
     DrawStats &stats;
+    // Looked at between items and between a group's shapes; past it drawing
+    // stops with host::BudgetExceeded.
+    const host::Deadline *deadline = nullptr;
 };
 
 // Scales and moves `cr` so that the slide's bounds fill a page of

@@ -140,7 +140,8 @@ bool AllDigits(const std::string &text) {
 }  // namespace
 
 struct DocumentBuilder::State {
-    State(Document &target, size_t limit) : document(target), memoryLimit(limit) {}
+    State(Document &target, size_t limit, const host::Deadline &until)
+        : document(target), memoryLimit(limit), deadline(until) {}
 
     Document &document;
     TextDecoder decoder;
@@ -149,6 +150,8 @@ struct DocumentBuilder::State {
     size_t memoryLimit;
     size_t held = 0;
     host::RoutineFailure failure;
+    // Looked at in every routine: one read of the filter can run a whole slide.
+    host::DeadlineCheck deadline;
 
     // Section control.
     bool keepNext = false;
@@ -1058,10 +1061,13 @@ int32_t OnEndOfData(uint32_t, UserWord, UserWord) { return 0; }
 
 host::RoutineFailure &FailureOf(UserWord u1) { return S(u1).failure; }
 
-// Every routine behind the wall: an exception ends the document, never the process.
+void StepDeadline(UserWord u1) { S(u1).deadline.Step(); }
+
+// Every routine behind the wall: an exception ends the document, never the
+// process; so does the deadline passing.
 template <auto Routine, int32_t kAnswerOnceFailed = 0>
 VwRoutine R() {
-    return host::Guarded<Routine, &FailureOf, kAnswerOnceFailed>();
+    return host::Guarded<Routine, &FailureOf, kAnswerOnceFailed, &StepDeadline>();
 }
 
 struct RoutineEntry {
@@ -1099,8 +1105,8 @@ const RoutineEntry kRoutines[] = {
 
 }  // namespace
 
-DocumentBuilder::DocumentBuilder(Document &document, size_t memoryLimit)
-    : state_(std::make_unique<State>(document, memoryLimit)) {}
+DocumentBuilder::DocumentBuilder(Document &document, size_t memoryLimit, const host::Deadline &deadline)
+    : state_(std::make_unique<State>(document, memoryLimit, deadline)) {}
 
 DocumentBuilder::~DocumentBuilder() = default;
 
@@ -1134,6 +1140,17 @@ bool DocumentBuilder::failed() const noexcept { return state_->failure.failed();
 std::string DocumentBuilder::failureReason() const { return host::DescribeFailure(state_->failure); }
 
 bool DocumentBuilder::failedInProperties() const noexcept { return failed() && state_->InProperty(); }
+
+bool DocumentBuilder::outOfTime() const noexcept {
+    if (!failed()) return false;
+    try {
+        std::rethrow_exception(state_->failure.error);
+    } catch (const host::BudgetExceeded &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
 
 std::optional<Slide> DocumentBuilder::TakeSlide() {
     State &s = *state_;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/deadline.h"
 #include "host/model/document.h"
 #include "host/session.h"
 #include "ppt95/filter.h"
@@ -18,8 +19,9 @@ public:
     // `document` receives properties, fonts, pictures and warnings; slides
     // are handed out one by one through TakeSlide. The builder holds at most
     // `memoryLimit` bytes of text, points and slide items: past it, the
-    // routine that would grow further fails.
-    DocumentBuilder(Document &document, size_t memoryLimit);
+    // routine that would grow further fails; so does any routine once
+    // `deadline` has passed.
+    DocumentBuilder(Document &document, size_t memoryLimit, const host::Deadline &deadline = {});
     ~DocumentBuilder() override;
     DocumentBuilder(const DocumentBuilder &) = delete;
     DocumentBuilder &operator=(const DocumentBuilder &) = delete;
@@ -39,6 +41,7 @@ public:
     bool failed() const noexcept override;
     std::string failureReason() const;  // "ran out of memory"
     bool failedInProperties() const noexcept;  // the failure came while the document properties were read
+    bool outOfTime() const noexcept;  // the failure is the deadline passing
 
     // The slide of the section just read (empty when it was dropped).
     std::optional<Slide> TakeSlide();

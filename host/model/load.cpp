@@ -59,7 +59,7 @@ public:
     // goes back to an earlier one through its saved resume state.
     void Selected(const std::vector<int> &numbers) {
         for (int number : numbers) {
-            if (builder_.failed()) return;
+            if (builder_.failed() || outOfTime_) return;
             const size_t section = static_cast<size_t>(number - 1);
             if (number < 1 || Beyond(section)) continue;
             if (section < saved_.size()) {
@@ -74,6 +74,8 @@ public:
 
     // The slide a routine of the builder failed in (0 before the first section).
     int failedSlide() const { return failedSlide_; }
+    // The deadline passed between two reads of the filter.
+    bool outOfTime() const { return outOfTime_; }
 
 private:
     bool Beyond(size_t section) const { return sectionCount_ && section >= *sectionCount_; }
@@ -97,6 +99,12 @@ private:
             builder_.DropNextSection();
         }
         const host::SectionResult pulled = session_.PullSection();
+        if (pulled.end == host::SectionEnd::OutOfTime) {
+            outOfTime_ = true;
+            failedSlide_ = number;
+            sectionCount_ = position_;
+            return;
+        }
         std::optional<Slide> slide;
         if (pulled.end != host::SectionEnd::HostFailed) slide = builder_.TakeSlide();
         if (builder_.failed()) {
@@ -124,6 +132,7 @@ private:
     size_t position_ = 0;                   // the section the filter stands before
     std::optional<size_t> sectionCount_;
     int failedSlide_ = 0;
+    bool outOfTime_ = false;
 };
 
 // "65536", "64K", "512M", "1G": a size in bytes, with an optional binary multiple.
@@ -245,8 +254,10 @@ LoadResult LoadStorage(host::CompoundFile &storage, const LoadOptions &options, 
     std::string limitError;
     const std::optional<size_t> memoryLimit = MemoryLimitOf(options, limitError);
     if (!memoryLimit) return Failed(Failure::ReadFailed, limitError);
-    DocumentBuilder builder(model, *memoryLimit);
+    if (options.deadline.Passed()) return Failed(Failure::TimedOut, options.deadline.Exceeded() + " while opening the presentation");
+    DocumentBuilder builder(model, *memoryLimit, options.deadline);
     host::FilterSession session(builder);
+    session.SetDeadline(options.deadline);
     if (session.instance() == nullptr) return Failed(Failure::CannotOpen, "no memory for the reader");
     const uint16_t status = session.Open(container->file());
     if (status != VwStatusOk) {
@@ -261,10 +272,13 @@ LoadResult LoadStorage(host::CompoundFile &storage, const LoadOptions &options, 
         pass.Selected(options.slides);
     }
     session.Close();
-    if (builder.failed()) {
+    if (builder.failed() || pass.outOfTime()) {
         const std::string during = builder.failedInProperties() ? " while reading the document properties"
                                    : pass.failedSlide() > 0     ? " while reading slide " + std::to_string(pass.failedSlide())
                                                                 : " while opening the presentation";
+        if (pass.outOfTime() || builder.outOfTime()) {
+            return Failed(Failure::TimedOut, options.deadline.Exceeded() + during);
+        }
         return Failed(Failure::ReadFailed, builder.failureReason() + during);
     }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/deadline.h"
 #include "host/model/document.h"
 #include "host/opener.h"
 
@@ -29,6 +30,7 @@ struct LoadOptions {
     bool pictureData = true;    // read the pictures' bytes
     std::string storage;        // overrides the storage the opener found to hold "PowerPoint Document"
     std::optional<size_t> memoryLimit;  // bytes; empty: kMemoryLimitVariable, else kDefaultMemoryLimit
+    host::Deadline deadline;    // past it the load fails as TimedOut; none by default
 };
 
 struct LoadResult {

@@ -140,13 +140,14 @@ std::string ReportLine(const FileResult &result) {
 }
 
 ReadFile ReadOpened(const std::string &path, const host::OpenedFile &opened, const std::vector<int> &slides,
-                    bool pictureData) {
+                    bool pictureData, const host::Deadline &deadline) {
     ReadFile read;
     read.result.path = path;
     read.result.identification = opened.identification;
     model::LoadOptions options;
     options.slides = slides;
     options.pictureData = pictureData;
+    options.deadline = deadline;
     model::LoadResult loaded = model::Load(opened, options);
     if (loaded.failure != Failure::None) {
         read.result.Fail(loaded.failure, loaded.reason.empty() ? FailureMessage(loaded.failure) : loaded.reason);
@@ -161,8 +162,9 @@ ReadFile ReadOpened(const std::string &path, const host::OpenedFile &opened, con
     return read;
 }
 
-ReadFile ReadPresentation(const std::filesystem::path &file, const std::vector<int> &slides, bool pictureData) {
-    return ReadOpened(file.string(), host::Open(file), slides, pictureData);
+ReadFile ReadPresentation(const std::filesystem::path &file, const std::vector<int> &slides, bool pictureData,
+                          const host::Deadline &deadline) {
+    return ReadOpened(file.string(), host::Open(file), slides, pictureData, deadline);
 }
 
 }  // namespace ppt95::output

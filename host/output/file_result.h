@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/deadline.h"
 #include "host/identify.h"
 #include "host/model/document.h"
 #include "host/model/load.h"
@@ -82,10 +83,11 @@ struct ReadFile {
 };
 
 // Loads a file the opener opened, when it reads as PowerPoint 95; `path`
-// names it in the result.
+// names it in the result. Past `deadline` it fails as timed out.
 ReadFile ReadOpened(const std::string &path, const host::OpenedFile &opened, const std::vector<int> &slides,
-                    bool pictureData);
+                    bool pictureData, const host::Deadline &deadline = {});
 // Opens the file and reads it so.
-ReadFile ReadPresentation(const std::filesystem::path &file, const std::vector<int> &slides, bool pictureData);
+ReadFile ReadPresentation(const std::filesystem::path &file, const std::vector<int> &slides, bool pictureData,
+                          const host::Deadline &deadline = {});
 
 }  // namespace ppt95::output

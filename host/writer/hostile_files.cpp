@@ -116,4 +116,15 @@ DocumentSpec SampleDocumentWithFrame(const Box &frame, std::optional<int32_t> sh
     return plan;
 }
 
+DocumentSpec SampleDocumentWithSlides(int count) {
+    DocumentSpec plan = SampleDocument();
+    const SlideSpec bullets = plan.slides.at(1);
+    plan.slides.clear();
+    for (int index = 0; index < count; ++index) {
+        plan.slides.push_back(bullets);
+        plan.slides.back().identifier = bullets.identifier + static_cast<uint32_t>(index);
+    }
+    return plan;
+}
+
 }  // namespace ppt95::writer

@@ -33,4 +33,8 @@ inline constexpr int kShownPicture = 1;     // 1-based, in the document's pictur
 // slide's rectangle's top at `shapeTop` when that is given.
 DocumentSpec SampleDocumentWithFrame(const Box &frame, std::optional<int32_t> shapeTop = std::nullopt);
 
+// The sample document with `count` copies of its bullet slide, for a file
+// that takes long to read and draw although each slide is small.
+DocumentSpec SampleDocumentWithSlides(int count);
+
 }  // namespace ppt95::writer

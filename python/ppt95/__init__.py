@@ -27,7 +27,9 @@ import dataclasses
 import errno
 import json as _json
 import os
+import math
 import threading
+import time
 import warnings
 from typing import IO, Any, Dict, Iterator, List, Optional, Sequence, Tuple, Union, overload
 
@@ -52,6 +54,7 @@ __all__ = [
     "OlderPowerPointError",
     "EncryptedError",
     "DamagedError",
+    "TimedOutError",
     "Ppt95Warning",
 ]
 
@@ -106,6 +109,14 @@ class DamagedError(Error):
     """A PowerPoint 95 presentation too damaged to open."""
 
 
+class TimedOutError(Error, TimeoutError):
+    """Reading or drawing the file took longer than the ``timeout`` it was given."""
+
+    def __str__(self) -> str:
+        # The message as every Error gives it, not OSError's "[Errno ...]" form.
+        return BaseException.__str__(self)
+
+
 class Ppt95Warning(UserWarning):
     """Something the reading met that the result lacks, as the command warns of
     it: ``filename`` names the file, ``kind`` is ``"damaged-slide"`` (with its
@@ -127,12 +138,28 @@ _SIMPLE_ERRORS = {
     "encrypted": EncryptedError,
     "cannot-open": DamagedError,
     "read-failed": Error,
+    "timed-out": TimedOutError,
 }
 
 _VERSIONED_ERRORS = {
     "later-powerpoint": LaterPowerPointError,
     "older-powerpoint": OlderPowerPointError,
 }
+
+
+def _budget(timeout: Optional[float]) -> Optional[float]:
+    """A time budget in seconds as the extension takes it: None (or 0, as for
+    the command's --timeout) for none."""
+    if timeout is None:
+        return None
+    seconds = float(timeout)
+    if not math.isfinite(seconds) or seconds < 0:
+        raise ValueError(f"timeout must be a number of seconds, 0 or more, or None; not {timeout!r}")
+    return seconds or None
+
+
+# The budget given to open, for the readings that take no other.
+_OPEN_BUDGET = object()
 
 
 def _error(failure: str, filename: str, reason: str, version: str = "") -> Exception:
@@ -320,10 +347,17 @@ class Presentation:
 
     Opening identifies the file; the slides are read when first asked for:
     ``slides[i]`` reads that slide alone, everything else reads the whole
-    presentation once."""
+    presentation once. Each reading has the ``timeout`` given to :func:`open`."""
 
-    def __init__(self, source: "_ppt95.Source", opened: "_ppt95.Opened", identification: Identification) -> None:
+    def __init__(
+        self,
+        source: "_ppt95.Source",
+        opened: "_ppt95.Opened",
+        identification: Identification,
+        timeout: Optional[float] = None,
+    ) -> None:
         self._source = source
+        self._timeout = timeout
         self._opened = opened
         self._identification = identification
         self._lock = threading.RLock()
@@ -361,19 +395,20 @@ class Presentation:
 
     # -- loading
 
-    def _load(self, slides: Sequence[int] = (), picture_data: bool = True) -> _Loaded:
+    def _load(self, slides: Sequence[int] = (), picture_data: bool = True, timeout: Any = _OPEN_BUDGET) -> _Loaded:
         if self._closed:
             raise ValueError(f"{self.name}: the presentation is closed")
-        failure, reason, handle = self._opened.load(list(slides), picture_data)
+        budget = self._timeout if timeout is _OPEN_BUDGET else timeout
+        failure, reason, handle = self._opened.load(list(slides), picture_data, budget)
         if handle is None:
             raise _error(failure, self.name, reason, self._identification.name)
         self._warn(handle.warning_lines())
         return _Loaded(handle)
 
-    def _whole(self) -> _Loaded:
+    def _whole(self, timeout: Any = _OPEN_BUDGET) -> _Loaded:
         with self._lock:
             if self._full is None:
-                self._full = self._load()
+                self._full = self._load(timeout=timeout)
                 self._text = None
             return self._full
 
@@ -499,18 +534,35 @@ class Presentation:
         """What ``ppt95 text --format json`` prints, as Python values."""
         return _json.loads(self.json())
 
-    def convert(self, path: Union[str, "os.PathLike[str]"], to: str = "pdf", dpi: float = 96) -> List[str]:
+    def convert(
+        self,
+        path: Union[str, "os.PathLike[str]"],
+        to: str = "pdf",
+        dpi: float = 96,
+        timeout: Optional[float] = None,
+    ) -> List[str]:
         """Draws the slides into `path`, a folder, as ``ppt95 convert`` does:
         ``to`` is "pdf" (one file), "pdfa" (one PDF/A-2b file for archives),
         "png" or "svg" (a file per slide) or "html" (a viewer in one
-        self-contained page). Returns the files written."""
+        self-contained page). Returns the files written.
+
+        ``timeout`` is the budget in seconds for reading (when the slides were
+        not read yet) and drawing together, the ``timeout`` given to
+        :func:`open` when None; past it :class:`TimedOutError` is raised and
+        nothing of the drawing is left in `path`."""
         if not _ppt95.has_renderer:
             raise NotImplementedError("this build of ppt95 has no renderer")
         if to not in _TARGETS:
             raise ValueError(f"to must be one of {', '.join(_TARGETS)}, not {to!r}")
         folder = os.fspath(path)
         stem = os.path.splitext(os.path.basename(self.name))[0] if self._source.is_path else "presentation"
-        files, error = self._whole().handle.convert(folder, stem, to, float(dpi))
+        budget = self._timeout if timeout is None else _budget(timeout)
+        started = time.monotonic()
+        loaded = self._whole(budget)
+        left = budget - (time.monotonic() - started) if budget is not None else 0.0
+        files, error, timed_out = loaded.handle.convert(folder, stem, to, float(dpi), budget, left)
+        if timed_out:
+            raise TimedOutError(self.name, error)
         if error:
             raise OSError(f"{folder}: {error}")
         return list(files)
@@ -552,15 +604,20 @@ class Slides(collections.abc.Sequence):
         return f"<ppt95.Slides of {self._presentation.name!r}>"
 
 
-def open(source: Source) -> Presentation:  # noqa: A001 - the package's entry point reads like the builtin
+def open(source: Source, timeout: Optional[float] = None) -> Presentation:  # noqa: A001 - reads like the builtin
     """Opens a presentation: `source` is a path (str or os.PathLike), the bytes
     of a whole file, or a binary file object (read whole).
+
+    ``timeout`` is a budget in seconds for each reading of the slides, as the
+    command's ``--timeout`` (None or 0: none); a reading that takes longer
+    raises :class:`TimedOutError` naming the slide it had reached.
 
     Opening identifies the file by its content and raises a subclass of
     :class:`ppt95.Error` when it is no PowerPoint 95 presentation,
     :class:`FileNotFoundError` when there is no such file. The slides are read
     when first asked for; a presentation too damaged to read raises
     :class:`DamagedError` then."""
+    budget = _budget(timeout)
     prepared = _source_of(source)
     opened = _ppt95.open(prepared)
     try:
@@ -570,5 +627,5 @@ def open(source: Source) -> Presentation:  # noqa: A001 - the package's entry po
     except BaseException:
         opened.close()
         raise
-    return Presentation(prepared, opened, identification)
+    return Presentation(prepared, opened, identification, budget)
 

@@ -29,9 +29,9 @@ std::shared_ptr<host::OpenedFile> OpenSource(const Source &source) {
 }
 
 output::ReadFile ReadSource(const Source &source, const host::OpenedFile &opened, const std::vector<int> &slides,
-                            bool pictureData) {
+                            bool pictureData, const host::Deadline &deadline) {
     py::gil_scoped_release released;
-    return output::ReadOpened(source.name, opened, slides, pictureData);
+    return output::ReadOpened(source.name, opened, slides, pictureData, deadline);
 }
 
 }  // namespace ppt95::python

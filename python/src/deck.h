@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/deadline.h"
 #include "host/opener.h"
 #include "host/output/file_result.h"
 
@@ -30,6 +31,6 @@ Source SourceFromBytes(std::vector<uint8_t> bytes, std::string name);
 // is read by one load at a time (the package's presentation holds a lock).
 std::shared_ptr<host::OpenedFile> OpenSource(const Source &source);
 output::ReadFile ReadSource(const Source &source, const host::OpenedFile &opened, const std::vector<int> &slides,
-                            bool pictureData);
+                            bool pictureData, const host::Deadline &deadline = {});
 
 }  // namespace ppt95::python

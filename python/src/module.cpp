@@ -5,6 +5,7 @@
 #include <pybind11/stl/filesystem.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,9 +68,11 @@ py::dict IdentificationOf(const host::OpenedFile &opened) {
 OpenedHandle Open(const Source &source) { return OpenedHandle{source, OpenSource(source)}; }
 
 // (failure name, reason, Document or None), as the command's reader gives them.
-py::tuple Load(const OpenedHandle &handle, const std::vector<int> &slides, bool pictureData) {
+// `timeout`: seconds for the load, none when empty.
+py::tuple Load(const OpenedHandle &handle, const std::vector<int> &slides, bool pictureData,
+               std::optional<double> timeout) {
     if (!handle.opened) throw py::value_error(handle.source.name + ": the presentation is closed");
-    output::ReadFile read = ReadSource(handle.source, *handle.opened, slides, pictureData);
+    output::ReadFile read = ReadSource(handle.source, *handle.opened, slides, pictureData, host::Deadline::In(timeout));
     if (read.result.failed()) {
         return py::make_tuple(FailureNameOf(read.result.failure), read.result.reason, py::none());
     }
@@ -96,9 +99,10 @@ std::string ReportOf(const std::filesystem::path &file) {
 }
 
 #ifdef PPT95_PYTHON_RENDER
-// ([files written], error or "")
+// ([files written], error or "", whether the budget ran out); of a budget of
+// `timeout` seconds, `left` remain for the drawing.
 py::tuple Convert(const DocumentHandle &handle, const std::filesystem::path &folder, const std::string &stem,
-                  const std::string &target, double dpi) {
+                  const std::string &target, double dpi, std::optional<double> timeout, double left) {
     render::ConvertOptions options;
     const std::optional<render::Target> named = render::TargetNamed(target);
     if (!named) throw py::value_error("no conversion to " + target);
@@ -107,6 +111,7 @@ py::tuple Convert(const DocumentHandle &handle, const std::filesystem::path &fol
         throw py::value_error("dpi " + problem);
     }
     options.dpi = dpi;
+    if (timeout) options.deadline = host::Deadline::Remaining(*timeout, left);
     render::ConvertResult result;
     {
         py::gil_scoped_release released;
@@ -114,7 +119,7 @@ py::tuple Convert(const DocumentHandle &handle, const std::filesystem::path &fol
     }
     std::vector<std::string> files;
     for (const std::filesystem::path &file : result.files) files.push_back(file.string());
-    return py::make_tuple(files, result.error);
+    return py::make_tuple(files, result.error, result.outOfTime);
 }
 #endif
 
@@ -132,7 +137,7 @@ void BindSource(py::module_ &module) {
 void BindOpened(py::module_ &module) {
     py::class_<OpenedHandle>(module, "Opened", "A file opened once: what it is, and its reading.")
         .def("identification", [](const OpenedHandle &handle) { return IdentificationOf(*handle.opened); })
-        .def("load", &Load, py::arg("slides"), py::arg("picture_data"),
+        .def("load", &Load, py::arg("slides"), py::arg("picture_data"), py::arg("timeout") = py::none(),
              "Loads the slides asked for (all when empty): (failure, reason, Document or None).")
         .def("close", [](OpenedHandle &handle) { handle.opened.reset(); });
 }
@@ -188,7 +193,8 @@ void BindDocument(py::module_ &module) {
             "json", [](const DocumentHandle &handle, const std::string &file) { return Formatted(handle, file, "json"); },
             py::arg("file"));
 #ifdef PPT95_PYTHON_RENDER
-    document.def("convert", &Convert, py::arg("folder"), py::arg("stem"), py::arg("target"), py::arg("dpi"));
+    document.def("convert", &Convert, py::arg("folder"), py::arg("stem"), py::arg("target"), py::arg("dpi"),
+                 py::arg("timeout") = py::none(), py::arg("left") = 0.0);
 #endif
 }
 

@@ -90,6 +90,12 @@ py::bytes SampleWithFrame(int32_t left, int32_t top, int32_t right, int32_t bott
     return BytesObject(ppt95::writer::CompoundFileBytes(ppt95::writer::BuildStreamSet(plan, ppt95::writer::ByteOrder::kLittle)));
 }
 
+// The sample deck with `count` copies of its bullet slide.
+py::bytes SampleWithSlides(int count) {
+    const ppt95::writer::DocumentSpec plan = ppt95::writer::SampleDocumentWithSlides(count);
+    return BytesObject(ppt95::writer::CompoundFileBytes(ppt95::writer::BuildStreamSet(plan, ppt95::writer::ByteOrder::kLittle)));
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_ppt95_testing, module) {
@@ -100,6 +106,8 @@ PYBIND11_MODULE(_ppt95_testing, module) {
     module.def("compound_file", &CompoundFile, py::arg("streams"), "A compound file of {name: bytes} streams.");
     module.def("sample_with_frame", &SampleWithFrame, py::arg("left"), py::arg("top"), py::arg("right"), py::arg("bottom"),
                "The sample deck with its first slide's frame as given.");
+    module.def("sample_with_slides", &SampleWithSlides, py::arg("count"),
+               "The sample deck with `count` copies of its bullet slide.");
     module.def("odd_file", &OddFile, py::arg("name"), "The bytes of one of the writer's odd files, by name.");
     module.def("odd_file_names", [] {
         std::vector<std::string> names;

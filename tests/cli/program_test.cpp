@@ -2,6 +2,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
 #include "tests/cli/program_runner.h"
 
 namespace ppt95::testing {
@@ -121,20 +132,111 @@ namespace {
 
 using Progress = ProgramTest;
 
+struct TerminalRun {
+    int exitCode = -1;
+    std::string seen;  // what standard error showed on the terminal
+};
+
+// Runs the program with standard error on a pseudo-terminal made here and
+// standard output into `outPath`. `watch` is shown what the terminal has
+// shown so far, again and again while the program runs.
+TerminalRun RunOnTerminal(const std::vector<std::string> &arguments, const std::string &outPath,
+                          const std::function<void(const std::string &)> &watch) {
+    TerminalRun run;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+        return run;
+    }
+    // Held open here too, so that what the program wrote stays readable after it is gone.
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int none = ::open("/dev/null", O_RDONLY);
+    if (terminal < 0 || out < 0 || none < 0) {
+        ADD_FAILURE() << "cannot open the terminal or the output: " << std::strerror(errno);
+        return run;
+    }
+    std::vector<char *> argv{const_cast<char *>(kProgramPath)};
+    for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        ::dup2(none, STDIN_FILENO);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(terminal, STDERR_FILENO);
+        for (int descriptor : {none, out, terminal, master}) ::close(descriptor);
+        ::execv(kProgramPath, argv.data());
+        ::_exit(127);
+    }
+    for (int descriptor : {none, out}) ::close(descriptor);
+    int status = 0;
+    for (bool running = child > 0; running;) {
+        pollfd ready{master, POLLIN, 0};
+        ::poll(&ready, 1, 20);
+        // Asked before the terminal is read, so that the last read has all the program wrote.
+        running = ::waitpid(child, &status, WNOHANG) == 0;
+        char buffer[4096];
+        while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+            const ssize_t count = ::read(master, buffer, sizeof buffer);
+            if (count <= 0) break;
+            run.seen.append(buffer, static_cast<size_t>(count));
+        }
+        watch(run.seen);
+    }
+    for (int descriptor : {terminal, master}) ::close(descriptor);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The line is drawn while the run waits for a file. With one job it shows
+// before each file; with several, the first files are named pipes that hold
+// every worker until the line has been seen (opening one for writing lets
+// its reader go on, to fail as no plain file), so that the line must show.
 TEST_F(Progress, ALineOnATerminalThatIsClearedAtTheEnd) {
-    const std::string file = WriteFile("notes.ppt", "text");
-    const std::string typescript = PathOf("typescript");
-    std::string command = kProgramPath;
-    command.append(" identify -j 2 ").append(file).append(" ").append(file).append(" ").append(file);
-    command.append(" > ").append(PathOf("out.txt"));
-    // script gives the program a terminal for standard error.
-    const ProgramRun run = RunCommand("script", {"-qec", command, typescript});
-    ASSERT_NE(run.exitCode, 127) << "script is not installed";
-    const std::string seen = ReadFile(typescript);
-    EXPECT_THAT(seen, ::testing::HasSubstr("ppt95: 0 of 3 files"));
-    EXPECT_THAT(seen, ::testing::HasSubstr("\r\033[K"));
-    const std::string out = ReadFile(PathOf("out.txt"));
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
+    struct Case {
+        const char *jobs;
+        int held;  // files that are named pipes
+        long lines;  // on standard output: the plain files'
+        int exitCode;
+    };
+    for (const Case &entry : {Case{"1", 0, 3, kExitDone}, Case{"2", 2, 1, kExitFailed}}) {
+        SCOPED_TRACE(std::string("-j ") + entry.jobs);
+        std::vector<std::string> arguments{"identify", "-j", entry.jobs};
+        std::vector<std::string> pipes;
+        for (int file = 0; file < 3; ++file) {
+            const std::string name = "notes-" + std::string(entry.jobs) + "-" + std::to_string(file) + ".ppt";
+            if (file < entry.held) {
+                pipes.push_back(PathOf(name));
+                ASSERT_EQ(::mkfifo(pipes.back().c_str(), 0600), 0) << std::strerror(errno);
+                arguments.push_back(pipes.back());
+            } else {
+                arguments.push_back(WriteFile(name, "text"));
+            }
+        }
+        std::vector<bool> released(pipes.size(), false);
+        auto release = [&](const std::string &seen) {
+            if (seen.find(" of 3 files") == std::string::npos) return;
+            for (size_t at = 0; at < pipes.size(); ++at) {
+                if (released[at]) continue;
+                // Fails until the program has the pipe open for reading.
+                const int writer = ::open(pipes[at].c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer < 0) continue;
+                ::close(writer);
+                released[at] = true;
+            }
+        };
+        const std::string outPath = PathOf(std::string("out-") + entry.jobs + ".txt");
+        const TerminalRun run = RunOnTerminal(arguments, outPath, release);
+        EXPECT_EQ(run.exitCode, entry.exitCode) << run.seen;
+        EXPECT_THAT(run.seen, ::testing::HasSubstr("\r\033[Kppt95: 0 of 3 files"));
+        const size_t last = run.seen.rfind(" of 3 files");
+        ASSERT_NE(last, std::string::npos) << run.seen;
+        EXPECT_NE(run.seen.find("\r\033[K", last), std::string::npos) << "the last line is not cleared: " << run.seen;
+        const std::string out = ReadFile(outPath);
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), entry.lines) << out;
+        EXPECT_EQ(out.find("files"), std::string::npos) << out;
+    }
 }
 
 TEST_F(Progress, NoneWhenStandardErrorIsNoTerminal) {
