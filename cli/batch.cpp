@@ -270,7 +270,10 @@ std::optional<std::vector<std::string>> GatherInputs(const BatchOptions &options
         return std::nullopt;
     }
     if (paths.empty() && (!options.files.empty() || options.recursive)) {
-        error = "no presentation found in the folders given";
+        const std::string searched = options.files.size() == 1 ? options.files.front()
+                                     : options.files.empty()   ? std::string("the current folder")
+                                                               : std::string("the folders given");
+        error = "no presentation found under " + searched;
         return std::nullopt;
     }
     if (paths.empty()) {
