@@ -29,7 +29,6 @@ constexpr const char *kDocumentStream = "PowerPoint Document";
 constexpr const char *kSummaryStream = "\005SummaryInformation";
 constexpr const char *kDocumentSummaryStream = "\005DocumentSummaryInformation";
 constexpr uint8_t kLittleEndianMark = 3;  // the document stream's first byte in little-endian order
-constexpr int kMaxSlideNumber = 65535;    // sections are counted in 16 bits
 constexpr size_t kMaxSlideListLength = 65536;
 
 LoadResult Failed(Failure failure, std::string reason) {
@@ -340,7 +339,7 @@ std::optional<int> SlideNumberOf(const std::string &text) {
 
 }  // namespace
 
-std::vector<int> ParseSlideList(const std::string &text, std::string &error) {
+std::vector<int> ParseSlideList(const std::string &text, std::string &error, int lastSlide) {
     std::vector<int> numbers;
     error.clear();
     size_t start = 0;
@@ -350,12 +349,19 @@ std::vector<int> ParseSlideList(const std::string &text, std::string &error) {
         const std::string item = text.substr(start, end - start);
         start = end + 1;
         const size_t dash = item.find('-');
-        const std::optional<int> first = SlideNumberOf(item.substr(0, dash));
-        const std::optional<int> last = dash == std::string::npos ? first : SlideNumberOf(item.substr(dash + 1));
+        const std::string from = item.substr(0, dash);
+        const std::string to = dash == std::string::npos ? from : item.substr(dash + 1);
+        const bool openStart = dash != std::string::npos && Trimmed(from).empty() && !Trimmed(to).empty();
+        const bool openEnd = dash != std::string::npos && Trimmed(to).empty() && !Trimmed(from).empty();
+        const std::optional<int> first = openStart ? std::optional<int>(1) : SlideNumberOf(from);
+        std::optional<int> last = openEnd ? std::optional<int>(std::clamp(lastSlide, 1, kMaxSlideNumber))
+                                                : SlideNumberOf(to);
         if (!first || !last) {
-            error = QuotedItem("", item, " is not a slide number or range (numbers from 1, such as 5,2-3)");
+            error = QuotedItem("", item, " is not a slide number or range (numbers from 1, such as 5,2-3, 40- or -3)");
             return {};
         }
+        // "40-" of a shorter deck asks for slide 40 alone, which the run then reports absent.
+        if (openEnd && *last < *first) last = first;
         if (*last < *first) {
             error = QuotedItem("the range ", item, " runs backwards");
             return {};

@@ -37,7 +37,7 @@ def test_png_is_a_file_per_slide_at_the_resolution_asked(tmp_path, real_bytes):
     with ppt95.open(real_bytes) as deck:
         files = deck.convert(tmp_path, to="png", dpi=48)
     assert len(files) == 42
-    assert files[0] == str(tmp_path / "presentation-1.png")
+    assert files[0] == str(tmp_path / "presentation-01.png")
     assert {_png_size(path) for path in files} == {(480, 360)}
 
 

@@ -64,11 +64,11 @@ def test_each_failure_raises_its_error_naming_the_file(tmp_path, testing, name, 
     assert raised.value.filename == "<bytes>"
 
 
-@pytest.mark.parametrize("name", [name for name, _ in FAILING_FILES] + ["folder"])
+@pytest.mark.parametrize("name", [name for name, _ in FAILING_FILES])
 def test_the_reason_is_the_commands(tmp_path, testing, command, name):
     from conftest import run_command
 
-    path = str(tmp_path) if name == "folder" else _write(tmp_path, testing, name)
+    path = _write(tmp_path, testing, name)
     printed = run_command(command, ["text", path]).stderr.decode()
     with pytest.raises(ppt95.Error) as raised:
         _open_and_read(path)
@@ -93,10 +93,16 @@ def test_a_missing_file_raises_file_not_found(tmp_path):
         ppt95.identify(path)
 
 
-def test_a_folder_is_unreadable(tmp_path):
+def test_a_folder_is_unreadable(tmp_path, command):
+    from conftest import run_command
+
     with pytest.raises(ppt95.UnreadableError) as raised:
         ppt95.open(str(tmp_path))
     assert raised.value.filename == str(tmp_path)
+    # The command searches a folder for presentations instead, and says when it holds none.
+    run = run_command(command, ["text", str(tmp_path)])
+    assert run.returncode == 1
+    assert run.stderr.decode() == f"ppt95: no presentation found under {tmp_path}\n"
 
 
 def test_identify_reports_failing_files_without_raising(tmp_path, testing):

@@ -45,10 +45,10 @@ TEST(Program, EveryCommandAnswersHelpWithItsOptionsAndTheExitCodes) {
         std::vector<const char *> options;
     };
     const Case cases[] = {
-        {"text", {"--format", "--slides", "-j,--jobs", "--files-from", "-0", "--report", "-o,--output"}},
-        {"info", {"--json", "-j,--jobs", "--files-from", "--report", "-o,--output"}},
+        {"text", {"--format", "--json", "-r,--recursive", "-q,--quiet", "-v,--verbose", "--no-progress", "--slides", "-j,--jobs", "--files-from", "-0", "--report", "-o,--output"}},
+        {"info", {"--json", "--format", "-j,--jobs", "--files-from", "--report", "-o,--output"}},
         {"extract", {"-o,--output", "-j,--jobs", "--files-from", "--report"}},
-        {"identify", {"--json", "-j,--jobs", "--files-from", "--report"}},
+        {"identify", {"--json", "--format", "-j,--jobs", "--files-from", "--report"}},
         {"trace", {"FILE"}},
 #ifdef PPT95_WITH_RENDER
         {"convert", {"--to", "--dpi", "--slides", "--verbose", "-j,--jobs", "--report", "-o,--output"}},
@@ -75,10 +75,11 @@ TEST(Program, ACommandLineItCannotUseIsAUsageErrorThatReadsNothing) {
         {"text", "--format", "html", "x.ppt"},
         {"text", "--slides", "two", "x.ppt"},
         {"text", "--slides", "0", "x.ppt"},
-        {"text", "-j", "0", "x.ppt"},
+        {"text", "-j", "-1", "x.ppt"},
+        {"text", "-", "-"},
         {"text", "--report", "csv", "x.ppt"},
         {"text", "--no-such-option", "x.ppt"},
-        {"extract", "x.ppt"},
+        {"extract", "--files-from", "-", "-"},
         {"trace"},
     };
     for (const std::vector<std::string> &arguments : cases) {
