@@ -1,4 +1,4 @@
-// ppt95 convert FILE... [-o DIR|-] [--to pdf|png|svg|html] [--html-folder] [--slides LIST] [--dpi N] [--verbose]
+// ppt95 convert FILE... [-o DIR|-] [--to pdf|pdfa|png|svg|html] [--pdf-a] [--html-folder] [--slides LIST] [--dpi N]
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -22,12 +22,15 @@ struct ConvertOptions {
     std::string target = "pdf";
     double dpi = render::kDefaultDpi;
     bool htmlFolder = false;
+    bool archival = false;   // --pdf-a: the PDF as PDF/A, as --to pdfa
 };
 
 
 constexpr const char *kConvertHelp =
     "Draws the slides: pdf gives DIR/NAME.pdf with one page per slide; png and svg one file per slide, "
-    "DIR/NAME-N.png or .svg (N zero-padded to the deck's width, so that names sort); html a viewer in one self-contained page, DIR/NAME.html, that works copied "
+    "DIR/NAME-N.png or .svg (N zero-padded to the deck's width, so that names sort); pdfa (or pdf with --pdf-a) "
+    "the PDF as PDF/A-2b for archives, every font embedded, with an sRGB output intent and XMP metadata from the "
+    "document's properties; html a viewer in one self-contained page, DIR/NAME.html, that works copied "
     "alone or mailed (with --html-folder DIR/NAME/index.html beside its slides and thumbnails). What the drawing leaves "
     "out (kinds of object it does not draw, pictures it cannot decode or place) makes the file done with "
     "warnings; --verbose lists them with their counts. Every file is written under a temporary name and "
@@ -170,11 +173,19 @@ void SetUpConvertCommand(CLI::App &command, int &exitCode) {
         ->check(CLI::Validator(CheckDpi, "N"))
         ->default_val(render::kDefaultDpi)
         ->option_text("N");
+    command.add_flag("--pdf-a", options->archival, "pdf: write PDF/A-2b for archives, the same as --to pdfa");
     command.add_flag("--html-folder", options->htmlFolder,
                      "html: write the viewer as a folder, NAME/index.html with the slides and thumbnails as files");
     AddTimeoutOption(command, options->batch, kConvertTimeout, "read and draw");
     command.footer(HelpFooter(kConvertHelp));
-    command.callback([options, &exitCode] { exitCode = RunConvert(*options); });
+    command.callback([options, &exitCode] {
+        if (options->archival) {
+            if (options->target != "pdf" && options->target != "pdfa")
+                throw CLI::ValidationError("--pdf-a", "applies to --to pdf only, not --to " + options->target);
+            options->target = "pdfa";
+        }
+        exitCode = RunConvert(*options);
+    });
 }
 
 }  // namespace ppt95::cli

@@ -11,6 +11,7 @@
 
 #include "host/model/page_frame.h"
 #include "host/output/output_files.h"
+#include "pdfa/archival.h"
 #include "render/handles.h"
 #include "render/html_viewer.h"
 #include "render/picture_cache.h"
@@ -29,6 +30,9 @@ using output::TemporaryBeside;
 
 // Thumbnails in the web viewer, as a share of the requested resolution.
 constexpr double kThumbnailShare = 0.25;
+constexpr const char *kCreator = "ppt95";
+// 1 January 10000, in days since 1601: from then on a year has five digits.
+constexpr double kLastDay = 3067671.0;
 
 struct PageSize {
     double width = 0;   // points
@@ -93,27 +97,31 @@ public:
 
     void Pdf(const fs::path &file) {
         const fs::path temporary = Temporary(file);
-        const PageSize first = document_.slides.empty() ? PageSize{720, 540} : PageOf(document_.slides.front());
+        const PageSize first = FirstPage();
         const Surface pdf(cairo_pdf_surface_create(temporary.c_str(), first.width, first.height));
-        cairo_surface_t *surface = pdf.get();
-        SetMetadata(surface);
-        const CairoContext context(cairo_create(surface));
-        cairo_t *cr = context.get();
-        int page = 0;
-        for (size_t position = 0; position < document_.slides.size(); ++position) {
-            Before(document_.slides[position]);
-            const model::Slide &slide = OnPage(document_.slides[position]);
-            const PageSize size = PageOf(slide);
-            cairo_pdf_surface_set_size(surface, size.width, size.height);
-            Paint(cr, slide, size.width, size.height);
-            cairo_show_page(cr);
-            pictures_.SlideDone(position);
-            ++page;
-            const std::string link = "page=" + std::to_string(page);
-            cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, OutlineTitle(slide).c_str(), link.c_str(),
-                                          cairo_pdf_outline_flags_t(0));
+        DrawPdf(pdf.get());
+        Finish(pdf.get(), temporary, file);
+    }
+
+    // The PDF drawn in memory, then made archival into the temporary.
+    void ArchivalPdf(const fs::path &file) {
+        std::string drawing;
+        const PageSize first = FirstPage();
+        {
+            const Surface pdf(cairo_pdf_surface_create_for_stream(AppendTo, &drawing, first.width, first.height));
+            DrawPdf(pdf.get());
+            cairo_surface_finish(pdf.get());
+            InMemory(cairo_surface_status(pdf.get()));
         }
-        Finish(surface, temporary, file);
+        if (Failed()) return;
+        const fs::path temporary = Temporary(file);
+        const std::string failure = pdfa::WriteArchival(drawing, ArchivalMetadata(), temporary);
+        if (!failure.empty()) {
+            error_ = "cannot write " + file.string() + " as PDF/A: " + failure;
+            DiscardTemporary(temporary);
+            return;
+        }
+        if (MoveIntoPlace(temporary, file, error_)) Record(file);
     }
 
     void Png(const fs::path &file, const model::Slide &slide, double dpi) {
@@ -286,6 +294,48 @@ private:
         PaintSlide(cr, SlideContext{slide, pictures_, stats_, &options_.deadline}, width, height);
     }
 
+    PageSize FirstPage() const {
+        return document_.slides.empty() ? PageSize{720, 540} : PageOf(document_.slides.front());
+    }
+
+    // Every slide a page, each in the outline under its title.
+    void DrawPdf(cairo_surface_t *surface) {
+        SetMetadata(surface);
+        const CairoContext context(cairo_create(surface));
+        cairo_t *cr = context.get();
+        int page = 0;
+        for (size_t position = 0; position < document_.slides.size(); ++position) {
+            Before(document_.slides[position]);
+            const model::Slide &slide = OnPage(document_.slides[position]);
+            const PageSize size = PageOf(slide);
+            cairo_pdf_surface_set_size(surface, size.width, size.height);
+            Paint(cr, slide, size.width, size.height);
+            cairo_show_page(cr);
+            pictures_.SlideDone(position);
+            ++page;
+            const std::string link = "page=" + std::to_string(page);
+            cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, OutlineTitle(slide).c_str(), link.c_str(),
+                                          cairo_pdf_outline_flags_t(0));
+        }
+    }
+
+    // The same fields as the plain PDF's, with the dates the document keeps.
+    pdfa::Metadata ArchivalMetadata() const {
+        pdfa::Metadata metadata{PropertyText(document_, "title"), PropertyText(document_, "author"),
+                                PropertyText(document_, "subject"), PropertyText(document_, "keywords"), kCreator,
+                                {}, {}};
+        metadata.created = DateText("created");
+        metadata.modified = DateText("last saved");
+        return metadata;
+    }
+
+    std::string DateText(const std::string &name) const {
+        const model::Property *property = document_.property(name);
+        const auto *time = property && !property->userDefined ? std::get_if<model::Time>(&property->value) : nullptr;
+        if (!time || !(time->days > 0 && time->days < kLastDay)) return {};
+        return time->Iso8601();
+    }
+
     void SetMetadata(cairo_surface_t *surface) {
         const std::pair<cairo_pdf_metadata_t, const char *> fields[] = {
             {CAIRO_PDF_METADATA_TITLE, "title"},
@@ -297,7 +347,7 @@ private:
             const std::string value = PropertyText(document_, name);
             if (!value.empty()) cairo_pdf_surface_set_metadata(surface, field, value.c_str());
         }
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "ppt95");
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, kCreator);
     }
 
     // Writes what is left of the file; the surface's handle frees it.
@@ -332,6 +382,7 @@ void Run(Converter &converter, const model::Document &document, const fs::path &
     const int highest = HighestNumber(document, options.deckSlides);
     switch (options.target) {
     case Target::Pdf: converter.Pdf(folder / (stem + extension)); break;
+    case Target::Pdfa: converter.ArchivalPdf(folder / (stem + extension)); break;
     case Target::Png:
         converter.EachSlide([&](const model::Slide &slide, int position) {
             converter.Png(folder / SlideFileName(stem, NumberOf(slide, position), highest, extension), slide, options.dpi);

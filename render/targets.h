@@ -10,7 +10,7 @@
 
 namespace ppt95::render {
 
-enum class Target { Pdf, Png, Svg, Html };
+enum class Target { Pdf, Pdfa, Png, Svg, Html };
 
 struct TargetInfo {
     Target target;
@@ -21,6 +21,7 @@ struct TargetInfo {
 
 inline constexpr std::array kTargets{
     TargetInfo{Target::Pdf, "pdf", ".pdf", "one PDF file, a page per slide"},
+    TargetInfo{Target::Pdfa, "pdfa", ".pdf", "one PDF/A-2b file for archives, a page per slide, every font embedded"},
     TargetInfo{Target::Png, "png", ".png", "a PNG picture per slide"},
     TargetInfo{Target::Svg, "svg", ".svg", "an SVG drawing per slide"},
     TargetInfo{Target::Html, "html", ".html", "one self-contained web page (a folder of files with --html-folder)"},
@@ -40,7 +41,7 @@ constexpr std::optional<Target> TargetNamed(std::string_view name) {
     return std::nullopt;
 }
 
-// "pdf, png, svg or html"
+// "pdf, pdfa, png, svg or html"
 inline std::string TargetNames() {
     std::string names;
     for (size_t index = 0; index < kTargets.size(); ++index) {

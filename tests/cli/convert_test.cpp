@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "host/writer/odd_files.h"
 #include "tests/cli/program_runner.h"
 #include "tests/support/real_presentation.h"
@@ -58,6 +63,46 @@ TEST_F(Convert, WhatCouldNotBeDrawnIsAWarningAndVerboseCountsIt) {
             EXPECT_THAT(verbose.err, HasSubstr("not drawn: " + kind + " (" + std::to_string(count.get<int>()) + ")"));
         }
     }
+}
+
+// Archival PDFs in a parallel batch: each file whole, nothing else left in the
+// folder, and the two spellings of the option give the same bytes.
+TEST_F(Convert, PdfAFilesInABatchAreWholeAndTheSameByEitherOption) {
+    const writer::Bytes bytes = writer::SoundPowerPoint95File();
+    const std::string sound = WriteFile("sound.ppt", std::string(bytes.begin(), bytes.end()));
+    const std::string out = PathOf("archive");
+    const ProgramRun run =
+        RunPpt95({"convert", "--pdf-a", "-j", "2", "--report", "jsonl", "-o", out, kRealPresentationPath, sound});
+    ASSERT_TRUE(run.exitCode == kExitDone || run.exitCode == kExitWarnings) << run.err;
+    std::vector<std::string> listed;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        const json record = json::parse(line);
+        for (const json &file : record["outputs"]) listed.push_back(file.get<std::string>());
+    }
+    std::vector<std::string> present;
+    for (const auto &entry : std::filesystem::directory_iterator(out)) present.push_back(entry.path().string());
+    EXPECT_THAT(present, ::testing::UnorderedElementsAreArray(listed));
+    ASSERT_EQ(listed.size(), 2u);
+    for (const std::string &file : listed) {
+        const std::string pdf = ReadFile(file);
+        EXPECT_EQ(pdf.substr(0, 5), "%PDF-") << file;
+        EXPECT_THAT(pdf, HasSubstr("<pdfaid:part>2</pdfaid:part>")) << file;
+        EXPECT_THAT(pdf, HasSubstr("/GTS_PDFA1")) << file;
+        EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n") << file;
+    }
+
+    const std::string again = PathOf("again");
+    ASSERT_EQ(RunPpt95({"convert", "--to", "pdfa", "-o", again, kRealPresentationPath}).exitCode, kExitDone);
+    EXPECT_EQ(ReadFile(again + "/PPT95.pdf"), ReadFile(out + "/PPT95.pdf"));
+}
+
+TEST_F(Convert, PdfAWithAnotherTargetIsAUsageError) {
+    const std::string out = PathOf("svg");
+    const ProgramRun run = RunPpt95({"convert", "--pdf-a", "--to", "svg", "-o", out, kRealPresentationPath});
+    EXPECT_EQ(run.exitCode, kExitUsage);
+    EXPECT_THAT(run.err, HasSubstr("--pdf-a"));
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(Convert, AnOutputFolderThatCannotBeWrittenFails) {

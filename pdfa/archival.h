@@ -1,0 +1,31 @@
+// Archival PDF (PDF/A-2b) from a PDF the renderer drew: its pages kept as
+// they are, with what an archive needs added (an sRGB output intent, XMP
+// metadata agreeing with the document information, a file identifier) and
+// what PDF/A forbids either removed, where removing it leaves the pages
+// unchanged, or refused.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ppt95::pdfa {
+
+// The document's description, as UTF-8; an empty field is left out.
+struct Metadata {
+    std::string title;
+    std::string author;
+    std::string subject;
+    std::string keywords;
+    std::string creator;    // the program that made the pages, e.g. "ppt95"
+    std::string created;    // "2026-12-23T16:58:19Z" (UTC); anything else is left out
+    std::string modified;
+};
+
+// Writes `pdf` (a whole PDF file's bytes) as PDF/A-2b into `file`. Returns
+// the empty string on success, else one sentence saying why the PDF cannot
+// be made archival (a font that is not embedded, JavaScript, damage). On
+// failure `file` may hold part of the output; the caller removes it.
+std::string WriteArchival(std::string_view pdf, const Metadata &metadata, const std::filesystem::path &file);
+
+}  // namespace ppt95::pdfa
