@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "host/model/page_frame.h"
+#include "pptx/pptx_writer.h"
 #include "render/handles.h"
 #include "render/html_viewer.h"
 #include "render/output_file.h"
@@ -276,6 +277,16 @@ private:
     std::string error_;
 };
 
+// Not drawn but packaged as editable slides.
+ConvertResult Package(const model::Document &document, const fs::path &file) {
+    pptx::WriteResult written = pptx::WritePresentation(document, file);
+    ConvertResult result;
+    result.skipped = std::move(written.leftOut);
+    result.error = std::move(written.error);
+    if (result.error.empty()) result.files.push_back(file);
+    return result;
+}
+
 }  // namespace
 
 ConvertResult Convert(const model::Document &document, const fs::path &folder, const std::string &stem,
@@ -286,8 +297,9 @@ ConvertResult Convert(const model::Document &document, const fs::path &folder, c
         result.error = error;
         return result;
     }
-    Converter converter(document, options);
     const std::string extension = InfoOf(options.target).extension;
+    if (options.target == Target::Pptx) return Package(document, folder / (stem + extension));
+    Converter converter(document, options);
     switch (options.target) {
     case Target::Pdf: converter.Pdf(folder / (stem + extension)); break;
     case Target::Png:
@@ -304,6 +316,7 @@ ConvertResult Convert(const model::Document &document, const fs::path &folder, c
         if (options.htmlFolder) converter.Html(folder / stem, stem);
         else converter.HtmlPage(folder / (stem + extension), stem);
         break;
+    case Target::Pptx: break;
     }
     return converter.Result();
 }
