@@ -1,4 +1,4 @@
-// ppt95 convert FILE... [-o DIR] [--to pdf|png|svg|html] [--html-folder] [--slides LIST] [--dpi N] [--verbose]
+// ppt95 convert FILE... [-o DIR] [--to pdf|png|svg|html|pptx] [--html-folder] [--slides LIST] [--dpi N] [--verbose]
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +24,8 @@ constexpr double kMaxDpi = 1200;
 constexpr const char *kConvertHelp =
     "Draws the slides: pdf gives DIR/NAME.pdf with one page per slide; png and svg one file per slide, "
     "DIR/NAME-N.png or .svg; html a viewer in one self-contained page, DIR/NAME.html, that works copied "
-    "alone or mailed (with --html-folder DIR/NAME/index.html beside its slides and thumbnails). What the drawing leaves "
+    "alone or mailed (with --html-folder DIR/NAME/index.html beside its slides and thumbnails); pptx an "
+    "editable presentation, DIR/NAME.pptx, its shapes, text, pictures and properties as the file has them. What the drawing leaves "
     "out (kinds of object it does not draw, pictures it cannot decode or place) makes the file done with "
     "warnings; --verbose lists them with their counts. Every file is written under a temporary name and "
     "renamed when complete.";

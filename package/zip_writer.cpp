@@ -12,6 +12,9 @@ namespace {
 // One fixed time for every entry (1 January 1980, the earliest a ZIP entry
 // can state), so that the same document gives the same bytes.
 constexpr time_t kEntryTime = 315532800;
+// The fastest deflate: metafiles and XML shrink nearly as much as at the
+// default level, in a fraction of the time.
+constexpr zip_uint32_t kDeflateLevel = 1;
 
 using Source = host::Handle<zip_source_t, zip_source_free>;
 
@@ -77,7 +80,8 @@ std::string ZipWriter::Finish() const {
             Fail(entry.name, zip_get_error(archive.get()));
         }
         const zip_int32_t method = entry.compression == Compression::Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        if (zip_set_file_compression(archive.get(), zip_uint64_t(index), method, 0) < 0 ||
+        const zip_uint32_t level = entry.compression == Compression::Stored ? 0 : kDeflateLevel;
+        if (zip_set_file_compression(archive.get(), zip_uint64_t(index), method, level) < 0 ||
             zip_file_set_mtime(archive.get(), zip_uint64_t(index), kEntryTime, 0) < 0) {
             Fail(entry.name, zip_get_error(archive.get()));
         }
