@@ -35,6 +35,7 @@ nav span{display:block;padding:.15em .2em;overflow:hidden;white-space:nowrap;tex
 .layer{position:absolute;inset:0;color:transparent;line-height:1.15}
 .layer .frame{position:absolute}
 .layer p{margin:0;white-space:pre-wrap}
+.layer p.line{position:absolute;white-space:pre;line-height:1;overflow:visible}
 .layer::selection,.layer ::selection{background:rgba(74,144,217,.35)}
 .offstage{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
 button{background:#444;color:#eee;border:0;padding:.3em .8em;cursor:pointer}
@@ -54,10 +55,10 @@ constexpr const char *kScript = R"(
   }
   function show(n){
     n=Math.max(1,Math.min(count,n|0)); if(!count||n===current)return;
-    if(current){slides[current-1].classList.add('offstage');thumbs[current-1].classList.remove('current');pages[current-1].hidden=true;}
+    if(current){var o=slides[current-1];o.classList.add('offstage');o.setAttribute('hidden','until-found');thumbs[current-1].classList.remove('current');pages[current-1].hidden=true;}
     current=n; var s=slides[n-1];
     pages[n-1].hidden=false;
-    frame.insertBefore(s,null); s.classList.remove('offstage'); thumbs[n-1].classList.add('current');
+    frame.insertBefore(s,null); s.classList.remove('offstage'); s.removeAttribute('hidden'); thumbs[n-1].classList.add('current');
     counter.textContent=n+' / '+count; fit();
     if(location.hash!=='#'+n)history.replaceState(null,'','#'+n);
     document.body.dataset.slide=n;
@@ -77,6 +78,19 @@ constexpr const char *kScript = R"(
   for(var i=0;i<thumbs.length;i++)(function(n){thumbs[n].onclick=function(e){e.preventDefault();show(n+1);};})(i);
   window.addEventListener('hashchange',function(){show(parseInt(location.hash.slice(1),10)||1);});
   window.addEventListener('resize',fit);
+  // The browser's find reveals the slide that holds the word found.
+  for(var j=0;j<slides.length;j++)(function(n){
+    slides[n].setAttribute('hidden','until-found');
+    slides[n].addEventListener('beforematch',function(){show(n+1);});
+  })(j);
+  document.addEventListener('selectionchange',function(){
+    var node=window.getSelection&&window.getSelection().anchorNode;
+    for(;node&&node!==document;node=node.parentNode)
+      if(node.classList&&node.classList.contains('layer')){
+        for(var k=0;k<slides.length;k++)if(slides[k]===node&&k+1!==current)show(k+1);
+        return;
+      }
+  });
   show(parseInt(location.hash.slice(1),10)||1);
   var hook=/[?&]key=([^&]+)/.exec(location.search);
   if(hook)window.addEventListener('load',function(){
@@ -119,8 +133,17 @@ void WriteLayer(std::ostringstream &page, const ViewerSlide &slide, const model:
         const double size = frame.size > 0 ? frame.size : 18;
         page << "<div class=\"frame\" style=\"left:" << Number(left) << "%;top:" << Number(top) << "%;width:" << Number(width)
              << "%;font-size:calc(var(--u,1) * " << Number(size) << "px)\">";
-        for (const std::string &paragraph : frame.paragraphs) page << "<p>" << Escape(paragraph) << "</p>";
+        if (frame.lines.empty()) {
+            for (const std::string &paragraph : frame.paragraphs) page << "<p>" << Escape(paragraph) << "</p>";
+        }
         page << "</div>\n";
+        // Each line over the line drawn, so that a selection covers what it shows.
+        for (const LineText &line : frame.lines) {
+            page << "<p class=\"line\" style=\"left:" << Number(100.0 * (line.left - slideBounds.left) / unitsWide)
+                 << "%;top:" << Number(100.0 * (line.top - slideBounds.top) / unitsHigh) << "%;width:" << Number(100.0 * line.width / unitsWide)
+                 << "%;height:" << Number(100.0 * line.height / unitsHigh) << "%;font-size:calc(var(--u,1) * " << Number(line.size)
+                 << "px)\">" << Escape(line.text) << "</p>\n";
+        }
     }
     page << "</div>\n";
 }

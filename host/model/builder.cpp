@@ -391,6 +391,7 @@ struct DocumentBuilder::State {
 
     void EndParagraph() {
         if (!Writing()) return;
+        frame->paragraphs.back().endSize = format.size;
         Hold(sizeof(Paragraph));
         frame->paragraphs.push_back(NewParagraph());
     }
