@@ -72,53 +72,9 @@ std::string Flattened(const std::string &text) {
     return flat;
 }
 
-class LibreOffice : public Test {
-protected:
-    static void SetUpTestSuite() {
-        if (CommandOutput("command -v soffice").empty()) return;
-        folder_ = new fs::path(fs::temp_directory_path() / ("ppt95-libreoffice-" + std::to_string(::getpid())));
-        fs::create_directories(*folder_);
-        static const model::LoadResult real = model::Load(ppt95::testing::kRealPresentationPath);
-        static const model::LoadResult demo =
-            model::LoadBytes(writer::CompoundFileBytes(writer::BuildStreamSet(writer::DemoDeck(), writer::ByteOrder::kLittle)));
-        real_ = &real.document;
-        const bool written = WritePresentation(real.document, *folder_ / "real.pptx").error.empty() &&
-                             WritePresentation(demo.document, *folder_ / "demo.pptx").error.empty();
-        if (!written) return;
-        // A profile of its own, so that no other LibreOffice running here is in the way.
-        const std::string profile = "file://" + (*folder_ / "profile").string();
-        CommandOutput("cd " + Quoted(*folder_) + " && soffice --headless -env:UserInstallation=" + profile +
-                      " --convert-to pdf --outdir . real.pptx demo.pptx >/dev/null 2>&1");
-    }
-    static void TearDownTestSuite() {
-        if (folder_ == nullptr) return;
-        std::error_code code;
-        fs::remove_all(*folder_, code);
-        delete folder_;
-        folder_ = nullptr;
-    }
-    void SetUp() override {
-        if (folder_ == nullptr) GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/install-deps installs it";
-    }
-    static fs::path *folder_;
-    static const model::Document *real_;
-};
-fs::path *LibreOffice::folder_ = nullptr;
-const model::Document *LibreOffice::real_ = nullptr;
-
-TEST_F(LibreOffice, OpensBothPackagesWithEverySlideAPage) {
-    EXPECT_EQ(PdfInfo(*folder_ / "real.pdf", "Pages"), std::to_string(kRealSlides));
-    EXPECT_THAT(PdfInfo(*folder_ / "real.pdf", "Page size"), HasSubstr("720 x 540 pts"));
-    EXPECT_EQ(PdfInfo(*folder_ / "demo.pdf", "Pages"), std::to_string(writer::kDemoSlideCount));
-}
-
-TEST_F(LibreOffice, ShowsTheWordsOfTheSavedTextInOrder) {
-    const std::string found = Flattened(CommandOutput("pdftotext -raw -enc UTF-8 " + Quoted(*folder_ / "real.pdf") + " -"));
-    ASSERT_FALSE(found.empty());
-    const std::vector<std::string> words = SavedCopyWords(*real_);
-    ASSERT_GT(words.size(), 500u);
+// The share, in percent, of the saved copy's words that the text shows in order.
+size_t WordsShownInOrder(const std::string &found, const std::vector<std::string> &words, std::vector<std::string> &missing) {
     size_t at = 0, shown = 0;
-    std::vector<std::string> missing;
     for (const std::string &word : words) {
         const size_t next = found.find(word, at);
         if (next != std::string::npos && next - at <= kWordReach) {
@@ -128,16 +84,43 @@ TEST_F(LibreOffice, ShowsTheWordsOfTheSavedTextInOrder) {
             missing.push_back(word);
         }
     }
-    EXPECT_GE(shown * 100, words.size() * kWordsShownPercent) << "not found in order: " << PrintToString(missing);
+    return words.empty() ? 0 : shown * 100 / words.size();
 }
 
-TEST_F(LibreOffice, ReadsTheDocumentProperties) {
-    EXPECT_EQ(PdfInfo(*folder_ / "real.pdf", "Title"), "An XML Introduction");
-    EXPECT_EQ(PdfInfo(*folder_ / "real.pdf", "Author"), "Ian S. Graham");
-    EXPECT_EQ(PdfInfo(*folder_ / "demo.pdf", "Title"), std::string(writer::kDemoTitle));
-    EXPECT_EQ(PdfInfo(*folder_ / "demo.pdf", "Author"), std::string(writer::kDemoAuthor));
-    EXPECT_EQ(PdfInfo(*folder_ / "demo.pdf", "Subject"), std::string(writer::kDemoSubject));
-    EXPECT_EQ(PdfInfo(*folder_ / "demo.pdf", "Keywords"), std::string(writer::kDemoKeywords));
+// One test, so that LibreOffice starts once: it takes the longest of all.
+TEST(LibreOffice, OpensThePackagesWithEverySlideItsWordsAndTheProperties) {
+    if (CommandOutput("command -v soffice").empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/install-deps installs it";
+    const fs::path folder = fs::temp_directory_path() / ("ppt95-libreoffice-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const model::LoadResult real = model::Load(ppt95::testing::kRealPresentationPath);
+    const model::LoadResult demo =
+        model::LoadBytes(writer::CompoundFileBytes(writer::BuildStreamSet(writer::DemoDeck(), writer::ByteOrder::kLittle)));
+    ASSERT_EQ(WritePresentation(real.document, folder / "real.pptx").error, "");
+    ASSERT_EQ(WritePresentation(demo.document, folder / "demo.pptx").error, "");
+    // A profile of its own, so that no other LibreOffice running here is in the way.
+    const std::string profile = "file://" + (folder / "profile").string();
+    CommandOutput("cd " + Quoted(folder) + " && soffice --headless -env:UserInstallation=" + profile +
+                  " --convert-to pdf --outdir . real.pptx demo.pptx >/dev/null 2>&1");
+    const fs::path realPdf = folder / "real.pdf", demoPdf = folder / "demo.pdf";
+
+    EXPECT_EQ(PdfInfo(realPdf, "Pages"), std::to_string(kRealSlides));
+    EXPECT_THAT(PdfInfo(realPdf, "Page size"), HasSubstr("720 x 540 pts"));
+    EXPECT_EQ(PdfInfo(demoPdf, "Pages"), std::to_string(writer::kDemoSlideCount));
+
+    const std::string found = Flattened(CommandOutput("pdftotext -raw -enc UTF-8 " + Quoted(realPdf) + " -"));
+    const std::vector<std::string> words = SavedCopyWords(real.document);
+    EXPECT_GT(words.size(), 500u);
+    std::vector<std::string> missing;
+    EXPECT_GE(WordsShownInOrder(found, words, missing), kWordsShownPercent) << "not found in order: " << PrintToString(missing);
+
+    EXPECT_EQ(PdfInfo(realPdf, "Title"), "An XML Introduction");
+    EXPECT_EQ(PdfInfo(realPdf, "Author"), "Ian S. Graham");
+    EXPECT_EQ(PdfInfo(demoPdf, "Title"), std::string(writer::kDemoTitle));
+    EXPECT_EQ(PdfInfo(demoPdf, "Author"), std::string(writer::kDemoAuthor));
+    EXPECT_EQ(PdfInfo(demoPdf, "Subject"), std::string(writer::kDemoSubject));
+    EXPECT_EQ(PdfInfo(demoPdf, "Keywords"), std::string(writer::kDemoKeywords));
+    std::error_code code;
+    fs::remove_all(folder, code);
 }
 
 }  // namespace
