@@ -10,7 +10,6 @@
 namespace ppt95::pptx {
 namespace {
 
-constexpr int64_t kWholePercent = 100000;
 constexpr int kLargestLevel = 8;              // DrawingML's nine outline levels
 constexpr int64_t kSmallestSize = 100;        // hundredths of a point
 constexpr int64_t kLargestSize = 400000;
