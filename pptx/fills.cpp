@@ -13,6 +13,9 @@ constexpr int kReflectedFocus = 50;          // a linear gradient that turns bac
 constexpr int64_t kWholePercent = 100000;    // DrawingML percentages
 constexpr double kThinnestLineUnits = 6.0;   // a screen pixel at 96 dots per inch, in document units
 constexpr model::Rgb kWhite{255, 255, 255};
+// Heads below this many line widths are small, from the second on large.
+constexpr double kSmallHeadWidths = 2.5;
+constexpr double kLargeHeadWidths = 4.0;
 constexpr model::Rgb kBlack{0, 0, 0};
 
 // The shaded presets by how much of the cell they cover, in percent.
@@ -131,6 +134,23 @@ void WritePictureFill(package::XmlWriter &xml, const std::string &relation) {
     xml.End();
 }
 
+// A head's size as DrawingML's three steps, by how many line widths it measures.
+const char *HeadSizeOf(int32_t units, double lineWidth) {
+    const double widths = std::abs(double(units)) / lineWidth;
+    if (widths < kSmallHeadWidths) return "sm";
+    if (widths < kLargeHeadWidths) return "med";
+    return "lg";
+}
+
+void WriteLineEnd(package::XmlWriter &xml, const char *element, const model::LineEnd &end, double lineWidth) {
+    if (end.kind == model::LineEndKind::None) return;
+    xml.Start(element);
+    xml.Attribute("type", end.kind == model::LineEndKind::Arrow ? "triangle" : "oval");
+    xml.Attribute("w", HeadSizeOf(end.width, lineWidth));
+    xml.Attribute("len", HeadSizeOf(end.length, lineWidth));
+    xml.End();
+}
+
 bool HasOwnBackground(const model::Brush &background) {
     return background.kind == model::BrushKind::Pattern || background.kind == model::BrushKind::Gradient ||
            background.kind == model::BrushKind::PictureFill || (background.kind == model::BrushKind::Solid && background.colour);
@@ -207,7 +227,7 @@ void WriteBackgroundFill(package::XmlWriter &xml, const FillContext &context) {
     WriteSolidFill(xml, context.slide.backgroundColour.value_or(kWhite));
 }
 
-void WriteOutline(package::XmlWriter &xml, const model::Pen &pen, const SlideSpace &space) {
+void WriteOutline(package::XmlWriter &xml, const model::Pen &pen, const SlideSpace &space, const model::LineEnds &ends) {
     xml.Start("a:ln");
     if (pen.style == model::PenStyle::None || !pen.colour) {
         xml.Empty("a:noFill");
@@ -228,6 +248,9 @@ void WriteOutline(package::XmlWriter &xml, const model::Pen &pen, const SlideSpa
         xml.Attribute("val", dash);
         xml.End();
     }
+    const double width = std::max(double(pen.width), kThinnestLineUnits);
+    WriteLineEnd(xml, "a:headEnd", ends.start, width);
+    WriteLineEnd(xml, "a:tailEnd", ends.end, width);
     xml.End();
 }
 

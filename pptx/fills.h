@@ -38,7 +38,7 @@ void WriteFill(package::XmlWriter &xml, const model::Brush &brush, const FillCon
 // The slide's background as the fill of p:bgPr.
 void WriteBackgroundFill(package::XmlWriter &xml, const FillContext &context);
 
-// a:ln for the pen.
-void WriteOutline(package::XmlWriter &xml, const model::Pen &pen, const SlideSpace &space);
+// a:ln for the pen, with the heads of an open line at its start and end.
+void WriteOutline(package::XmlWriter &xml, const model::Pen &pen, const SlideSpace &space, const model::LineEnds &ends = {});
 
 }  // namespace ppt95::pptx

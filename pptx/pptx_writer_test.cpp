@@ -227,6 +227,30 @@ TEST(Slides, HoldTheModelsObjectsAsShapesPicturesAndText) {
     EXPECT_EQ(package.entries.at("ppt/media/image1.wmf").bytes.size(), document.pictures.front().data.size());
 }
 
+// Every head of an open line, at its start or its end, as the file gives it.
+TEST(Slides, KeepTheHeadsOfLines) {
+    const model::Document &document = RealDocument();
+    const Package package = PackageOf(document);
+    size_t starts = 0, ends = 0, found_starts = 0, found_ends = 0;
+    auto count = [&](const model::Shape &shape) {
+        starts += shape.ends.start.kind != model::LineEndKind::None;
+        ends += shape.ends.end.kind != model::LineEndKind::None;
+    };
+    for (size_t i = 0; i < document.slides.size(); ++i) {
+        for (const model::Item &item : document.slides[i].items) {
+            if (const auto *shape = std::get_if<model::Shape>(&item)) count(*shape);
+            if (const auto *group = std::get_if<model::Group>(&item))
+                for (const model::Shape &shape : group->shapes) count(shape);
+        }
+        const auto part = package.Part("ppt/slides/slide" + std::to_string(i + 1) + ".xml");
+        found_starts += Find(part.get(), "//a:ln/a:headEnd[@type='triangle' or @type='oval']").size();
+        found_ends += Find(part.get(), "//a:ln/a:tailEnd[@type='triangle' or @type='oval']").size();
+    }
+    EXPECT_GT(ends, 0u);
+    EXPECT_EQ(found_starts, starts);
+    EXPECT_EQ(found_ends, ends);
+}
+
 struct PlacementCase {
     const char *name;
     std::vector<model::Transform> transforms;
