@@ -543,8 +543,9 @@ class Presentation:
     ) -> List[str]:
         """Draws the slides into `path`, a folder, as ``ppt95 convert`` does:
         ``to`` is "pdf" (one file), "pdfa" (one PDF/A-2b file for archives),
-        "png" or "svg" (a file per slide) or "html" (a viewer in one
-        self-contained page). Returns the files written.
+        "png" or "svg" (a file per slide), "html" (a viewer in one
+        self-contained page) or "pptx" (an editable presentation). Returns the
+        files written.
 
         ``timeout`` is the budget in seconds for reading (when the slides were
         not read yet) and drawing together, the ``timeout`` given to
