@@ -20,9 +20,9 @@ constexpr const char *kBatchHelp =
     "Many files, many machines: --report jsonl prints one JSON line per file on standard output\n"
     "(path, identification, status, failure and reason, slides, words, warnings, outputs) instead of\n"
     "the output, which goes to -o DIR when given:\n"
-    "  ppt95 text --files-from list.txt -j 8 -o out --report jsonl > report.jsonl\n"
-    "  find decks -name '*.ppt' -print0 | ppt95 info --files-from - -0 --json\n"
-    "  parallel --sshlogin ... ppt95 text -o out --report jsonl {} ::: decks/*.ppt > report.jsonl";
+    "  $ ppt95 text --files-from list.txt -j 8 -o out --report jsonl > report.jsonl\n"
+    "  $ find decks -name '*.ppt' -print0 | ppt95 info --files-from - -0 --json\n"
+    "  $ parallel --sshlogin ... ppt95 text -o out --report jsonl {} ::: decks/*.ppt > report.jsonl";
 
 }  // namespace
 
