@@ -120,7 +120,7 @@ std::string InfoText(const model::Document &document, const std::string &file) {
 }
 
 std::string InfoJson(const model::Document &document, const std::string &file) {
-    return DumpLine(Json{{"file", file},
+    return DumpLine(WithNameBytes(Json{{"file", file},
                          {"format", document.format},
                          {"byteOrder", ByteOrderName(document.byteOrder)},
                          {"title", document.title()},
@@ -130,7 +130,8 @@ std::string InfoJson(const model::Document &document, const std::string &file) {
                          {"fonts", document.fonts},
                          {"properties", PropertiesJson(document, false)},
                          {"userProperties", PropertiesJson(document, true)},
-                         {"pictures", PicturesJson(document)}});
+                         {"pictures", PicturesJson(document)}},
+                                  "file", file));
 }
 
 }  // namespace ppt95::output
