@@ -57,6 +57,11 @@ string(CONCAT CPACK_DEBIAN_FILTER_DEV_DESCRIPTION
 
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME ppt95)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION text)
+# The renderer draws Arial and Times New Roman with their metric twins.
+if(PPT95_RENDER)
+  set(ppt95_drawing_fonts fonts-liberation2)
+  set(CPACK_DEBIAN_PROGRAMS_PACKAGE_RECOMMENDS ${ppt95_drawing_fonts})
+endif()
 string(CONCAT CPACK_DEBIAN_PROGRAMS_DESCRIPTION
     "reads PowerPoint 95 presentations: text, properties, pictures, slides\n${ppt95_about}\n"
     "This package holds the ppt95 program and its manual page: the text of a\n"
@@ -72,6 +77,7 @@ if(PPT95_PYTHON)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
       "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${ppt95_next_minor})")
 endif()
+set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "${ppt95_drawing_fonts}")
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-dask, python3-distributed")
 string(CONCAT CPACK_DEBIAN_PYTHON_DESCRIPTION
     "reads PowerPoint 95 presentations (Python 3)\n${ppt95_about}\n"

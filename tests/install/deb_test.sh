@@ -108,6 +108,10 @@ shlibs="$(cat "$work/control/shlibs" 2>/dev/null || true)"
 if [ "$with_programs" = 1 ]; then
   grep -Eq '(^|, )libgsf-1-[0-9]+ \(>= [0-9.]+\)' <<<"$(depends ppt95)" ||
     fail "ppt95: Depends lacks libgsf: '$(depends ppt95)'"
+  if [ -x "$root/usr/bin/ppt95-convert" ]; then
+    recommends="$(dpkg-deb --field "$packages/ppt95_${version}_${architecture}.deb" Recommends)"
+    [ "$recommends" = fonts-liberation2 ] || fail "ppt95 draws but recommends '$recommends', not its fonts"
+  fi
 fi
 if [ "$with_python" = 1 ]; then
   grep -Eq '^python3 \(>= 3\.[0-9]+~\), python3 \(<< 3\.[0-9]+\)' <<<"$(depends python3-ppt95)" ||
