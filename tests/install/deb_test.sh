@@ -5,13 +5,14 @@
 # dependencies and holding exactly its own files, and that the programs run
 # from the unpacked package. Installs nothing.
 #
-# usage: deb_test.sh PACKAGES_DIR LIBDIR VERSION ABI_VERSION PROGRAMS PYTHON PRESENTATION
+# usage: deb_test.sh PACKAGES_DIR LIBDIR VERSION ABI_VERSION PROGRAMS DRAWING PYTHON PRESENTATION
 # (LIBDIR: the build's CMAKE_INSTALL_LIBDIR, under /usr in the packages;
-#  PROGRAMS, PYTHON: 1 when the build made that part)
+#  PROGRAMS, DRAWING, PYTHON: 1 when the build made the program, ppt95-convert,
+#  the Python package)
 set -euo pipefail
 
-if [ "$#" -ne 7 ]; then
-  echo "usage: deb_test.sh PACKAGES_DIR LIBDIR VERSION ABI_VERSION PROGRAMS PYTHON PRESENTATION" >&2
+if [ "$#" -ne 8 ]; then
+  echo "usage: deb_test.sh PACKAGES_DIR LIBDIR VERSION ABI_VERSION PROGRAMS DRAWING PYTHON PRESENTATION" >&2
   exit 2
 fi
 packages="$1"
@@ -19,8 +20,9 @@ lib="usr/$2"
 version="$3"
 abi="$4"
 with_programs="$5"
-with_python="$6"
-presentation="$7"
+with_drawing="$6"
+with_python="$7"
+presentation="$8"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -42,7 +44,9 @@ expected=(
   "libppt95filter-dev|libdevel|import filter library for PowerPoint 95 presentations (development files)|usr/include/ppt95/filter\\.h $lib_re/libppt95filter\\.so $lib_re/pkgconfig/ppt95filter\\.pc $lib_re/cmake/ppt95/ppt95Config\\.cmake $lib_re/cmake/ppt95/ppt95ConfigVersion\\.cmake $lib_re/cmake/ppt95/ppt95Targets\\.cmake $lib_re/cmake/ppt95/ppt95Targets-[a-z]+\\.cmake"
 )
 if [ "$with_programs" = 1 ]; then
-  expected+=("ppt95|text|reads PowerPoint 95 presentations: text, properties, pictures, slides|usr/bin/ppt95 usr/bin/ppt95-[a-z]+ usr/share/man/man1/ppt95\\.1")
+  programs="usr/bin/ppt95 usr/share/man/man1/ppt95\\.1"
+  if [ "$with_drawing" = 1 ]; then programs+=" usr/bin/ppt95-convert"; fi
+  expected+=("ppt95|text|reads PowerPoint 95 presentations: text, properties, pictures, slides|$programs")
 fi
 if [ "$with_python" = 1 ]; then
   site='usr/lib/python3/dist-packages/ppt95'
@@ -108,7 +112,7 @@ shlibs="$(cat "$work/control/shlibs" 2>/dev/null || true)"
 if [ "$with_programs" = 1 ]; then
   grep -Eq '(^|, )libgsf-1-[0-9]+ \(>= [0-9.]+\)' <<<"$(depends ppt95)" ||
     fail "ppt95: Depends lacks libgsf: '$(depends ppt95)'"
-  if [ -x "$root/usr/bin/ppt95-convert" ]; then
+  if [ "$with_drawing" = 1 ]; then
     recommends="$(dpkg-deb --field "$packages/ppt95_${version}_${architecture}.deb" Recommends)"
     [ "$recommends" = fonts-liberation2 ] || fail "ppt95 draws but recommends '$recommends', not its fonts"
   fi
