@@ -18,15 +18,15 @@ constexpr const char *kDescription =
 
 constexpr const char *kBatchHelp =
     "Examples:\n"
-    "  cat deck.ppt | ppt95 text -                      the text of a presentation on standard input\n"
-    "  ppt95 convert --to pdf -o - deck.ppt | pdfinfo -  a PDF to standard output\n"
-    "  ppt95 convert --to png --slides 40- deck.ppt      deck-40.png ... deck-42.png, here\n"
-    "  ppt95 info --json -r decks                        every presentation under decks/, by content\n"
+    "  $ cat deck.ppt | ppt95 text -                      the text of a presentation on standard input\n"
+    "  $ ppt95 convert --to pdf -o - deck.ppt | pdfinfo -  a PDF to standard output\n"
+    "  $ ppt95 convert --to png --slides 40- deck.ppt      deck-40.png ... deck-42.png, here\n"
+    "  $ ppt95 info --json -r decks                        every presentation under decks/, by content\n"
     "Many files, many machines: --report jsonl prints one JSON line per file (path, identification,\n"
     "status, failure and reason, slides, words, warnings, outputs) instead of the output, which goes\n"
     "to -o DIR when given:\n"
-    "  ppt95 text --files-from list.txt -o out --report jsonl > report.jsonl\n"
-    "  find decks -name '*.ppt' -print0 | ppt95 info --files-from - -0 --json";
+    "  $ ppt95 text --files-from list.txt -o out --report jsonl > report.jsonl\n"
+    "  $ find decks -name '*.ppt' -print0 | ppt95 info --files-from - -0 --json";
 
 }  // namespace
 

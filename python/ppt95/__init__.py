@@ -34,6 +34,7 @@ import warnings
 from typing import IO, Any, Dict, Iterator, List, Optional, Sequence, Tuple, Union, overload
 
 from . import _ppt95
+from ._version import __version__
 
 __all__ = [
     "open",

@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/cli/program_runner.h"
 
@@ -108,6 +111,27 @@ TEST(Program, TheManualPageIsMadeFromTheHelp) {
     EXPECT_THAT(text, HasSubstr("ppt95 text"));
     EXPECT_THAT(text, HasSubstr("ppt95 extract"));
     EXPECT_THAT(text, HasSubstr("Exit status"));
+#endif
+}
+
+// help2man sets a help line indented with "$ " as an example line of its own
+// in a fixed-width font, verbatim; any other line it fills into a paragraph.
+TEST(Program, TheManualPageHasEachExampleOfTheHelpOnALineOfItsOwn) {
+#ifndef PPT95_MAN_PAGE
+    GTEST_SKIP() << "help2man was not found when the build was configured";
+#else
+    std::ifstream in(PPT95_MAN_PAGE);
+    const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const ProgramRun run = RunPpt95({"--help"});
+    std::istringstream help(run.out);
+    std::vector<std::string> examples;
+    for (std::string line; std::getline(help, line);) {
+        if (line.rfind("  $ ", 0) == 0) examples.push_back(line.substr(2));
+    }
+    ASSERT_THAT(examples, ::testing::Not(::testing::IsEmpty())) << run.out;
+    for (const std::string &example : examples) {
+        EXPECT_THAT(page, HasSubstr("\n\\f(CW" + example + "\\fR\n")) << example;
+    }
 #endif
 }
 
