@@ -243,10 +243,10 @@ CompoundFile::OpenResult CompoundFile::OpenPath(const std::string &path) {
 }
 
 CompoundFile::OpenResult CompoundFile::OpenBytes(std::vector<uint8_t> bytes) {
-    return OpenBytes(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
+    return OpenSharedBytes(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
 }
 
-CompoundFile::OpenResult CompoundFile::OpenBytes(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+CompoundFile::OpenResult CompoundFile::OpenSharedBytes(std::shared_ptr<const std::vector<uint8_t>> bytes) {
     PrepareCompoundFiles();
     if (bytes == nullptr || bytes->empty()) return Fail(CompoundError::kNotCompoundFile, "no bytes");
     auto shared = std::make_shared<Shared>();

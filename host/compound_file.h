@@ -52,7 +52,7 @@ public:
     static OpenResult OpenPath(const std::string &path);
     static OpenResult OpenBytes(std::vector<uint8_t> bytes);
     // Bytes shared with the caller, who may still read them.
-    static OpenResult OpenBytes(std::shared_ptr<const std::vector<uint8_t>> bytes);
+    static OpenResult OpenSharedBytes(std::shared_ptr<const std::vector<uint8_t>> bytes);
 
     ~CompoundFile();
     CompoundFile(const CompoundFile &) = delete;

@@ -174,7 +174,7 @@ OpenedFile OpenBytes(std::vector<uint8_t> bytes) {
         return true;
     };
     identify::Identification identification = identify::IdentifyContent(
-        sample, [&] { return CompoundFile::OpenBytes(keep); }, compound,
+        sample, [&] { return CompoundFile::OpenSharedBytes(keep); }, compound,
         [&](const std::string &name) { return SalvageStream(read, keep->size(), name); }, &salvaged);
     return Classified(std::move(identification), std::move(compound), std::move(salvaged));
 }

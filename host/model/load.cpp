@@ -269,7 +269,7 @@ constexpr const char *kDamaged = "a damaged presentation: ";
 // Why the filter could not open the document, in words.
 std::string OpenFailure(uint16_t status, const Warnings &warnings) {
     if (status != VwStatusEndOfDocument) return "the document stream cannot be opened";
-    std::string reason = std::string(kDamaged) + "its document stream ends or is damaged before its slide list and masters";
+    std::string reason = std::string(kDamaged) + "its document stream cannot be read: it ends or is damaged before its slide list and masters could all be found";
     if (warnings.documentCutShort()) {
         reason += " (only " + std::to_string(warnings.documentReadTo) + " of its " +
                   std::to_string(warnings.documentSize) + " bytes can be read)";
