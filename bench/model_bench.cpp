@@ -24,17 +24,14 @@ const std::vector<uint8_t> &RealFile() {
     return bytes;
 }
 
-constexpr uint32_t kBreakSlidesOver = 2;
-constexpr uint32_t kBreakNextSlide = 3;
-
 struct BareHost {
     uint32_t lastBreak = 0;
 };
 
 int32_t BareBreak(uint32_t code, uint32_t, UserWord u1, UserWord) {
-    if (code != kBreakSlidesOver && code != kBreakNextSlide) return 0;
+    if (code != VwBreakSlidesOver && code != VwBreakNextSlide) return VwBreakGoOn;
     reinterpret_cast<BareHost *>(u1)->lastBreak = code;
-    return 1;
+    return VwBreakStop;
 }
 
 // Opens the compound file and pulls every section out; every routine but the
@@ -55,7 +52,7 @@ int BarePass(const std::vector<uint8_t> &file) {
         while (VwStreamSection(host, instance) == VwStatusOk) {
             ++sections;
             state.lastBreak = 0;
-            if (VwStreamRead(host, instance) == VwStatusEndOfDocument || state.lastBreak != kBreakNextSlide) break;
+            if (VwStreamRead(host, instance) == VwStatusEndOfDocument || state.lastBreak != VwBreakNextSlide) break;
         }
     }
     VwStreamClose(host, instance);

@@ -1,4 +1,4 @@
-// ppt95 convert FILE... [-o DIR] [--to pdf|png|svg|html] [--slides LIST] [--dpi N] [--verbose]
+// ppt95 convert FILE... [-o DIR] [--to pdf|png|svg|html] [--html-folder] [--slides LIST] [--dpi N] [--verbose]
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@ struct ConvertOptions {
     BatchOptions batch;
     std::string target = "pdf";
     double dpi = 96;
+    bool htmlFolder = false;
     bool verbose = false;
 };
 
@@ -22,7 +23,8 @@ constexpr double kMaxDpi = 1200;
 
 constexpr const char *kConvertHelp =
     "Draws the slides: pdf gives DIR/NAME.pdf with one page per slide; png and svg one file per slide, "
-    "DIR/NAME-N.png or .svg; html a self-contained viewer in DIR/NAME/index.html. What the drawing leaves "
+    "DIR/NAME-N.png or .svg; html a viewer in one self-contained page, DIR/NAME.html, that works copied "
+    "alone or mailed (with --html-folder DIR/NAME/index.html beside its slides and thumbnails). What the drawing leaves "
     "out (kinds of object it does not draw, pictures it cannot decode or place) makes the file done with "
     "warnings; --verbose lists them with their counts. Every file is written under a temporary name and "
     "renamed when complete.";
@@ -44,6 +46,7 @@ int RunConvert(const ConvertOptions &options) {
     render::ConvertOptions convertOptions;
     convertOptions.target = render::TargetNamed(options.target).value_or(render::Target::Pdf);
     convertOptions.dpi = options.dpi;
+    convertOptions.htmlFolder = options.htmlFolder;
     auto work = [&](size_t index, const std::string &path) {
         output::ReadFile read = output::ReadPresentation(path, start->slides, true);
         Outcome outcome{std::move(read.result), {}, {}};
@@ -88,6 +91,8 @@ void SetUpConvertCommand(CLI::App &command, int &exitCode) {
         ->check(CLI::Range(kMinDpi, kMaxDpi))
         ->default_val(96)
         ->option_text("N");
+    command.add_flag("--html-folder", options->htmlFolder,
+                     "html: write the viewer as a folder, NAME/index.html with the slides and thumbnails as files");
     command.add_flag("--verbose", options->verbose, "List what was not drawn, with counts");
     command.footer(HelpFooter(kConvertHelp));
     command.callback([options, &exitCode] { exitCode = RunConvert(*options); });

@@ -11,8 +11,6 @@ namespace {
 constexpr size_t kWordsShownWhole = 16;  // larger records list only their nonzero words
 constexpr uint32_t kFirstPrintable = 32;
 constexpr uint32_t kLastPrintable = 126;
-constexpr uint32_t kIntegerFieldKind = 0;  // OutFieldValue kinds
-constexpr uint32_t kDoubleFieldKind = 4;
 constexpr size_t kWordBytes = sizeof(int32_t);
 
 RecordingHost &HostOf(UserWord userWord1) { return *reinterpret_cast<RecordingHost *>(userWord1); }
@@ -96,8 +94,8 @@ int32_t RecFieldType(uint32_t kind, uint32_t value, uint32_t tagIndex, UserWord 
     return 0;
 }
 int32_t RecFieldValue(uint32_t kind, uint32_t zero, const void *value, UserWord u1, UserWord) {
-    const size_t size = kind == kIntegerFieldKind ? sizeof(IntegerFieldValue)
-                        : kind == kDoubleFieldKind ? sizeof(double)
+    const size_t size = kind == VwFieldValueInteger ? sizeof(IntegerFieldValue)
+                        : kind == VwFieldValueDouble ? sizeof(double)
                                                    : 0;
     HostOf(u1).Record(OutFieldValue, {kind, zero}).record = Copy(value, size);
     return 0;
@@ -156,8 +154,6 @@ struct RoutineEntry {
 
 RoutineFailure &FailureOf(UserWord userWord1) { return HostOf(userWord1).failure(); }
 
-constexpr int32_t kStopAnswer = 1;
-
 // Every recorder behind the wall: a failed recorder stops the filter at its next break.
 template <auto Recorder, int32_t kAnswerOnceFailed = 0>
 VwRoutine R() {
@@ -168,7 +164,7 @@ const RoutineEntry kRoutines[] = {
     {OutChar, "OutChar", R<&RecChar>()},
     {OutSpecialChar, "OutSpecialChar", R<&RecSpecialChar>()},
     {OutTabStop, "OutTabStop", R<&RecTabStop>()},
-    {OutBreak, "OutBreak", R<&RecBreak, kStopAnswer>()},
+    {OutBreak, "OutBreak", R<&RecBreak, VwBreakStop>()},
     {OutSectionType, "OutSectionType", R<&RecSectionType>()},
     {OutEndOfData, "OutEndOfData", R<&RecEndOfData>()},
     {OutPaletteBegin, "OutPaletteBegin", R<&RecPaletteBegin>()},
@@ -278,7 +274,7 @@ void RenderRecord(std::ostringstream &line, const Call &call) {
             RenderPattern(line, call);
             return;
         case OutFieldValue:
-            if (call.args[0] == kDoubleFieldKind) {
+            if (call.args[0] == VwFieldValueDouble) {
                 RenderDouble(line, call);
                 return;
             }
@@ -363,7 +359,7 @@ int32_t RecordingHost::AnswerBreak(uint32_t code) {
         scriptedBreaks_.pop_front();
         return answer;
     }
-    return code == kBreakSlidesOver || code == kBreakNextSlide ? stopAnswer_ : 0;
+    return code == VwBreakSlidesOver || code == VwBreakNextSlide ? stopAnswer_ : 0;
 }
 
 }  // namespace ppt95::host

@@ -76,7 +76,7 @@ public:
 private:
     std::vector<Call> calls_;
     std::deque<int32_t> scriptedBreaks_;
-    int32_t stopAnswer_ = 1;
+    int32_t stopAnswer_ = VwBreakStop;
     uint32_t lastBreakCode_ = kNoBreak;
     uint32_t nextPattern_ = 1;
     uint32_t nextGradient_ = 1;

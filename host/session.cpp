@@ -69,9 +69,9 @@ SectionResult FilterSession::PullSection(int maxReads) {
         const bool endOfData = Read() == VwStatusEndOfDocument;
         if (host_.failed()) {
             result.end = SectionEnd::HostFailed;
-        } else if (host_.lastBreak() == kBreakNextSlide) {
+        } else if (host_.lastBreak() == VwBreakNextSlide) {
             result.end = SectionEnd::NextSlide;
-        } else if (host_.lastBreak() == kBreakSlidesOver) {
+        } else if (host_.lastBreak() == VwBreakSlidesOver) {
             result.end = SectionEnd::LastSlide;
         } else if (endOfData) {
             result.end = SectionEnd::Damaged;

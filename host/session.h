@@ -27,10 +27,6 @@ public:
     virtual bool failed() const noexcept = 0;
 };
 
-// The break codes that end a section: the slides are over, the next slide follows.
-inline constexpr uint32_t kBreakSlidesOver = 2;
-inline constexpr uint32_t kBreakNextSlide = 3;
-
 // How one section ended. Break code 2 is the normal end of a document; data
 // that ends inside a section without a break leaves that section damaged.
 enum class SectionEnd {

@@ -86,6 +86,27 @@ public:
         Complete(status, temporary, file);
     }
 
+    // The viewer as one page: each slide's SVG inline, its thumbnail as data.
+    void HtmlPage(const fs::path &file, const std::string &stem) {
+        std::vector<ViewerSlide> slides;
+        EachSlide([&](const model::Slide &slide, int) {
+            const int n = int(slides.size()) + 1;
+            ViewerSlide viewer{n, {}, {}, {}, slide.bounds, PageOf(slide).width, PageOf(slide).height, slide.title(),
+                               SlideTextFrames(slide)};
+            viewer.svg = InlineSvg(SvgText(slide), n);
+            viewer.thumbnail = PngDataAddress(PngBytes(slide, options_.dpi * kThumbnailShare));
+            slides.push_back(std::move(viewer));
+        });
+        if (!error_.empty()) return;
+        const fs::path temporary = TemporaryBeside(file);
+        std::error_code code;
+        if (!WriteViewer(temporary, DocumentTitle(document_, stem), slides, error_)) {
+            fs::remove(temporary, code);
+            return;
+        }
+        if (MoveIntoPlace(temporary, file, error_)) Record(file);
+    }
+
     void Svg(const fs::path &file, const model::Slide &slide) {
         const fs::path temporary = TemporaryBeside(file);
         const PageSize size = PageOf(slide);
@@ -121,7 +142,7 @@ public:
         std::vector<ViewerSlide> slides;
         EachSlide([&](const model::Slide &slide, int) {
             const int n = int(slides.size()) + 1;
-            ViewerSlide viewer{n, ViewerSlideName(n), ViewerThumbnailName(n), slide.bounds, PageOf(slide).width, PageOf(slide).height,
+            ViewerSlide viewer{n, ViewerSlideName(n), {}, ViewerThumbnailName(n), slide.bounds, PageOf(slide).width, PageOf(slide).height,
                                slide.title(), SlideTextFrames(slide)};
             Svg(temporary / viewer.image, slide);
             if (error_.empty()) Png(temporary / viewer.thumbnail, slide, options_.dpi * kThumbnailShare);
@@ -140,6 +161,48 @@ public:
         }
         if (!MoveIntoPlace(temporary, folder, error_)) return;
         files_ = std::move(written);
+    }
+
+    // A slide as an SVG document or a PNG picture held in memory.
+    std::string SvgText(const model::Slide &slide) {
+        std::string text;
+        const PageSize size = PageOf(slide);
+        cairo_surface_t *surface = cairo_svg_surface_create_for_stream(AppendTo, &text, size.width, size.height);
+        cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
+        cairo_t *cr = cairo_create(surface);
+        Paint(cr, slide, size.width, size.height);
+        cairo_show_page(cr);
+        cairo_destroy(cr);
+        cairo_surface_finish(surface);
+        InMemory(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        return text;
+    }
+
+    std::string PngBytes(const model::Slide &slide, double dpi) {
+        std::string bytes;
+        const PageSize size = PageOf(slide);
+        const int width = std::max(1, int(std::lround(size.width * dpi / kPointsPerInch)));
+        const int height = std::max(1, int(std::lround(size.height * dpi / kPointsPerInch)));
+        cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cairo_t *cr = cairo_create(surface);
+        Paint(cr, slide, width, height);
+        cairo_destroy(cr);
+        cairo_status_t status = cairo_surface_status(surface);
+        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(surface, AppendTo, &bytes);
+        InMemory(status);
+        cairo_surface_destroy(surface);
+        return bytes;
+    }
+
+    static cairo_status_t AppendTo(void *closure, const unsigned char *data, unsigned int length) {
+        static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    }
+
+    void InMemory(cairo_status_t status) {
+        if (status != CAIRO_STATUS_SUCCESS && error_.empty())
+            error_ = std::string("cannot draw a slide: ") + cairo_status_to_string(status);
     }
 
     void Record(const fs::path &file) {
@@ -237,7 +300,10 @@ ConvertResult Convert(const model::Document &document, const fs::path &folder, c
             converter.Svg(folder / (stem + "-" + std::to_string(NumberOf(slide, position)) + extension), slide);
         });
         break;
-    case Target::Html: converter.Html(folder / stem, stem); break;
+    case Target::Html:
+        if (options.htmlFolder) converter.Html(folder / stem, stem);
+        else converter.HtmlPage(folder / (stem + extension), stem);
+        break;
     }
     return converter.Result();
 }

@@ -15,6 +15,7 @@ namespace ppt95::render {
 struct ConvertOptions {
     Target target = Target::Pdf;
     double dpi = 96;               // PNG resolution and HTML thumbnails
+    bool htmlFolder = false;       // html: the viewer as a folder of files instead of one page
 };
 
 struct ConvertResult {
@@ -26,8 +27,8 @@ struct ConvertResult {
 };
 
 // Writes the document's slides (those the model holds, in its order) into
-// `folder`: "<stem>.pdf"; "<stem>-<n>.png" / ".svg" per slide; "<stem>/index.html"
-// with its slides. Every file is written under a temporary name and renamed
+// `folder`: "<stem>.pdf"; "<stem>-<n>.png" / ".svg" per slide; "<stem>.html"
+// holding its slides, or "<stem>/index.html" beside them with htmlFolder. Every file is written under a temporary name and renamed
 // when complete, so nothing is left half-written.
 ConvertResult Convert(const model::Document &document, const std::filesystem::path &folder,
                       const std::string &stem, const ConvertOptions &options);

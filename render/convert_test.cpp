@@ -147,13 +147,19 @@ TEST(ConvertSelection, SelectedSlidesAreThoseOfTheWholeConversion) {
 
 TEST(ConvertFiles, NothingButTheFinishedFilesIsLeft) {
     ScratchFolder scratch;
+    ConvertOptions folder;
+    folder.target = Target::Html;
+    folder.htmlFolder = true;
     ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), Target::Pdf).error, "");
-    ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), Target::Html).error, "");
+    ASSERT_EQ(Convert(SampleDocument(), scratch.path(), "sample", folder).error, "");
     EXPECT_THAT(NamesIn(scratch.path()), ElementsAre("sample", "sample.pdf"));
     // A second conversion replaces the viewer folder whole.
-    ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), Target::Html).error, "");
+    ASSERT_EQ(Convert(SampleDocument(), scratch.path(), "sample", folder).error, "");
     EXPECT_THAT(NamesIn(scratch.path()), ElementsAre("sample", "sample.pdf"));
     EXPECT_THAT(NamesIn(scratch.path() / "sample"), ElementsAre("index.html", "slides", "thumbnails"));
+    // The viewer as one page is one file beside them.
+    ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), Target::Html).error, "");
+    EXPECT_THAT(NamesIn(scratch.path()), ElementsAre("sample", "sample.html", "sample.pdf"));
 }
 
 TEST(ConvertFiles, AFolderThatCannotBeMadeIsNamedInTheError) {
@@ -255,7 +261,9 @@ std::vector<int> ParagraphTops(const model::TextFrame &frame) {
 }
 
 // Double spacing doubles the distance from one line to the next, between
-// paragraphs too, and lowers the first line as the others.
+// paragraphs too, and gives the first line its spacing as the others: half
+// the extra room above its text, half below (the real presentation's cross
+// on page 14 strikes its text only so).
 TEST(ConvertText, LineSpacingSpacesEveryLineOfTheFrame) {
     auto frame = [](double spacing) {
         model::Paragraph first = testing::Para({testing::TextRun("HHH")});
@@ -269,7 +277,7 @@ TEST(ConvertText, LineSpacingSpacesEveryLineOfTheFrame) {
     const int line = single[1] - single[0];  // 72 pixels an inch: one pixel a point
     EXPECT_NEAR(line, 24 * 1.15, 4);
     EXPECT_NEAR(twice[1] - twice[0], 2 * line, 2);
-    EXPECT_NEAR(twice[0] - single[0], line, 2);
+    EXPECT_NEAR(twice[0] - single[0], line / 2, 2);
 }
 
 }  // namespace

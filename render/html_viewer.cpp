@@ -1,8 +1,12 @@
 #include "render/html_viewer.h"
 
+#include <glib.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "render/handles.h"
 
 namespace ppt95::render {
 namespace {
@@ -25,10 +29,13 @@ nav img{display:block;width:100%;height:auto;background:#fff}
 nav span{display:block;padding:.15em .2em;overflow:hidden;white-space:nowrap;text-overflow:ellipsis}
 #stage{flex:1;display:flex;align-items:center;justify-content:center;padding:1em;min-width:0}
 #slide{position:relative;max-width:100%;max-height:100%;box-shadow:0 0 1em #000;background:#fff;cursor:pointer}
-#slide>img{display:block;width:100%;height:100%}
+#slide>.page{position:absolute;inset:0;display:block;width:100%;height:100%}
+#slide>.page[hidden]{display:none}
+#slide>.page>svg{display:block;width:100%;height:100%}
 .layer{position:absolute;inset:0;color:transparent;line-height:1.15}
 .layer .frame{position:absolute}
 .layer p{margin:0;white-space:pre-wrap}
+.layer p.line{position:absolute;white-space:pre;line-height:1;overflow:visible}
 .layer::selection,.layer ::selection{background:rgba(74,144,217,.35)}
 .offstage{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
 button{background:#444;color:#eee;border:0;padding:.3em .8em;cursor:pointer}
@@ -37,7 +44,7 @@ button{background:#444;color:#eee;border:0;padding:.3em .8em;cursor:pointer}
 constexpr const char *kScript = R"(
 (function(){
   var slides=document.querySelectorAll('.layer'), count=slides.length, current=0;
-  var frame=document.getElementById('slide'), picture=document.getElementById('picture');
+  var frame=document.getElementById('slide'), pages=document.querySelectorAll('#slide>.page');
   var thumbs=document.querySelectorAll('nav a'), counter=document.getElementById('counter');
   function fit(){
     var s=slides[current-1]; if(!s)return;
@@ -48,10 +55,10 @@ constexpr const char *kScript = R"(
   }
   function show(n){
     n=Math.max(1,Math.min(count,n|0)); if(!count||n===current)return;
-    if(current){slides[current-1].classList.add('offstage');thumbs[current-1].classList.remove('current');}
+    if(current){var o=slides[current-1];o.classList.add('offstage');o.setAttribute('hidden','until-found');thumbs[current-1].classList.remove('current');pages[current-1].hidden=true;}
     current=n; var s=slides[n-1];
-    picture.src=s.dataset.image; picture.alt='Slide '+n;
-    frame.insertBefore(s,null); s.classList.remove('offstage'); thumbs[n-1].classList.add('current');
+    pages[n-1].hidden=false;
+    frame.insertBefore(s,null); s.classList.remove('offstage'); s.removeAttribute('hidden'); thumbs[n-1].classList.add('current');
     counter.textContent=n+' / '+count; fit();
     if(location.hash!=='#'+n)history.replaceState(null,'','#'+n);
     document.body.dataset.slide=n;
@@ -71,6 +78,19 @@ constexpr const char *kScript = R"(
   for(var i=0;i<thumbs.length;i++)(function(n){thumbs[n].onclick=function(e){e.preventDefault();show(n+1);};})(i);
   window.addEventListener('hashchange',function(){show(parseInt(location.hash.slice(1),10)||1);});
   window.addEventListener('resize',fit);
+  // The browser's find reveals the slide that holds the word found.
+  for(var j=0;j<slides.length;j++)(function(n){
+    slides[n].setAttribute('hidden','until-found');
+    slides[n].addEventListener('beforematch',function(){show(n+1);});
+  })(j);
+  document.addEventListener('selectionchange',function(){
+    var node=window.getSelection&&window.getSelection().anchorNode;
+    for(;node&&node!==document;node=node.parentNode)
+      if(node.classList&&node.classList.contains('layer')){
+        for(var k=0;k<slides.length;k++)if(slides[k]===node&&k+1!==current)show(k+1);
+        return;
+      }
+  });
   show(parseInt(location.hash.slice(1),10)||1);
   var hook=/[?&]key=([^&]+)/.exec(location.search);
   if(hook)window.addEventListener('load',function(){
@@ -102,7 +122,7 @@ std::string Number(double value) {
 // A slide's text over its picture, transparent: found by the browser's search,
 // selectable and copyable where it stands; off the page for the other slides.
 void WriteLayer(std::ostringstream &page, const ViewerSlide &slide, const model::Rect &slideBounds) {
-    page << "<div class=\"layer offstage\" data-image=\"" << Escape(slide.image) << "\" data-width=\"" << Number(slide.width)
+    page << "<div class=\"layer offstage\" data-width=\"" << Number(slide.width)
          << "\" data-height=\"" << Number(slide.height) << "\" lang=\"\">\n";
     const double unitsWide = slideBounds.width() > 0 ? slideBounds.width() : 1;
     const double unitsHigh = slideBounds.height() > 0 ? slideBounds.height() : 1;
@@ -113,13 +133,71 @@ void WriteLayer(std::ostringstream &page, const ViewerSlide &slide, const model:
         const double size = frame.size > 0 ? frame.size : 18;
         page << "<div class=\"frame\" style=\"left:" << Number(left) << "%;top:" << Number(top) << "%;width:" << Number(width)
              << "%;font-size:calc(var(--u,1) * " << Number(size) << "px)\">";
-        for (const std::string &paragraph : frame.paragraphs) page << "<p>" << Escape(paragraph) << "</p>";
+        if (frame.lines.empty()) {
+            for (const std::string &paragraph : frame.paragraphs) page << "<p>" << Escape(paragraph) << "</p>";
+        }
         page << "</div>\n";
+        // Each line over the line drawn, so that a selection covers what it shows.
+        for (const LineText &line : frame.lines) {
+            page << "<p class=\"line\" style=\"left:" << Number(100.0 * (line.left - slideBounds.left) / unitsWide)
+                 << "%;top:" << Number(100.0 * (line.top - slideBounds.top) / unitsHigh) << "%;width:" << Number(100.0 * line.width / unitsWide)
+                 << "%;height:" << Number(100.0 * line.height / unitsHigh) << "%;font-size:calc(var(--u,1) * " << Number(line.size)
+                 << "px)\">" << Escape(line.text) << "</p>\n";
+        }
     }
     page << "</div>\n";
 }
 
+std::string ListedTitle(const ViewerSlide &slide) {
+    return slide.title.empty() ? "Slide " + std::to_string(slide.position) : slide.title;
+}
+
+// The slide's drawing, hidden until it is shown: inline, or its file, read
+// only when shown.
+void WritePicture(std::ostringstream &page, const ViewerSlide &slide) {
+    if (!slide.svg.empty()) {
+        page << "<div class=\"page\" role=\"img\" aria-label=\"Slide " << slide.position << "\" hidden>" << slide.svg << "</div>\n";
+    } else {
+        page << "<img class=\"page\" src=\"" << Escape(slide.image) << "\" alt=\"Slide " << slide.position
+             << "\" loading=\"lazy\" hidden>\n";
+    }
+}
+
+void ReplaceAll(std::string &text, const std::string &from, const std::string &to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+}
+
+// Sets attribute `name` of the tag text[begin, end) to `value`.
+void SetAttribute(std::string &text, size_t begin, size_t &end, const std::string &name, const std::string &value) {
+    const std::string key = " " + name + "=\"";
+    const size_t at = text.find(key, begin);
+    if (at == std::string::npos || at >= end) return;
+    const size_t start = at + key.size(), close = text.find('"', start);
+    if (close == std::string::npos || close >= end) return;
+    text.replace(start, close - start, value);
+    end = end - (close - start) + value.size();
+}
+
 }  // namespace
+
+std::string InlineSvg(const std::string &svg, int position) {
+    size_t begin = svg.find("<svg");
+    if (begin == std::string::npos) return {};
+    std::string inlined = svg.substr(begin);
+    std::string prefix = "s";
+    prefix.append(std::to_string(position)).append(1, '-');
+    for (const std::string opening : {" id=\"", "url(#", "href=\"#"}) ReplaceAll(inlined, opening, std::string(opening).append(prefix));
+    size_t end = inlined.find('>');
+    if (end == std::string::npos) return {};
+    SetAttribute(inlined, 0, end, "width", "100%");
+    SetAttribute(inlined, 0, end, "height", "100%");
+    return inlined;
+}
+
+std::string PngDataAddress(const std::string &png) {
+    const GlibString encoded(g_base64_encode(reinterpret_cast<const guchar *>(png.data()), png.size()));
+    return std::string("data:image/png;base64,") + (encoded ? encoded.get() : "");
+}
 
 std::string ViewerSlideName(int position) { return std::string(kSlidesFolder) + "/slide-" + std::to_string(position) + ".svg"; }
 std::string ViewerThumbnailName(int position) {
@@ -135,12 +213,11 @@ std::string ViewerPage(const std::string &title, const std::vector<ViewerSlide> 
          << "<span id=\"counter\"></span><button id=\"next\" title=\"Next slide\">&rarr;</button></header>\n<main>\n<nav>\n";
     for (const ViewerSlide &slide : slides) {
         page << "<a href=\"#" << slide.position << "\"><img src=\"" << Escape(slide.thumbnail) << "\" alt=\"\" loading=\"lazy\"><span>"
-             << slide.position << ". " << Escape(slide.title) << "</span></a>\n";
+             << slide.position << ". " << Escape(ListedTitle(slide)) << "</span></a>\n";
     }
-    page << "</nav>\n<div id=\"stage\"><div id=\"slide\"><img id=\"picture\" alt=\"\">\n";
-    for (const ViewerSlide &slide : slides) {
-        WriteLayer(page, slide, slide.bounds);
-    }
+    page << "</nav>\n<div id=\"stage\"><div id=\"slide\">\n";
+    for (const ViewerSlide &slide : slides) WritePicture(page, slide);
+    for (const ViewerSlide &slide : slides) WriteLayer(page, slide, slide.bounds);
     page << "</div></div>\n</main>\n<script>" << kScript << "</script>\n</body>\n</html>\n";
     return page.str();
 }

@@ -21,6 +21,11 @@ struct WmfDevice {
 
 WmfDevice &Device(wmfAPI *api) { return *static_cast<WmfDevice *>(api->device_data); }
 cairo_t *Cairo(wmfAPI *api) { return Device(api).cr; }
+// Before anything else is drawn, the raster records waiting to be combined.
+cairo_t *Drawing(wmfAPI *api) {
+    Device(api).metafile->FlushRaster();
+    return Cairo(api);
+}
 
 void SetRgb(cairo_t *cr, const wmfRGB &rgb) { cairo_set_source_rgb(cr, rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0); }
 
@@ -71,41 +76,44 @@ void EllipsePath(cairo_t *cr, const wmfD_Coord &tl, const wmfD_Coord &br) {
 }
 
 void DrawPolygon(wmfAPI *api, wmfPolyLine_t *line) {
+    Drawing(api);
     Polygon(api, line->pt, line->count, true);
     FillAndStroke(api, line->dc);
 }
 
 void DrawPolyPolygon(wmfAPI *api, wmfPolyPoly_t *poly) {
+    Drawing(api);
     for (unsigned i = 0; i < poly->npoly; ++i) Polygon(api, poly->pt[i], poly->count[i], true);
     FillAndStroke(api, poly->dc);
 }
 
 void DrawPolyline(wmfAPI *api, wmfPolyLine_t *line) {
+    Drawing(api);
     Polygon(api, line->pt, line->count, false);
     StrokePath(api, line->dc);
     cairo_new_path(Cairo(api));
 }
 
 void DrawLine(wmfAPI *api, wmfDrawLine_t *line) {
-    cairo_move_to(Cairo(api), line->from.x, line->from.y);
+    cairo_move_to(Drawing(api), line->from.x, line->from.y);
     cairo_line_to(Cairo(api), line->to.x, line->to.y);
     StrokePath(api, line->dc);
     cairo_new_path(Cairo(api));
 }
 
 void DrawRectangle(wmfAPI *api, wmfDrawRectangle_t *rect) {
-    cairo_t *cr = Cairo(api);
+    cairo_t *cr = Drawing(api);
     cairo_rectangle(cr, rect->TL.x, rect->TL.y, rect->BR.x - rect->TL.x, rect->BR.y - rect->TL.y);
     FillAndStroke(api, rect->dc);
 }
 
 void DrawEllipse(wmfAPI *api, wmfDrawArc_t *arc) {
-    EllipsePath(Cairo(api), arc->TL, arc->BR);
+    EllipsePath(Drawing(api), arc->TL, arc->BR);
     FillAndStroke(api, arc->dc);
 }
 
 void PaintRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
-    cairo_t *cr = Cairo(api);
+    cairo_t *cr = Drawing(api);
     for (unsigned i = 0; i < rects->count; ++i)
         cairo_rectangle(cr, rects->TL[i].x, rects->TL[i].y, rects->BR[i].x - rects->TL[i].x, rects->BR[i].y - rects->TL[i].y);
     FillPath(api, rects->dc);
@@ -113,7 +121,7 @@ void PaintRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
 }
 
 void ClipRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
-    cairo_t *cr = Cairo(api);
+    cairo_t *cr = Drawing(api);
     Device(api).metafile->ResetClip();
     if (rects->count == 0) return;
     for (unsigned i = 0; i < rects->count; ++i)
@@ -121,17 +129,27 @@ void ClipRegion(wmfAPI *api, wmfPolyRectangle_t *rects) {
     cairo_clip(cr);
 }
 
+// The brush's colour as a raster operation's pattern; none for a hollow brush.
+bool PatternOf(const wmfDC *dc, uint32_t &pattern) {
+    if (!dc || !dc->brush || WMF_BRUSH_STYLE(dc->brush) == BS_NULL) return false;
+    const wmfRGB &rgb = dc->brush->lbColor;
+    pattern = uint32_t(rgb.r) << 16 | uint32_t(rgb.g) << 8 | rgb.b;
+    return true;
+}
+
+bool UsesPattern(uint8_t table) { return (table >> 4) != (table & 0x0F); }
+
+// The step of a record with operation `rop`; false when it draws nothing
+// (it needs the brush and there is none).
+bool StepOf(const wmfDC *dc, uint32_t rop, RasterStep &step) {
+    step.table = RopTable(rop);
+    return PatternOf(dc, step.pattern) || !UsesPattern(step.table);
+}
+
 void RopDraw(wmfAPI *api, wmfROP_Draw_t *rop) {
-    cairo_t *cr = Cairo(api);
-    cairo_rectangle(cr, rop->TL.x, rop->TL.y, rop->BR.x - rop->TL.x, rop->BR.y - rop->TL.y);
-    if (rop->ROP == PATCOPY) {
-        FillPath(api, rop->dc);
-    } else if (rop->ROP == BLACKNESS || rop->ROP == WHITENESS) {
-        const double level = rop->ROP == WHITENESS ? 1 : 0;
-        cairo_set_source_rgb(cr, level, level, level);
-        cairo_fill_preserve(cr);
-    }
-    cairo_new_path(cr);
+    RasterStep step;
+    if (!StepOf(rop->dc, rop->ROP, step)) return;
+    Device(api).metafile->AddRaster({rop->TL.x, rop->TL.y, rop->BR.x - rop->TL.x, rop->BR.y - rop->TL.y}, step);
 }
 
 // Stands for a bitmap that cannot be drawn, so that libwmf still places it
@@ -160,32 +178,51 @@ void BmpFree(wmfAPI *, wmfBMP *bmp) {
 
 void BmpDraw(wmfAPI *api, wmfBMP_Draw_t *draw) {
     if (!draw->bmp.data || draw->crop.w == 0 || draw->crop.h == 0) return;
-    cairo_t *cr = Cairo(api);
     if (draw->bmp.data == &placeholderMark) {
+        cairo_t *cr = Drawing(api);
         cairo_save(cr);
         cairo_translate(cr, draw->pt.x, draw->pt.y);
         PaintPlaceholder(cr, draw->crop.w * draw->pixel_width, draw->crop.h * draw->pixel_height);
         cairo_restore(cr);
         return;
     }
+    RasterStep step;
+    if (!StepOf(draw->dc, draw->type, step)) return;
     auto *image = static_cast<cairo_surface_t *>(draw->bmp.data);
     const int height = cairo_image_surface_get_height(image);
+    step.image = image;
+    step.x = draw->crop.x;
     // The crop counts rows from the bottom, as the bitmap stores them.
-    const double top = double(height) - draw->crop.y - draw->crop.h;
-    cairo_save(cr);
-    cairo_translate(cr, draw->pt.x, draw->pt.y);
-    cairo_scale(cr, draw->pixel_width, draw->pixel_height);
-    cairo_rectangle(cr, 0, 0, draw->crop.w, draw->crop.h);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, image, -double(draw->crop.x), -top);
-    if (!IsVectorTarget(cr)) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    step.y = height - draw->crop.y - draw->crop.h;
+    step.width = draw->crop.w;
+    step.height = draw->crop.h;
+    Device(api).metafile->AddRaster(
+        {draw->pt.x, draw->pt.y, draw->crop.w * draw->pixel_width, draw->crop.h * draw->pixel_height}, step);
+}
+
+// ETO_OPAQUE fills the text's clip box with the background colour first.
+void OpaqueBox(cairo_t *cr, const wmfDrawText_t *text) {
+    if (!(text->flags & ETO_OPAQUE)) return;
+    cairo_rectangle(cr, text->TL.x, text->TL.y, text->BR.x - text->TL.x, text->BR.y - text->TL.y);
+    SetRgb(cr, text->dc->bgcolor);
+    cairo_fill(cr);
+}
+
+// In the opaque background mode (the default; SetBkMode TRANSPARENT turns
+// it off) text stands on a box of the background colour as high as its line.
+void TextBackground(cairo_t *cr, const wmfDrawText_t *text, PangoLayout *layout, double top) {
+    if (!WMF_DC_OPAQUE(text->dc)) return;
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    cairo_rectangle(cr, logical.x / double(PANGO_SCALE), top + logical.y / double(PANGO_SCALE),
+                    logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE));
+    SetRgb(cr, text->dc->bgcolor);
+    cairo_fill(cr);
 }
 
 void DrawText(wmfAPI *api, wmfDrawText_t *text) {
     if (!text->str || !text->dc || !text->dc->font) return;
-    cairo_t *cr = Cairo(api);
+    cairo_t *cr = Drawing(api);
     const GlibString utf8(g_convert(text->str, -1, "UTF-8", "WINDOWS-1252", nullptr, nullptr, nullptr));
     if (!utf8) return;
     const GObjectHandle<PangoLayout> owned(pango_cairo_create_layout(cr));
@@ -199,9 +236,12 @@ void DrawText(wmfAPI *api, wmfDrawText_t *text) {
     pango_layout_set_font_description(layout, font);
     pango_layout_set_text(layout, utf8.get(), -1);
     cairo_save(cr);
+    OpaqueBox(cr, text);
     cairo_translate(cr, text->pt.x, text->pt.y);
     cairo_rotate(cr, -text->dc->font->lfEscapement * 3.14159265358979323846 / 1800.0);
-    cairo_move_to(cr, 0, -pango_layout_get_baseline(layout) / double(PANGO_SCALE));
+    const double top = -pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+    TextBackground(cr, text, layout, top);
+    cairo_move_to(cr, 0, top);
     SetRgb(cr, text->dc->textcolor);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
@@ -283,7 +323,10 @@ Metafile::Metafile(const std::vector<uint8_t> &data, PixelBudget &budget) : budg
 }
 
 // libwmf holds references of its own to the bitmaps, so either may go first.
-Metafile::~Metafile() = default;
+Metafile::~Metafile() {
+    ClearRun();
+    for (const Composite &composite : composites_) budget_.Return(composite.pixels);
+}
 
 void Metafile::Play(cairo_t *cr) {
     if (!ready_) return;
@@ -299,8 +342,10 @@ void Metafile::Play(cairo_t *cr) {
     cr_ = cr;
     Device(api_.get()).cr = cr;
     next_ = 0;
+    nextComposite_ = 0;
     wmfD_Rect box = box_;
     wmf_play(api_.get(), 0, &box);
+    FlushRaster();
     Device(api_.get()).cr = nullptr;
     cr_ = nullptr;
     cairo_restore(cr);
@@ -328,6 +373,129 @@ cairo_surface_t *Metafile::NextBitmap(const unsigned char *dib, long length) {
         bitmaps_.push_back({length, Surface(decoded.surface)});
     }
     return decoded.surface ? cairo_surface_reference(decoded.surface) : nullptr;
+}
+
+namespace {
+
+bool Near(double a, double b, double scale) { return std::fabs(a - b) <= 1e-3 * scale + 1e-9; }
+
+bool SameRect(const Metafile::RasterRect &a, const Metafile::RasterRect &b) {
+    const double scale = std::max(std::fabs(a.width), std::fabs(a.height));
+    return Near(a.left, b.left, scale) && Near(a.top, b.top, scale) && Near(a.width, b.width, scale) &&
+           Near(a.height, b.height, scale);
+}
+
+bool SameSteps(const std::vector<RasterStep> &a, const std::vector<RasterStep> &b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RasterStep &x, const RasterStep &y) {
+        return x.table == y.table && x.pattern == y.pattern && x.image == y.image && x.x == y.x && x.y == y.y &&
+               x.width == y.width && x.height == y.height;
+    });
+}
+
+// The run's image copies the first bitmap's pixels; a run of the brush alone is one colour.
+void GridOf(const std::vector<RasterStep> &steps, int &width, int &height) {
+    width = height = 1;
+    for (const RasterStep &step : steps) {
+        if (!step.image) continue;
+        width = std::max(step.width, 1);
+        height = std::max(step.height, 1);
+        return;
+    }
+}
+
+void FillWithPixel(cairo_t *cr, const Metafile::RasterRect &rect, uint32_t pixel) {
+    const double alpha = (pixel >> 24) / 255.0;
+    if (alpha <= 0) return;
+    auto part = [&](int shift) { return ((pixel >> shift) & 0xFF) / 255.0 / alpha; };
+    cairo_rectangle(cr, rect.left, rect.top, rect.width, rect.height);
+    cairo_set_source_rgba(cr, part(16), part(8), part(0), alpha);
+    cairo_fill(cr);
+}
+
+void PaintStretched(cairo_t *cr, const Metafile::RasterRect &rect, cairo_surface_t *image, double x, double y, int width,
+                    int height) {
+    cairo_save(cr);
+    cairo_translate(cr, rect.left, rect.top);
+    cairo_scale(cr, rect.width / width, rect.height / height);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, image, -x, -y);
+    if (!IsVectorTarget(cr)) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void Metafile::AddRaster(const RasterRect &rect, const RasterStep &step) {
+    if (!run_.steps.empty() && !SameRect(run_.rect, rect)) FlushRaster();
+    if (run_.steps.empty()) run_.rect = rect;
+    run_.steps.push_back(step);
+    if (step.image) run_.held.emplace_back(cairo_surface_reference(step.image));
+}
+
+void Metafile::ClearRun() {
+    run_.steps.clear();
+    run_.held.clear();
+}
+
+void Metafile::FlushRaster() {
+    if (run_.steps.empty() || !cr_) return ClearRun();
+    cairo_t *cr = cr_;
+    const std::vector<RasterStep> &steps = run_.steps;
+    if (steps.size() == 1 && steps[0].image && steps[0].table == kRopSourceCopy) {
+        // The common picture: copied as it is, once in a PDF however often shown.
+        const RasterStep &step = steps[0];
+        PaintStretched(cr, run_.rect, step.image, step.x, step.y, std::max(step.width, 1), std::max(step.height, 1));
+        return ClearRun();
+    }
+    int width = 1, height = 1;
+    GridOf(steps, width, height);
+    if (width == 1 && height == 1 && std::none_of(steps.begin(), steps.end(), [](const RasterStep &s) { return s.image; })) {
+        RasterEffect effect;
+        for (const RasterStep &step : steps) effect.Apply(step.table, step.pattern, 0);
+        FillWithPixel(cr, run_.rect, OverPixel(effect));
+        return ClearRun();
+    }
+    if (cairo_surface_t *image = CompositeOf(run_, width, height)) PaintStretched(cr, run_.rect, image, 0, 0, width, height);
+    else {
+        cairo_save(cr);
+        cairo_translate(cr, run_.rect.left, run_.rect.top);
+        PaintPlaceholder(cr, run_.rect.width, run_.rect.height);
+        cairo_restore(cr);
+    }
+    ClearRun();
+}
+
+// The run's combined image, made at the first pass and kept for the others.
+cairo_surface_t *Metafile::CompositeOf(const Run &run, int width, int height) {
+    const size_t at = nextComposite_++;
+    if (at < composites_.size()) {
+        Composite &known = composites_[at];
+        if (known.width == width && known.height == height && SameSteps(known.steps, run.steps)) return known.surface.get();
+        budget_.Return(known.pixels);
+        known = Composite{};
+    } else {
+        composites_.resize(at + 1);
+    }
+    Composite &made = composites_[at];
+    made.steps = run.steps;
+    made.width = width;
+    made.height = height;
+    const uint64_t pixels = uint64_t(width) * uint64_t(height);
+    if (pixels > kMaxPicturePixels || !budget_.Take(pixels)) {
+        if (failure_.empty()) failure_ = "its combined bitmaps would take more pixels than the pictures may have";
+        return nullptr;
+    }
+    made.surface = ComposeRun(run.steps, width, height);
+    if (!made.surface) {
+        budget_.Return(pixels);
+        if (failure_.empty()) failure_ = "its combined bitmaps cannot be held";
+        return nullptr;
+    }
+    made.pixels = pixels;
+    Identify(made.surface.get());
+    return made.surface.get();
 }
 
 }  // namespace ppt95::render

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/bitmap_decoding.h"
+#include "render/raster_ops.h"
 #include "render/handles.h"
 
 namespace ppt95::render {
@@ -37,11 +38,35 @@ public:
     // Back to the clip the picture was placed with, ready for the metafile's own.
     void ResetClip();
 
+    // A record combining a bitmap or the brush with what lies below over
+    // (left, top)-(left + width, top + height). Records over the same
+    // rectangle are drawn together, at the next other drawing or the end;
+    // the step's image gains a reference until then.
+    struct RasterRect {
+        double left = 0, top = 0, width = 0, height = 0;
+    };
+    void AddRaster(const RasterRect &rect, const RasterStep &step);
+    void FlushRaster();
+
 private:
     struct Bitmap {
         long length = 0;
         Surface surface;
     };
+    // A run of raster records as drawn at a pass; the same at every pass.
+    struct Run {
+        RasterRect rect;
+        std::vector<RasterStep> steps;
+        std::vector<Surface> held;  // the steps' images, until the run is drawn
+    };
+    struct Composite {
+        std::vector<RasterStep> steps;
+        int width = 0, height = 0;
+        Surface surface;
+        uint64_t pixels = 0;
+    };
+    cairo_surface_t *CompositeOf(const Run &run, int width, int height);
+    void ClearRun();
     Handle<wmfAPI, wmf_api_destroy> api_;
     wmfD_Rect box_{};
     bool ready_ = false;
@@ -50,6 +75,9 @@ private:
     size_t next_ = 0;
     PixelBudget &budget_;
     std::string failure_;
+    Run run_;
+    std::vector<Composite> composites_;  // in the order of the pass's runs
+    size_t nextComposite_ = 0;
 };
 
 }  // namespace ppt95::render

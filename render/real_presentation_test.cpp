@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -118,6 +120,104 @@ TEST_F(RealConversion, APdfReaderFindsTheWordsOfTheSavedTextInOrder) {
                                            << found.substr(at > 80 ? at - 80 : 0, 160);
         at = next + words[i].size();
     }
+}
+
+// How many of `wanted` a reader meets in order in `found`: the length of the
+// longest common subsequence of the two word lists.
+size_t InOrder(const std::vector<std::string> &wanted, const std::vector<std::string> &found) {
+    std::vector<size_t> previous(found.size() + 1, 0), current(found.size() + 1, 0);
+    for (const std::string &word : wanted) {
+        for (size_t j = 0; j < found.size(); ++j)
+            current[j + 1] = word == found[j] ? previous[j] + 1 : std::max(previous[j + 1], current[j]);
+        std::swap(previous, current);
+    }
+    return previous.back();
+}
+
+std::vector<std::string> PdfWords(const fs::path &pdf, const std::string &mode) {
+    std::istringstream in(CommandOutput("pdftotext " + mode + " -enc UTF-8 " + Quoted(pdf) + " -"));
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        if (!WithoutHyphens(word).empty()) words.push_back(WithoutHyphens(word));
+    return words;
+}
+
+// LibreOffice 7.4's PDF of the same presentation (converted once, headless,
+// as a black box): plain pdftotext meets 1206 of the 1261 words in order.
+constexpr double kLibreOfficePlainShare = 1206.0 / 1261.0;
+
+TEST_F(RealConversion, ThePdfsTextReadsBackAsTheSavedCopyWithoutBullets) {
+    ASSERT_EQ(pdfResult_->error, "");
+    const std::vector<std::string> saved = SavedCopyWords();
+    const double raw = double(InOrder(saved, PdfWords(pdfResult_->files.front(), "-raw"))) / double(saved.size());
+    const double plain = double(InOrder(saved, PdfWords(pdfResult_->files.front(), ""))) / double(saved.size());
+    EXPECT_GE(raw, 0.99);
+    EXPECT_GE(plain, kLibreOfficePlainShare);
+    const std::string page = CommandOutput("pdftotext -raw -enc UTF-8 -f 2 -l 2 " + Quoted(pdfResult_->files.front()) + " -");
+    EXPECT_THAT(page, Not(HasSubstr("\xE2\x9D\x9A")));  // the template's bullet
+}
+
+struct WordBox {
+    std::string text;
+    double top = 0, bottom = 0;
+};
+
+// The words of one page with their boxes, in points from the page's top.
+std::vector<WordBox> PageWords(const fs::path &pdf, int page) {
+    const std::string html = CommandOutput("pdftotext -bbox -enc UTF-8 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                           " " + Quoted(pdf) + " -");
+    std::vector<WordBox> words;
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        const size_t end = html.find("</word>", at);
+        if (end == std::string::npos) break;
+        auto value = [&](const char *name) {
+            const size_t from = html.find(name, at);
+            return from < end ? std::stod(html.substr(from + std::strlen(name) + 2)) : 0.0;
+        };
+        const size_t text = html.find('>', at) + 1;
+        words.push_back({html.substr(text, end - text), value("yMin"), value("yMax")});
+    }
+    return words;
+}
+
+double TopOf(const std::vector<WordBox> &words, const std::string &text) {
+    for (const WordBox &word : words)
+        if (word.text == text) return word.top;
+    ADD_FAILURE() << "no word " << text;
+    return 0;
+}
+
+// Page 1's contact block: 24 points at 80 % with a fifth of a line before
+// each paragraph, one single line (1.2 times the size) from baseline to baseline.
+TEST_F(RealConversion, TheContactBlockOfPageOneKeepsItsLineSpacing) {
+    const std::vector<WordBox> words = PageWords(pdfResult_->files.front(), 1);
+    const std::vector<std::string> starts{"Ian", "Centre", "Tel:", "Email:", "Talk:"};
+    for (size_t i = 1; i < starts.size(); ++i) {
+        SCOPED_TRACE(starts[i]);
+        EXPECT_NEAR(TopOf(words, starts[i]) - TopOf(words, starts[i - 1]), 28.8, 0.5);
+    }
+}
+
+// Page 14: the author's red cross strikes "<tag>....</Tag>" through its middle.
+TEST_F(RealConversion, TheCrossOfPageFourteenStrikesItsText) {
+    const model::Slide &slide = RealDocument().slides.at(13);
+    std::vector<const model::Shape *> strokes;
+    for (const model::Item &item : slide.items)
+        if (const auto *shape = std::get_if<model::Shape>(&item); shape && shape->kind == model::ShapeKind::Line) strokes.push_back(shape);
+    ASSERT_EQ(strokes.size(), 2u);
+    // Where the two strokes meet, in points from the slide's top.
+    auto at = [](const model::Shape &shape, int i) {
+        if (shape.points.size() >= 2) return shape.points[size_t(i)];
+        return i == 0 ? model::Point{shape.bounds.left, shape.bounds.top} : model::Point{shape.bounds.right, shape.bounds.bottom};
+    };
+    const model::Point a0 = at(*strokes[0], 0), a1 = at(*strokes[0], 1), b0 = at(*strokes[1], 0), b1 = at(*strokes[1], 1);
+    const double slopeA = double(a1.y - a0.y) / (a1.x - a0.x), slopeB = double(b1.y - b0.y) / (b1.x - b0.x);
+    const double x = (b0.y - a0.y + slopeA * a0.x - slopeB * b0.x) / (slopeA - slopeB);
+    const double crossY = (a0.y + slopeA * (x - a0.x) - slide.bounds.top) * 72.0 / slide.unitsPerInch;
+    const std::vector<WordBox> words = PageWords(pdfResult_->files.front(), 14);
+    const auto struck = std::find_if(words.begin(), words.end(), [](const WordBox &w) { return w.text == "&lt;tag&gt;....&lt;/Tag&gt;"; });
+    ASSERT_NE(struck, words.end());
+    EXPECT_NEAR((struck->top + struck->bottom) / 2, crossY, 3.0);
 }
 
 // The colour most pixels of the image have.

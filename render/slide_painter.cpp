@@ -21,6 +21,7 @@ using model::ShapeKind;
 constexpr int kPatternSize = 8;
 constexpr int kReflectedFocus = 50;  // a linear gradient that turns back at the middle
 constexpr double kMiterLimit = 4.0;
+constexpr double kThinnestUnits = 1.0;  // a width 0 pen on a page
 
 // Dash patterns in line widths, by pen style.
 struct DashPattern {
@@ -107,6 +108,15 @@ Pattern PatternFill(const Brush &brush) {
     cairo_matrix_init_scale(&matrix, 1 / kUnitsPerScreenPixel, 1 / kUnitsPerScreenPixel);
     cairo_pattern_set_matrix(pattern.get(), &matrix);
     return pattern;
+}
+
+// Pens are as wide as the document says; a hairline is one pixel on a
+// picture, and on a page the thinnest line a viewer draws.
+double ThinnestLine(cairo_t *cr) {
+    if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) return kThinnestUnits;
+    double dx = 1, dy = 1;
+    cairo_device_to_user_distance(cr, &dx, &dy);
+    return std::max({std::fabs(dx), std::fabs(dy), kThinnestUnits});
 }
 
 void FillWithPattern(cairo_t *cr, const Pattern &pattern) {
@@ -325,7 +335,7 @@ private:
 
     void Stroke(const Pen &pen) {
         if (pen.style == PenStyle::None || !SetColour(cr_, pen.colour)) return;
-        const double width = std::max(double(pen.width), kUnitsPerScreenPixel);
+        const double width = std::max(double(pen.width), ThinnestLine(cr_));
         cairo_set_line_width(cr_, width);
         cairo_set_miter_limit(cr_, kMiterLimit);
         cairo_set_dash(cr_, nullptr, 0, 0);

@@ -1,5 +1,7 @@
 #include "render/slide_text.h"
 
+#include "render/text_painter.h"
+
 namespace ppt95::render {
 
 std::string OutlineTitle(const model::Slide &slide) {
@@ -12,11 +14,13 @@ std::vector<FrameText> SlideTextFrames(const model::Slide &slide) {
     for (const model::Item &item : slide.items) {
         const auto *frame = std::get_if<model::TextFrame>(&item);
         if (!frame || model::IsBlank(frame->text())) continue;
-        FrameText text{frame->bounds, 0, {}};
+        FrameText text{frame->bounds, 0, {}, {}};
         for (const model::Paragraph &paragraph : frame->paragraphs) {
             if (text.size == 0 && !paragraph.runs.empty()) text.size = paragraph.runs.front().size;
             text.paragraphs.push_back(paragraph.text());
         }
+        for (DrawnLine &line : FrameLines(*frame))
+            text.lines.push_back({std::move(line.text), line.left, line.top, line.width, line.height, line.size});
         frames.push_back(std::move(text));
     }
     return frames;

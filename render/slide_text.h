@@ -10,11 +10,19 @@
 
 namespace ppt95::render {
 
+// A line of text where the slide shows it (document units, the frame not turned).
+struct LineText {
+    std::string text;
+    double left = 0, top = 0, width = 0, height = 0;
+    double size = 0;    // points
+};
+
 // A text frame's text and where it stands on the slide (document units).
 struct FrameText {
     model::Rect bounds;
     double size = 0;    // points, of its first run
     std::vector<std::string> paragraphs;
+    std::vector<LineText> lines;  // as drawn: the same breaks, indents and spacing, bullets left out
 };
 
 std::string OutlineTitle(const model::Slide &slide);               // the title, else "Slide N"

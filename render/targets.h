@@ -15,7 +15,7 @@ enum class Target { Pdf, Png, Svg, Html };
 struct TargetInfo {
     Target target;
     const char *name;         // as the user gives it: "pdf"
-    const char *extension;    // of the files written, with its dot: ".pdf" ("" for a folder)
+    const char *extension;    // of the files written, with its dot: ".pdf"
     const char *description;  // one line for a person
 };
 
@@ -23,7 +23,7 @@ inline constexpr std::array kTargets{
     TargetInfo{Target::Pdf, "pdf", ".pdf", "one PDF file, a page per slide"},
     TargetInfo{Target::Png, "png", ".png", "a PNG picture per slide"},
     TargetInfo{Target::Svg, "svg", ".svg", "an SVG drawing per slide"},
-    TargetInfo{Target::Html, "html", "", "a self-contained web page in a folder"},
+    TargetInfo{Target::Html, "html", ".html", "one self-contained web page (a folder of files with --html-folder)"},
 };
 
 constexpr const TargetInfo &InfoOf(Target target) {

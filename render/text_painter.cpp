@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "render/fonts.h"
@@ -120,22 +121,68 @@ PangoTabArray *TabsFor(const std::vector<model::TabStop> &tabs, double textLeft,
     return array;
 }
 
-double SpacingUnits(const model::Spacing &spacing, double lineHeight) {
-    return spacing.proportional ? spacing.value * lineHeight : spacing.value;
+// PowerPoint's single line: a fifth of the text size over the size itself,
+// whatever the face; line and paragraph spacing are measured in it.
+constexpr double kSingleLine = 1.2;
+
+double SpacingPoints(const model::Spacing &spacing, double singleLine) {
+    return spacing.proportional ? spacing.value * singleLine : spacing.value;
 }
+
+// The largest text size in each byte range of a paragraph's text.
+struct SizedRange {
+    size_t start = 0, end = 0;
+    double size = 0;
+};
+
+// One line of a paragraph where it goes in the frame (points, the frame's box at the origin).
+struct PlacedLine {
+    PangoLayoutLine *line = nullptr;  // owned by its paragraph's layout
+    double x = 0;
+    double baseline = 0;
+    double ascent = 0;
+    double descent = 0;
+    double width = 0;
+    double size = 0;
+};
 
 // One paragraph laid out: its text and its bullet, where they go in the frame.
 struct ParagraphLayout {
     LayoutPtr text;
     LayoutPtr bullet;
+    model::Rgb bulletColour;
+    std::string plain;       // the paragraph's text as laid out
     double textX = 0;        // from the frame's left edge
     double bulletX = 0;
-    double alignShift = 0;   // for frames that do not wrap: the alignment pango cannot do without a width
-    double lead = 0;         // above the first line: its share of a line spacing wider than single
     double before = 0;
     double after = 0;
+    std::vector<PlacedLine> lines;  // baselines from the paragraph's top
     double height = 0;
 };
+
+// The break opportunities PowerPoint has: after spaces and after hyphens. The
+// others of the Unicode rules (after "/" in an address, before "(") are taken
+// away one by one, so that a word wider than the frame still breaks at its edge.
+void KeepPowerPointBreaks(PangoLayout *layout, const std::string &text) {
+    // A list of its own: pango takes an equal list for no change.
+    const AttrList attributes(pango_attr_list_copy(pango_layout_get_attributes(layout)));
+    if (!attributes) return;
+    int count = 0;
+    const PangoLogAttr *breaks = pango_layout_get_log_attrs_readonly(layout, &count);
+    std::vector<size_t> offsets;  // byte offset of each character, and of the end
+    for (const char *at = text.c_str(); size_t(at - text.c_str()) < text.size(); at = g_utf8_next_char(at))
+        offsets.push_back(size_t(at - text.c_str()));
+    offsets.push_back(text.size());
+    bool changed = false;
+    for (size_t i = 1; i + 1 < offsets.size() && int(i) < count; ++i) {
+        if (!breaks[i].is_line_break) continue;
+        const char before = text[offsets[i - 1]];
+        if (before == ' ' || before == '-' || before == '\t' || before == '\n') continue;
+        AddAttribute(attributes.get(), pango_attr_allow_breaks_new(FALSE), offsets[i - 1], offsets[i + 1]);
+        changed = true;
+    }
+    if (changed) pango_layout_set_attributes(layout, attributes.get());
+}
 
 class FrameLayout {
 public:
@@ -146,47 +193,84 @@ public:
         ParagraphLayout laid;
         laid.text.reset(pango_layout_new(context_));
         PangoLayout *layout = laid.text.get();
-        const Run *first = paragraph.runs.empty() ? nullptr : &paragraph.runs.front();
-        const double size = first ? SizeOf(*first) : kDefaultTextSize;
+        // An empty paragraph is as tall as the text size in force at its end,
+        // in the face of the text before it.
+        if (!paragraph.runs.empty()) last_ = paragraph.runs.back();
+        const Run *first = paragraph.runs.empty() ? (last_ ? &*last_ : nullptr) : &paragraph.runs.front();
+        const double size = paragraph.runs.empty() && paragraph.endSize > 0 ? paragraph.endSize
+                            : first                                         ? SizeOf(*first)
+                                                                            : kDefaultTextSize;
         const FontDescription base = FontOf(first ? first->font : std::string(), size, first && first->bold, first && first->italic);
         pango_layout_set_font_description(layout, base.get());
-        SetText(layout, paragraph);
+        std::vector<SizedRange> sizes;
+        SetText(laid, paragraph, sizes);
         Indent(laid, paragraph, size);
         const double available = box_.width - laid.textX;
         if (frame_.wrap) {
             pango_layout_set_width(layout, PangoUnits(std::max(available, 1.0)));
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            KeepPowerPointBreaks(layout, laid.plain);
         }
         pango_layout_set_alignment(layout, AlignOf(paragraph.alignment));
         pango_layout_set_justify(layout, paragraph.alignment == model::Alignment::Justify);
         const TabArray tabs(TabsFor(frame_.tabs, laid.textX, available));
         pango_layout_set_tabs(layout, tabs.get());
-        const double natural = NaturalLineHeight(layout);
-        const double factor = SpacingFactor(paragraph.lineSpacing, natural);
-        if (factor > 0 && std::fabs(factor - 1) >= 1e-3) pango_layout_set_line_spacing(layout, float(factor));
-        // pango spaces only the lines after the first; every line takes its spacing, the first one too.
-        laid.lead = std::max(factor - 1, 0.0) * natural;
-        PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
-        laid.height = laid.lead + FromPango(logical.height);
-        if (!frame_.wrap) laid.alignShift = AlignShift(paragraph.alignment, available - FromPango(logical.width));
-        laid.before = SpacingUnits(paragraph.spaceBefore, natural);
-        laid.after = SpacingUnits(paragraph.spaceAfter, natural);
+        PlaceLines(laid, paragraph, sizes, size, available);
         return laid;
     }
 
 private:
-    void SetText(PangoLayout *layout, const Paragraph &paragraph) {
-        std::string text;
+    void SetText(ParagraphLayout &laid, const Paragraph &paragraph, std::vector<SizedRange> &sizes) {
         const AttrList attributes(pango_attr_list_new());
         for (const Run &run : paragraph.runs) {
             if (run.shadow && !run.text.empty()) stats_.Skip("text shadow");
-            const size_t start = text.size();
-            text += run.text;
-            AddRunAttributes(attributes.get(), run, start, text.size());
+            const size_t start = laid.plain.size();
+            laid.plain += run.text;
+            AddRunAttributes(attributes.get(), run, start, laid.plain.size());
+            sizes.push_back({start, laid.plain.size(), SizeOf(run)});
         }
-        pango_layout_set_text(layout, text.c_str(), int(text.size()));
-        pango_layout_set_attributes(layout, attributes.get());
+        pango_layout_set_text(laid.text.get(), laid.plain.c_str(), int(laid.plain.size()));
+        pango_layout_set_attributes(laid.text.get(), attributes.get());
+    }
+
+    // Every line, the first one too, takes the paragraph's line spacing, and
+    // its text stands in the middle of the height that gives it: a spacing
+    // below single lets the text of neighbouring lines come close, one above
+    // it puts half the extra room over the line and half under it.
+    void PlaceLines(ParagraphLayout &laid, const Paragraph &paragraph, const std::vector<SizedRange> &sizes, double size,
+                    double available) {
+        const LayoutIter iter(pango_layout_get_iter(laid.text.get()));
+        double top = 0;
+        do {
+            PlacedLine placed;
+            placed.line = pango_layout_iter_get_line_readonly(iter.get());
+            PangoRectangle inLayout, inLine;
+            pango_layout_iter_get_line_extents(iter.get(), nullptr, &inLayout);
+            pango_layout_line_get_extents(placed.line, nullptr, &inLine);
+            placed.ascent = FromPango(pango_layout_iter_get_baseline(iter.get()) - inLayout.y);
+            placed.descent = FromPango(inLayout.height) - placed.ascent;
+            placed.width = FromPango(inLayout.width);
+            placed.x = FromPango(inLayout.x - inLine.x);
+            if (!frame_.wrap) placed.x += AlignShift(paragraph.alignment, available - placed.width);
+            placed.size = LineSize(placed.line, sizes, size);
+            const double single = kSingleLine * placed.size;
+            double height = SpacingPoints(paragraph.lineSpacing, single);
+            if (height <= 0) height = single;
+            placed.baseline = top + (height - placed.ascent - placed.descent) / 2 + placed.ascent;
+            laid.lines.push_back(placed);
+            top += height;
+        } while (pango_layout_iter_next_line(iter.get()));
+        laid.height = top;
+        laid.before = SpacingPoints(paragraph.spaceBefore, kSingleLine * laid.lines.front().size);
+        laid.after = SpacingPoints(paragraph.spaceAfter, kSingleLine * laid.lines.back().size);
+    }
+
+    static double LineSize(const PangoLayoutLine *line, const std::vector<SizedRange> &sizes, double fallback) {
+        const size_t start = size_t(line->start_index), end = start + size_t(line->length);
+        double largest = 0;
+        for (const SizedRange &range : sizes)
+            if (range.start < std::max(end, start + 1) && range.end > start) largest = std::max(largest, range.size);
+        return largest > 0 ? largest : fallback;
     }
 
     // Where the text and the bullet start: the first line at the first
@@ -202,6 +286,8 @@ private:
             return;
         }
         laid.bullet = BulletLayout(*paragraph.bullet, paragraph, size);
+        const Run *run = paragraph.runs.empty() ? nullptr : &paragraph.runs.front();
+        laid.bulletColour = paragraph.bullet->colour.value_or(run && run->colour ? *run->colour : model::Rgb{});
         PangoRectangle logical;
         pango_layout_get_extents(laid.bullet.get(), nullptr, &logical);
         const double bulletWidth = FromPango(logical.width);
@@ -217,11 +303,6 @@ private:
         const std::string font = bullet.font.empty() && first ? first->font : bullet.font;
         pango_layout_set_font_description(layout.get(), FontOf(font, size, false, false).get());
         pango_layout_set_text(layout.get(), bullet.character.c_str(), int(bullet.character.size()));
-        const model::Rgb colour = bullet.colour.value_or(first && first->colour ? *first->colour : model::Rgb{});
-        const AttrList attributes(pango_attr_list_new());
-        pango_attr_list_insert(attributes.get(),
-                               pango_attr_foreground_new(guint16(colour.red * 257), guint16(colour.green * 257), guint16(colour.blue * 257)));
-        pango_layout_set_attributes(layout.get(), attributes.get());
         return layout;
     }
 
@@ -233,29 +314,18 @@ private:
         }
     }
 
+    // For frames that do not wrap: the alignment pango cannot do without a width.
     static double AlignShift(model::Alignment alignment, double room) {
         if (alignment == model::Alignment::Centre) return room / 2;
         if (alignment == model::Alignment::Right) return room;
         return 0;
     }
 
-    static double NaturalLineHeight(PangoLayout *layout) {
-        const LayoutIter iter(pango_layout_get_iter(layout));
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter.get(), nullptr, &logical);
-        return FromPango(logical.height);
-    }
-
-    // Proportional spacing scales the distance between baselines; spacing in
-    // points sets it, as a factor of the natural line height.
-    static double SpacingFactor(const model::Spacing &spacing, double natural) {
-        return spacing.proportional ? spacing.value : (natural > 0 ? spacing.value / natural : 0);
-    }
-
     PangoContext *context_;
     const TextFrame &frame_;
     const FrameBox &box_;
     DrawStats &stats_;
+    std::optional<Run> last_;
 };
 
 FrameBox BoxOf(const model::Rect &rect) {
@@ -273,6 +343,52 @@ void Turn(cairo_t *cr, const TextFrame &frame) {
     cairo_translate(cr, -cx, -cy);
 }
 
+// A frame's paragraphs laid out and stacked: the top of each within the
+// frame's box after its anchor, in points.
+struct LaidFrame {
+    FrameBox box;
+    std::vector<ParagraphLayout> paragraphs;
+    std::vector<double> tops;
+};
+
+LaidFrame LayFrame(PangoContext *context, const TextFrame &frame, DrawStats &stats) {
+    LaidFrame laid{BoxOf(frame.bounds), {}, {}};
+    FrameLayout layout(context, frame, laid.box, stats);
+    double total = 0;
+    for (size_t i = 0; i < frame.paragraphs.size(); ++i) {
+        laid.paragraphs.push_back(layout.Lay(frame.paragraphs[i]));
+        const ParagraphLayout &paragraph = laid.paragraphs.back();
+        if (i > 0) total += paragraph.before;
+        laid.tops.push_back(total);
+        total += paragraph.height;
+        if (i + 1 < frame.paragraphs.size()) total += paragraph.after;
+    }
+    double y = laid.box.y;
+    if (frame.anchor == model::VerticalAnchor::Middle) y += (laid.box.height - total) / 2;
+    if (frame.anchor == model::VerticalAnchor::Bottom) y += laid.box.height - total;
+    for (double &top : laid.tops) top += y;
+    return laid;
+}
+
+// Bullets are decoration: drawn as outlines, they stay out of the words a
+// reader of the PDF, a search or a screen reader gets.
+void PaintBullet(cairo_t *cr, const ParagraphLayout &paragraph, double x, double baseline) {
+    const double bulletBaseline = FromPango(pango_layout_get_baseline(paragraph.bullet.get()));
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, baseline - bulletBaseline);
+    pango_cairo_layout_path(cr, paragraph.bullet.get());
+    SetColour(cr, paragraph.bulletColour);
+    cairo_fill(cr);
+}
+
+// Pango gives the same line breaks at every resolution (hinting is off), so a
+// context on a small surface lays frames out as the painter does.
+struct MeasuringContext {
+    Surface surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)};
+    CairoContext cr{cairo_create(surface.get())};
+    ContextPtr context{CreateContext(cr.get())};
+};
+
 }  // namespace
 
 void PaintTextFrame(cairo_t *cr, const TextFrame &frame, DrawStats &stats) {
@@ -280,33 +396,45 @@ void PaintTextFrame(cairo_t *cr, const TextFrame &frame, DrawStats &stats) {
     cairo_save(cr);
     cairo_scale(cr, kUnitsPerPoint, kUnitsPerPoint);
     Turn(cr, frame);
-    const FrameBox box = BoxOf(frame.bounds);
     ContextPtr context = CreateContext(cr);
-    FrameLayout layout(context.get(), frame, box, stats);
-    std::vector<ParagraphLayout> paragraphs;
-    double total = 0;
-    for (size_t i = 0; i < frame.paragraphs.size(); ++i) {
-        paragraphs.push_back(layout.Lay(frame.paragraphs[i]));
-        const ParagraphLayout &laid = paragraphs.back();
-        total += (i > 0 ? laid.before : 0) + laid.height + (i + 1 < frame.paragraphs.size() ? laid.after : 0);
-    }
-    double y = box.y;
-    if (frame.anchor == model::VerticalAnchor::Middle) y += (box.height - total) / 2;
-    if (frame.anchor == model::VerticalAnchor::Bottom) y += box.height - total;
-    for (size_t i = 0; i < paragraphs.size(); ++i) {
-        const ParagraphLayout &laid = paragraphs[i];
-        if (i > 0) y += laid.before;
-        if (laid.bullet) {
-            const double baseline = FromPango(pango_layout_get_baseline(laid.text.get()));
-            const double bulletBaseline = FromPango(pango_layout_get_baseline(laid.bullet.get()));
-            cairo_move_to(cr, box.x + laid.bulletX + laid.alignShift, y + laid.lead + baseline - bulletBaseline);
-            pango_cairo_show_layout(cr, laid.bullet.get());
+    const LaidFrame laid = LayFrame(context.get(), frame, stats);
+    for (size_t i = 0; i < laid.paragraphs.size(); ++i) {
+        const ParagraphLayout &paragraph = laid.paragraphs[i];
+        const double left = laid.box.x + paragraph.textX;
+        if (paragraph.bullet && !paragraph.lines.empty())
+            PaintBullet(cr, paragraph, laid.box.x + paragraph.bulletX + paragraph.lines.front().x,
+                        laid.tops[i] + paragraph.lines.front().baseline);
+        for (const PlacedLine &line : paragraph.lines) {
+            cairo_move_to(cr, left + line.x, laid.tops[i] + line.baseline);
+            pango_cairo_show_layout_line(cr, line.line);
         }
-        cairo_move_to(cr, box.x + laid.textX + laid.alignShift, y + laid.lead);
-        pango_cairo_show_layout(cr, laid.text.get());
-        y += laid.height + laid.after;
     }
     cairo_restore(cr);
+}
+
+std::vector<DrawnLine> FrameLines(const TextFrame &frame) {
+    std::vector<DrawnLine> lines;
+    if (frame.paragraphs.empty()) return lines;
+    static thread_local MeasuringContext measuring;
+    DrawStats ignored;
+    const LaidFrame laid = LayFrame(measuring.context.get(), frame, ignored);
+    for (size_t i = 0; i < laid.paragraphs.size(); ++i) {
+        const ParagraphLayout &paragraph = laid.paragraphs[i];
+        for (const PlacedLine &line : paragraph.lines) {
+            DrawnLine drawn;
+            const size_t start = std::min(size_t(line.line->start_index), paragraph.plain.size());
+            drawn.text = paragraph.plain.substr(start, std::min(size_t(line.line->length), paragraph.plain.size() - start));
+            while (!drawn.text.empty() && drawn.text.back() == '\n') drawn.text.pop_back();
+            drawn.left = (laid.box.x + paragraph.textX + line.x) * kUnitsPerPoint;
+            drawn.top = (laid.tops[i] + line.baseline - line.ascent) * kUnitsPerPoint;
+            drawn.baseline = (laid.tops[i] + line.baseline) * kUnitsPerPoint;
+            drawn.width = line.width * kUnitsPerPoint;
+            drawn.height = (line.ascent + line.descent) * kUnitsPerPoint;
+            drawn.size = line.size;
+            lines.push_back(std::move(drawn));
+        }
+    }
+    return lines;
 }
 
 }  // namespace ppt95::render

@@ -163,7 +163,7 @@ int32_t AnswerGoOn(uint32_t code, uint32_t zero, UserWord user1, UserWord user2)
     auto &host = *reinterpret_cast<GoOnHost *>(user2);
     RecordingHost &recorder = *reinterpret_cast<RecordingHost *>(user1);
     const std::vector<Call> &calls = recorder.calls();
-    const bool repeated = (code == kBreakSlidesOver || code == kBreakNextSlide) && !calls.empty() &&
+    const bool repeated = (code == VwBreakSlidesOver || code == VwBreakNextSlide) && !calls.empty() &&
                           calls.back().id == OutBreak && calls.back().args[0] == code;
     host.breakRepeated = host.breakRepeated || repeated;
     const int32_t answer = repeated ? 1 : recorder.AnswerBreak(code);

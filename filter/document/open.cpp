@@ -307,7 +307,7 @@ Step ScanDocument(FilterInstance &instance) noexcept {
 void FillOpenInfo(OpenInfo &info, DocumentState &doc) noexcept {
     info.FormatCode = kFormatCode;
     doc.SavedCharSet = info.CharSet;
-    info.CharSet = charset::kDefault;
+    info.CharSet = VwCharSetDefault;
     std::memcpy(info.FormatName, kFormatName, sizeof(kFormatName));
 }
 

@@ -179,7 +179,7 @@ TEST_P(DocumentOpenTest, OpenRecordAndStreamFoundByName) {
     ASSERT_EQ(OpenByName(FullDocument(), 0x12345678), VwStatusOk);
     const OpenInfo &info = session().openInfo();
     EXPECT_EQ(Copy(info.FormatCode), 7u);
-    EXPECT_EQ(Copy(info.CharSet), charset::kDefault);
+    EXPECT_EQ(Copy(info.CharSet), VwCharSetDefault);
     EXPECT_STREQ(info.FormatName, "PowerPoint");
     EXPECT_EQ(Copy(doc().SavedCharSet), 0x12345678u);
     EXPECT_EQ(Copy(file().counts().opens), 1);
@@ -257,11 +257,11 @@ TEST_P(DocumentOpenTest, FontsAndEmptyEntries) {
     ASSERT_EQ(fonts.size(), 3u);
     ASSERT_TRUE(fonts[0].has_value());
     EXPECT_STREQ(fonts[0]->name, "Arial");
-    EXPECT_EQ(Copy(fonts[0]->charSet), charset::kDefault);
+    EXPECT_EQ(Copy(fonts[0]->charSet), VwCharSetDefault);
     EXPECT_FALSE(fonts[1].has_value());
     ASSERT_TRUE(fonts[2].has_value());
     EXPECT_STREQ(fonts[2]->name, "MS Mincho");
-    EXPECT_EQ(Copy(fonts[2]->charSet), charset::kJapanese);
+    EXPECT_EQ(Copy(fonts[2]->charSet), VwCharSetJapanese);
     EXPECT_EQ(Copy(doc().FontCount), 3);
 }
 
@@ -601,7 +601,7 @@ TEST(RealPresentationOpen, TablesMatchTheFile) {
     for (size_t index = 0; index < fonts.size(); ++index) {
         ASSERT_TRUE(fonts[index].has_value());
         EXPECT_STREQ(fonts[index]->name, names[index]);
-        EXPECT_EQ(Copy(fonts[index]->charSet), charset::kDefault);
+        EXPECT_EQ(Copy(fonts[index]->charSet), VwCharSetDefault);
     }
 
     const auto pictures = Entries<PictureEntry>(doc.PictureTable);

@@ -354,17 +354,17 @@ struct FontCharSetCode {
 };
 
 constexpr FontCharSetCode kFontCharSetCodes[] = {
-    {128, charset::kJapanese},
-    {129, charset::kKorean},
-    {134, charset::kSimplifiedChinese},
-    {136, charset::kTraditionalChinese},
+    {128, VwCharSetJapanese},
+    {129, VwCharSetKorean},
+    {134, VwCharSetSimplifiedChinese},
+    {136, VwCharSetTraditionalChinese},
 };
 
 uint32_t FontCharSet(uint8_t windowsCharSet) noexcept {
     for (const FontCharSetCode &entry : kFontCharSetCodes) {
         if (entry.windowsCharSet == windowsCharSet) return entry.code;
     }
-    return charset::kDefault;
+    return VwCharSetDefault;
 }
 
 Handle FontEntityRecord(FilterInstance &instance) noexcept {

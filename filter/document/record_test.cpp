@@ -278,13 +278,13 @@ TEST_P(RecordReaderTest, FontEntityNameAndCharacterSet) {
     };
     const std::string forty(40, 'N');
     const Case cases[] = {
-        {"Arial", 0, "Arial", charset::kDefault},
-        {forty, 128, std::string(32, 'N'), charset::kJapanese},
-        {"Gulim", 129, "Gulim", charset::kKorean},
-        {"SimSun", 134, "SimSun", charset::kSimplifiedChinese},
-        {"MingLiU", 136, "MingLiU", charset::kTraditionalChinese},
-        {"Symbol", 2, "Symbol", charset::kDefault},
-        {"", 255, "", charset::kDefault},
+        {"Arial", 0, "Arial", VwCharSetDefault},
+        {forty, 128, std::string(32, 'N'), VwCharSetJapanese},
+        {"Gulim", 129, "Gulim", VwCharSetKorean},
+        {"SimSun", 134, "SimSun", VwCharSetSimplifiedChinese},
+        {"MingLiU", 136, "MingLiU", VwCharSetTraditionalChinese},
+        {"Symbol", 2, "Symbol", VwCharSetDefault},
+        {"", 255, "", VwCharSetDefault},
     };
     for (const Case &c : cases) {
         RecordWriter w = Writer();

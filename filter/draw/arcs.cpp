@@ -19,17 +19,11 @@ constexpr int32_t kHalf = 1800;
 constexpr int32_t kThreeQuarters = 2700;
 constexpr int kQuartersPerTurn = 4;
 
-constexpr uint32_t kNoFillBrush = 1;
-constexpr uint32_t kNoLinePen = 5;
 constexpr uint32_t kThinnestPenWidth = 1;
 
 constexpr uint32_t kGroupHasFrame = 1;
 constexpr uint32_t kGroupFrameSize = 60;
 constexpr int32_t kMaxHalf = 0xFFFF;
-
-constexpr uint32_t kClosedPolygonEnd = 3;
-constexpr uint32_t kOpenPolygonEnd = 2;
-constexpr uint32_t kOpenPolygonClose = 1;
 
 struct ArcPoint {
     Int32 x, y;
@@ -87,15 +81,15 @@ void SendArc(const FilterInstance &instance, uint32_t code, const ArcRecord &arc
 // The fill in the closed form without a line, then the line along the open
 // arc without a fill.
 void DrawFilledOpenArc(const FilterInstance &instance, const DrawState &state) noexcept {
-    const PenRecord noLine{kNoLinePen, kThinnestPenWidth, kThinnestPenWidth, state.pen.Colour};
-    out::GraphicAttr(instance, attr_code::kPen, sizeof(PenRecord), &noLine);
-    SendArc(instance, object_code::kClosedArc, state.arc);
-    out::GraphicAttr(instance, attr_code::kPen, sizeof(PenRecord), &state.pen);
+    const PenRecord noLine{VwPenNone, kThinnestPenWidth, kThinnestPenWidth, state.pen.Colour};
+    out::GraphicAttr(instance, VwAttrPen, sizeof(PenRecord), &noLine);
+    SendArc(instance, VwObjectClosedArc, state.arc);
+    out::GraphicAttr(instance, VwAttrPen, sizeof(PenRecord), &state.pen);
     BrushRecord noFill = state.brush;
-    noFill.Style = kNoFillBrush;
-    out::GraphicAttr(instance, attr_code::kBrush, sizeof(BrushRecord), &noFill);
-    SendArc(instance, object_code::kOpenArc, state.arc);
-    out::GraphicAttr(instance, attr_code::kBrush, sizeof(BrushRecord), &state.brush);
+    noFill.Style = VwBrushNone;
+    out::GraphicAttr(instance, VwAttrBrush, sizeof(BrushRecord), &noFill);
+    SendArc(instance, VwObjectOpenArc, state.arc);
+    out::GraphicAttr(instance, VwAttrBrush, sizeof(BrushRecord), &state.brush);
 }
 
 // A width or height in a 16-bit half: at least 1, and no more than the half holds.
@@ -123,15 +117,15 @@ uint32_t UsablePointCount(const DocumentState &doc, size_t pointsInBlock) noexce
 void SendPolygonPoints(const FilterInstance &instance, const Point32 *points, uint32_t count) noexcept {
     for (uint32_t first = 0; first < count; first += kPointsPerRun) {
         const uint32_t run = std::min(kPointsPerRun, count - first);
-        out::GraphicObject(instance, object_code::kPoints, run * static_cast<uint32_t>(sizeof(Point32)),
+        out::GraphicObject(instance, VwObjectPoints, run * static_cast<uint32_t>(sizeof(Point32)),
                            points + first);
     }
 }
 
 void SendPolygonClose(const FilterInstance &instance, bool closed) noexcept {
-    const uint32_t values[2] = {closed ? kClosedPolygonEnd : kOpenPolygonEnd, kOpenPolygonClose};
-    out::GraphicObject(instance, object_code::kGroupClose, sizeof(uint32_t), &values[0]);
-    if (!closed) out::GraphicObject(instance, object_code::kGroupClose, sizeof(uint32_t), &values[1]);
+    const uint32_t values[2] = {closed ? VwClosureClosed : VwClosureOpen, VwClosureOpenEnd};
+    out::GraphicObject(instance, VwObjectClosure, sizeof(uint32_t), &values[0]);
+    if (!closed) out::GraphicObject(instance, VwObjectClosure, sizeof(uint32_t), &values[1]);
 }
 
 }  // namespace
@@ -154,10 +148,10 @@ void SetUpArc(FilterInstance &instance, DrawState &state) noexcept {
 void DrawArc(const FilterInstance &instance, DrawState &state) noexcept {
     if (instance.doc.ArcSweep < 0) std::swap(state.arc.StartAngle, state.arc.EndAngle);
     const bool closed = instance.doc.ArcClosed != 0;
-    if (state.brush.Style == kNoFillBrush) {
-        SendArc(instance, closed ? object_code::kClosedArc : object_code::kOpenArc, state.arc);
+    if (state.brush.Style == VwBrushNone) {
+        SendArc(instance, closed ? VwObjectClosedArc : VwObjectOpenArc, state.arc);
     } else if (closed) {
-        SendArc(instance, object_code::kClosedArc, state.arc);
+        SendArc(instance, VwObjectClosedArc, state.arc);
     } else {
         DrawFilledOpenArc(instance, state);
     }
@@ -189,16 +183,16 @@ void DrawPolygon(FilterInstance &instance, DrawState &state) noexcept {
         return;
     }
     const GroupRecord group = PolygonGroupRecord(instance.doc);
-    out::GraphicObject(instance, object_code::kGroupBegin, sizeof(GroupRecord), &group);
+    out::GraphicObject(instance, VwObjectGroupBegin, sizeof(GroupRecord), &group);
     {
         platform::Locked<Point32> points(instance.doc.PolyPoints);
         const uint32_t count = points ? UsablePointCount(instance.doc, points.count()) : 0;
-        const PointListHeader header{kClosedPolygon, count};
-        out::GraphicObject(instance, object_code::kPointListBegin, sizeof(header), &header);
+        const PointListHeader header{VwPointListClosed, count};
+        out::GraphicObject(instance, VwObjectPointListBegin, sizeof(header), &header);
         SendPolygonPoints(instance, points.get(), count);
     }
-    out::GraphicObject(instance, object_code::kPointListEnd, 0, nullptr);
-    out::GraphicObject(instance, object_code::kGroupEnd, 0, nullptr);
+    out::GraphicObject(instance, VwObjectPointListEnd, 0, nullptr);
+    out::GraphicObject(instance, VwObjectGroupEnd, 0, nullptr);
     SendPolygonClose(instance, instance.doc.PolyClosed != 0);
     instance.doc.PolyPoints = platform::GlobalFree(instance.doc.PolyPoints);
 }

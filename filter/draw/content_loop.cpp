@@ -6,7 +6,7 @@
 #include "draw/draw_state.h"
 #include "draw/object_style.h"
 #include "draw/shapes.h"
-#include "interface/graphic_codes.h"
+#include "interface/graphic_modes.h"
 #include "interface/instance.h"
 #include "interface/output.h"
 #include "slide/colour.h"
@@ -16,9 +16,6 @@ namespace ppt95::draw {
 
 namespace {
 
-constexpr uint32_t kNewSlideBreak = 3;
-constexpr uint32_t kSlidesOverBreak = 2;
-constexpr uint32_t kAnswerMask = 0xFFFF;
 constexpr uint32_t kStartObjectValue = 1;
 constexpr uint32_t kShortestTextContainer = 32;  // this long or shorter: no text is output
 
@@ -52,15 +49,15 @@ void SetSchemeForMaster(FilterInstance &instance, SchemeSelector masterScheme) n
 // the host answers: a host that says "go on" would otherwise get the same
 // break again without end, or the master's records as the slide's.
 Step SlidesOver(FilterInstance &instance, DrawState &state) noexcept {
-    state.lastBreakAnswer = out::Break(instance, kSlidesOverBreak);
+    state.lastBreakAnswer = out::Break(instance, VwBreakSlidesOver);
     return Step::kReturn;
 }
 
 void StartCall(FilterInstance &instance) noexcept {
-    SetBackMode(instance, kTransparentBackMode);
-    SetDrawMode(instance, kCopyDrawMode);
+    SetBackMode(instance, VwBackTransparent);
+    SetDrawMode(instance, VwDrawCopy);
     const uint32_t value = kStartObjectValue;
-    out::GraphicObject(instance, object_code::kStartObject, sizeof(value), &value);
+    out::GraphicObject(instance, VwObjectStart, sizeof(value), &value);
 }
 
 Step HandleSlideContainer(FilterInstance &instance, DrawState &state, const RecordInfo &record,
@@ -76,7 +73,7 @@ Step HandleSlideContainer(FilterInstance &instance, DrawState &state, const Reco
         DocSeek(instance, headerPos);
         s.SectionNumber = static_cast<uint16_t>(s.SectionNumber + 1);
         s.NextSlidePos = DocTell(instance);
-        state.lastBreakAnswer = out::Break(instance, kNewSlideBreak);
+        state.lastBreakAnswer = out::Break(instance, VwBreakNextSlide);
         // Only a new section can go on from that header, whatever the answer.
         return Step::kReturn;
     }
@@ -175,12 +172,12 @@ Step HandleTextContainer(FilterInstance &instance, DrawState &state, const Recor
     uint32_t mode = kOwnText;
     if (hasText && ChooseTextMode(instance, mode)) EmitTextFrame(instance, mode, EndOfRecord(record));
     if (instance.resume.TextRotationPending != 0) {
-        if (hasText) out::GraphicObject(instance, object_code::kRotatedFrameEnd, 0, nullptr);
+        if (hasText) out::GraphicObject(instance, VwObjectRotatedFrameEnd, 0, nullptr);
         instance.resume.TextRotationPending = 0;
     }
     instance.resume.PlaceholderKind = 0;
     SkipRecord(instance, record);
-    state.lastBreakAnswer = out::Break(instance, kObjectBreak);
+    state.lastBreakAnswer = out::Break(instance, VwBreakObject);
     return Step::kGoOn;
 }
 
@@ -272,6 +269,6 @@ extern "C" uint16_t VwStreamRead(HostFile *, FilterInstance *instance) noexcept 
         const Step step = Iterate(*instance, state);
         if (step == Step::kEndOfData) return ppt95::out::EndOfDocument(*instance);
         if (step == Step::kReturn) return 0;
-        if ((static_cast<uint32_t>(state.lastBreakAnswer) & kAnswerMask) != 0) return 0;
+        if ((static_cast<uint32_t>(state.lastBreakAnswer) & VwBreakAnswerMask) != 0) return 0;
     }
 }

@@ -6,6 +6,7 @@
 #include "draw/shapes.h"
 #include "draw/trig.h"
 #include "draw/wrapping_int.h"
+#include "interface/graphic_modes.h"
 #include "interface/output.h"
 #include "slide/colour.h"
 #include "slide/picture.h"
@@ -14,10 +15,8 @@ namespace ppt95::draw {
 
 namespace {
 
-enum PenStyleCode : uint32_t { kPenSolid = 0, kPenDash = 1, kPenDot = 2, kPenDashDot = 3, kPenNone = 5 };
-
 // Indexed by LineDash; 5 and above draw no line.
-constexpr std::array<uint32_t, 5> kPenStyleByDash = {kPenSolid, kPenDot, kPenDash, kPenDash, kPenDashDot};
+constexpr std::array<uint32_t, 5> kPenStyleByDash = {VwPenSolid, VwPenDot, VwPenDash, VwPenDash, VwPenDashDot};
 
 // Indexed by LineWidthIndex 1 to 10; any other index gives the thinnest line.
 constexpr std::array<uint32_t, 11> kPenWidthByIndex = {2, 5, 16, 30, 45, 60, 75, 16, 30, 30, 45};
@@ -27,7 +26,6 @@ constexpr int32_t kWholeAdjust = 21600;
 constexpr int32_t kHalfTurn = 2880;  // sixteenths of a degree
 constexpr int32_t kQuarterTurn = 1440;
 
-constexpr uint32_t kMirrorValue = 0xFFFF0001;
 constexpr uint32_t kTransformListHeaderSize = 4;
 
 struct Orientation {
@@ -56,7 +54,7 @@ void AddEntry(TransformList &list, TransformEntry entry) noexcept {
 
 TransformEntry RotationEntry(Int32 cx, Int32 cy, int32_t rotation) noexcept {
     TransformEntry entry{};
-    entry.Kind = kRotationEntry;
+    entry.Kind = VwTransformRotation;
     entry.CentreX = cx.value();
     entry.CentreY = cy.value();
     entry.Angle = HostAngle(rotation);
@@ -65,10 +63,10 @@ TransformEntry RotationEntry(Int32 cx, Int32 cy, int32_t rotation) noexcept {
 
 TransformEntry MirrorEntry(Int32 cx, Int32 cy) noexcept {
     TransformEntry entry{};
-    entry.Kind = kMirrorEntry;
+    entry.Kind = VwTransformMirror;
     entry.CentreX = cx.value();
     entry.CentreY = cy.value();
-    entry.Mirror = kMirrorValue;
+    entry.Mirror = VwTransformMirrorWord;
     return entry;
 }
 
@@ -96,20 +94,20 @@ PenRecord BuildPen(const FilterInstance &instance) noexcept {
 void SendIdentityList(const FilterInstance &instance) noexcept {
     TransformList list{};
     list.Count = 1;
-    list.Entries[0].Kind = kIdentityEntry;
-    out::GraphicAttr(instance, attr_code::kTransforms, kTransformListHeaderSize + sizeof(TransformEntry), &list);
+    list.Entries[0].Kind = VwTransformIdentity;
+    out::GraphicAttr(instance, VwAttrTransforms, kTransformListHeaderSize + sizeof(TransformEntry), &list);
 }
 
 // The fill resolver may have left an opaque background or the mask mode.
 void RestoreModes(FilterInstance &instance) noexcept {
-    if (instance.doc.BackModeValue == kOpaqueBackMode) SetBackMode(instance, kTransparentBackMode);
-    if (instance.doc.DrawModeValue == kMaskDrawMode) SetDrawMode(instance, kCopyDrawMode);
+    if (instance.doc.BackModeValue == VwBackOpaque) SetBackMode(instance, VwBackTransparent);
+    if (instance.doc.DrawModeValue == VwDrawMask) SetDrawMode(instance, VwDrawCopy);
 }
 
 void DrawPicture(FilterInstance &instance, DrawState &state) noexcept {
     SendPictureObject(instance);
     instance.resume.ShapeIsPicture = 0;
-    state.lastBreakAnswer = out::Break(instance, kObjectBreak);
+    state.lastBreakAnswer = out::Break(instance, VwBreakObject);
 }
 
 void DrawGeometry(FilterInstance &instance, DrawState &state, const Measurements &m) noexcept {
@@ -129,7 +127,7 @@ bool IsTransformed(PendingGeometry geometry) noexcept {
 }  // namespace
 
 uint32_t PenStyle(uint8_t lineNone, uint8_t lineDash) noexcept {
-    if (lineNone != 0 || lineDash >= kPenStyleByDash.size()) return kPenNone;
+    if (lineNone != 0 || lineDash >= kPenStyleByDash.size()) return VwPenNone;
     return kPenStyleByDash[lineDash];
 }
 
@@ -179,8 +177,8 @@ void HandleStyleAtom(FilterInstance &instance, DrawState &state) noexcept {
     instance.resume.TextRotationPending = 0;
     state.pen = BuildPen(instance);
     ResolveFill(instance, state.brush, instance.doc.Style, kDrawing, 0);
-    out::GraphicAttr(instance, attr_code::kPen, sizeof(PenRecord), &state.pen);
-    out::GraphicAttr(instance, attr_code::kBrush, sizeof(BrushRecord), &state.brush);
+    out::GraphicAttr(instance, VwAttrPen, sizeof(PenRecord), &state.pen);
+    out::GraphicAttr(instance, VwAttrBrush, sizeof(BrushRecord), &state.brush);
 
     Measurements m = Measure(instance);
     if (instance.resume.ShapeRotation != 0) instance.resume.TextRotationPending = 1;
@@ -188,7 +186,7 @@ void HandleStyleAtom(FilterInstance &instance, DrawState &state) noexcept {
     if (transformed) {
         const TransformList list = BuildTransforms(instance, m);
         if (list.Count > 0) {
-            out::GraphicAttr(instance, attr_code::kTransforms,
+            out::GraphicAttr(instance, VwAttrTransforms,
                              kTransformListHeaderSize + list.Count * static_cast<uint32_t>(sizeof(TransformEntry)),
                              &list);
         }
@@ -197,7 +195,7 @@ void HandleStyleAtom(FilterInstance &instance, DrawState &state) noexcept {
     if (state.endOfData) return;
     if (transformed) SendIdentityList(instance);
     RestoreModes(instance);
-    state.lastBreakAnswer = out::Break(instance, kObjectBreak);
+    state.lastBreakAnswer = out::Break(instance, VwBreakObject);
 }
 
 }  // namespace ppt95::draw

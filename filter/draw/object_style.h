@@ -5,13 +5,10 @@
 #include <cstdint>
 
 #include "draw/draw_state.h"
-#include "interface/graphic_codes.h"
 #include "interface/instance.h"
 #include "ppt95/filter.h"
 
 namespace ppt95::draw {
-
-constexpr uint32_t kObjectBreak = 10;
 
 // Pen style from the style atom's LineNone and LineDash.
 uint32_t PenStyle(uint8_t lineNone, uint8_t lineDash) noexcept;

@@ -31,7 +31,7 @@ protected:
         std::vector<std::vector<int32_t>> entries;
         for (const host::Call &call : host().calls()) {
             if (call.id == OutGraphicObject || call.id == OutBreak) break;
-            if (call.id != OutGraphicAttr || call.args[0] != attr_code::kTransforms) continue;
+            if (call.id != OutGraphicAttr || call.args[0] != VwAttrTransforms) continue;
             const int32_t count = call.Word(0);
             EXPECT_EQ(call.args[1], static_cast<uint32_t>(4 + 40 * count));
             for (int32_t i = 0; i < count; ++i) {

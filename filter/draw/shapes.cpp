@@ -24,7 +24,7 @@ constexpr Point32 P(Int32 x, Int32 y) noexcept { return Point32{x.value(), y.val
 
 template <size_t N>
 void SendPolygon(const FilterInstance &instance, const std::array<Point32, N> &points) noexcept {
-    SendPointList(instance, kClosedPolygon, points.data(), points.size());
+    SendPointList(instance, VwPointListClosed, points.data(), points.size());
 }
 
 void SendBox(const FilterInstance &instance, uint32_t code, const ObjectBox &box) noexcept {
@@ -144,14 +144,13 @@ struct ShortGroupRecord {
 #pragma pack(pop)
 static_assert(sizeof(ShortGroupRecord) == ShortGroupRecordSize);
 
-constexpr uint32_t kBalloonGroupClose = 3;
 constexpr int32_t kBalloonCornerDivisor = 7;
 constexpr int32_t kBalloonTailDivisor = 5;
 
 void DrawBalloon(const FilterInstance &instance, const Frame &f) noexcept {
     const Int32 l = f.l, r = f.r, t = f.t, b = f.b, W = f.W, H = f.H;
     const ShortGroupRecord group{kGroupRecordSizeField, r.value(), b.value(), l.value(), t.value(), 0};
-    out::GraphicObject(instance, object_code::kGroupBegin, sizeof(group), &group);
+    out::GraphicObject(instance, VwObjectGroupBegin, sizeof(group), &group);
 
     Int32 w = W / kBalloonCornerDivisor, h = H / kBalloonCornerDivisor;
     Int32 B = b - H / kBalloonTailDivisor;
@@ -160,15 +159,15 @@ void DrawBalloon(const FilterInstance &instance, const Frame &f) noexcept {
     const std::array body{P(xr, B), P(mr, B), P(r, mb), P(r, yb),  P(r, yb),  P(r, yt),  P(r, yt),  P(r, mt),
                           P(mr, t), P(xr, t), P(xr, t), P(xl, t),  P(xl, t),  P(ml, t),  P(l, mt),  P(l, yt),
                           P(l, yt), P(l, yb), P(l, yb), P(l, mb),  P(ml, B),  P(xl, B),  P(xl, B)};
-    SendPointList(instance, kBalloonBody, body.data(), body.size());
+    SendPointList(instance, VwPointListCurve, body.data(), body.size());
 
     Int32 x = l + W / 6;
     const std::array pointer{P(x, b - H / kBalloonTailDivisor), P(l + f.AX, b), P(x + W / 12, b - H / kBalloonTailDivisor)};
-    SendPointList(instance, kOpenLine, pointer.data(), pointer.size());
+    SendPointList(instance, VwPointListOpen, pointer.data(), pointer.size());
 
-    out::GraphicObject(instance, object_code::kGroupEnd, 0, nullptr);
-    const uint32_t close = kBalloonGroupClose;
-    out::GraphicObject(instance, object_code::kGroupClose, sizeof(close), &close);
+    out::GraphicObject(instance, VwObjectGroupEnd, 0, nullptr);
+    const uint32_t close = VwClosureClosed;
+    out::GraphicObject(instance, VwObjectClosure, sizeof(close), &close);
 }
 
 // Offsets of the seal's points, one set across and one down.
@@ -199,21 +198,21 @@ void DrawSeal(const FilterInstance &instance, const Frame &fr) noexcept {
 
 void DrawRoundedBox(const FilterInstance &instance, const ObjectBox &box, const Frame &f) noexcept {
     const int32_t record[6] = {box.left, box.top, box.right, box.bottom, (2 * f.AX).value(), (2 * f.AY).value()};
-    out::GraphicObject(instance, object_code::kRoundedBox, sizeof(record), record);
+    out::GraphicObject(instance, VwObjectRoundedRectangle, sizeof(record), record);
 }
 
 }  // namespace
 
 void SendLine(const FilterInstance &instance, Point32 from, Point32 to) noexcept {
     const int32_t line[4] = {from.X, from.Y, to.X, to.Y};
-    out::GraphicObject(instance, object_code::kLine, sizeof(line), line);
+    out::GraphicObject(instance, VwObjectLine, sizeof(line), line);
 }
 
 void SendPointList(const FilterInstance &instance, uint32_t kind, const Point32 *points, size_t count) noexcept {
     const PointListHeader header{kind, static_cast<uint32_t>(count)};
-    out::GraphicObject(instance, object_code::kPointListBegin, sizeof(header), &header);
-    out::GraphicObject(instance, object_code::kPoints, static_cast<uint32_t>(count * sizeof(Point32)), points);
-    out::GraphicObject(instance, object_code::kPointListEnd, 0, nullptr);
+    out::GraphicObject(instance, VwObjectPointListBegin, sizeof(header), &header);
+    out::GraphicObject(instance, VwObjectPoints, static_cast<uint32_t>(count * sizeof(Point32)), points);
+    out::GraphicObject(instance, VwObjectPointListEnd, 0, nullptr);
 }
 
 void DrawShape(const FilterInstance &instance, const Measurements &m, const ObjectBox &objectBox) noexcept {
@@ -235,9 +234,9 @@ void DrawShape(const FilterInstance &instance, const Measurements &m, const Obje
         case kCube: return DrawCube(instance, f);
         case kBalloon: return DrawBalloon(instance, f);
         case kSeal: return DrawSeal(instance, f);
-        case kBoxPrimitive4093: return SendBox(instance, object_code::kBoxPrimitive777, objectBox);
+        case kBoxPrimitive4093: return SendBox(instance, VwObjectRectangle, objectBox);
         case kRoundedBoxPrimitive: return DrawRoundedBox(instance, objectBox, f);
-        case kBoxPrimitive4095: return SendBox(instance, object_code::kBoxPrimitive771, objectBox);
+        case kBoxPrimitive4095: return SendBox(instance, VwObjectEllipse, objectBox);
         default: return;  // kinds without an outline draw nothing
     }
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "draw/draw_state.h"
-#include "interface/graphic_codes.h"
 #include "interface/instance.h"
 #include "ppt95/filter.h"
 
@@ -43,8 +42,6 @@ enum ShapeKindCode : uint32_t {
 };
 
 inline bool IsBlockArrow(uint32_t kind) noexcept { return kind == kBlockArrow || kind == kSlimBlockArrow; }
-
-enum PointListKind : uint32_t { kOpenLine = 1, kClosedPolygon = 2, kBalloonBody = 3 };
 
 // The size field that opens both forms of the GroupRecord.
 constexpr uint32_t kGroupRecordSizeField = 24;

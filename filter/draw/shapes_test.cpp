@@ -33,7 +33,7 @@ protected:
         const auto lists = CallsOf(OutGraphicObject);
         size_t seen = 0;
         for (const host::Call &call : lists) {
-            if (call.args[0] == object_code::kPoints && seen++ == n) return PointsOf(call);
+            if (call.args[0] == VwObjectPoints && seen++ == n) return PointsOf(call);
         }
         return {};
     }
@@ -66,11 +66,11 @@ TEST_F(ShapeTest, PolygonKindsInTheExampleBox) {
         SCOPED_TRACE(c.kind);
         const auto objects = CallsOf(OutGraphicObject);
         ASSERT_EQ(objects.size(), 3u);
-        EXPECT_EQ(objects[0].args[0], object_code::kPointListBegin);
+        EXPECT_EQ(objects[0].args[0], VwObjectPointListBegin);
         EXPECT_EQ(objects[0].Word(0), 2);
         EXPECT_EQ(objects[0].Word(4), static_cast<int32_t>(c.points.size()));
         EXPECT_EQ(PointsOf(objects[1]), c.points);
-        EXPECT_EQ(objects[2].args[0], object_code::kPointListEnd);
+        EXPECT_EQ(objects[2].args[0], VwObjectPointListEnd);
     }
 }
 

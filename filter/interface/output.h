@@ -137,6 +137,6 @@ inline int32_t CodePage(const FilterInstance &i, uint32_t charSet) noexcept {
 }  // namespace out
 
 // Tag indexes and other negative values travel as their two's complement.
-constexpr uint32_t kIndexNone = 0xFFFFFFFFu;
+constexpr uint32_t kIndexNone = static_cast<uint32_t>(VwTagIndexNone);
 
 }  // namespace ppt95

@@ -7,15 +7,13 @@ namespace ppt95::charset {
 namespace {
 
 constexpr uint32_t kCodePageShift = 16;
-constexpr uint32_t kGeneralBase = 0x10000100;     // + code page x 65536
 constexpr uint32_t kDoubleByteBase = 0x10000000;  // + code page x 65536
-constexpr uint32_t kMacintoshBase = 0x80000100;   // + (code page - 10000) x 65536
 constexpr uint16_t kLastDoubleByteCodePage = 950;
 constexpr uint16_t kFirstMacintoshCodePage = 10000;
 constexpr uint16_t kLastMacintoshCodePage = 10011;
 constexpr uint16_t kUtf8CodePage = 65001;
 
-constexpr uint32_t GeneralForm(uint32_t codePage) noexcept { return kGeneralBase + (codePage << kCodePageShift); }
+constexpr uint32_t GeneralForm(uint32_t codePage) noexcept { return VwCharSetCodePageBase + (codePage << kCodePageShift); }
 
 constexpr bool IsDoubleByteCodePage(uint16_t codePage) noexcept {
     switch (codePage) {
@@ -41,10 +39,10 @@ struct LeadByteTable {
 };
 
 constexpr LeadByteTable kLeadByteTables[] = {
-    {kJapanese, {{0x81, 0x9F}, {0xE0, 0xFC}, {0, 0}}, 2},
-    {kSimplifiedChinese, {{0xA1, 0xA9}, {0xB0, 0xF7}, {0, 0}}, 2},
-    {kKorean, {{0xA1, 0xAC}, {0xB0, 0xC8}, {0xCA, 0xFD}}, 3},
-    {kTraditionalChinese, {{0xA1, 0xC6}, {0xC9, 0xF9}, {0, 0}}, 2},
+    {VwCharSetJapanese, {{0x81, 0x9F}, {0xE0, 0xFC}, {0, 0}}, 2},
+    {VwCharSetSimplifiedChinese, {{0xA1, 0xA9}, {0xB0, 0xF7}, {0, 0}}, 2},
+    {VwCharSetKorean, {{0xA1, 0xAC}, {0xB0, 0xC8}, {0xCA, 0xFD}}, 3},
+    {VwCharSetTraditionalChinese, {{0xA1, 0xC6}, {0xC9, 0xF9}, {0, 0}}, 2},
 };
 
 struct FontCharSet {
@@ -53,10 +51,10 @@ struct FontCharSet {
 };
 
 constexpr FontCharSet kFontCharSets[] = {
-    {128, kJapanese},
-    {129, kKorean},
-    {134, kSimplifiedChinese},
-    {136, kTraditionalChinese},
+    {128, VwCharSetJapanese},
+    {129, VwCharSetKorean},
+    {134, VwCharSetSimplifiedChinese},
+    {136, VwCharSetTraditionalChinese},
 };
 
 }  // namespace
@@ -68,9 +66,9 @@ uint32_t FromCodePage(uint16_t codePage) noexcept {
     }
     if (codePage < kFirstMacintoshCodePage) return GeneralForm(codePage);
     if (codePage <= kLastMacintoshCodePage) {
-        return kMacintoshBase + (static_cast<uint32_t>(codePage - kFirstMacintoshCodePage) << kCodePageShift);
+        return VwCharSetMacintoshBase + (static_cast<uint32_t>(codePage - kFirstMacintoshCodePage) << kCodePageShift);
     }
-    if (codePage == kUtf8CodePage) return kUnicode;
+    if (codePage == kUtf8CodePage) return VwCharSetUnicode;
     return GeneralForm(codePage);
 }
 
@@ -78,7 +76,7 @@ uint32_t FromFontCharSet(uint8_t windowsCharSet) noexcept {
     for (const FontCharSet &entry : kFontCharSets) {
         if (entry.windowsCharSet == windowsCharSet) return entry.code;
     }
-    return kDefault;
+    return VwCharSetDefault;
 }
 
 bool IsLeadByte(uint32_t charSet, uint32_t byte) noexcept {

@@ -1,16 +1,11 @@
-// The host's character-set codes and the mappings to them.
+// The mappings to the host's character-set codes.
 #pragma once
 
 #include <cstdint>
 
-namespace ppt95::charset {
+#include "ppt95/filter.h"
 
-constexpr uint32_t kJapanese = 0x13A40000;            // code page 932
-constexpr uint32_t kSimplifiedChinese = 0x13A80000;   // code page 936
-constexpr uint32_t kKorean = 0x13B50000;              // code page 949
-constexpr uint32_t kTraditionalChinese = 0x13B60000;  // code page 950
-constexpr uint32_t kUnicode = 0x14B00000;             // UTF-8 byte strings and wide strings
-constexpr uint32_t kDefault = 0x00030100;             // no particular code page
+namespace ppt95::charset {
 
 // The code of a Windows code page (the code page property).
 uint32_t FromCodePage(uint16_t codePage) noexcept;

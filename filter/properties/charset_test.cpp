@@ -31,16 +31,16 @@ TEST(FontCharSet, DoubleByteSetsHaveTheirCodesAndOthersTheDefault) {
         uint8_t windowsCharSet;
         uint32_t code;
     } kCases[] = {
-        {128, kJapanese},
-        {129, kKorean},
-        {134, kSimplifiedChinese},
-        {136, kTraditionalChinese},
-        {0, kDefault},
-        {1, kDefault},
-        {2, kDefault},
-        {130, kDefault},
-        {135, kDefault},
-        {255, kDefault},
+        {128, VwCharSetJapanese},
+        {129, VwCharSetKorean},
+        {134, VwCharSetSimplifiedChinese},
+        {136, VwCharSetTraditionalChinese},
+        {0, VwCharSetDefault},
+        {1, VwCharSetDefault},
+        {2, VwCharSetDefault},
+        {130, VwCharSetDefault},
+        {135, VwCharSetDefault},
+        {255, VwCharSetDefault},
     };
     for (const auto &c : kCases) EXPECT_EQ(FromFontCharSet(c.windowsCharSet), c.code) << int{c.windowsCharSet};
 }
@@ -53,43 +53,43 @@ struct LeadCase {
 
 // Both ends of every range and the bytes just outside them.
 constexpr LeadCase kLeadBytes[] = {
-    {kJapanese, 0x80, false},
-    {kJapanese, 0x81, true},
-    {kJapanese, 0x9F, true},
-    {kJapanese, 0xA0, false},
-    {kJapanese, 0xDF, false},
-    {kJapanese, 0xE0, true},
-    {kJapanese, 0xFC, true},
-    {kJapanese, 0xFD, false},
-    {kSimplifiedChinese, 0xA0, false},
-    {kSimplifiedChinese, 0xA1, true},
-    {kSimplifiedChinese, 0xA9, true},
-    {kSimplifiedChinese, 0xAA, false},
-    {kSimplifiedChinese, 0xAF, false},
-    {kSimplifiedChinese, 0xB0, true},
-    {kSimplifiedChinese, 0xF7, true},
-    {kSimplifiedChinese, 0xF8, false},
-    {kKorean, 0xA0, false},
-    {kKorean, 0xA1, true},
-    {kKorean, 0xAC, true},
-    {kKorean, 0xAD, false},
-    {kKorean, 0xB0, true},
-    {kKorean, 0xC8, true},
-    {kKorean, 0xC9, false},
-    {kKorean, 0xCA, true},
-    {kKorean, 0xFD, true},
-    {kKorean, 0xFE, false},
-    {kTraditionalChinese, 0xA0, false},
-    {kTraditionalChinese, 0xA1, true},
-    {kTraditionalChinese, 0xC6, true},
-    {kTraditionalChinese, 0xC7, false},
-    {kTraditionalChinese, 0xC8, false},
-    {kTraditionalChinese, 0xC9, true},
-    {kTraditionalChinese, 0xF9, true},
-    {kTraditionalChinese, 0xFA, false},
-    {kUnicode, 0x81, false},
-    {kUnicode, 0xE4, false},
-    {kDefault, 0x82, false},
+    {VwCharSetJapanese, 0x80, false},
+    {VwCharSetJapanese, 0x81, true},
+    {VwCharSetJapanese, 0x9F, true},
+    {VwCharSetJapanese, 0xA0, false},
+    {VwCharSetJapanese, 0xDF, false},
+    {VwCharSetJapanese, 0xE0, true},
+    {VwCharSetJapanese, 0xFC, true},
+    {VwCharSetJapanese, 0xFD, false},
+    {VwCharSetSimplifiedChinese, 0xA0, false},
+    {VwCharSetSimplifiedChinese, 0xA1, true},
+    {VwCharSetSimplifiedChinese, 0xA9, true},
+    {VwCharSetSimplifiedChinese, 0xAA, false},
+    {VwCharSetSimplifiedChinese, 0xAF, false},
+    {VwCharSetSimplifiedChinese, 0xB0, true},
+    {VwCharSetSimplifiedChinese, 0xF7, true},
+    {VwCharSetSimplifiedChinese, 0xF8, false},
+    {VwCharSetKorean, 0xA0, false},
+    {VwCharSetKorean, 0xA1, true},
+    {VwCharSetKorean, 0xAC, true},
+    {VwCharSetKorean, 0xAD, false},
+    {VwCharSetKorean, 0xB0, true},
+    {VwCharSetKorean, 0xC8, true},
+    {VwCharSetKorean, 0xC9, false},
+    {VwCharSetKorean, 0xCA, true},
+    {VwCharSetKorean, 0xFD, true},
+    {VwCharSetKorean, 0xFE, false},
+    {VwCharSetTraditionalChinese, 0xA0, false},
+    {VwCharSetTraditionalChinese, 0xA1, true},
+    {VwCharSetTraditionalChinese, 0xC6, true},
+    {VwCharSetTraditionalChinese, 0xC7, false},
+    {VwCharSetTraditionalChinese, 0xC8, false},
+    {VwCharSetTraditionalChinese, 0xC9, true},
+    {VwCharSetTraditionalChinese, 0xF9, true},
+    {VwCharSetTraditionalChinese, 0xFA, false},
+    {VwCharSetUnicode, 0x81, false},
+    {VwCharSetUnicode, 0xE4, false},
+    {VwCharSetDefault, 0x82, false},
     {0x14E40100, 0x82, false},
     {0x13A40100, 0x82, false},
 };
@@ -102,9 +102,9 @@ TEST(LeadByte, FollowsTheRangesOfEachDoubleByteSet) {
 }
 
 TEST(LeadByte, ExportedTestTakesTheByteAsSixteenBits) {
-    EXPECT_EQ(SUMLeadByte(kJapanese, 0x00010081), 1u);  // high half dropped
-    EXPECT_EQ(SUMLeadByte(kJapanese, 0x0181), 0u);      // 0x181 is no byte of the range
-    EXPECT_EQ(SUMLeadByte(kJapanese, 0xFFFF), 0u);
+    EXPECT_EQ(SUMLeadByte(VwCharSetJapanese, 0x00010081), 1u);  // high half dropped
+    EXPECT_EQ(SUMLeadByte(VwCharSetJapanese, 0x0181), 0u);      // 0x181 is no byte of the range
+    EXPECT_EQ(SUMLeadByte(VwCharSetJapanese, 0xFFFF), 0u);
 }
 
 }  // namespace

@@ -42,34 +42,30 @@ constexpr FormatId kUserDefinedFormat = {0x05, 0xD5, 0xCD, 0xD5, 0x9C, 0x2E, 0x1
 
 // ---- Host numbers --------------------------------------------------------------
 
-constexpr uint32_t kPropertyTag = 0xA0010004;
-constexpr uint32_t kPropertyNameTag = 0x201C0000;
-constexpr uint32_t kFirstUserNumber = 62;
-
 constexpr uint32_t kDictionaryIdentifier = 0;
 constexpr uint32_t kCodePageIdentifier = 1;
 
 // Index: property identifier; value: host number, 0 = not sent.
 constexpr uint32_t kSummaryNumbers[] = {
-    0,   // dictionary
-    0,   // code page (handled apart)
-    6,   // title
-    5,   // subject
-    4,   // author
-    2,   // keywords
-    1,   // comments
-    0,   // template
-    3,   // last saved by
-    48,  // revision number
+    0,  // dictionary
+    0,  // code page (handled apart)
+    VwPropertyTitle,
+    VwPropertySubject,
+    VwPropertyAuthor,
+    VwPropertyKeywords,
+    VwPropertyComments,
+    0,  // template
+    VwPropertyLastAuthor,
+    VwPropertyRevisionNumber,
 };
 
 constexpr uint32_t kDocumentSummaryNumbers[] = {
     0,                                 // dictionary
     0,                                 // code page (handled apart)
-    16,                                // category
+    VwPropertyCategory,
     0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 3 to 13
-    60,                                // manager
-    61,                                // company
+    VwPropertyManager,
+    VwPropertyCompany,
 };
 
 constexpr uint32_t kSummaryLength = sizeof(kSummaryNumbers) / sizeof(kSummaryNumbers[0]);
@@ -190,9 +186,9 @@ void SendNormalProperty(BufferedReader &reader, uint32_t number, uint32_t positi
     // Only a string's count is read here; other values are never looked at.
     if (!ValueFits(position, IsString(type) ? FixedValueSize(type) : 0, streamSize)) return;
     const uint32_t numberWord = number;
-    out::TagBegin(instance, kPropertyTag, number, &numberWord);
+    out::TagBegin(instance, VwTagProperty, number, &numberWord);
     if (IsString(type)) SendNormalString(reader, type, charSet, instance, budget);
-    out::TagEnd(instance, kPropertyTag, kIndexNone);
+    out::TagEnd(instance, VwTagProperty, kIndexNone);
 }
 
 void SendNormalEntries(BufferedReader &reader, const PropertyEntry *entries, uint32_t count, const uint32_t *numbers,
@@ -267,10 +263,10 @@ void ReadDictionary(BufferedReader &reader, uint32_t position, uint32_t streamSi
 void SendUserName(BufferedReader &reader, const uint32_t &numberWord, uint32_t position, uint32_t charSet,
                   FilterInstance &instance, WorkBudget &budget) noexcept {
     ReaderSeek(reader, position, kSeekAbsolute);
-    out::TagBegin(instance, kPropertyNameTag, numberWord, &numberWord);
+    out::TagBegin(instance, VwTagPropertyName, numberWord, &numberWord);
     const uint32_t length = ReadLittleDword(reader);
     if (length != 0) SendByteString(reader, length, charSet, instance, budget);
-    out::TagEnd(instance, kPropertyNameTag, kIndexNone);
+    out::TagEnd(instance, VwTagPropertyName, kIndexNone);
 }
 
 void SendUserProperty(BufferedReader &reader, uint32_t number, const PropertyEntry &entry, uint32_t streamSize,
@@ -279,12 +275,12 @@ void SendUserProperty(BufferedReader &reader, uint32_t number, const PropertyEnt
     if (!ReadValueType(reader, entry.ValuePosition, streamSize, type)) return;
     if (!ValueFits(entry.ValuePosition, FixedValueSize(type), streamSize)) return;
     const uint32_t numberWord = number;
-    out::TagBegin(instance, kPropertyTag, number, &numberWord);
+    out::TagBegin(instance, VwTagProperty, number, &numberWord);
     out::CharSet(instance, charSet);
     SendUserName(reader, numberWord, entry.NamePosition, charSet, instance, budget);
     ReaderSeek(reader, entry.ValuePosition + kTypeFieldSize, kSeekAbsolute);
     SendUserValue(reader, type, charSet, instance, budget);
-    out::TagEnd(instance, kPropertyTag, kIndexNone);
+    out::TagEnd(instance, VwTagProperty, kIndexNone);
 }
 
 // False when the section claims to reach beyond the stream: the caller then
@@ -306,7 +302,7 @@ bool HandleUserDefinedSection(BufferedReader &reader, uint32_t offset, uint32_t 
     for (uint32_t index = 0; index < count && budget.HasValueBytes(); ++index) {
         const PropertyEntry entry = entries[index];
         if (entry.Identifier == 0 || entry.NamePosition == 0 || entry.ValuePosition == 0) continue;
-        SendUserProperty(reader, kFirstUserNumber + index, entry, streamSize, charSet, instance, budget);
+        SendUserProperty(reader, VwPropertyFirstUserDefined + index, entry, streamSize, charSet, instance, budget);
     }
     return true;
 }

@@ -286,7 +286,7 @@ TEST(UserDefined, ASectionReachingBeyondTheStreamEndsTheSectionList) {
 TEST(UserDefined, NamesAndStringsUseTheCharacterSetWord) {
     const Result r = DocumentSummary(
         StreamOf(PropertySection::UserDefined().Dictionary({{3, "\xC3\xA9"}}).String(3, "\xE4\xB8\xAD")),
-        charset::kUnicode);
+        VwCharSetUnicode);
     EXPECT_EQ(r.lines,
               (Lines{"OutTagBegin 0xA0010004 63 {63}", "OutCharSet 0x14B00000", "OutTagBegin 0x201C0000 63 {63}",
                      "OutChar 233", "OutTagEnd 0x201C0000 -1", "OutChar 20013", "OutTagEnd 0xA0010004 -1"}));

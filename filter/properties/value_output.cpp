@@ -15,27 +15,18 @@ constexpr uint32_t kByteShift = 8;
 
 // ---- Formats of user-defined values ---------------------------------------
 
-constexpr uint32_t kFormatTag = 0xA0100000;
-constexpr uint32_t kIntegerFormat = static_cast<uint32_t>(-15);
-constexpr uint32_t kDoubleFormat = static_cast<uint32_t>(-14);
-constexpr uint32_t kDoubleNumberFormat = static_cast<uint32_t>(-13);
-constexpr uint32_t kDoubleScientificFormat = static_cast<uint32_t>(-12);
-constexpr uint32_t kTimeFormat = static_cast<uint32_t>(-16);
+// Format indexes travel as their two's complement.
+constexpr uint32_t kIntegerFormat = static_cast<uint32_t>(VwFormatInteger);
+constexpr uint32_t kDoubleFormat = static_cast<uint32_t>(VwFormatDouble);
+constexpr uint32_t kDoubleNumberFormat = static_cast<uint32_t>(VwFormatDoubleNumber);
+constexpr uint32_t kDoubleScientificFormat = static_cast<uint32_t>(VwFormatDoubleScientific);
+constexpr uint32_t kTimeFormat = static_cast<uint32_t>(VwFormatTime);
 
-constexpr uint32_t kFieldTypeFormatted = 2;
-constexpr uint32_t kIntegerFieldKind = 0;
-constexpr uint32_t kDoubleFieldKind = 4;
-
-constexpr uint32_t kDoubleAttrCode = 128;
 constexpr uint32_t kDoubleAttrNumber = 2;
 constexpr uint32_t kDoubleAttrScientific = 4;
 constexpr double kDoubleFormatLimit = 99999999999999.0;
 
-constexpr uint32_t kTimeAttrCode = 84;
 constexpr uint32_t kTimeAttrValue = 0x232F16;
-
-constexpr uint32_t kBooleanTrue = 65837;
-constexpr uint32_t kBooleanFalse = 65838;
 // The stored boolean is 16 bits, true as 0xFFFF; the two bytes after it are
 // padding. Testing for exactly 1 would send every real true as false.
 constexpr uint32_t kBooleanBits = 0xFFFF;
@@ -57,16 +48,16 @@ constexpr SpecialRun kTimePicture[] = {{292, 1}, {304, 1}, {290, 1}, {304, 1}, {
 
 template <size_t N>
 void SendPicture(const FilterInstance &instance, uint32_t format, const SpecialRun (&runs)[N]) noexcept {
-    out::TagBegin(instance, kFormatTag, format, nullptr);
+    out::TagBegin(instance, VwTagValueFormat, format, nullptr);
     for (const SpecialRun &run : runs) {
         for (uint32_t count = 0; count < run.repeat; ++count) out::SpecialChar(instance, run.code);
     }
-    out::TagEnd(instance, kFormatTag, format);
+    out::TagEnd(instance, VwTagValueFormat, format);
 }
 
 void SendDoubleField(const FilterInstance &instance, double value) noexcept {
     const DoubleFieldValue record{value, 0};
-    out::FieldValue(instance, kDoubleFieldKind, &record);
+    out::FieldValue(instance, VwFieldValueDouble, &record);
 }
 
 // ---- Reading ----------------------------------------------------------------
@@ -146,7 +137,7 @@ bool NextCharacter(BufferedReader &reader, uint32_t charSet, Decoded &decoded) n
         decoded.consumed = 2;
         return true;
     }
-    if (charSet == charset::kUnicode) return DecodeUtf8(reader, first, decoded);
+    if (charSet == VwCharSetUnicode) return DecodeUtf8(reader, first, decoded);
     decoded.character = first;
     return true;
 }
@@ -158,34 +149,34 @@ void SendInteger(BufferedReader &reader, const FilterInstance &instance, WorkBud
     const uint32_t value = ReadLittleDword(reader);
     if (value == 0) return;
     SendPicture(instance, kIntegerFormat, kIntegerPicture);
-    out::FieldType(instance, kFieldTypeFormatted, 0, kIntegerFormat);
+    out::FieldType(instance, VwFieldFormatted, 0, kIntegerFormat);
     const IntegerFieldValue record{static_cast<int32_t>(value), {0, 0}};
-    out::FieldValue(instance, kIntegerFieldKind, &record);
+    out::FieldValue(instance, VwFieldValueInteger, &record);
 }
 
 void SendDouble(BufferedReader &reader, const FilterInstance &instance, WorkBudget &budget) noexcept {
     if (!budget.TakeBytes(sizeof(double))) return;
-    out::TagBegin(instance, kFormatTag, kDoubleFormat, nullptr);
-    out::TextAttr(instance, kDoubleAttrCode, kDoubleAttrNumber, 0, kDoubleNumberFormat);
+    out::TagBegin(instance, VwTagValueFormat, kDoubleFormat, nullptr);
+    out::TextAttr(instance, VwTextAttrNumberFormat, kDoubleAttrNumber, 0, kDoubleNumberFormat);
     SendDoubleField(instance, kDoubleFormatLimit);
-    out::TextAttr(instance, kDoubleAttrCode, kDoubleAttrScientific, 0, kDoubleScientificFormat);
+    out::TextAttr(instance, VwTextAttrNumberFormat, kDoubleAttrScientific, 0, kDoubleScientificFormat);
     SendDoubleField(instance, kDoubleFormatLimit);
-    out::TagEnd(instance, kFormatTag, kDoubleFormat);
+    out::TagEnd(instance, VwTagValueFormat, kDoubleFormat);
     SendPicture(instance, kDoubleNumberFormat, kNumberPicture);
     SendPicture(instance, kDoubleScientificFormat, kScientificPicture);
-    out::FieldType(instance, kFieldTypeFormatted, 0, kDoubleFormat);
+    out::FieldType(instance, VwFieldFormatted, 0, kDoubleFormat);
     // The stored bytes are an IEEE double already; passed on as they stand.
     uint8_t stored[sizeof(double)];
     for (uint8_t &byte : stored) byte = static_cast<uint8_t>(ReadStreamByte(reader));
     DoubleFieldValue record{};
     std::memcpy(&record, stored, sizeof(stored));
-    out::FieldValue(instance, kDoubleFieldKind, &record);
+    out::FieldValue(instance, VwFieldValueDouble, &record);
 }
 
 void SendBoolean(BufferedReader &reader, const FilterInstance &instance, WorkBudget &budget) noexcept {
     if (!budget.TakeBytes(sizeof(uint32_t))) return;
     const uint32_t value = ReadLittleDword(reader);
-    out::Boolean(instance, (value & kBooleanBits) != 0 ? kBooleanTrue : kBooleanFalse);
+    out::Boolean(instance, (value & kBooleanBits) != 0 ? VwBooleanTrue : VwBooleanFalse);
 }
 
 void SendTime(BufferedReader &reader, const FilterInstance &instance, WorkBudget &budget) noexcept {
@@ -194,9 +185,9 @@ void SendTime(BufferedReader &reader, const FilterInstance &instance, WorkBudget
     const uint64_t high = ReadLittleDword(reader);
     const double ticks = static_cast<double>((high << kHighHalfShift) | low);
     const double days = ticks * kDaysPerTick;
-    out::TextAttr(instance, kTimeAttrCode, kTimeAttrValue, 0, 0);
+    out::TextAttr(instance, VwTextAttrTimeFormat, kTimeAttrValue, 0, 0);
     SendPicture(instance, kTimeFormat, kTimePicture);
-    out::FieldType(instance, kFieldTypeFormatted, 0, kTimeFormat);
+    out::FieldType(instance, VwFieldFormatted, 0, kTimeFormat);
     SendDoubleField(instance, days);
 }
 
@@ -250,7 +241,7 @@ void SendWideCharacters(BufferedReader &reader, uint32_t count, FilterInstance &
 
 void SendWideString(BufferedReader &reader, uint32_t count, uint32_t charSet, FilterInstance &instance,
                     WorkBudget &budget) noexcept {
-    out::CharSet(instance, charset::kUnicode);
+    out::CharSet(instance, VwCharSetUnicode);
     SendWideCharacters(reader, count, instance, budget);
     out::CharSet(instance, charSet);
 }

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "interface/graphic_codes.h"
+#include "interface/graphic_modes.h"
 #include "interface/output.h"
 #include "io/buffered_reader.h"
 #include "slide/fill_patterns.h"
@@ -14,19 +14,9 @@ namespace {
 
 constexpr uint32_t kSchemeShift = 24;
 constexpr uint32_t kRgbMask = 0x00FFFFFF;
-constexpr uint32_t kPaletteColour = 0x01000000;
-constexpr uint32_t kExplicitColour = 0x02000000;
-constexpr uint32_t kExplicitWhite = 0x02FFFFFF;
+constexpr uint32_t kExplicitWhite = VwColourExplicit | kRgbMask;
 constexpr uint32_t kPaletteMask = 0xFF;
 
-enum BrushStyle : uint32_t {
-    kBrushSolid = 0,
-    kBrushNone = 1,
-    kBrushPattern = 3,
-    kBrushGradient = 6,
-    kBrushKind2 = 7,
-    kBrushPictureFill = 8,
-};
 constexpr uint32_t kPictureFillColour = 1;
 
 enum FillKind : uint8_t {
@@ -79,29 +69,29 @@ uint32_t ResolvePattern(FilterInstance &instance, BrushRecord &brush, StyleAtom 
     if (transparent) style.FillCode = kCheckerboardPattern;
     if (!IsFillPattern(style.FillCode)) return 0;
     brush.Identifier = SendPatternBitmap(instance, style.FillCode);
-    brush.Style = kBrushPattern;
+    brush.Style = VwBrushPattern;
     brush.Colour = Resolve(instance, style.FillColour1);
-    SendValue(instance, attr_code::kPatternForeground, Resolve(instance, style.FillColour1));
+    SendValue(instance, VwAttrPatternForeground, Resolve(instance, style.FillColour1));
     if (sectionFlag == kSectionStart) return style.FillColour2;
     if (transparent) {
-        SetDrawMode(instance, kMaskDrawMode);
-        SetBackMode(instance, kTransparentBackMode);
-        SendValue(instance, attr_code::kBackColour, kExplicitWhite);
+        SetDrawMode(instance, VwDrawMask);
+        SetBackMode(instance, VwBackTransparent);
+        SendValue(instance, VwAttrBackColour, kExplicitWhite);
     } else {
-        SetBackMode(instance, kOpaqueBackMode);
-        SendValue(instance, attr_code::kBackColour, Resolve(instance, style.FillColour2));
+        SetBackMode(instance, VwBackOpaque);
+        SendValue(instance, VwAttrBackColour, Resolve(instance, style.FillColour2));
     }
     return 0;
 }
 
 uint32_t ResolveShaded(FilterInstance &instance, BrushRecord &brush, const StyleAtom &style,
                        uint32_t sectionFlag) noexcept {
-    brush.Style = kBrushGradient;
+    brush.Style = VwBrushGradient;
     uint32_t first = 0;
     uint32_t second = 0;
     brush.Identifier = SendGradient(instance, style, second, first);
     brush.Colour = Resolve(instance, first);
-    if (sectionFlag == kDrawing) SendValue(instance, attr_code::kBackColour, Resolve(instance, second));
+    if (sectionFlag == kDrawing) SendValue(instance, VwAttrBackColour, Resolve(instance, second));
     return second;
 }
 
@@ -118,7 +108,7 @@ void ResolvePictureFill(FilterInstance &instance, BrushRecord &brush, const Styl
         number = atHost ? entry->PictureNumber : SendPictureFill(instance, index);
     }
     brush.Identifier = number;
-    brush.Style = kBrushPictureFill;
+    brush.Style = VwBrushPictureFill;
     brush.Colour = kPictureFillColour;
     instance.resume.TextFrameNumber = static_cast<uint16_t>(instance.resume.TextFrameNumber + 1);
 }
@@ -142,14 +132,14 @@ void ResolvePicture(FilterInstance &instance, uint32_t sectionFlag, uint32_t pos
 
 uint32_t ResolveColour(const FilterInstance &instance, uint32_t reference, uint32_t selector) noexcept {
     const uint32_t index = reference >> kSchemeShift;
-    if (index >= instance.doc.SlideColourCount) return kExplicitColour + (reference & kRgbMask);
+    if (index >= instance.doc.SlideColourCount) return VwColourExplicit + (reference & kRgbMask);
     const ResumeState &resume = instance.resume;
     switch (selector) {
-        case kFirstMasterScheme: return kPaletteColour + ((index + resume.FirstMasterPaletteBase) & kPaletteMask);
-        case kSecondMasterScheme: return kPaletteColour + ((index + resume.SecondMasterPaletteBase) & kPaletteMask);
+        case kFirstMasterScheme: return VwColourPalette + ((index + resume.FirstMasterPaletteBase) & kPaletteMask);
+        case kSecondMasterScheme: return VwColourPalette + ((index + resume.SecondMasterPaletteBase) & kPaletteMask);
         case kSlideScheme:
-            if (resume.FollowMasterObjects == 1) return kPaletteColour + index;
-            return kPaletteColour + ((index + resume.SecondMasterPaletteBase) & kPaletteMask);
+            if (resume.FollowMasterObjects == 1) return VwColourPalette + index;
+            return VwColourPalette + ((index + resume.SecondMasterPaletteBase) & kPaletteMask);
         default: return 0;
     }
 }
@@ -159,15 +149,15 @@ uint32_t ResolveFill(FilterInstance &instance, BrushRecord &brush, StyleAtom &st
     brush.Colour = 0;
     brush.Identifier = 0;
     if (style.FillOff != 0) {
-        brush.Style = kBrushNone;
+        brush.Style = VwBrushNone;
         return 0;
     }
     switch (style.FillKind) {
         case kFillSolid:
-            brush.Style = kBrushSolid;
+            brush.Style = VwBrushSolid;
             brush.Colour = Resolve(instance, style.FillColour1);
             return 0;
-        case kFillKind2: brush.Style = kBrushKind2; return 0;
+        case kFillKind2: brush.Style = VwBrushBackground; return 0;
         case kFillTransparentPattern:
         case kFillPattern: return ResolvePattern(instance, brush, style, sectionFlag);
         case kFillShaded: return ResolveShaded(instance, brush, style, sectionFlag);

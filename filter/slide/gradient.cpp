@@ -9,8 +9,6 @@ namespace {
 
 constexpr uint32_t kShapeBits = 0xF;
 constexpr uint32_t kFirstCentredShape = 5;
-constexpr uint32_t kLinearGradient = 0;
-constexpr uint32_t kCentredGradient = 2;
 constexpr uint32_t kVariantBits = 0xF00;
 constexpr uint32_t kFirstVariant = 0x100;
 constexpr uint32_t kSwappedVariant = 0x300;
@@ -77,7 +75,7 @@ uint32_t TintedColour(const Rgb &rgb, int amount) noexcept {
 
 Shading ShadingFor(uint32_t fillCode) noexcept {
     Shading shading{};
-    shading.gradient.Kind = (fillCode & kShapeBits) >= kFirstCentredShape ? kCentredGradient : kLinearGradient;
+    shading.gradient.Kind = (fillCode & kShapeBits) >= kFirstCentredShape ? uint32_t{VwGradientFromFocus} : uint32_t{VwGradientLinear};
     const uint32_t variant = fillCode & kVariantBits;
     if (variant > kFirstVariant) {
         shading.gradient.FocusX = kHalf;

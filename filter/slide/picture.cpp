@@ -4,18 +4,12 @@
 
 #include "document/forward_records.h"
 #include "document/record.h"
-#include "interface/graphic_codes.h"
 #include "interface/output.h"
 
 namespace ppt95 {
 
 namespace {
 
-constexpr uint32_t kPictureObjectTag = 0xA0090000;
-constexpr uint32_t kPictureFillTag = 0xA0150000;
-
-constexpr uint32_t kObjectKindPicture = 5000;
-constexpr uint32_t kObjectKindPictureFill = 5009;
 constexpr uint32_t kPictureObjectValue128 = 8;
 constexpr uint32_t kPictureFillValue128 = 4;
 constexpr uint32_t kValue132 = 6;
@@ -141,14 +135,14 @@ ObjectInfoRecord NewObjectInfo(const ResumeState &resume, const EmbeddedObjectRe
 void SendPictureObject(FilterInstance &instance) noexcept {
     if (instance.doc.DocumentReader == nullptr) return;
     ResumeState &resume = instance.resume;
-    EmbeddedObjectRecord record = NewEmbeddedObject(kObjectKindPicture, kPictureObjectValue128);
+    EmbeddedObjectRecord record = NewEmbeddedObject(VwEmbeddedPicture, kPictureObjectValue128);
     record.FrameHeight = Difference(resume.ShapeBottom, resume.ShapeTop);
     record.FrameWidth = Difference(resume.ShapeRight, resume.ShapeLeft);
     if (!ReadPictureAtoms(instance, record)) return;
     const uint32_t number = resume.PictureObjectNumber;
-    out::TagBegin(instance, kPictureObjectTag, number, nullptr);
+    out::TagBegin(instance, VwTagPictureObject, number, nullptr);
     out::EmbeddedObject(instance, record);
-    out::TagEnd(instance, kPictureObjectTag, number);
+    out::TagEnd(instance, VwTagPictureObject, number);
     out::ObjectInfo(instance, number, NewObjectInfo(resume, record));
     resume.PictureObjectNumber = number + 1;
 }
@@ -159,17 +153,17 @@ uint32_t SendPictureFill(FilterInstance &instance, uint32_t pictureIndex) noexce
     PictureEntry *entry = &table[pictureIndex];
     ResumeState &resume = instance.resume;
     const uint32_t number = resume.PictureFillNumber;
-    out::TagBegin(instance, kPictureFillTag, number, nullptr);
+    out::TagBegin(instance, VwTagPictureFill, number, nullptr);
     const PictureFillAttrRecord attr{{kPictureFillAttrValue, 0, 0, 0, 0}};
-    out::GraphicAttr(instance, attr_code::kPictureFill, sizeof(attr), &attr);
-    EmbeddedObjectRecord record = NewEmbeddedObject(kObjectKindPictureFill, kPictureFillValue128);
+    out::GraphicAttr(instance, VwAttrPictureFill, sizeof(attr), &attr);
+    EmbeddedObjectRecord record = NewEmbeddedObject(VwEmbeddedPictureFill, kPictureFillValue128);
     entry->PictureSentFrame = resume.TextFrameNumber;
     const uint32_t kept = DocTell(instance);
     LocatePictureData(instance, record, entry->PictureHeaderPos);
     // The host may read the picture through the same file during the call.
     out::EmbeddedObject(instance, record);
     DocSeek(instance, kept);
-    out::TagEnd(instance, kPictureFillTag, number);
+    out::TagEnd(instance, VwTagPictureFill, number);
     entry->PictureNumber = number;
     resume.PictureFillNumber = number + 1;
     return number;

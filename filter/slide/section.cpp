@@ -14,7 +14,6 @@ namespace ppt95 {
 
 namespace {
 
-constexpr uint32_t kSlideSectionType = 7;
 constexpr uint32_t kUnitsPerInch = 576;
 constexpr uint32_t kSectionFlags = 0x10000002;
 
@@ -266,7 +265,7 @@ extern "C" uint16_t VwStreamSection(HostFile *file, FilterInstance *instance) no
     if (instance->doc.DocumentReader == nullptr) return out::EndOfDocument(*instance);
     ResumeState &resume = instance->resume;
     if (resume.SectionNumber != 0) DocSeek(*instance, resume.NextSlidePos);
-    out::SectionType(*instance, kSlideSectionType);
+    out::SectionType(*instance, VwSectionSlide);
     if (resume.SectionNumber == 0) SendDocumentProperties(file, *instance);
     Walk walk;
     if (!WalkLeadingAtoms(*instance, walk)) {

@@ -38,7 +38,7 @@ struct FrameSpec {
 
 struct Font {
     std::string name;  // empty and absent: an empty list entry
-    uint32_t charSet = 0x00030100;
+    uint32_t charSet = VwCharSetDefault;
     bool present = true;
 };
 

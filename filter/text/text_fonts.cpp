@@ -18,7 +18,7 @@ constexpr int16_t kBulletIndexBase = 3;      // above: the reference itself, les
 
 ChosenFont NoFont() noexcept {
     ChosenFont font{};
-    font.charSet = charset::kDefault;
+    font.charSet = VwCharSetDefault;
     return font;
 }
 

@@ -6,7 +6,6 @@
 
 #include "document/forward_records.h"
 #include "document/record.h"
-#include "interface/graphic_codes.h"
 #include "interface/output.h"
 #include "text/text_frame_state.h"
 
@@ -201,9 +200,9 @@ int32_t Wrap(int64_t value) noexcept { return static_cast<int32_t>(static_cast<u
 
 uint32_t AnchorSwitch(uint8_t anchor) noexcept {
     switch (anchor) {
-        case 0: return 0x10;
-        case 1: return 0x40;
-        case 2: return 0x20;
+        case 0: return VwFrameAnchorTop;
+        case 1: return VwFrameAnchorMiddle;
+        case 2: return VwFrameAnchorBottom;
         default: return 0;
     }
 }
@@ -224,8 +223,7 @@ uint32_t BoxCodeSwitch(uint32_t boxCode) noexcept {
 }
 
 uint32_t FrameSwitches(const FrameGeometry &geometry) noexcept {
-    constexpr uint32_t kNoWrapSwitch = 0x04;
-    uint32_t switches = geometry.flags.values[kWrapFlag] == 0 ? kNoWrapSwitch : 0;
+    uint32_t switches = geometry.flags.values[kWrapFlag] == 0 ? uint32_t{VwFrameNoWrap} : 0;
     switches += AnchorSwitch(geometry.flags.values[kAnchorFlag]);
     switches += BoxCodeSwitch(geometry.box.boxCode);
     return switches;
@@ -254,7 +252,7 @@ RotatedFrameRecord MakeRotatedFrameRecord(const FilterInstance &instance, const 
     record.Right = Wrap(int64_t{BoxValue(geometry.box, kBoxRight)} + kRotatedFrameRightMargin);
     record.Bottom = BoxValue(geometry.box, kBoxBottom);
     record.EntryCount = 1;
-    record.Rotation.Kind = kRotationEntry;
+    record.Rotation.Kind = VwTransformRotation;
     record.Rotation.CentreX = Middle(resume.ShapeLeft, resume.ShapeRight);
     record.Rotation.CentreY = Middle(resume.ShapeTop, resume.ShapeBottom);
     const int32_t rotation = resume.ShapeRotation;
@@ -272,13 +270,13 @@ void EmitFrameStart(FilterInstance &instance, const FrameGeometry &geometry) noe
     }
     if (instance.resume.TextRotationPending != 0 && instance.resume.ShapeTextRotation != 0) {
         const RotatedFrameRecord rotated = MakeRotatedFrameRecord(instance, geometry, angleBase);
-        out::GraphicObject(instance, object_code::kRotatedFrame, sizeof(rotated), &rotated);
+        out::GraphicObject(instance, VwObjectRotatedFrame, sizeof(rotated), &rotated);
     } else {
         instance.resume.TextRotationPending = 0;
     }
     const TextFrameRecord frameRecord = MakeTextFrameRecord(geometry);
-    out::GraphicObject(instance, object_code::kTextFrame, sizeof(frameRecord), &frameRecord);
-    out::GraphicObject(instance, object_code::kTextBegin, 0, nullptr);
+    out::GraphicObject(instance, VwObjectTextFrame, sizeof(frameRecord), &frameRecord);
+    out::GraphicObject(instance, VwObjectTextBegin, 0, nullptr);
 }
 
 // The ruler r of the RulerTable, or an all-zero ruler when r lies beyond it.
@@ -290,8 +288,8 @@ RulerEntry RulerAt(const FilterInstance &instance, uint32_t index) noexcept {
 
 void EmitFrameEnd(FilterInstance &instance, TextFrame &frame) noexcept {
     EmitParagraphEnd(instance);
-    out::GraphicObject(instance, object_code::kTextEnd, 0, nullptr);
-    out::GraphicObject(instance, object_code::kTextFrameEnd, 0, nullptr);
+    out::GraphicObject(instance, VwObjectTextEnd, 0, nullptr);
+    out::GraphicObject(instance, VwObjectTextFrameEnd, 0, nullptr);
     FreeFrameBlocks(frame);
 }
 

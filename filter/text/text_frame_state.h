@@ -14,7 +14,7 @@ struct TextFrame {
     uint32_t mode = 0;
     uint32_t rulerIndex = 0;
     RulerEntry ruler{};  // all zero when the ruler index is outside the RulerTable
-    uint32_t CurrentCharSet = charset::kDefault;
+    uint32_t CurrentCharSet = VwCharSetDefault;
     CharacterRun characterRun{};
     ParagraphRun paragraphRun{};
     TextBlock characters{};

@@ -13,10 +13,6 @@ constexpr uint8_t kTabChar = 9;
 constexpr uint8_t kLineBreakChar = 11;
 constexpr uint8_t kParagraphEndChar = 13;
 
-constexpr uint32_t kTabSpecial = 1;
-constexpr uint32_t kLineBreakSpecial = 5;
-constexpr uint32_t kDateSpecial = 9;
-constexpr uint32_t kTimeSpecial = 10;
 constexpr uint32_t kSpace = 32;
 
 constexpr uint16_t kSlideNumberLimit = 10000;
@@ -34,10 +30,10 @@ struct StreamState {
 
 bool IsDoubleByteSet(uint32_t charSet) noexcept {
     switch (charSet) {
-        case charset::kJapanese:
-        case charset::kKorean:
-        case charset::kSimplifiedChinese:
-        case charset::kTraditionalChinese:
+        case VwCharSetJapanese:
+        case VwCharSetKorean:
+        case VwCharSetSimplifiedChinese:
+        case VwCharSetTraditionalChinese:
             return true;
         default:
             return false;
@@ -106,7 +102,7 @@ void WriteCharacter(const FilterInstance &instance, const TextFrame &frame, Stre
     } else if (charset::IsLeadByte(frame.CurrentCharSet, character)) {
         state.PendingLead = static_cast<uint16_t>(character << kLeadShift);
     } else if (character == kTabChar) {
-        out::SpecialChar(instance, kTabSpecial);
+        out::SpecialChar(instance, VwSpecialTab);
     } else {
         out::Char(instance, character);
     }
@@ -131,7 +127,7 @@ void AfterLoop(FilterInstance &instance, const TextFrame &frame, StreamState &st
         instance.resume.ParagraphEnded = 1;
         EmitParagraphEnd(instance);
     } else if (state.CurChar == kLineBreakChar) {
-        out::SpecialChar(instance, kLineBreakSpecial);
+        out::SpecialChar(instance, VwSpecialLineBreak);
     } else if (last) {
         out::Char(instance, state.PendingLead | state.CurChar);
         state.PendingLead = 0;
@@ -192,13 +188,13 @@ void EmitDateTimeField(uint16_t format, const FilterInstance &instance) noexcept
     constexpr uint16_t kLastDateAndTime = 8;
     constexpr uint16_t kLastTimeOnly = 12;
     if (format <= kLastDateOnly) {
-        out::SpecialChar(instance, kDateSpecial);
+        out::SpecialChar(instance, VwSpecialDate);
     } else if (format <= kLastDateAndTime) {
-        out::SpecialChar(instance, kDateSpecial);
+        out::SpecialChar(instance, VwSpecialDate);
         out::Char(instance, kSpace);
-        out::SpecialChar(instance, kTimeSpecial);
+        out::SpecialChar(instance, VwSpecialTime);
     } else if (format <= kLastTimeOnly) {
-        out::SpecialChar(instance, kTimeSpecial);
+        out::SpecialChar(instance, VwSpecialTime);
     }
 }
 

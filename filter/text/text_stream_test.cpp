@@ -13,7 +13,7 @@ using ::testing::ElementsAreArray;
 // character codes, "sp<n>" for special characters, "brk" for paragraph ends.
 class TextStreamTest : public TextFixture {
 protected:
-    TextStreamTest() { SetFonts({{"Arial", charset::kDefault}, {"MS Mincho", charset::kJapanese}}); }
+    TextStreamTest() { SetFonts({{"Arial", VwCharSetDefault}, {"MS Mincho", VwCharSetJapanese}}); }
 
     std::vector<std::string> Events() const {
         std::vector<std::string> events;

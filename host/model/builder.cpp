@@ -14,106 +14,14 @@ namespace ppt95::model {
 
 namespace {
 
-// ---- Codes the filter sends ----------------------------------------------------
+// ---- Units -------------------------------------------------------------------------
 
-constexpr uint32_t kBreakParagraph = 1;
-constexpr uint32_t kBreakSlidesOver = 2;
-constexpr uint32_t kBreakNextSlide = 3;
-constexpr int32_t kStopAnswer = 1;  // ends VwStreamRead at the end of a section
-
-constexpr uint32_t kTagProperty = 0xA0010004;
-constexpr uint32_t kTagPropertyName = 0x201C0000;
-constexpr uint32_t kTagValueFormat = 0xA0100000;
-constexpr uint32_t kTagBullet = 0xA0120000;
-constexpr uint32_t kTagPictureObject = 0xA0090000;
-constexpr uint32_t kTagPictureFill = 0xA0150000;
-
-constexpr uint32_t kFieldValueInteger = 0;
-constexpr uint32_t kFieldValueDouble = 4;
-constexpr int32_t kFormatInteger = -15;
-constexpr int32_t kFormatTime = -16;
-constexpr uint32_t kBooleanTrue = 65837;
-constexpr uint32_t kBooleanFalse = 65838;
-
-constexpr uint32_t kSpecialTab = 1;
-constexpr uint32_t kSpecialLineBreak = 5;
-constexpr uint32_t kSpecialDate = 9;
-constexpr uint32_t kSpecialTime = 10;
-
-enum GraphicObjectCode : uint32_t {
-    kBox = 771,
-    kLine = 773,
-    kPointListBegin = 775,
-    kPointListEnd = 776,
-    kBoxAlternative = 777,
-    kGroupBegin = 778,
-    kGroupEnd = 779,
-    kGroupClosure = 781,
-    kRotatedFrame = 782,
-    kRoundedBox = 784,
-    kPoints = 787,
-    kOpenArc = 788,
-    kClosedArc = 790,
-    kTextFrame = 804,
-    kTextFrameEnd = 805,
-    kTextBegin = 1024,
-    kTextEnd = 1025,
-};
-
-enum GraphicAttrCode : uint32_t {
-    kPen = 257,
-    kBrush = 258,
-    kBackMode = 263,
-    kBackColour = 264,
-    kTransforms = 265,
-};
-
-enum TextAttrCode : uint32_t {
-    kSwitch = 8,
-    kSize = 9,
-    kAlignment = 12,
-    kIndents = 13,
-    kLineSpacing = 14,
-    kSpaceBefore = 98,
-    kSpaceAfter = 99,
-};
-
-enum SwitchNumber : uint32_t {
-    kBold = 2,
-    kItalic = 3,
-    kUnderline = 4,
-    kShadow = 8,
-    kLowered = 10,
-    kRaised = 11,
-};
-
-constexpr uint32_t kBackModeOpaque = 2;
 constexpr double kSizeUnitsPerPoint = 8.0;
 constexpr double kSpacingUnitsPerLine = 240.0;   // proportional spacing: 240 is one line
 constexpr double kSpacingUnitsPerPoint = 20.0;   // fixed spacing in twentieths of a point
-constexpr uint32_t kProportionalLineSpacing = 4;
-constexpr uint32_t kProportionalParagraphSpacing = 2;
 
-constexpr uint32_t kPaletteForm = 0x01000000;
-constexpr uint32_t kExplicitForm = 0x02000000;
-constexpr uint32_t kFormMask = 0xFF000000;
+constexpr uint32_t kFormMask = 0xFF000000;  // the colour form's byte
 constexpr uint32_t kByte = 0xFF;
-
-constexpr uint32_t kPointListOpen = 1;  // 2 is a closed polygon, and so is any other kind
-constexpr uint32_t kPointListCurve = 3;
-constexpr uint32_t kOpenPolygonClosure = 2;  // the first of the two values after an open polygon
-
-constexpr uint32_t kTransformIdentity = 1;
-constexpr uint32_t kTransformRotation = 2;
-constexpr uint32_t kTransformMirror = 16;
-
-// Frame switches of the text frame record.
-constexpr uint32_t kSwitchNoWrap = 0x04;
-constexpr uint32_t kSwitchAnchorTop = 0x10;
-constexpr uint32_t kSwitchAnchorBottom = 0x20;
-constexpr uint32_t kSwitchAnchorMiddle = 0x40;
-
-constexpr int kFirstUserProperty = 62;
 
 // Host property numbers of the standard properties.
 struct StandardProperty {
@@ -121,9 +29,16 @@ struct StandardProperty {
     const char *name;
 };
 constexpr StandardProperty kStandardProperties[] = {
-    {1, "comments"}, {2, "keywords"},         {3, "last author"}, {4, "author"},   {5, "subject"},
-    {6, "title"},    {16, "category"},        {48, "revision number"},
-    {60, "manager"}, {61, "company"},
+    {VwPropertyComments, "comments"},
+    {VwPropertyKeywords, "keywords"},
+    {VwPropertyLastAuthor, "last author"},
+    {VwPropertyAuthor, "author"},
+    {VwPropertySubject, "subject"},
+    {VwPropertyTitle, "title"},
+    {VwPropertyCategory, "category"},
+    {VwPropertyRevisionNumber, "revision number"},
+    {VwPropertyManager, "manager"},
+    {VwPropertyCompany, "company"},
 };
 
 const char *StandardName(uint32_t number) {
@@ -154,28 +69,28 @@ Rect Bounds(const std::vector<Point> &points) {
 
 PenStyle PenStyleOf(uint32_t style) {
     switch (style) {
-        case 0: return PenStyle::Solid;
-        case 1: return PenStyle::Dash;
-        case 2: return PenStyle::Dot;
-        case 3: return PenStyle::DashDot;
+        case VwPenSolid: return PenStyle::Solid;
+        case VwPenDash: return PenStyle::Dash;
+        case VwPenDot: return PenStyle::Dot;
+        case VwPenDashDot: return PenStyle::DashDot;
         default: return PenStyle::None;
     }
 }
 
 Alignment AlignmentOf(uint32_t code) {
     switch (code) {
-        case 2: return Alignment::Right;
-        case 3: return Alignment::Centre;
-        case 4: return Alignment::Justify;
+        case VwAlignRight: return Alignment::Right;
+        case VwAlignCentre: return Alignment::Centre;
+        case VwAlignJustify: return Alignment::Justify;
         default: return Alignment::Left;
     }
 }
 
 TabKind TabKindOf(uint32_t code) {
     switch (code) {
-        case 2: return TabKind::Centre;
-        case 3: return TabKind::Right;
-        case 4: return TabKind::Decimal;
+        case VwTabCentre: return TabKind::Centre;
+        case VwTabRight: return TabKind::Right;
+        case VwTabDecimal: return TabKind::Decimal;
         default: return TabKind::Left;
     }
 }
@@ -312,11 +227,11 @@ struct DocumentBuilder::State {
 
     Colour Resolve(uint32_t hostColour) const {
         const uint32_t form = hostColour & kFormMask;
-        if (form == kExplicitForm) {
+        if (form == VwColourExplicit) {
             return Rgb{static_cast<uint8_t>(hostColour & kByte), static_cast<uint8_t>(hostColour >> 8 & kByte),
                        static_cast<uint8_t>(hostColour >> 16 & kByte)};
         }
-        if (form == kPaletteForm && slide) {
+        if (form == VwColourPalette && slide) {
             const size_t index = hostColour & kByte;
             if (index < slide->palette.size()) return slide->palette[index];
         }
@@ -333,13 +248,13 @@ struct DocumentBuilder::State {
         Brush made;
         const Colour colour = Resolve(record.Colour);
         const Colour background = section ? (slide ? slide->backgroundColour : Colour{})
-                                          : (backMode == kBackModeOpaque ? backColour : Colour{});
+                                          : (backMode == VwBackOpaque ? backColour : Colour{});
         switch (record.Style) {
-            case 0:
+            case VwBrushSolid:
                 made.kind = BrushKind::Solid;
                 made.colour = colour;
                 break;
-            case 3:
+            case VwBrushPattern:
                 made.kind = BrushKind::Pattern;
                 made.colour = colour;
                 made.background = background;
@@ -347,7 +262,7 @@ struct DocumentBuilder::State {
                     made.pattern = patterns[record.Identifier - 1];
                 }
                 break;
-            case 6:
+            case VwBrushGradient:
                 made.kind = BrushKind::Gradient;
                 made.colour = colour;
                 if (record.Identifier >= 1 && record.Identifier <= gradients.size()) {
@@ -356,10 +271,10 @@ struct DocumentBuilder::State {
                 made.gradient.from = colour;
                 made.gradient.to = section ? background : backColour;
                 break;
-            case 7:
+            case VwBrushBackground:
                 made.kind = BrushKind::Background;
                 break;
-            case 8: {
+            case VwBrushPictureFill: {
                 made.kind = BrushKind::PictureFill;
                 auto found = fillPictures.find(record.Identifier);
                 if (found != fillPictures.end()) {
@@ -476,6 +391,7 @@ struct DocumentBuilder::State {
 
     void EndParagraph() {
         if (!Writing()) return;
+        frame->paragraphs.back().endSize = format.size;
         Hold(sizeof(Paragraph));
         frame->paragraphs.push_back(NewParagraph());
     }
@@ -528,7 +444,7 @@ struct DocumentBuilder::State {
         if (name != nullptr) {
             made.name = name;
         } else {
-            made.userDefined = number >= static_cast<uint32_t>(kFirstUserProperty);
+            made.userDefined = number >= static_cast<uint32_t>(VwPropertyFirstUserDefined);
             if (!made.userDefined) made.name = "property " + std::to_string(number);
         }
         document.properties.push_back(std::move(made));
@@ -578,18 +494,18 @@ int32_t OnSpecialChar(uint32_t code, UserWord u1, UserWord) {
     State &s = S(u1);
     if (s.formatDepth > 0 || s.InProperty() || !s.Writing()) return 0;
     switch (code) {
-        case kSpecialTab:
+        case VwSpecialTab:
             s.Hold(1);
             s.RunFor(FieldKind::None).text += '\t';
             break;
-        case kSpecialLineBreak:
+        case VwSpecialLineBreak:
             s.Hold(1);
             s.RunFor(FieldKind::None).text += '\n';
             break;
-        case kSpecialDate:
+        case VwSpecialDate:
             s.RunFor(FieldKind::Date);
             break;
-        case kSpecialTime:
+        case VwSpecialTime:
             s.RunFor(FieldKind::Time);
             break;
         default:
@@ -608,13 +524,13 @@ int32_t OnTabStop(const void *record, UserWord u1, UserWord) {
 
 int32_t OnBreak(uint32_t code, uint32_t, UserWord u1, UserWord) {
     State &s = S(u1);
-    if (code == kBreakParagraph) {
+    if (code == VwBreakParagraph) {
         s.EndParagraph();
         return 0;
     }
-    if (code == kBreakSlidesOver || code == kBreakNextSlide) {
+    if (code == VwBreakSlidesOver || code == VwBreakNextSlide) {
         s.lastBreak = code;
-        return kStopAnswer;
+        return VwBreakStop;
     }
     return 0;
 }
@@ -726,7 +642,7 @@ void OnGroupEnd(State &s) {
 
 // An open polygon is sent closed and then marked open.
 void OnGroupClosure(State &s, const void *record, uint32_t size) {
-    if (!s.slide || s.lastGroupItem < 0 || Read<uint32_t>(record, size) != kOpenPolygonClosure) return;
+    if (!s.slide || s.lastGroupItem < 0 || Read<uint32_t>(record, size) != VwClosureOpen) return;
     if (static_cast<size_t>(s.lastGroupItem) >= s.slide->items.size()) return;
     if (auto *shape = std::get_if<Shape>(&s.slide->items[static_cast<size_t>(s.lastGroupItem)]);
         shape != nullptr && shape->kind == ShapeKind::Polygon) {
@@ -738,8 +654,8 @@ void OnGroupClosure(State &s, const void *record, uint32_t size) {
 void OnPointListBegin(State &s, const void *record, uint32_t size) {
     const auto header = Read<PointListHeader>(record, size);
     Shape shape;
-    shape.kind = header.Kind == kPointListOpen    ? ShapeKind::Polyline
-                 : header.Kind == kPointListCurve ? ShapeKind::Curve
+    shape.kind = header.Kind == VwPointListOpen    ? ShapeKind::Polyline
+                 : header.Kind == VwPointListCurve ? ShapeKind::Curve
                                                   : ShapeKind::Polygon;
     s.pointList = std::move(shape);
 }
@@ -775,11 +691,10 @@ void OnTextFrame(State &s, const void *record, uint32_t size) {
     const auto header = Read<TextFrameRecord>(record, size);
     TextFrame opened;
     opened.bounds = Rect{header.Left, header.Top, header.Right, header.Bottom};
-    opened.wrap = (header.Switches & kSwitchNoWrap) == 0;
-    opened.anchor = (header.Switches & kSwitchAnchorMiddle) != 0   ? VerticalAnchor::Middle
-                    : (header.Switches & kSwitchAnchorBottom) != 0 ? VerticalAnchor::Bottom
+    opened.wrap = (header.Switches & VwFrameNoWrap) == 0;
+    opened.anchor = (header.Switches & VwFrameAnchorMiddle) != 0   ? VerticalAnchor::Middle
+                    : (header.Switches & VwFrameAnchorBottom) != 0 ? VerticalAnchor::Bottom
                                                                    : VerticalAnchor::Top;
-    (void)kSwitchAnchorTop;
     opened.rotation = s.pendingRotation;
     s.pendingRotation.reset();
     s.frame = std::move(opened);
@@ -808,11 +723,10 @@ int32_t OnGraphicObject(uint32_t code, uint32_t size, const void *record, UserWo
     State &s = S(u1);
     if (!s.slide) return 0;
     switch (code) {
-        // The document's ellipse tool sends its box as this primitive; the box tool sends the other one.
-        case kBox: OnBox(s, ShapeKind::Ellipse, record, size); break;
-        case kBoxAlternative: OnBox(s, ShapeKind::Box, record, size); break;
-        case kRoundedBox: OnBox(s, ShapeKind::RoundedBox, record, size); break;
-        case kLine: {
+        case VwObjectEllipse: OnBox(s, ShapeKind::Ellipse, record, size); break;
+        case VwObjectRectangle: OnBox(s, ShapeKind::Box, record, size); break;
+        case VwObjectRoundedRectangle: OnBox(s, ShapeKind::RoundedBox, record, size); break;
+        case VwObjectLine: {
             const auto line = Read<Rect>(record, size);
             Shape shape;
             shape.kind = ShapeKind::Line;
@@ -821,21 +735,21 @@ int32_t OnGraphicObject(uint32_t code, uint32_t size, const void *record, UserWo
             s.AddShape(std::move(shape));
             break;
         }
-        case kPointListBegin: OnPointListBegin(s, record, size); break;
-        case kPoints: OnPoints(s, record, size); break;
-        case kPointListEnd: OnPointListEnd(s); break;
-        case kGroupBegin: OnGroupBegin(s, record, size); break;
-        case kGroupEnd: OnGroupEnd(s); break;
-        case kGroupClosure: OnGroupClosure(s, record, size); break;
-        case kOpenArc: OnArc(s, ShapeKind::Arc, record, size); break;
-        case kClosedArc: OnArc(s, ShapeKind::Pie, record, size); break;
-        case kRotatedFrame: OnRotatedFrame(s, record, size); break;
-        case kTextFrame: OnTextFrame(s, record, size); break;
-        case kTextBegin: OnTextBegin(s); break;
-        case kTextEnd:
+        case VwObjectPointListBegin: OnPointListBegin(s, record, size); break;
+        case VwObjectPoints: OnPoints(s, record, size); break;
+        case VwObjectPointListEnd: OnPointListEnd(s); break;
+        case VwObjectGroupBegin: OnGroupBegin(s, record, size); break;
+        case VwObjectGroupEnd: OnGroupEnd(s); break;
+        case VwObjectClosure: OnGroupClosure(s, record, size); break;
+        case VwObjectOpenArc: OnArc(s, ShapeKind::Arc, record, size); break;
+        case VwObjectClosedArc: OnArc(s, ShapeKind::Pie, record, size); break;
+        case VwObjectRotatedFrame: OnRotatedFrame(s, record, size); break;
+        case VwObjectTextFrame: OnTextFrame(s, record, size); break;
+        case VwObjectTextBegin: OnTextBegin(s); break;
+        case VwObjectTextEnd:
             if (s.inText) s.EndText();
             break;
-        case kTextFrameEnd: OnTextFrameEnd(s); break;
+        case VwObjectTextFrameEnd: OnTextFrameEnd(s); break;
         default: break;
     }
     return 0;
@@ -850,9 +764,9 @@ void OnTransforms(State &s, const void *record, uint32_t size) {
     for (size_t index = 0; index < std::min<size_t>(count, available); ++index) {
         TransformEntry entry{};
         std::memcpy(&entry, bytes + index * sizeof(TransformEntry), sizeof(entry));
-        if (entry.Kind == kTransformIdentity) continue;
-        if (entry.Kind != kTransformRotation && entry.Kind != kTransformMirror) continue;
-        s.transforms.push_back(Transform{entry.Kind == kTransformMirror ? Transform::Kind::Mirror
+        if (entry.Kind == VwTransformIdentity) continue;
+        if (entry.Kind != VwTransformRotation && entry.Kind != VwTransformMirror) continue;
+        s.transforms.push_back(Transform{entry.Kind == VwTransformMirror ? Transform::Kind::Mirror
                                                                         : Transform::Kind::Rotation,
                                          Point{entry.CentreX, entry.CentreY}, entry.Angle});
     }
@@ -862,15 +776,15 @@ int32_t OnGraphicAttr(uint32_t code, uint32_t size, const void *record, UserWord
     State &s = S(u1);
     if (!s.slide) return 0;
     switch (code) {
-        case kPen: {
+        case VwAttrPen: {
             const auto pen = Read<PenRecord>(record, size);
             s.pen = Pen{PenStyleOf(pen.Style), static_cast<int32_t>(pen.Width), s.Resolve(pen.Colour)};
             break;
         }
-        case kBrush: s.brush = s.MakeBrush(Read<BrushRecord>(record, size), false); break;
-        case kBackMode: s.backMode = Read<uint32_t>(record, size); break;
-        case kBackColour: s.backColour = s.Resolve(Read<uint32_t>(record, size)); break;
-        case kTransforms: OnTransforms(s, record, size); break;
+        case VwAttrBrush: s.brush = s.MakeBrush(Read<BrushRecord>(record, size), false); break;
+        case VwAttrBackMode: s.backMode = Read<uint32_t>(record, size); break;
+        case VwAttrBackColour: s.backColour = s.Resolve(Read<uint32_t>(record, size)); break;
+        case VwAttrTransforms: OnTransforms(s, record, size); break;
         default: break;
     }
     return 0;
@@ -924,16 +838,16 @@ int32_t OnObjectInfo(uint32_t, uint32_t, const void *record, UserWord u1, UserWo
 int32_t OnTagBegin(uint32_t tag, uint32_t index, const void *, UserWord u1, UserWord) {
     State &s = S(u1);
     switch (tag) {
-        case kTagProperty: s.BeginProperty(index); break;
-        case kTagPropertyName: s.inPropertyName = s.InProperty(); break;
-        case kTagValueFormat: ++s.formatDepth; break;
-        case kTagBullet:
+        case VwTagProperty: s.BeginProperty(index); break;
+        case VwTagPropertyName: s.inPropertyName = s.InProperty(); break;
+        case VwTagValueFormat: ++s.formatDepth; break;
+        case VwTagBullet:
             s.inBullet = true;
             s.bullet = Bullet{};
             s.bulletCharSet = kDefaultCharSet;
             break;
-        case kTagPictureObject: s.inPictureObject = true; break;
-        case kTagPictureFill: s.pictureFill = index; break;
+        case VwTagPictureObject: s.inPictureObject = true; break;
+        case VwTagPictureFill: s.pictureFill = index; break;
         default: break;
     }
     return 0;
@@ -942,12 +856,12 @@ int32_t OnTagBegin(uint32_t tag, uint32_t index, const void *, UserWord u1, User
 int32_t OnTagEnd(uint32_t tag, uint32_t, UserWord u1, UserWord) {
     State &s = S(u1);
     switch (tag) {
-        case kTagProperty: s.EndProperty(); break;
-        case kTagPropertyName: s.inPropertyName = false; break;
-        case kTagValueFormat: s.formatDepth = std::max(0, s.formatDepth - 1); break;
-        case kTagBullet: s.inBullet = false; break;
-        case kTagPictureObject: s.inPictureObject = false; break;
-        case kTagPictureFill: s.pictureFill.reset(); break;
+        case VwTagProperty: s.EndProperty(); break;
+        case VwTagPropertyName: s.inPropertyName = false; break;
+        case VwTagValueFormat: s.formatDepth = std::max(0, s.formatDepth - 1); break;
+        case VwTagBullet: s.inBullet = false; break;
+        case VwTagPictureObject: s.inPictureObject = false; break;
+        case VwTagPictureFill: s.pictureFill.reset(); break;
         default: break;
     }
     return 0;
@@ -963,17 +877,16 @@ int32_t OnFieldValue(uint32_t kind, uint32_t, const void *value, UserWord u1, Us
     State &s = S(u1);
     if (s.formatDepth > 0 || !s.InProperty() || value == nullptr) return 0;
     Property &target = s.CurrentProperty();
-    if (kind == kFieldValueInteger) {
+    if (kind == VwFieldValueInteger) {
         target.value = int64_t{Read<IntegerFieldValue>(value, sizeof(IntegerFieldValue)).Value};
-    } else if (kind == kFieldValueDouble) {
+    } else if (kind == VwFieldValueDouble) {
         const double number = Read<double>(value, sizeof(double));
-        if (s.fieldFormat == kFormatTime) {
+        if (s.fieldFormat == VwFormatTime) {
             target.value = Time{number};
         } else {
             target.value = number;
         }
     }
-    (void)kFormatInteger;
     return 0;
 }
 
@@ -1030,13 +943,11 @@ int32_t OnPattern(uint32_t, uint32_t, uint32_t, const void *bitmap, uint32_t *id
     return 0;
 }
 
-constexpr uint32_t kGradientFromFocus = 2;  // the gradient kind that spreads from its focus point
-
 int32_t OnGradient(const void *record, uint32_t *identifier, UserWord u1, UserWord) {
     State &s = S(u1);
     const auto gradient = Read<GradientRecord>(record, sizeof(GradientRecord));
     Gradient made;
-    made.kind = gradient.Kind == kGradientFromFocus ? GradientKind::FromFocus : GradientKind::Linear;
+    made.kind = gradient.Kind == VwGradientFromFocus ? GradientKind::FromFocus : GradientKind::Linear;
     made.focusX = static_cast<int>(gradient.FocusX);
     made.focusY = static_cast<int>(gradient.FocusY);
     made.angle = static_cast<int>(gradient.Angle);
@@ -1048,8 +959,8 @@ int32_t OnGradient(const void *record, uint32_t *identifier, UserWord u1, UserWo
 int32_t OnBoolean(uint32_t code, UserWord u1, UserWord) {
     State &s = S(u1);
     if (!s.InProperty() || s.formatDepth > 0) return 0;
-    if (code == kBooleanTrue) s.CurrentProperty().value = true;
-    if (code == kBooleanFalse) s.CurrentProperty().value = false;
+    if (code == VwBooleanTrue) s.CurrentProperty().value = true;
+    if (code == VwBooleanFalse) s.CurrentProperty().value = false;
     return 0;
 }
 
@@ -1057,15 +968,15 @@ void OnSwitch(State &s, uint32_t number, bool on) {
     CharacterFormat &f = s.format;
     const CharacterFormat before = f;
     switch (number) {
-        case kBold: f.bold = on; break;
-        case kItalic: f.italic = on; break;
-        case kUnderline: f.underline = on; break;
-        case kShadow: f.shadow = on; break;
-        case kRaised:
+        case VwSwitchBold: f.bold = on; break;
+        case VwSwitchItalic: f.italic = on; break;
+        case VwSwitchUnderline: f.underline = on; break;
+        case VwSwitchShadow: f.shadow = on; break;
+        case VwSwitchRaised:
             if (on) f.baseline = 1;
             else if (f.baseline > 0) f.baseline = 0;
             break;
-        case kLowered:
+        case VwSwitchLowered:
             if (on) f.baseline = -1;
             else if (f.baseline < 0) f.baseline = 0;
             break;
@@ -1081,7 +992,7 @@ int32_t OnTextAttr(uint32_t code, uint32_t a, uint32_t b, uint32_t c, UserWord u
     State &s = S(u1);
     if (s.formatDepth > 0 || s.InProperty() || !s.slide || !s.frame) return 0;
     switch (code) {
-        case kSize: {
+        case VwTextAttrSize: {
             const double points = a / kSizeUnitsPerPoint;
             if (s.inBullet) {
                 s.bullet.size = points;
@@ -1091,27 +1002,27 @@ int32_t OnTextAttr(uint32_t code, uint32_t a, uint32_t b, uint32_t c, UserWord u
             }
             break;
         }
-        case kSwitch:
+        case VwTextAttrSwitch:
             if (!s.inBullet) OnSwitch(s, a, b != 0);
             break;
-        case kAlignment: s.SetParagraph([a](Paragraph &p) { p.alignment = AlignmentOf(a); }); break;
-        case kIndents:
+        case VwTextAttrAlignment: s.SetParagraph([a](Paragraph &p) { p.alignment = AlignmentOf(a); }); break;
+        case VwTextAttrIndents:
             // The ruler pair: where the text of the level starts, then where its first line (and bullet) starts.
             s.SetParagraph([a, c](Paragraph &p) {
                 p.indent = static_cast<int32_t>(a);
                 p.firstIndent = static_cast<int32_t>(c);
             });
             break;
-        case kLineSpacing:
-            s.SetParagraph([a, b](Paragraph &p) { p.lineSpacing = SpacingOf(a, b, kProportionalLineSpacing); });
+        case VwTextAttrLineSpacing:
+            s.SetParagraph([a, b](Paragraph &p) { p.lineSpacing = SpacingOf(a, b, VwLineSpacingProportional); });
             break;
-        case kSpaceBefore:
+        case VwTextAttrSpaceBefore:
             s.frameHasSpacing = true;
-            s.SetParagraph([a, b](Paragraph &p) { p.spaceBefore = SpacingOf(a, b, kProportionalParagraphSpacing); });
+            s.SetParagraph([a, b](Paragraph &p) { p.spaceBefore = SpacingOf(a, b, VwSpacingProportional); });
             break;
-        case kSpaceAfter:
+        case VwTextAttrSpaceAfter:
             s.frameHasSpacing = true;
-            s.SetParagraph([a, b](Paragraph &p) { p.spaceAfter = SpacingOf(a, b, kProportionalParagraphSpacing); });
+            s.SetParagraph([a, b](Paragraph &p) { p.spaceAfter = SpacingOf(a, b, VwSpacingProportional); });
             break;
         default: break;
     }
@@ -1137,7 +1048,7 @@ const RoutineEntry kRoutines[] = {
     {OutChar, R<&OnChar>()},
     {OutSpecialChar, R<&OnSpecialChar>()},
     {OutTabStop, R<&OnTabStop>()},
-    {OutBreak, R<&OnBreak, kStopAnswer>()},
+    {OutBreak, R<&OnBreak, VwBreakStop>()},
     {OutSectionType, R<&OnSectionType>()},
     {OutEndOfData, R<&OnEndOfData>()},
     {OutPaletteBegin, R<&OnPaletteBegin>()},

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "ppt95/filter.h"
+
 namespace ppt95::model {
 
-inline constexpr uint32_t kDefaultCharSet = 0x00030100;  // no particular code page: read as Windows-1252
-inline constexpr uint32_t kUnicodeCharSet = 0x14B00000;  // UTF-16 values and decoded UTF-8 code points
+inline constexpr uint32_t kDefaultCharSet = VwCharSetDefault;  // no particular code page: read as Windows-1252
+inline constexpr uint32_t kUnicodeCharSet = VwCharSetUnicode;  // UTF-16 values and decoded UTF-8 code points
 
 // The iconv name of the character set behind a code; empty for Unicode and
 // for codes that name no set iconv knows.

@@ -175,6 +175,7 @@ struct Paragraph {
     Spacing spaceAfter{true, 0};
     std::optional<Bullet> bullet;
     int level = 0;               // 0 for the outermost indent of the frame
+    double endSize = 0;          // points: the text size in force at its end, how tall it is when empty
     std::vector<Run> runs;
     std::string text() const;    // the runs' text joined
 };

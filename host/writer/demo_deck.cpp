@@ -1,5 +1,6 @@
 #include "host/writer/demo_deck.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -131,6 +132,10 @@ constexpr Box kTitleBox{480, 240, 5280, 960};
 constexpr Box kContentArea{480, 1080, 5280, 3840};
 constexpr int32_t kLabelHeight = 200;
 constexpr int32_t kCellMargin = 90;
+// PowerPoint sets a frame's text inside its shape by these inner margins.
+constexpr int32_t kInnerMarginX = 58;
+constexpr int32_t kInnerMarginY = 29;
+constexpr uint32_t kMirrorCode = 4;  // the orientation code of a mirrored shape
 
 // ---- Styles and objects ---------------------------------------------------------------
 
@@ -209,6 +214,10 @@ struct Para {
     ParagraphRunEntry style;
 };
 
+Box Inner(const Box &box) {
+    return {box.left + kInnerMarginX, box.top + kInnerMarginY, box.right - kInnerMarginX, box.bottom - kInnerMarginY};
+}
+
 // Words wrap at the frame's edge, as in the frames PowerPoint makes.
 TextSpec Wrapping(TextSpec text) {
     text.flags.w = kWrapWords;
@@ -217,7 +226,7 @@ TextSpec Wrapping(TextSpec text) {
 
 TextSpec ComposeText(const std::vector<Para> &paragraphs, const Box &rect, uint32_t ruler = kPlainRuler) {
     TextSpec text;
-    text.box.rect = rect;
+    text.box.rect = Inner(rect);
     text.ruler = ruler;
     std::string all;
     for (size_t index = 0; index < paragraphs.size(); ++index) {
@@ -242,7 +251,7 @@ TextSpec ComposeText(const std::vector<Para> &paragraphs, const Box &rect, uint3
 
 ShapeItem TextShape(const Box &box, std::string_view text, const CharacterRunEntry &characters,
                     const ParagraphRunEntry &paragraph, const StyleFields &style = NoLineNoFill()) {
-    return {Object(kBox, box), style, Wrapping(MakeText(text, box, characters, paragraph))};
+    return {Object(kBox, box), style, Wrapping(MakeText(text, Inner(box), characters, paragraph))};
 }
 
 ShapeItem Title(std::string_view text) {
@@ -389,7 +398,8 @@ SlideSpec ShapesSlide() {
             {
                 ShapeEntry("diamond (0)", kDiamond, Solid(kBlue)),
                 ShapeEntry("triangle (1)", kTriangle, fill, kAdjustQuarter),
-                ShapeEntry("triangle, flipped", kTriangle, fill, kAdjustQuarter, kMirrored),
+                // Mirrored by its orientation, its points stored mirrored as PowerPoint stores them.
+                ShapeEntry("triangle, flipped", Oriented(kTriangle, kMirrorCode), fill, kAdjustQuarter, kMirrored),
                 ShapeEntry("right triangle (2)", kRightTriangle, Solid(kGreen)),
                 ShapeEntry("parallelogram (3)", kParallelogram, fill, kAdjustQuarter),
                 ShapeEntry("trapezoid (4)", kTrapezoid, Solid(kRed), kAdjustQuarter),
@@ -671,6 +681,15 @@ Box QuarterTurned(const Box &box) {
     return {cx - halfHeight, cy - halfWidth, cx + halfHeight, cy + halfWidth};
 }
 
+// The largest box, two thirds as high as wide, that turned by 45 degrees still fits in `cell`.
+Box TurnableBox(const Box &cell) {
+    const int32_t room = std::min(cell.right - cell.left, cell.bottom - cell.top);
+    const int32_t height = room * 2 * 1414 / (5 * 1000);  // (width + height) / sqrt 2 = room
+    const int32_t width = height * 3 / 2;
+    const int32_t cx = cell.left + (cell.right - cell.left) / 2, cy = cell.top + (cell.bottom - cell.top) / 2;
+    return {cx - width / 2, cy - height / 2, cx + width / 2, cy + height / 2};
+}
+
 SlideSpec RotationSlide() {
     SlideSpec slide = Slide(kFirstSlideId + 8);
     slide.content = {Title(kDemoSlideTitles[8])};
@@ -693,9 +712,11 @@ SlideSpec RotationSlide() {
                 ShapeEntry("arrow, -60, flipped", kWideArrow, Solid(kRed), 14400, kMirrored, Degrees(-60)),
                 ItemEntry("turned text",
                           [](const Box &b) -> ContentItem {
-                              ShapeItem shape{Object(kBox, b), Fill(kSolidFill, kCream),
-                                              Wrapping(MakeText("Turned 45 degrees", b, Characters(kArial, 16, kRed, kBold),
-                                                                Paragraph(kCentre)))};
+                              // Small enough that, turned, it stays clear of its caption.
+                              const Box box = TurnableBox(b);
+                              ShapeItem shape{Object(kBox, box), Fill(kSolidFill, kCream),
+                                              Wrapping(MakeText("Turned 45 degrees", Inner(box),
+                                                                Characters(kArial, 16, kRed, kBold), Paragraph(kCentre)))};
                               shape.object.rotation = Degrees(45);
                               shape.object.textRotation = 1;
                               return shape;
@@ -704,7 +725,7 @@ SlideSpec RotationSlide() {
                           [](const Box &b) -> ContentItem {
                               const Box tall{b.left + 200, b.top, b.right - 200, b.bottom};
                               ShapeItem shape{Object(kBox, tall), Pen(kNavy),
-                                              Wrapping(MakeText("Vertical", QuarterTurned(tall), Characters(kArial, 16, kNavy),
+                                              Wrapping(MakeText("Vertical", Inner(QuarterTurned(tall)), Characters(kArial, 16, kNavy),
                                                                 Paragraph(kCentre)))};
                               shape.object.textRotation = 1;
                               shape.text->flags.d = kVerticalText;

@@ -138,13 +138,14 @@ MetafileWriter &MetafileWriter::CreateAndSelect(uint16_t function, Bytes paramet
     return Add(kMetaSelectObject, std::move(select));
 }
 
-MetafileWriter &MetafileWriter::StretchBitmap(const Bitmap &bitmap, const Rect &destination) {
-    return StretchDib(PackedDib(bitmap), bitmap.width, bitmap.height, destination);
+MetafileWriter &MetafileWriter::StretchBitmap(const Bitmap &bitmap, const Rect &destination, uint32_t rop) {
+    return StretchDib(PackedDib(bitmap), bitmap.width, bitmap.height, destination, rop);
 }
 
-MetafileWriter &MetafileWriter::StretchDib(const Bytes &dib, int32_t width, int32_t height, const Rect &destination) {
+MetafileWriter &MetafileWriter::StretchDib(const Bytes &dib, int32_t width, int32_t height, const Rect &destination,
+                                           uint32_t rop) {
     Bytes p;
-    Put32(p, kSourceCopy);
+    Put32(p, rop);
     Put16(p, kRgbColours);
     PutS16(p, ToShort(height));
     PutS16(p, ToShort(width));
@@ -156,6 +157,12 @@ MetafileWriter &MetafileWriter::StretchDib(const Bytes &dib, int32_t width, int3
     PutS16(p, destination.left);
     p.insert(p.end(), dib.begin(), dib.end());
     return Add(kMetaStretchDib, std::move(p));
+}
+
+MetafileWriter &MetafileWriter::BackgroundMode(uint16_t mode) {
+    Bytes p;
+    Put16(p, mode);
+    return Add(kMetaSetBkMode, std::move(p));
 }
 
 MetafileWriter &MetafileWriter::Pen(uint16_t style, int16_t width, const Colour &colour) {

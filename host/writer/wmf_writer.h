@@ -32,7 +32,16 @@ constexpr uint16_t kMetaEllipse = 0x0418;
 constexpr uint16_t kMetaStretchDib = 0x0F43;
 
 constexpr uint16_t kAnisotropicMapMode = 8;
+constexpr uint16_t kMetaSetBkMode = 0x0102;
+
+// Raster operations: how a bitmap combines with what lies below it.
 constexpr uint32_t kSourceCopy = 0x00CC0020;
+constexpr uint32_t kSourceAnd = 0x008800C6;
+constexpr uint32_t kSourcePaint = 0x00EE0086;   // OR
+constexpr uint32_t kSourceInvert = 0x00660046;  // XOR
+constexpr uint32_t kNotSourceCopy = 0x00330008;
+constexpr uint16_t kTransparentBackground = 1;
+constexpr uint16_t kOpaqueBackground = 2;
 constexpr uint16_t kRgbColours = 0;  // the bitmap carries its own colours
 
 // Pen and brush styles.
@@ -128,9 +137,11 @@ public:
     // The picture's frame in logical units, `unitsPerInch` of them to the inch.
     MetafileWriter(int16_t width, int16_t height, uint16_t unitsPerInch);
 
-    MetafileWriter &StretchBitmap(const Bitmap &bitmap, const Rect &destination);
+    MetafileWriter &StretchBitmap(const Bitmap &bitmap, const Rect &destination, uint32_t rop = kSourceCopy);
     // Any packed DIB, sound or not, drawn as a `width` by `height` source.
-    MetafileWriter &StretchDib(const Bytes &dib, int32_t width, int32_t height, const Rect &destination);
+    MetafileWriter &StretchDib(const Bytes &dib, int32_t width, int32_t height, const Rect &destination,
+                               uint32_t rop = kSourceCopy);
+    MetafileWriter &BackgroundMode(uint16_t mode);
     // Creates and selects a pen or a brush (each a new object).
     MetafileWriter &Pen(uint16_t style, int16_t width, const Colour &colour);
     MetafileWriter &Brush(uint16_t style, const Colour &colour);

@@ -207,6 +207,219 @@ typedef int32_t (*OutBooleanRoutine)(uint32_t code, UserWord, UserWord);
 typedef int32_t (*OutTextAttrRoutine)(uint32_t code, uint32_t a, uint32_t b, uint32_t c, UserWord, UserWord);
 typedef int32_t (*OutCodePageRoutine)(uint32_t charSet, uint32_t zero1, uint32_t zero2, UserWord, UserWord);
 
+/* ---- Codes carried by the output routines ------------------------------- */
+
+/* Tag codes lie above INT_MAX, which a C11 enumeration cannot hold: they are
+ * unsigned macros, usable in case labels in C and C++. */
+
+/* OutTagBegin and OutTagEnd tags. */
+#define VwTagProperty UINT32_C(0xA0010004)      /* index: property number (enum VwPropertyNumber) */
+#define VwTagPropertyName UINT32_C(0x201C0000)  /* a user-defined property's name, inside its property */
+#define VwTagValueFormat UINT32_C(0xA0100000)   /* index: a value format (enum VwValueFormat) */
+#define VwTagPictureObject UINT32_C(0xA0090000) /* index: the picture's number */
+#define VwTagBullet UINT32_C(0xA0120000)        /* index: the bullet's number */
+#define VwTagPictureFill UINT32_C(0xA0150000)   /* index: the picture fill's number */
+
+/* Tag indexes: OutTagEnd of a property, a property name or a bullet, and the
+ * formats of a user-defined value (sent as their two's complement). */
+enum VwTagIndex { VwTagIndexNone = -1 };
+enum VwValueFormat {
+    VwFormatTime = -16,
+    VwFormatInteger = -15,
+    VwFormatDouble = -14, /* refers to the two formats that follow */
+    VwFormatDoubleNumber = -13,
+    VwFormatDoubleScientific = -12
+};
+
+/* Host property numbers (index of VwTagProperty); user-defined properties
+ * count up from VwPropertyFirstUserDefined. */
+enum VwPropertyNumber {
+    VwPropertyComments = 1,
+    VwPropertyKeywords = 2,
+    VwPropertyLastAuthor = 3,
+    VwPropertyAuthor = 4,
+    VwPropertySubject = 5,
+    VwPropertyTitle = 6,
+    VwPropertyCategory = 16,
+    VwPropertyRevisionNumber = 48,
+    VwPropertyManager = 60,
+    VwPropertyCompany = 61,
+    VwPropertyFirstUserDefined = 62
+};
+
+/* OutBreak codes, and its answer: only the low 16 bits count, nonzero stops
+ * VwStreamRead (ignored for VwBreakParagraph). */
+enum VwBreakCode {
+    VwBreakParagraph = 1,
+    VwBreakSlidesOver = 2, /* the document has no further slide */
+    VwBreakNextSlide = 3,  /* call VwStreamSection for the next slide */
+    VwBreakObject = 10     /* an object or a text block is finished */
+};
+enum VwBreakAnswer { VwBreakGoOn = 0, VwBreakStop = 1, VwBreakAnswerMask = 0xFFFF };
+
+/* OutSpecialChar codes in text. */
+enum VwSpecialCharCode {
+    VwSpecialTab = 1,
+    VwSpecialLineBreak = 5,
+    VwSpecialDate = 9, /* the date field */
+    VwSpecialTime = 10 /* the time field */
+};
+
+/* OutSectionType kind: every section is a slide. */
+enum VwSectionKind { VwSectionSlide = 7 };
+
+/* OutFieldType type and OutFieldValue kinds (IntegerFieldValue,
+ * DoubleFieldValue). */
+enum VwFieldType { VwFieldFormatted = 2 };
+enum VwFieldValueKind { VwFieldValueInteger = 0, VwFieldValueDouble = 4 };
+
+/* OutBoolean codes. */
+enum VwBooleanCode { VwBooleanTrue = 65837, VwBooleanFalse = 65838 };
+
+/* OutCharSet and OutCodePage codes. Other code pages take the form
+ * VwCharSetCodePageBase + page x 65536, Macintosh pages 10000 to 10011
+ * VwCharSetMacintoshBase + (page - 10000) x 65536. */
+enum VwCharSet {
+    VwCharSetDefault = 0x00030100, /* no particular code page */
+    VwCharSetJapanese = 0x13A40000,
+    VwCharSetSimplifiedChinese = 0x13A80000,
+    VwCharSetKorean = 0x13B50000,
+    VwCharSetTraditionalChinese = 0x13B60000,
+    VwCharSetUnicode = 0x14B00000, /* UTF-8 byte strings and UTF-16 values */
+    VwCharSetCodePageBase = 0x10000100
+};
+#define VwCharSetMacintoshBase UINT32_C(0x80000100)
+
+/* OutGraphicObject codes, with the record each carries. */
+enum VwGraphicObjectCode {
+    VwObjectStart = 259,            /* a 32-bit 1: VwStreamRead begins */
+    VwObjectEllipse = 771,          /* the ellipse in a box: left, top, right, bottom */
+    VwObjectLine = 773,             /* x1, y1, x2, y2 */
+    VwObjectPointListBegin = 775,   /* PointListHeader */
+    VwObjectPointListEnd = 776,     /* none */
+    VwObjectRectangle = 777,        /* left, top, right, bottom */
+    VwObjectGroupBegin = 778,       /* GroupRecord, short or long form */
+    VwObjectGroupEnd = 779,         /* none */
+    VwObjectClosure = 781,          /* a 32-bit closure of the figure before (enum VwClosure) */
+    VwObjectRotatedFrame = 782,     /* RotatedFrameRecord */
+    VwObjectRotatedFrameEnd = 783,  /* none */
+    VwObjectRoundedRectangle = 784, /* left, top, right, bottom, corner width, corner height */
+    VwObjectPoints = 787,           /* Point32 for each point of the list */
+    VwObjectOpenArc = 788,          /* ArcRecord */
+    VwObjectClosedArc = 790,        /* ArcRecord */
+    VwObjectTextFrame = 804,        /* TextFrameRecord */
+    VwObjectTextFrameEnd = 805,     /* none */
+    VwObjectTextBegin = 1024,       /* none */
+    VwObjectTextEnd = 1025          /* none */
+};
+
+/* Values of VwObjectClosure: a closed figure sends VwClosureClosed, an open
+ * one VwClosureOpen and then VwClosureOpenEnd. */
+enum VwClosure { VwClosureOpenEnd = 1, VwClosureOpen = 2, VwClosureClosed = 3 };
+
+/* PointListHeader kinds. */
+enum VwPointListKind {
+    VwPointListOpen = 1,
+    VwPointListClosed = 2,
+    VwPointListCurve = 3 /* a start point, then two guide points and an end point a segment */
+};
+
+/* OutGraphicAttr codes, with the record each carries. */
+enum VwGraphicAttrCode {
+    VwAttrPen = 257,               /* PenRecord */
+    VwAttrBrush = 258,             /* BrushRecord */
+    VwAttrDrawMode = 261,          /* 32-bit enum VwDrawMode */
+    VwAttrPatternForeground = 262, /* 32-bit colour */
+    VwAttrBackMode = 263,          /* 32-bit enum VwBackMode */
+    VwAttrBackColour = 264,        /* 32-bit colour */
+    VwAttrTransforms = 265,        /* TransformList */
+    VwAttrPictureFill = 271        /* PictureFillAttrRecord */
+};
+
+enum VwDrawMode { VwDrawMask = 9, VwDrawCopy = 13 };
+enum VwBackMode { VwBackTransparent = 1, VwBackOpaque = 2 };
+
+/* Colours in records and attributes: the form in the top byte; a palette
+ * index in the low byte, or red, green and blue from the low byte up. */
+enum VwColourForm { VwColourPalette = 0x01000000, VwColourExplicit = 0x02000000 };
+
+/* PenRecord styles. */
+enum VwPenStyle { VwPenSolid = 0, VwPenDash = 1, VwPenDot = 2, VwPenDashDot = 3, VwPenNone = 5 };
+
+/* BrushRecord and SectionHeaderRecord brush styles; the identifier names an
+ * OutPattern, OutGradient or picture fill answer. */
+enum VwBrushStyle {
+    VwBrushSolid = 0,
+    VwBrushNone = 1,
+    VwBrushPattern = 3,
+    VwBrushGradient = 6,
+    VwBrushBackground = 7, /* the slide's background fill */
+    VwBrushPictureFill = 8
+};
+
+/* GradientRecord kinds. */
+enum VwGradientKind { VwGradientLinear = 0, VwGradientFromFocus = 2 };
+
+/* TransformEntry kinds, and the Mirror word of a mirror entry. */
+enum VwTransformKind { VwTransformIdentity = 1, VwTransformRotation = 2, VwTransformMirror = 16 };
+#define VwTransformMirrorWord UINT32_C(0xFFFF0001)
+
+/* TextFrameRecord switches (the others describe the document's box code). */
+enum VwTextFrameSwitch {
+    VwFrameNoWrap = 0x04,
+    VwFrameAnchorTop = 0x10,
+    VwFrameAnchorBottom = 0x20,
+    VwFrameAnchorMiddle = 0x40
+};
+
+/* OutTextAttr codes; the three values follow the code. */
+enum VwTextAttrCode {
+    VwTextAttrSwitch = 8,        /* enum VwTextSwitch, 1 on or 0 off */
+    VwTextAttrSize = 9,          /* eighths of a point */
+    VwTextAttrAlignment = 12,    /* enum VwAlignment */
+    VwTextAttrIndents = 13,      /* where the text starts, 0, where its first line starts */
+    VwTextAttrLineSpacing = 14,  /* enum VwSpacingForm, amount */
+    VwTextAttrTabStopsBegin = 21,
+    VwTextAttrTabStopsEnd = 23,
+    VwTextAttrFrameStart = 27,
+    VwTextAttrBulletEnd = 31,
+    VwTextAttr64 = 64,           /* 1 and a value of the character run */
+    VwTextAttrTimeFormat = 84,   /* before the time format of a user-defined value */
+    VwTextAttrRulerValue = 88,
+    VwTextAttrParagraphMark = 93,
+    VwTextAttrSpaceBefore = 98,  /* enum VwSpacingForm, amount */
+    VwTextAttrSpaceAfter = 99,   /* enum VwSpacingForm, amount */
+    VwTextAttrNumberFormat = 128 /* inside the double format of a user-defined value */
+};
+
+/* Switch numbers of VwTextAttrSwitch. */
+enum VwTextSwitch {
+    VwSwitchBold = 2,
+    VwSwitchItalic = 3,
+    VwSwitchUnderline = 4,
+    VwSwitchShadow = 8,
+    VwSwitchLowered = 10, /* subscript */
+    VwSwitchRaised = 11   /* superscript */
+};
+
+/* Values of VwTextAttrAlignment. */
+enum VwAlignment { VwAlignLeft = 1, VwAlignRight = 2, VwAlignCentre = 3, VwAlignJustify = 4 };
+
+/* Forms of the spacing attributes: a proportional amount is in 240ths of a
+ * line, an exact or fixed one in twentieths of a point. */
+enum VwSpacingForm {
+    VwSpacingFixed = 1,        /* space before and after */
+    VwSpacingProportional = 2, /* space before and after */
+    VwLineSpacingExact = 3,
+    VwLineSpacingProportional = 4
+};
+
+/* TabStopRecord kinds; a decimal tab carries its alignment character. */
+enum VwTabKind { VwTabLeft = 1, VwTabCentre = 2, VwTabRight = 3, VwTabDecimal = 4 };
+
+/* EmbeddedObjectRecord object kinds. */
+enum VwEmbeddedKind { VwEmbeddedPicture = 5000, VwEmbeddedPictureFill = 5009 };
+
 /* ---- Records passed by address ------------------------------------------ */
 
 #pragma pack(push, 1)

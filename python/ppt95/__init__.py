@@ -526,7 +526,7 @@ class Presentation:
     def convert(self, path: Union[str, "os.PathLike[str]"], to: str = "pdf", dpi: float = 96) -> List[str]:
         """Draws the slides into `path`, a folder, as ``ppt95 convert`` does:
         ``to`` is "pdf" (one file), "png" or "svg" (a file per slide) or "html"
-        (a folder with a viewer). Returns the files written."""
+        (a viewer in one self-contained page). Returns the files written."""
         if not _ppt95.has_renderer:
             raise NotImplementedError("this build of ppt95 has no renderer")
         if to not in _TARGETS:

@@ -14,8 +14,6 @@
 #include <string.h>
 
 enum {
-    BreakSlidesOver = 2,
-    BreakNextSlide = 3,
     HostOk = 0,
     HostFailed = -1,
     /* Far more reads than any real presentation needs. */
@@ -181,7 +179,7 @@ static int32_t HostBreak(uint32_t code, uint32_t zero, UserWord userWord1, UserW
     (void)zero;
     (void)userWord2;
     host->lastBreak = code;
-    return code == BreakSlidesOver || code == BreakNextSlide;
+    return code == VwBreakSlidesOver || code == VwBreakNextSlide ? VwBreakStop : VwBreakGoOn;
 }
 
 /* The number of sections the filter gives for the document, or -1. */
@@ -217,11 +215,11 @@ static int CountSections(HostFile *file, const char *path) {
                 break;
             }
             host.lastBreak = 0;
-            if (VwStreamRead(file, instance) == VwStatusEndOfDocument || host.lastBreak == BreakSlidesOver) {
+            if (VwStreamRead(file, instance) == VwStatusEndOfDocument || host.lastBreak == VwBreakSlidesOver) {
                 ended = 1;
                 break;
             }
-            if (host.lastBreak == BreakNextSlide) break;
+            if (host.lastBreak == VwBreakNextSlide) break;
         }
     }
     VwStreamClose(file, instance);

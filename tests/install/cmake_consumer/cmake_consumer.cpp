@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kBreakSlidesOver = 2;
-constexpr uint32_t kBreakNextSlide = 3;
 constexpr int32_t kOk = 0;
 constexpr int32_t kFailed = -1;
 constexpr int kMaxReadCalls = 1000000;  // far more than any real presentation needs
@@ -131,7 +129,7 @@ struct Host {
 
     static int32_t Break(uint32_t code, uint32_t, UserWord self, UserWord) {
         reinterpret_cast<Host *>(self)->lastBreak = code;
-        return code == kBreakSlidesOver || code == kBreakNextSlide ? 1 : 0;
+        return code == VwBreakSlidesOver || code == VwBreakNextSlide ? VwBreakStop : VwBreakGoOn;
     }
 };
 
@@ -171,8 +169,8 @@ std::optional<int> CountSections(HostFile *file, const std::string &path) {
             }
             host.lastBreak = 0;
             if (VwStreamRead(file, instance.get()) == VwStatusEndOfDocument) return sections;
-            if (host.lastBreak == kBreakSlidesOver) return sections;
-            if (host.lastBreak == kBreakNextSlide) break;
+            if (host.lastBreak == VwBreakSlidesOver) return sections;
+            if (host.lastBreak == VwBreakNextSlide) break;
         }
     }
     return sections;
