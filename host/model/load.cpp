@@ -279,17 +279,17 @@ std::string OpenFailure(uint16_t status, const Warnings &warnings) {
 
 // The slides the slide list holds (of those asked for) that the pass did not give.
 std::vector<int> UnreadSlides(const Document &document, const std::vector<int> &asked) {
+    const int listed = std::clamp(document.listedSlides.value_or(0), 0, kMaxSlideNumber);
+    // By number, so that a list of many thousand slides costs no more than reading them.
+    std::vector<bool> given(static_cast<size_t>(listed) + 1, false);
+    for (const Slide &slide : document.slides) {
+        if (slide.number >= 1 && slide.number <= listed) given[static_cast<size_t>(slide.number)] = true;
+    }
     std::vector<int> unread;
-    const int listed = document.listedSlides.value_or(0);
-    const auto read = [&](int number) {
-        return std::any_of(document.slides.begin(), document.slides.end(),
-                           [number](const Slide &slide) { return slide.number == number; });
-    };
     const auto consider = [&](int number) {
-        if (number >= 1 && number <= listed && !read(number) &&
-            std::find(unread.begin(), unread.end(), number) == unread.end()) {
-            unread.push_back(number);
-        }
+        if (number < 1 || number > listed || given[static_cast<size_t>(number)]) return;
+        given[static_cast<size_t>(number)] = true;  // each number once
+        unread.push_back(number);
     };
     if (asked.empty()) {
         for (int number = 1; number <= listed; ++number) consider(number);
