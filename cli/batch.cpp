@@ -17,6 +17,8 @@
 #include <thread>
 
 #include "cli/exit_codes.h"
+#include "cli/file_list.h"
+#include "cli/program_setup.h"
 
 namespace ppt95::cli {
 namespace {
@@ -25,30 +27,6 @@ constexpr int kMaxJobs = 256;
 // Workers run at most this many files ahead of the one being printed, so
 // that one slow file does not make the finished ones pile up in memory.
 constexpr size_t kWindowPerJob = 4;
-
-std::vector<std::string> SplitList(const std::string &text, char separator) {
-    std::vector<std::string> entries;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(separator, start);
-        if (end == std::string::npos) end = text.size();
-        std::string entry = text.substr(start, end - start);
-        if (separator == '\n' && !entry.empty() && entry.back() == '\r') entry.pop_back();
-        if (!entry.empty()) entries.push_back(std::move(entry));
-        start = end + 1;
-    }
-    return entries;
-}
-
-std::optional<std::string> ReadList(const std::string &source, std::string &error) {
-    if (source == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        error = "cannot read the list of files " + source;
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The line on a terminal's standard error that says how far the run is.
 class Progress {
@@ -120,10 +98,7 @@ public:
 
     int ExitCode() const {
         // A full disk or a closed pipe behind standard output loses results.
-        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-            std::fprintf(stderr, "ppt95: cannot write to standard output: %s\n", std::strerror(errno));
-            return kExitFailed;
-        }
+        if (!StandardOutputWritten()) return kExitFailed;
         if (failed_ != 0) return kExitFailed;
         return warned_ != 0 ? kExitWarnings : kExitDone;
     }
@@ -231,10 +206,13 @@ std::optional<std::vector<std::string>> GatherInputs(const BatchOptions &options
     usage = false;
     std::vector<std::string> paths = options.files;
     if (!options.filesFrom.empty()) {
-        const std::optional<std::string> list = ReadList(options.filesFrom, error);
-        if (!list) return std::nullopt;
-        const std::vector<std::string> listed = SplitList(*list, options.nulSeparated ? '\0' : '\n');
-        paths.insert(paths.end(), listed.begin(), listed.end());
+        FileList list = ReadFileList(options.filesFrom, options.nulSeparated);
+        if (!list.error.empty()) {
+            error = std::move(list.error);
+            usage = list.usage;
+            return std::nullopt;
+        }
+        paths.insert(paths.end(), std::make_move_iterator(list.names.begin()), std::make_move_iterator(list.names.end()));
     }
     if (paths.empty()) {
         usage = options.filesFrom.empty();

@@ -1,4 +1,5 @@
 // ppt95 convert FILE... [-o DIR] [--to pdf|png|svg|html] [--html-folder] [--slides LIST] [--dpi N] [--verbose]
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "render/convert.h"
+#include "render/resolution.h"
 
 namespace ppt95::cli {
 namespace {
@@ -13,13 +15,11 @@ namespace {
 struct ConvertOptions {
     BatchOptions batch;
     std::string target = "pdf";
-    double dpi = 96;
+    double dpi = render::kDefaultDpi;
     bool htmlFolder = false;
     bool verbose = false;
 };
 
-constexpr double kMinDpi = 10;
-constexpr double kMaxDpi = 1200;
 
 constexpr const char *kConvertHelp =
     "Draws the slides: pdf gives DIR/NAME.pdf with one page per slide; png and svg one file per slide, "
@@ -28,6 +28,14 @@ constexpr const char *kConvertHelp =
     "out (kinds of object it does not draw, pictures it cannot decode or place) makes the file done with "
     "warnings; --verbose lists them with their counts. Every file is written under a temporary name and "
     "renamed when complete.";
+
+// A number the renderer can use; CLI11 itself reads "nan" and "inf" as numbers.
+std::string CheckDpi(std::string &value) {
+    char *end = nullptr;
+    const double dpi = std::strtod(value.c_str(), &end);
+    if (end == value.c_str() || *end != '\0') return "must be a number";
+    return render::ResolutionProblem(dpi);
+}
 
 std::vector<std::string> NotDrawnNotes(const output::FileResult &result) {
     std::vector<std::string> notes;
@@ -88,8 +96,8 @@ void SetUpConvertCommand(CLI::App &command, int &exitCode) {
         ->default_val("pdf")
         ->option_text("KIND");
     command.add_option("--dpi", options->dpi, "Resolution of PNG pictures and web page thumbnails")
-        ->check(CLI::Range(kMinDpi, kMaxDpi))
-        ->default_val(96)
+        ->check(CLI::Validator(CheckDpi, "N"))
+        ->default_val(render::kDefaultDpi)
         ->option_text("N");
     command.add_flag("--html-folder", options->htmlFolder,
                      "html: write the viewer as a folder, NAME/index.html with the slides and thumbnails as files");

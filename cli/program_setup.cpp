@@ -1,43 +1,100 @@
 #include "cli/program_setup.h"
 
 #include <glib.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <thread>
 
 #include "cli/command_support.h"
 #include "cli/exit_codes.h"
 #include "host/compound_file.h"
+#include "host/output/output_files.h"
 
 namespace ppt95::cli {
 namespace {
 
-// The libraries under the host report damage they meet in a file on
-// standard error; the program's own one-line reason says it for them.
-void DropLibraryMessage(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kExitBySignal = 128;
+
+// The signals to clean up on: those the process was not started ignoring
+// (a background job keeps ignoring SIGINT, nohup SIGHUP).
+sigset_t InterruptionSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int number : kInterruptions) {
+        struct sigaction current {};
+        if (::sigaction(number, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) sigaddset(&signals, number);
+    }
+    return signals;
+}
+
+// The signals are blocked in every thread and taken by one thread of their
+// own, which may then use ordinary code (the output folder of a web page is
+// a tree) where a signal handler could only unlink.
+void CleanUpOnInterruption() {
+    const sigset_t signals = InterruptionSignals();
+    if (::pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
+    std::thread([signals] {
+        int number = 0;
+        while (::sigwait(&signals, &number) != 0) {
+        }
+        output::RemoveTemporariesInUse();
+        ::_exit(kExitBySignal + number);
+    }).detach();
+}
+
+// Messages of libraries built for structured logging; the program is the
+// only one in its process to set this, which GLib allows once.
+GLogWriterOutput DropStructuredMessage(GLogLevelFlags, const GLogField *, gsize, gpointer) {
+    return G_LOG_WRITER_HANDLED;
+}
 
 }  // namespace
 
 void PrepareLibraries() {
-    g_log_set_default_handler(DropLibraryMessage, nullptr);
+    CleanUpOnInterruption();
+    g_log_set_writer_func(DropStructuredMessage, nullptr, nullptr);
     host::PrepareCompoundFiles();
 }
 
 void FormatHelp(CLI::App &program) { program.get_formatter()->column_width(kHelpColumn); }
 
+bool StandardOutputWritten() {
+    static std::atomic<bool> reported{false};
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+    const int code = errno;
+    if (!reported.exchange(true)) {
+        std::fprintf(stderr, "ppt95: cannot write to standard output%s%s\n", code != 0 ? ": " : "",
+                     code != 0 ? std::strerror(code) : "");
+    }
+    return false;
+}
+
 int ParseAndRun(CLI::App &program, int argc, char **argv, const int &exitCode) {
+    int code = exitCode;
     try {
         program.parse(argc, argv);
+        code = exitCode;
     } catch (const CLI::Success &done) {
-        return program.exit(done);
+        code = program.exit(done);
     } catch (const CLI::ParseError &error) {
         program.exit(error);
-        return kExitUsage;
+        code = kExitUsage;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "ppt95: %s\n", error.what());
-        return kExitFailed;
+        code = kExitFailed;
     }
-    return exitCode;
+    // Help, a trace or a listing lost on a full disk is a failure like any other.
+    if (!StandardOutputWritten()) return kExitFailed;
+    return code;
 }
 
 }  // namespace ppt95::cli

@@ -1,14 +1,16 @@
 // What every ppt95 executable does before and around its command line: the
-// libraries made ready for files read in parallel, and the parse with the
-// program's exit codes.
+// libraries made ready for files read in parallel, an interrupted run
+// cleaned up, and the parse with the program's exit codes.
 #pragma once
 
 #include <CLI/CLI.hpp>
 
 namespace ppt95::cli {
 
-// Keeps the libraries' own messages off standard error and registers
-// libgsf's types before any worker starts.
+// Keeps the libraries' own messages off the standard streams, registers
+// libgsf's types, and makes SIGINT, SIGTERM and SIGHUP remove the run's
+// temporary files and exit with 128 + the signal's number. Call it first,
+// before any thread starts.
 void PrepareLibraries();
 
 // Help and command-line width shared by the executables.
@@ -16,7 +18,11 @@ void FormatHelp(CLI::App &program);
 
 // Parses (running the chosen command) and returns the exit code: the
 // command's, 0 for --help and --version, kExitUsage for a command line it
-// cannot use.
+// cannot use, kExitFailed when standard output could not be written.
 int ParseAndRun(CLI::App &program, int argc, char **argv, const int &exitCode);
+
+// Flushes standard output; false, once with a message on standard error,
+// when something written to it was lost (a full disk, a closed pipe).
+bool StandardOutputWritten();
 
 }  // namespace ppt95::cli

@@ -10,11 +10,18 @@ if(PPT95_WERROR)
   list(APPEND PPT95_C_WARNINGS -Werror)
 endif()
 
-if(PPT95_SANITIZE)
+# The fuzz build checks every library it links with the same sanitizers.
+if(PPT95_SANITIZE OR PPT95_FUZZ)
   set(PPT95_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${PPT95_SANITIZER_FLAGS})
   add_link_options(${PPT95_SANITIZER_FLAGS})
 endif()
+
+# The libraries' own leaks that the leak checker passes over, in every
+# sanitizer run; their names are found only by a full unwind through the
+# libraries' frames (built without frame pointers).
+set(PPT95_LEAK_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/leak_suppressions.txt)
+set(PPT95_LSAN_OPTIONS "suppressions=${PPT95_LEAK_SUPPRESSIONS}:fast_unwind_on_malloc=0")
 
 # Coverage for the fuzzer in every library the fuzz targets link.
 if(PPT95_FUZZ)
@@ -51,5 +58,10 @@ function(ppt95_add_test_folder name dir)
   target_compile_definitions(${target} PRIVATE PPT95_SHARED_DATA_DIR="${PPT95_SHARED_DIR}/data"
                                                PPT95_BINARY_DIR="${CMAKE_BINARY_DIR}"
                                                PPT95_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  if(PPT95_SANITIZE)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=string_append::${PPT95_LSAN_OPTIONS}")
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

@@ -1,4 +1,5 @@
 #include "host/compound_file.h"
+#include "host/library_messages.h"
 #include "host/seek_target.h"
 
 #include <gsf/gsf-doc-meta-data.h>
@@ -226,6 +227,7 @@ CompoundFile::OpenResult FromInput(GObjectHandle<GsfInput> input, std::shared_pt
 void PrepareCompoundFiles() {
     static std::once_flag prepared;
     std::call_once(prepared, [] {
+        RouteLibraryMessages();
         // gsf_init's list, and the types it leaves to first use.
         gsf_init();
         g_type_ensure(gsf_timestamp_get_type());

@@ -9,10 +9,11 @@
 #include <optional>
 
 #include "host/model/page_frame.h"
+#include "host/output/output_files.h"
 #include "render/handles.h"
 #include "render/html_viewer.h"
-#include "render/output_file.h"
 #include "render/picture_cache.h"
+#include "render/resolution.h"
 #include "render/slide_painter.h"
 #include "render/slide_text.h"
 #include "render/units.h"
@@ -21,6 +22,9 @@ namespace ppt95::render {
 namespace {
 
 namespace fs = std::filesystem;
+using output::DiscardTemporary;
+using output::MoveIntoPlace;
+using output::TemporaryBeside;
 
 // Thumbnails in the web viewer, as a share of the requested resolution.
 constexpr double kThumbnailShare = 0.25;
@@ -74,14 +78,17 @@ public:
     }
 
     void Png(const fs::path &file, const model::Slide &slide, double dpi) {
-        const fs::path temporary = TemporaryBeside(file);
         const PageSize size = PageOf(slide);
-        const int width = std::max(1, int(std::lround(size.width * dpi / kPointsPerInch)));
-        const int height = std::max(1, int(std::lround(size.height * dpi / kPointsPerInch)));
+        const PixelExtent pixels = PagePixels(size.width, size.height, dpi);
+        if (pixels.reduced) stats_.Skip(kPageResolutionLowered);
+        const int width = pixels.width;
+        const int height = pixels.height;
         const Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
         cairo_surface_t *surface = image.get();
         Paint(CairoContext(cairo_create(surface)).get(), slide, width, height);
         cairo_status_t status = cairo_surface_status(surface);
+        // Named only now, when it is written: an interrupted run removes what it has named.
+        const fs::path temporary = TemporaryBeside(file);
         if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, temporary.c_str());
         Complete(status, temporary, file);
     }
@@ -99,9 +106,8 @@ public:
         });
         if (!error_.empty()) return;
         const fs::path temporary = TemporaryBeside(file);
-        std::error_code code;
         if (!WriteViewer(temporary, DocumentTitle(document_, stem), slides, error_)) {
-            fs::remove(temporary, code);
+            DiscardTemporary(temporary);
             return;
         }
         if (MoveIntoPlace(temporary, file, error_)) Record(file);
@@ -136,7 +142,7 @@ public:
         if (!code) fs::create_directories(temporary / kThumbnailsFolder, code);
         if (code) {
             error_ = "cannot write " + folder.string() + ": " + code.message();
-            fs::remove_all(temporary, code);
+            DiscardTemporary(temporary);
             return;
         }
         std::vector<ViewerSlide> slides;
@@ -150,7 +156,7 @@ public:
         });
         if (error_.empty()) WriteViewer(temporary / "index.html", DocumentTitle(document_, stem), slides, error_);
         if (!error_.empty()) {
-            fs::remove_all(temporary, code);
+            DiscardTemporary(temporary);
             return;
         }
         std::vector<fs::path> written;
@@ -182,8 +188,10 @@ public:
     std::string PngBytes(const model::Slide &slide, double dpi) {
         std::string bytes;
         const PageSize size = PageOf(slide);
-        const int width = std::max(1, int(std::lround(size.width * dpi / kPointsPerInch)));
-        const int height = std::max(1, int(std::lround(size.height * dpi / kPointsPerInch)));
+        const PixelExtent pixels = PagePixels(size.width, size.height, dpi);
+        if (pixels.reduced) stats_.Skip(kPageResolutionLowered);
+        const int width = pixels.width;
+        const int height = pixels.height;
         cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
         cairo_t *cr = cairo_create(surface);
         Paint(cr, slide, width, height);
@@ -258,10 +266,9 @@ private:
     }
 
     void Complete(cairo_status_t status, const fs::path &temporary, const fs::path &file) {
-        std::error_code code;
         if (status != CAIRO_STATUS_SUCCESS) {
             if (error_.empty()) error_ = CairoFailure(file.parent_path(), status);
-            fs::remove(temporary, code);
+            DiscardTemporary(temporary);
             return;
         }
         if (MoveIntoPlace(temporary, file, error_)) Record(file);
@@ -281,7 +288,7 @@ private:
 ConvertResult Convert(const model::Document &document, const fs::path &folder, const std::string &stem,
                       const ConvertOptions &options) {
     std::string error;
-    if (!PrepareFolder(folder, error)) {
+    if (!output::PrepareOutputFolder(folder, error)) {
         ConvertResult result;
         result.error = error;
         return result;

@@ -280,5 +280,31 @@ TEST(ConvertText, LineSpacingSpacesEveryLineOfTheFrame) {
     EXPECT_NEAR(twice[0] - single[0], line / 2, 2);
 }
 
+// A frame claiming to be some thirty miles wide is laid out with the few tab
+// stops a line can use, not a stop every inch of its claimed width.
+TEST(ConvertText, AFrameOfAnyClaimedWidthIsLaidOutAndDrawn) {
+    ScratchFolder scratch;
+    model::Document document;
+    model::Slide slide = testing::BlankSlide(1);
+    slide.items.push_back(testing::Frame({0, 576, 1 << 30, 1152}, {testing::Para({testing::TextRun("Left\tRight")})}));
+    document.slides.push_back(slide);
+    const ConvertResult result = ConvertSample(document, scratch.path(), Target::Pdf);
+    EXPECT_EQ(result.error, "");
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_THAT(CommandOutput("pdftotext " + Quoted(result.files.front()) + " -"), HasSubstr("Left"));
+}
+
+// Found by the render fuzz target (a few bytes of the writer's dual-storage
+// file changed): a text frame reaching from near -2^31 overflowed its width
+// in 32 bits, which the sanitizer build reports.
+TEST(ConvertText, AFrameFromTheFarLeftIsDrawnWithoutOverflow) {
+    ScratchFolder scratch;
+    model::Document document;
+    model::Slide slide = testing::BlankSlide(1);
+    slide.items.push_back(testing::Frame({-2147483168, 576, 5280, 1152}, {testing::Para({testing::TextRun("Far")})}));
+    document.slides.push_back(slide);
+    EXPECT_EQ(ConvertSample(document, scratch.path(), Target::Pdf).error, "");
+}
+
 }  // namespace
 }  // namespace ppt95::render

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ using model::TextFrame;
 
 constexpr double kDefaultTextSize = 18;       // points, for runs that state none
 constexpr double kDefaultTabInterval = 72;    // points: one inch, PowerPoint's default tab stops
+// A line uses few default stops however wide its frame claims to be.
+constexpr int kMaxDefaultTabStops = 256;
 constexpr double kRaisedRise = 0.33;          // of the text size
 constexpr double kLoweredRise = -0.25;
 constexpr double kShiftedScale = 0.67;
@@ -34,7 +37,11 @@ using ContextPtr = GObjectHandle<PangoContext>;
 // proportion in a user space of much smaller units.
 double Points(double units) { return units / kUnitsPerPoint; }
 
-int PangoUnits(double units) { return int(std::lround(units * PANGO_SCALE)); }
+// Clamped: a frame may claim more width than pango's units can hold.
+int PangoUnits(double units) {
+    constexpr double kLimit = std::numeric_limits<int>::max();
+    return int(std::lround(std::clamp(units * PANGO_SCALE, -kLimit, kLimit)));
+}
 double FromPango(int value) { return double(value) / PANGO_SCALE; }
 
 struct FrameBox {  // points
@@ -111,12 +118,14 @@ PangoTabArray *TabsFor(const std::vector<model::TabStop> &tabs, double textLeft,
         last = at;
     }
     const double reach = std::max(width, last) + kDefaultTabInterval;
+    int defaults = 0;
     for (double at = (std::floor((last + textLeft) / kDefaultTabInterval) + 1) * kDefaultTabInterval - textLeft;
-         at < reach; at += kDefaultTabInterval) {
+         at < reach && defaults < kMaxDefaultTabStops; at += kDefaultTabInterval) {
         if (at <= last) continue;
         pango_tab_array_resize(array, count + 1);
         pango_tab_array_set_tab(array, count, PANGO_TAB_LEFT, PangoUnits(at));
         ++count;
+        ++defaults;
     }
     return array;
 }

@@ -193,7 +193,7 @@ std::string ReportLine(const FileResult &result) {
     record["words"] = result.words;
     record["warnings"] = WarningsJson(result);
     record["outputs"] = result.outputs;
-    return DumpLine(record);
+    return DumpLine(WithNamesBytes(WithNameBytes(std::move(record), "path", result.path), "outputs", result.outputs));
 }
 
 ReadFile ReadOpened(const std::string &path, const host::OpenedFile &opened, const std::vector<int> &slides,

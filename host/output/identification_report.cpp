@@ -21,7 +21,7 @@ std::string IdentificationLine(const identify::Identification &identification, c
 std::string IdentificationJsonLine(const identify::Identification &identification, const std::string &file) {
     Json json{{"file", file}};
     json.update(IdentificationJson(identification));
-    return DumpLine(json);
+    return DumpLine(WithNameBytes(std::move(json), "file", file));
 }
 
 }  // namespace ppt95::output

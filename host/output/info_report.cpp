@@ -173,7 +173,7 @@ std::string InfoJson(const model::Document &document, const std::string &file) {
                               {"unreadSlides", warnings.unreadSlides},
                               {"slideListCutShort", warnings.slideListCutShort}};
     }
-    return DumpLine(info);
+    return DumpLine(WithNameBytes(std::move(info), "file", file));
 }
 
 }  // namespace ppt95::output

@@ -1,6 +1,44 @@
 #include "host/output/json_values.h"
 
+#include <glib.h>
+
+#include <algorithm>
+
+#include "host/handles.h"
+
 namespace ppt95::output {
+namespace {
+
+bool IsUtf8(const std::string &text) { return g_utf8_validate_len(text.data(), text.size(), nullptr) != FALSE; }
+
+std::string Base64(const std::string &bytes) {
+    const host::Handle<gchar, g_free> encoded(g_base64_encode(reinterpret_cast<const guchar *>(bytes.data()), bytes.size()));
+    return encoded.get();
+}
+
+// `object` with `extra` under `key` + "Bytes" right after `key`.
+Json InsertAfter(const Json &object, const std::string &key, Json extra) {
+    Json rebuilt = Json::object();
+    for (const auto &[name, value] : object.items()) {
+        rebuilt[name] = value;
+        if (name == key) rebuilt[key + "Bytes"] = extra;
+    }
+    return rebuilt;
+}
+
+}  // namespace
+
+Json WithNameBytes(Json object, const std::string &key, const std::string &name) {
+    if (IsUtf8(name)) return object;
+    return InsertAfter(object, key, Base64(name));
+}
+
+Json WithNamesBytes(Json object, const std::string &key, const std::vector<std::string> &names) {
+    if (std::all_of(names.begin(), names.end(), IsUtf8)) return object;
+    Json encoded = Json::array();
+    for (const std::string &name : names) encoded.push_back(Base64(name));
+    return InsertAfter(object, key, std::move(encoded));
+}
 
 std::string DumpLine(const Json &value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 #include "host/identify.h"
 #include "host/model/document.h"
@@ -14,6 +15,15 @@ using Json = nlohmann::ordered_json;
 
 // Compact, one line; bytes that are not UTF-8 become U+FFFD instead of failing.
 std::string DumpLine(const Json &value);
+
+// Names of files as JSON keep the bytes of names that are not UTF-8 (old
+// archives in Windows-1252): `key` stays text, with U+FFFD where bytes are
+// not UTF-8, and only then `key` + "Bytes", after it, holds the name's bytes
+// in base64, so that a consumer can map the record back to its file.
+Json WithNameBytes(Json object, const std::string &key, const std::string &name);
+// For a list of names under `key`: when any is not UTF-8, `key` + "Bytes"
+// holds every name's bytes in base64, in the same order.
+Json WithNamesBytes(Json object, const std::string &key, const std::vector<std::string> &names);
 
 Json IdentificationJson(const identify::Identification &identification);
 const char *ByteOrderName(model::ByteOrder order);  // "little-endian", "big-endian"

@@ -86,3 +86,36 @@ TEST_F(OutputFiles, PrepareMakesMissingFoldersAndRefusesWhatIsNoFolder) {
 
 }  // namespace
 }  // namespace ppt95::output
+
+namespace ppt95::output {
+namespace {
+
+TEST_F(OutputFiles, ANameAsLongAsTheFileSystemAllowsIsStillWritten) {
+    const std::string name = std::string(250, 'n') + ".txt";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(folder_ / name, "x", error)) << error;
+    EXPECT_EQ(Names(), std::vector<std::string>{name});
+}
+
+TEST_F(OutputFiles, AFolderMovedIntoPlaceReplacesAFullOneWhole) {
+    std::string error;
+    ASSERT_TRUE(PrepareOutputFolder(folder_ / "viewer" / "old", error));
+    const fs::path temporary = TemporaryBeside(folder_ / "viewer");
+    EXPECT_THAT(temporary.filename().string(), ::testing::StartsWith(".viewer.part-" + std::to_string(::getpid()) + "-"));
+    fs::create_directories(temporary / "new");
+    ASSERT_TRUE(MoveIntoPlace(temporary, folder_ / "viewer", error)) << error;
+    EXPECT_TRUE(fs::is_directory(folder_ / "viewer" / "new"));
+    EXPECT_FALSE(fs::exists(folder_ / "viewer" / "old"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"viewer"});
+}
+
+TEST_F(OutputFiles, ADiscardedTemporaryLeavesNothing) {
+    const fs::path temporary = TemporaryBeside(folder_ / "viewer");
+    fs::create_directories(temporary / "slides");
+    std::ofstream(temporary / "slides" / "1.svg") << "<svg/>";
+    DiscardTemporary(temporary);
+    EXPECT_THAT(Names(), ::testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace ppt95::output

@@ -166,7 +166,8 @@ std::string TextJson(const model::Document &document, const std::string &file) {
                               {"text", slide.text()},
                               {"paragraphs", std::move(paragraphs)}});
     }
-    return DumpLine(Json{{"file", file}, {"slides", std::move(slides)}, {"words", document.words()}});
+    return DumpLine(
+        WithNameBytes(Json{{"file", file}, {"slides", std::move(slides)}, {"words", document.words()}}, "file", file));
 }
 
 std::string FormatText(const model::Document &document, const std::string &file, TextFormat format) {

@@ -19,6 +19,7 @@
 
 #ifdef PPT95_PYTHON_RENDER
 #include "render/convert.h"
+#include "render/resolution.h"
 #endif
 
 namespace ppt95::python {
@@ -103,6 +104,9 @@ py::tuple Convert(const DocumentHandle &handle, const std::filesystem::path &fol
     const std::optional<render::Target> named = render::TargetNamed(target);
     if (!named) throw py::value_error("no conversion to " + target);
     options.target = *named;
+    if (const std::string problem = render::ResolutionProblem(dpi); !problem.empty()) {
+        throw py::value_error("dpi " + problem);
+    }
     options.dpi = dpi;
     render::ConvertResult result;
     {

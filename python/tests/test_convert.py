@@ -54,6 +54,14 @@ def test_a_folder_that_cannot_be_written_raises(tmp_path, real_path):
         deck.convert(blocker / "inside")
 
 
+@pytest.mark.parametrize("dpi", [0, -1, float("nan"), float("inf"), 9.5, 3000])
+def test_a_resolution_that_cannot_be_drawn_is_refused_before_drawing(tmp_path, real_path, dpi):
+    with ppt95.open(real_path) as deck:
+        with pytest.raises(ValueError, match="dpi must be a number from 10 to 1200"):
+            deck.convert(tmp_path / "out", to="png", dpi=dpi)
+    assert not (tmp_path / "out").exists()
+
+
 def test_each_target_of_the_table_writes_files_of_its_extension(tmp_path, testing):
     """The command's --to, the renderer and the package read one table of targets."""
     names = [name for name, _extension, _description in _ppt95.targets]
