@@ -98,7 +98,7 @@ public:
         std::vector<ViewerSlide> slides;
         EachSlide([&](const model::Slide &slide, int) {
             const int n = int(slides.size()) + 1;
-            ViewerSlide viewer{n, {}, {}, {}, slide.bounds, PageOf(slide).width, PageOf(slide).height, slide.title(),
+            ViewerSlide viewer{n, {}, {}, {}, slide.bounds, PageOf(slide).width, PageOf(slide).height, OutlineTitle(slide),
                                SlideTextFrames(slide)};
             viewer.svg = InlineSvg(SvgText(slide), n);
             viewer.thumbnail = PngDataAddress(PngBytes(slide, options_.dpi * kThumbnailShare));
@@ -149,7 +149,7 @@ public:
         EachSlide([&](const model::Slide &slide, int) {
             const int n = int(slides.size()) + 1;
             ViewerSlide viewer{n, ViewerSlideName(n), {}, ViewerThumbnailName(n), slide.bounds, PageOf(slide).width, PageOf(slide).height,
-                               slide.title(), SlideTextFrames(slide)};
+                               OutlineTitle(slide), SlideTextFrames(slide)};
             Svg(temporary / viewer.image, slide);
             if (error_.empty()) Png(temporary / viewer.thumbnail, slide, options_.dpi * kThumbnailShare);
             slides.push_back(std::move(viewer));

@@ -263,6 +263,7 @@ inline Slide TextSlide() {
     slide.items.push_back(Boxed(ShapeKind::Box, {300, 200, 5460, 800}, SolidPen(kGrey, 8), NoBrush()));
     TextFrame title = Frame({300, 200, 5460, 800}, {Para({TextRun("Rendering check: text", 36, kBlue, "Times New Roman")}, Alignment::Centre)});
     title.anchor = VerticalAnchor::Middle;
+    title.title = true;
     slide.items.push_back(title);
 
     Paragraph bulleted = Para({TextRun("A bulleted paragraph that is long enough to wrap onto a second line inside its frame", 20)});

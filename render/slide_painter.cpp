@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "render/handles.h"
+#include "render/line_ends.h"
 #include "render/text_painter.h"
 #include "render/units.h"
 
@@ -155,7 +156,7 @@ private:
         if (Outline(shape)) {
             const bool open = shape.kind == ShapeKind::Arc || shape.kind == ShapeKind::Line;
             if (!open) Fill(shape.brush);
-            Stroke(shape.pen);
+            StrokeWithHeads(shape);
         }
         cairo_new_path(cr_);
         cairo_restore(cr_);
@@ -346,6 +347,49 @@ private:
             cairo_set_dash(cr_, lengths.data(), dash.count, 0);
         }
         cairo_stroke_preserve(cr_);
+    }
+
+    // The line stops where a head begins, so that a wide pen does not show
+    // past the arrow's sides; the heads are filled in the pen's colour.
+    void StrokeWithHeads(const Shape &shape) {
+        const std::vector<Head> heads = HeadsOf(shape);
+        if (heads.empty() || shape.pen.style == PenStyle::None || !shape.pen.colour) return Stroke(shape.pen);
+        constexpr double kEverywhere = 1e9;
+        const Path line(cairo_copy_path(cr_));
+        cairo_save(cr_);
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, -kEverywhere, -kEverywhere, 2 * kEverywhere, 2 * kEverywhere);
+        for (const Head &head : heads) AddHead(head);
+        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr_);
+        cairo_append_path(cr_, line.get());
+        Stroke(shape.pen);
+        cairo_restore(cr_);
+        cairo_new_path(cr_);
+        for (const Head &head : heads) AddHead(head);
+        SetColour(cr_, shape.pen.colour);
+        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr_);
+        cairo_append_path(cr_, line.get());
+    }
+
+    void AddHead(const Head &head) {
+        const double nx = -head.directionY, ny = head.directionX;
+        cairo_new_sub_path(cr_);
+        if (head.kind == model::LineEndKind::Round) {
+            cairo_save(cr_);
+            cairo_translate(cr_, head.x, head.y);
+            cairo_rotate(cr_, std::atan2(head.directionY, head.directionX));
+            cairo_scale(cr_, head.length / 2, head.width / 2);
+            cairo_arc(cr_, 0, 0, 1, 0, 2 * kPi);
+            cairo_restore(cr_);
+        } else {
+            const double baseX = head.x - head.directionX * head.length, baseY = head.y - head.directionY * head.length;
+            cairo_move_to(cr_, head.x, head.y);
+            cairo_line_to(cr_, baseX + nx * head.width / 2, baseY + ny * head.width / 2);
+            cairo_line_to(cr_, baseX - nx * head.width / 2, baseY - ny * head.width / 2);
+        }
+        cairo_close_path(cr_);
     }
 
     cairo_t *cr_;

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "document/atoms.h"
+#include "interface/output.h"
 #include "properties/charset.h"
 
 namespace ppt95 {
@@ -127,6 +128,14 @@ void ReadSignedValues(FilterInstance &instance, std::initializer_list<int32_t *>
 void DecodeLineAtom(FilterInstance &instance) noexcept {
     DocumentState &doc = instance.doc;
     ReadSignedValues(instance, {&doc.LineX1, &doc.LineY1, &doc.LineX2, &doc.LineY2});
+}
+
+// Start code, then end code, one byte each; a shorter atom leaves the rest
+// without a head.
+void DecodeLineEndsAtom(FilterInstance &instance, const RecordHeader &header) noexcept {
+    DocumentState &doc = instance.doc;
+    doc.LineEndStart = header.length >= 1 ? Byte(instance) : uint8_t{0};
+    doc.LineEndEnd = header.length >= 2 ? Byte(instance) : uint8_t{0};
 }
 
 void DecodePolygonAtom(FilterInstance &instance) noexcept {
@@ -419,6 +428,10 @@ Handle DecodePayload(FilterInstance &instance, DecodeMode mode, const RecordHead
         case kObjectAtom: return ObjectAtomRecord(instance, mode);
         case kPlaceholderAtom: return PlaceholderAtomRecord(instance);
         case kLineAtom: DecodeLineAtom(instance); return nullptr;
+        case kLineEndsAtom:
+            // Read only for a host that asked, so that others see the reads of before.
+            if (mode == DecodeMode::kSlideDrawing && out::WantsLineEnds(instance)) DecodeLineEndsAtom(instance, header);
+            return nullptr;
         case kPolygonAtom: DecodePolygonAtom(instance); return nullptr;
         case kArcAtom: DecodeArcAtom(instance); return nullptr;
         case kPolygonPointsAtom: DecodePolygonPoints(instance); return nullptr;

@@ -23,6 +23,7 @@ constexpr uint32_t kEmptyListEntry = 2018;
 constexpr uint32_t kTextPartSeparator = 2028;
 constexpr uint32_t kTextDataRecord = 2030;
 constexpr uint32_t kStyleAtom = 3005;
+constexpr uint32_t kLineEndsAtom = 3007;  // a code for each end of a line or point list
 constexpr uint32_t kObjectAtom = 3009;
 constexpr uint32_t kPlaceholderContainer = 3010;
 constexpr uint32_t kPlaceholderAtom = 3011;

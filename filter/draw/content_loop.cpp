@@ -204,6 +204,7 @@ Step HandleRecord(FilterInstance &instance, DrawState &state, const RecordInfo &
             HandleStyleAtom(instance, state);
             return state.endOfData ? Step::kEndOfData : Step::kGoOn;
         case record_type::kObjectAtom:
+            ClearLineEnds(instance);
             CopyBox(state, s.ShapeLeft, s.ShapeTop, s.ShapeRight, s.ShapeBottom, PendingGeometry::kShape);
             return Step::kGoOn;
         case record_type::kPlaceholderContainer:
@@ -212,12 +213,15 @@ Step HandleRecord(FilterInstance &instance, DrawState &state, const RecordInfo &
             SkipRecord(instance, record);
             return Step::kGoOn;
         case record_type::kLineAtom:
+            ClearLineEnds(instance);
             CopyBox(state, doc.LineX1, doc.LineY1, doc.LineX2, doc.LineY2, PendingGeometry::kLine);
             return Step::kGoOn;
         case record_type::kPolygonAtom:
+            ClearLineEnds(instance);
             state.geometry = PendingGeometry::kPolygon;
             return Step::kGoOn;
         case record_type::kArcAtom:
+            ClearLineEnds(instance);
             SetUpArc(instance, state);
             return Step::kGoOn;
         case record_type::kTextContainer:

@@ -1,5 +1,6 @@
 #include "draw/object_style.h"
 
+#include <algorithm>
 #include <array>
 
 #include "draw/arcs.h"
@@ -25,6 +26,16 @@ constexpr uint32_t kDefaultPenWidth = 2;
 constexpr int32_t kWholeAdjust = 21600;
 constexpr int32_t kHalfTurn = 2880;  // sixteenths of a degree
 constexpr int32_t kQuarterTurn = 1440;
+
+// Heads grow with the pen but stay visible on hairlines: 5 by 7 points at least.
+constexpr uint32_t kMinHeadWidth = 40;
+constexpr uint32_t kMinHeadLength = 56;
+constexpr uint32_t kHeadWidthHalves = 5;   // 2.5 pen widths across
+constexpr uint32_t kHeadLengthHalves = 7;  // 3.5 pen widths along
+
+// Line end codes of the file: two kinds of arrowhead and two of round end;
+// any other code draws no head.
+enum LineEndCode : uint8_t { kEndArrow = 1, kEndRound = 2, kEndRoundToo = 3, kEndArrowToo = 4 };
 
 constexpr uint32_t kTransformListHeaderSize = 4;
 
@@ -89,6 +100,38 @@ PenRecord BuildPen(const FilterInstance &instance) noexcept {
     const uint32_t width = PenWidth(style.LineWidthIndex);
     return PenRecord{PenStyle(style.LineNone, style.LineDash), width, width,
                      ResolveColour(instance, style.LineColour, instance.resume.SchemeSelector)};
+}
+
+uint32_t LineEndKindOf(uint8_t code) noexcept {
+    switch (code) {
+        case kEndArrow:
+        case kEndArrowToo: return VwLineEndArrow;
+        case kEndRound:
+        case kEndRoundToo: return VwLineEndRound;
+        default: return VwLineEndNone;
+    }
+}
+
+LineEndRecord MakeLineEnd(uint8_t code, uint32_t penWidth) noexcept {
+    const uint32_t kind = LineEndKindOf(code);
+    if (kind == VwLineEndNone) return LineEndRecord{};
+    const uint64_t width = uint64_t{penWidth} * kHeadWidthHalves / 2;
+    const uint64_t length = uint64_t{penWidth} * kHeadLengthHalves / 2;
+    return LineEndRecord{kind, static_cast<uint32_t>(std::clamp<uint64_t>(width, kMinHeadWidth, UINT32_MAX)),
+                         static_cast<uint32_t>(std::clamp<uint64_t>(length, kMinHeadLength, UINT32_MAX))};
+}
+
+// The heads of a drawn line, to a host that asked for them; the codes serve
+// one object only.
+void SendLineEnds(FilterInstance &instance, const DrawState &state) noexcept {
+    DocumentState &doc = instance.doc;
+    const uint8_t start = doc.LineEndStart;
+    const uint8_t end = doc.LineEndEnd;
+    ClearLineEnds(instance);
+    if (state.geometry == PendingGeometry::kShape || state.pen.Style == VwPenNone) return;
+    const LineEndsRecord record{MakeLineEnd(start, state.pen.Width), MakeLineEnd(end, state.pen.Width)};
+    if (record.Start.Kind == VwLineEndNone && record.End.Kind == VwLineEndNone) return;
+    out::LineEnds(instance, record);
 }
 
 void SendIdentityList(const FilterInstance &instance) noexcept {
@@ -167,17 +210,26 @@ TransformList BuildTransforms(FilterInstance &instance, Measurements &m) noexcep
     return list;
 }
 
+void ClearLineEnds(FilterInstance &instance) noexcept {
+    instance.doc.LineEndStart = 0;
+    instance.doc.LineEndEnd = 0;
+}
+
 void HandleStyleAtom(FilterInstance &instance, DrawState &state) noexcept {
     if (InMasterPass(instance) && instance.resume.SkipFirstStyle == 1) {
         instance.resume.SkipFirstStyle = 0;
-        return;
+        return ClearLineEnds(instance);
     }
-    if (instance.resume.ShapeIsPicture != 0) return DrawPicture(instance, state);
+    if (instance.resume.ShapeIsPicture != 0) {
+        ClearLineEnds(instance);
+        return DrawPicture(instance, state);
+    }
 
     instance.resume.TextRotationPending = 0;
     state.pen = BuildPen(instance);
     ResolveFill(instance, state.brush, instance.doc.Style, kDrawing, 0);
     out::GraphicAttr(instance, VwAttrPen, sizeof(PenRecord), &state.pen);
+    SendLineEnds(instance, state);
     out::GraphicAttr(instance, VwAttrBrush, sizeof(BrushRecord), &state.brush);
 
     Measurements m = Measure(instance);

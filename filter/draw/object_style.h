@@ -19,6 +19,9 @@ uint32_t PenWidth(uint8_t lineWidthIndex) noexcept;
 // quarter turns and updates `m` to match.
 TransformList BuildTransforms(FilterInstance &instance, Measurements &m) noexcept;
 
+// Forgets the line end codes read for the object before.
+void ClearLineEnds(FilterInstance &instance) noexcept;
+
 // Everything a style atom triggers. The break answer lands in the state;
 // when a record search inside meets the end of the data, `state.endOfData`
 // is set and no break is sent.

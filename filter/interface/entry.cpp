@@ -104,6 +104,7 @@ void VwFreeProc(FilterInstance *instance) noexcept {
 void VwLocalUp(uint32_t value, uint32_t *destination, FilterInstance *instance) noexcept {
     if (destination != nullptr) *destination = value;
     for (VwRoutine &slot : instance->OutputRoutineTable) slot = kNoOpRoutine;
+    for (VwRoutine &slot : instance->ExtensionRoutineTable) slot = nullptr;
 }
 
 void VwLocalDown(uint32_t value, uint32_t *destination) noexcept {
@@ -120,6 +121,11 @@ void VwSetSoRtn(uint32_t id, VwRoutine routine, FilterInstance *instance) noexce
     const int slot = SlotIndexOfId(routineId);
     if (slot < 0) return;
     instance->OutputRoutineTable[slot] = routine != nullptr ? routine : kNoOpRoutine;
+}
+
+void VwSetExtensionRtn(uint32_t id, VwRoutine routine, FilterInstance *instance) noexcept {
+    if (id < 1 || id > VwExtensionRoutineCount) return;
+    instance->ExtensionRoutineTable[id - 1] = IsNoOpRoutine(routine) ? nullptr : routine;
 }
 
 uint32_t VwGetInfo(void *destination, uint32_t item) noexcept {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "interface/instance.h"
@@ -232,6 +233,29 @@ TEST(UserWords, AreStoredInTheInstance) {
     VwSetUser(first, 42, instance.get());
     EXPECT_EQ(instance->UserWord1, first);
     EXPECT_EQ(instance->UserWord2, 42u);
+}
+
+// The extension's routines live beside the output routine table: only their
+// own ids install one, a null or no-op routine removes it, VwLocalUp clears them.
+TEST(ExtensionRoutines, OnlyTheirOwnIdsInstallAndLocalUpClearsThem) {
+    InstancePtr instance = NewInstance();
+    uint32_t value = 0;
+    VwLocalUp(0, &value, instance.get());
+    const std::vector<uint8_t> before = BytesOf(*instance);
+    const VwRoutine routine = reinterpret_cast<VwRoutine>(&VwGetInfo);
+    for (uint32_t id : {0u, 2u, 0x10001u, 0xFFFFFFFFu}) VwSetExtensionRtn(id, routine, instance.get());
+    EXPECT_EQ(BytesOf(*instance), before);
+
+    VwSetExtensionRtn(OutLineEnds, routine, instance.get());
+    EXPECT_EQ(instance->ExtensionRoutineTable[OutLineEnds - 1], routine);
+    VwSetExtensionRtn(OutLineEnds, reinterpret_cast<VwRoutine>(&VwDoSpecial), instance.get());
+    EXPECT_EQ(instance->ExtensionRoutineTable[OutLineEnds - 1], nullptr);
+    VwSetExtensionRtn(OutLineEnds, routine, instance.get());
+    VwLocalUp(0, &value, instance.get());
+    EXPECT_EQ(instance->ExtensionRoutineTable[OutLineEnds - 1], nullptr);
+    // The routine table and the reported sizes stay those of the interface it extends.
+    EXPECT_EQ(std::size(instance->OutputRoutineTable), size_t{VwOutputRoutineCount});
+    EXPECT_EQ(sizeof(ResumeState), size_t{VwResumeStateSize});
 }
 
 }  // namespace

@@ -129,6 +129,10 @@ struct DocumentState {
     uint32_t MasterOnly;
     uint32_t SavedCharSet;
     uint32_t DocumentEnd;
+    // File codes of the heads of the line being read, by the line ends atom;
+    // decoded only for a host that asked for them.
+    uint8_t LineEndStart;
+    uint8_t LineEndEnd;
 };
 
 }  // namespace ppt95
@@ -140,6 +144,8 @@ struct FilterInstance {
     UserWord UserWord1;
     UserWord UserWord2;
     ppt95::Handle OwnHandle;
+    // Opt-in routines by VwExtensionRoutineId - 1; null when not installed.
+    VwRoutine ExtensionRoutineTable[VwExtensionRoutineCount];
 };
 
 static_assert(offsetof(FilterInstance, resume) == 0);

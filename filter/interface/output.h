@@ -42,6 +42,20 @@ int32_t CallOutput(const FilterInstance &instance, Args... args) noexcept {
     return reinterpret_cast<Routine>(slot)(args..., instance.UserWord1, instance.UserWord2);
 }
 
+// Extension routines are called only when the host installed them.
+template <int Id>
+VwRoutine ExtensionRoutine(const FilterInstance &instance) noexcept {
+    static_assert(Id >= 1 && Id <= VwExtensionRoutineCount, "an extension routine id");
+    return instance.ExtensionRoutineTable[Id - 1];
+}
+
+template <int Id, typename Routine, typename... Args>
+int32_t CallExtension(const FilterInstance &instance, Args... args) noexcept {
+    VwRoutine routine = ExtensionRoutine<Id>(instance);
+    if (routine == nullptr) return 0;
+    return reinterpret_cast<Routine>(routine)(args..., instance.UserWord1, instance.UserWord2);
+}
+
 namespace out {
 
 inline int32_t Char(const FilterInstance &i, uint32_t code) noexcept {
@@ -132,6 +146,11 @@ inline int32_t TextAttr(const FilterInstance &i, uint32_t code, uint32_t a, uint
 }
 inline int32_t CodePage(const FilterInstance &i, uint32_t charSet) noexcept {
     return CallOutput<OutCodePage, OutCodePageRoutine>(i, charSet, uint32_t{0}, uint32_t{0});
+}
+
+inline bool WantsLineEnds(const FilterInstance &i) noexcept { return ExtensionRoutine<OutLineEnds>(i) != nullptr; }
+inline int32_t LineEnds(const FilterInstance &i, const LineEndsRecord &record) noexcept {
+    return CallExtension<OutLineEnds, OutLineEndsRoutine>(i, static_cast<const void *>(&record));
 }
 
 }  // namespace out

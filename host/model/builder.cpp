@@ -180,6 +180,7 @@ struct DocumentBuilder::State {
 
     // Graphic state in force.
     Pen pen;
+    LineEnds lineEnds;  // sent after the pen, for the line drawn with it
     Brush brush;
     std::vector<Transform> transforms;
     uint32_t backMode = 1;
@@ -299,6 +300,7 @@ struct DocumentBuilder::State {
     // A finished shape goes into the open group, or onto the slide.
     void AddShape(Shape shape) {
         shape.pen = pen;
+        shape.ends = lineEnds;
         shape.brush = brush;
         shape.transforms = transforms;
         if (group) {
@@ -695,6 +697,7 @@ void OnTextFrame(State &s, const void *record, uint32_t size) {
     opened.anchor = (header.Switches & VwFrameAnchorMiddle) != 0   ? VerticalAnchor::Middle
                     : (header.Switches & VwFrameAnchorBottom) != 0 ? VerticalAnchor::Bottom
                                                                    : VerticalAnchor::Top;
+    opened.title = (header.Switches & VwFrameTitle) != 0;
     opened.rotation = s.pendingRotation;
     s.pendingRotation.reset();
     s.frame = std::move(opened);
@@ -779,6 +782,7 @@ int32_t OnGraphicAttr(uint32_t code, uint32_t size, const void *record, UserWord
         case VwAttrPen: {
             const auto pen = Read<PenRecord>(record, size);
             s.pen = Pen{PenStyleOf(pen.Style), static_cast<int32_t>(pen.Width), s.Resolve(pen.Colour)};
+            s.lineEnds = {};
             break;
         }
         case VwAttrBrush: s.brush = s.MakeBrush(Read<BrushRecord>(record, size), false); break;
@@ -787,6 +791,27 @@ int32_t OnGraphicAttr(uint32_t code, uint32_t size, const void *record, UserWord
         case VwAttrTransforms: OnTransforms(s, record, size); break;
         default: break;
     }
+    return 0;
+}
+
+int32_t ClampedUnits(uint32_t units) {
+    return static_cast<int32_t>(std::min<uint32_t>(units, static_cast<uint32_t>(INT32_MAX)));
+}
+
+LineEnd LineEndOf(const LineEndRecord &record) {
+    const LineEndKind kind = record.Kind == VwLineEndArrow   ? LineEndKind::Arrow
+                             : record.Kind == VwLineEndRound ? LineEndKind::Round
+                                                             : LineEndKind::None;
+    if (kind == LineEndKind::None) return {};
+    return LineEnd{kind, ClampedUnits(record.Width), ClampedUnits(record.Length)};
+}
+
+// The heads belong to the pen just sent, and so to the line drawn with it.
+int32_t OnLineEnds(const void *record, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.slide || record == nullptr) return 0;
+    const auto ends = Read<LineEndsRecord>(record, sizeof(LineEndsRecord));
+    s.lineEnds = LineEnds{LineEndOf(ends.Start), LineEndOf(ends.End)};
     return 0;
 }
 
@@ -1083,6 +1108,7 @@ void DocumentBuilder::Install(FilterInstance *instance) {
     uint32_t localValue = 0;
     VwLocalUp(0, &localValue, instance);
     for (const RoutineEntry &entry : kRoutines) VwSetSoRtn(entry.id, entry.routine, instance);
+    VwSetExtensionRtn(OutLineEnds, R<&OnLineEnds>(), instance);
     VwSetUser(reinterpret_cast<UserWord>(state_.get()), 0, instance);
 }
 

@@ -125,8 +125,11 @@ std::vector<const Paragraph *> Slide::ownParagraphs() const {
 }
 
 const Paragraph *Slide::titleParagraph() const {
-    for (const Paragraph *paragraph : ownParagraphs()) {
-        if (!IsBlank(paragraph->text())) return paragraph;
+    for (const TextFrame *frame : ownFrames()) {
+        if (!frame->title) continue;
+        for (const Paragraph &paragraph : frame->paragraphs) {
+            if (!IsBlank(paragraph.text())) return &paragraph;
+        }
     }
     return nullptr;
 }

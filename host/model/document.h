@@ -48,10 +48,28 @@ using Colour = std::optional<Rgb>;
 
 enum class PenStyle { Solid, Dash, Dot, DashDot, None };
 
+enum class LineEndKind { None, Arrow, Round };
+
+// A head at one end of an open line: an arrowhead whose tip is the end
+// point, or a round end centred on it.
+struct LineEnd {
+    LineEndKind kind = LineEndKind::None;
+    int32_t width = 0;   // document units across the line
+    int32_t length = 0;  // document units along the line
+    bool operator==(const LineEnd &) const = default;
+};
+
 struct Pen {
     PenStyle style = PenStyle::Solid;
     int32_t width = 0;  // document units; 0 is the thinnest line
     Colour colour;
+};
+
+struct LineEnds {
+    LineEnd start;  // at the first point of a line or point list, the start angle of an arc
+    LineEnd end;    // at the last point, the end angle
+    bool any() const { return start.kind != LineEndKind::None || end.kind != LineEndKind::None; }
+    bool operator==(const LineEnds &) const = default;
 };
 
 enum class BrushKind {
@@ -115,6 +133,7 @@ struct Shape {
     int32_t startAngle = 0;  // tenths of a degree
     int32_t endAngle = 0;
     Pen pen;
+    LineEnds ends;        // heads of open lines, arcs and point lists
     Brush brush;
     std::vector<Transform> transforms;
 };
@@ -190,6 +209,7 @@ struct TextFrame {
     std::vector<TabStop> tabs;
     std::vector<Paragraph> paragraphs;
     bool fromMaster = false;     // drawn by the master pass (date, footer, slide number)
+    bool title = false;          // the slide's title (its title or centred title text)
     std::string text() const;    // paragraphs joined by '\n'
 };
 
@@ -216,7 +236,9 @@ struct Slide {
     // every text output shows.
     std::vector<const TextFrame *> ownFrames() const;
     std::vector<const Paragraph *> ownParagraphs() const;
-    const Paragraph *titleParagraph() const;  // the first own paragraph that is not blank
+    // The first paragraph that is not blank of the first own title frame: a
+    // slide's title is what its file marks as one, not the first text drawn.
+    const Paragraph *titleParagraph() const;
     std::string title() const;   // that paragraph as one line; empty when there is none
     std::string text() const;    // the own paragraphs joined by '\n'
 };

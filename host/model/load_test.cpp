@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -100,12 +102,22 @@ TEST(RealPresentation, LoadsEverySlideWithTheTextOfTheSavedCopy) {
     EXPECT_EQ(document.byteOrder, ByteOrder::LittleEndian);
 }
 
-TEST(RealPresentation, EverySlideHasATitleAndTheFirstIsTheTalksName) {
+// A title is the text the file marks as one: a diagram's labels are not,
+// and a heading drawn as a plain text box (slide 39's) is not either.
+TEST(RealPresentation, EverySlideHasTheTitleItsFileMarksAndTheFirstIsTheTalksName) {
     const Document &document = RealLoad().document;
-    ASSERT_FALSE(document.slides.empty());
+    ASSERT_EQ(document.slides.size(), 42u);
+    const std::map<int, std::string> titled = {
+        {24, ""}, {27, ""}, {28, "RSS Example"}, {30, "Outline"}, {35, "Syndication Example"},
+        {36, "Example Application:"}, {39, ""}, {41, ""},
+    };
     for (const Slide &slide : document.slides) {
-        // Two slides show a picture and no text.
-        EXPECT_EQ(slide.title().empty(), slide.text().empty()) << "slide " << slide.number;
+        const auto found = titled.find(slide.number);
+        if (found != titled.end()) {
+            EXPECT_EQ(slide.title(), found->second) << "slide " << slide.number;
+        } else {
+            EXPECT_FALSE(slide.title().empty()) << "slide " << slide.number;
+        }
     }
     EXPECT_EQ(document.slides[0].title(), "XML, HTML and All That");
     EXPECT_EQ(document.slides[1].title(), "Overview");

@@ -28,6 +28,13 @@ inline model::TextFrame Frame(std::vector<model::Paragraph> paragraphs, bool fro
     return frame;
 }
 
+// A frame the file marks as the slide's title.
+inline model::TextFrame TitleFrame(std::vector<model::Paragraph> paragraphs) {
+    model::TextFrame frame = Frame(std::move(paragraphs));
+    frame.title = true;
+    return frame;
+}
+
 inline model::Slide SlideOf(int number, std::vector<model::TextFrame> frames) {
     model::Slide slide;
     slide.number = number;
@@ -40,10 +47,10 @@ inline model::Slide SlideOf(int number, std::vector<model::TextFrame> frames) {
 inline model::Document TwoSlideDocument() {
     model::Document document;
     document.slides.push_back(SlideOf(
-        1, {Frame({Para("Footer of the master")}, true), Frame({Para("Quarterly review")}),
+        1, {Frame({Para("Footer of the master")}, true), TitleFrame({Para("Quarterly review")}),
             Frame({Bullet("Sales up"), Bullet("In the north", 1), Bullet("Costs down")})}));
     document.slides.push_back(
-        SlideOf(2, {Frame({Para("Numbers")}), Frame({Para("Item\t42"), Para("first line\nsecond line"), Para("")})}));
+        SlideOf(2, {TitleFrame({Para("Numbers")}), Frame({Para("Item\t42"), Para("first line\nsecond line"), Para("")})}));
     return document;
 }
 

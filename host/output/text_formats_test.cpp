@@ -11,6 +11,7 @@ namespace {
 
 using testing::Bullet;
 using testing::Frame;
+using testing::TitleFrame;
 using testing::Para;
 using testing::SlideOf;
 using testing::TwoSlideDocument;
@@ -33,8 +34,8 @@ TEST(PlainText, OneBlockPerSlideUnderAHeadingWithTabsAndLineBreaksKept) {
 
 TEST(PlainText, LeavesOutWhatTheMasterDrawsAndKeepsTheSlidesOwnOrder) {
     model::Document document;
-    document.slides.push_back(SlideOf(5, {Frame({Para("12/23/2026")}, true), Frame({Para("Fifth")})}));
-    document.slides.push_back(SlideOf(2, {Frame({Para("Second")}), Frame({Para("3")}, true)}));
+    document.slides.push_back(SlideOf(5, {Frame({Para("12/23/2026")}, true), TitleFrame({Para("Fifth")})}));
+    document.slides.push_back(SlideOf(2, {TitleFrame({Para("Second")}), Frame({Para("3")}, true)}));
     const std::string text = PlainText(document);
     EXPECT_EQ(text, "=== Slide 5 ===\nFifth\n\n=== Slide 2 ===\nSecond\n");
 }
@@ -42,7 +43,7 @@ TEST(PlainText, LeavesOutWhatTheMasterDrawsAndKeepsTheSlidesOwnOrder) {
 TEST(PlainText, ASlideWithoutTextIsItsHeadingAlone) {
     model::Document document;
     document.slides.push_back(SlideOf(1, {}));
-    document.slides.push_back(SlideOf(2, {Frame({Para("Two")})}));
+    document.slides.push_back(SlideOf(2, {TitleFrame({Para("Two")})}));
     EXPECT_EQ(PlainText(document), "=== Slide 1 ===\n\n=== Slide 2 ===\nTwo\n");
 }
 
@@ -64,13 +65,13 @@ TEST(Markdown, TitleHeadingsBulletsAsNestedListItemsAndOtherParagraphsAsParagrap
 
 TEST(Markdown, AListGoesOneLevelDeeperAtATimeSoThatNoItemReadsAsCode) {
     model::Document document;
-    document.slides.push_back(SlideOf(1, {Frame({Para("T")}), Frame({Bullet("deep", 3), Bullet("deeper", 4)})}));
+    document.slides.push_back(SlideOf(1, {TitleFrame({Para("T")}), Frame({Bullet("deep", 3), Bullet("deeper", 4)})}));
     EXPECT_EQ(Markdown(document), "## Slide 1: T\n\n- deep\n  - deeper\n");
 }
 
 TEST(Markdown, ALineBreakInsideAListItemStaysInTheItem) {
     model::Document document;
-    document.slides.push_back(SlideOf(1, {Frame({Para("T")}), Frame({Bullet("one\ntwo", 1)})}));
+    document.slides.push_back(SlideOf(1, {TitleFrame({Para("T")}), Frame({Bullet("one\ntwo", 1)})}));
     EXPECT_EQ(Markdown(document), "## Slide 1: T\n\n- one\\\n  two\n");
 }
 
@@ -91,7 +92,7 @@ TEST(Markdown, TextThatLooksLikeMarkupIsEscaped) {
     };
     for (const Case &entry : cases) {
         model::Document document;
-        document.slides.push_back(SlideOf(1, {Frame({Para("T")}), Frame({Para(entry.text)})}));
+        document.slides.push_back(SlideOf(1, {TitleFrame({Para("T")}), Frame({Para(entry.text)})}));
         EXPECT_EQ(Markdown(document), std::string("## Slide 1: T\n\n") + entry.markdown + "\n") << entry.text;
     }
 }
@@ -99,14 +100,14 @@ TEST(Markdown, TextThatLooksLikeMarkupIsEscaped) {
 TEST(Markdown, ASlideWithoutATitleHasTheNumberAloneAndATitleWithALineBreakIsOneLine) {
     model::Document document;
     document.slides.push_back(SlideOf(1, {}));
-    document.slides.push_back(SlideOf(2, {Frame({Para("Two\nlines *here*")}), Frame({Para("Body")})}));
+    document.slides.push_back(SlideOf(2, {TitleFrame({Para("Two\nlines *here*")}), Frame({Para("Body")})}));
     EXPECT_EQ(Markdown(document), "## Slide 1\n\n## Slide 2: Two lines \\*here\\*\n\nBody\n");
 }
 
 TEST(Markdown, TheRestOfTheTitlesFrameFollowsTheHeading) {
     model::Document document;
     document.slides.push_back(
-        SlideOf(1, {Frame({Para("")}), Frame({Para(""), Para("Title"), Bullet("more of the frame")}), Frame({Para("Body")})}));
+        SlideOf(1, {Frame({Para("")}), TitleFrame({Para(""), Para("Title"), Bullet("more of the frame")}), Frame({Para("Body")})}));
     EXPECT_EQ(Markdown(document), "## Slide 1: Title\n\n- more of the frame\n\nBody\n");
 }
 
@@ -115,7 +116,7 @@ TEST(Markdown, TheRestOfTheTitlesFrameFollowsTheHeading) {
 TEST(TextFormats, AgreeWithTheModelOnTheTitleAndTheSlidesText) {
     model::Document document;
     document.slides.push_back(
-        SlideOf(1, {Frame({Para("Master footer")}, true), Frame({Para("\r\f\v"), Para("Title\tline"), Para("Body")})}));
+        SlideOf(1, {Frame({Para("Master footer")}, true), TitleFrame({Para("\r\f\v"), Para("Title\tline"), Para("Body")})}));
     const model::Slide &slide = document.slides[0];
     EXPECT_EQ(slide.title(), "Title line");
     EXPECT_EQ(Markdown(document), "## Slide 1: Title line\n\nBody\n");
@@ -155,7 +156,7 @@ TEST(TextJson, TheTextIsTheParagraphsJoinedByLineFeeds) {
 
 TEST(TextJson, IsOneLineAndBytesThatAreNotUtf8DoNotStopIt) {
     model::Document document;
-    document.slides.push_back(SlideOf(1, {Frame({Para("bad \xFF byte"), Para("quote \xE2\x80\x9Chere\xE2\x80\x9D")})}));
+    document.slides.push_back(SlideOf(1, {TitleFrame({Para("bad \xFF byte"), Para("quote \xE2\x80\x9Chere\xE2\x80\x9D")})}));
     const std::string line = TextJson(document, "x.ppt");
     EXPECT_EQ(line.find('\n'), std::string::npos);
     const nlohmann::json json = nlohmann::json::parse(line);

@@ -120,6 +120,10 @@ void LineAtom(RecordWriter &w, const LineFields &l) {
     w.Atom(rt::kLineAtom, [&](Payload &p) { p.I32(l.x1).I32(l.y1).I32(l.x2).I32(l.y2); });
 }
 
+void LineEndsAtom(RecordWriter &w, const LineEndsFields &ends) {
+    w.Atom(rt::kLineEndsAtom, [&](Payload &p) { p.U8(ends.start).U8(ends.end); });
+}
+
 void PolygonAtom(RecordWriter &w, const PolygonFields &f) {
     w.Atom(rt::kPolygonAtom, [&](Payload &p) {
         PutBox(p, f.frame);

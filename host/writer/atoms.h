@@ -93,6 +93,13 @@ struct ObjectFields {
     uint8_t isPicture = 0;
 };
 
+// Saved documents give each open line a code for its start and its end:
+// 0 none, 1 and 4 arrowheads, 2 and 3 round ends.
+struct LineEndsFields {
+    uint8_t start = 0;
+    uint8_t end = 0;
+};
+
 struct LineFields {
     int32_t x1 = 0;
     int32_t y1 = 0;
@@ -218,6 +225,7 @@ void StyleAtom(RecordWriter &w, const StyleFields &style);
 void ObjectAtom(RecordWriter &w, const ObjectFields &object);
 void PlaceholderAtom(RecordWriter &w, uint8_t kind);
 void LineAtom(RecordWriter &w, const LineFields &line);
+void LineEndsAtom(RecordWriter &w, const LineEndsFields &ends);
 void PolygonAtom(RecordWriter &w, const PolygonFields &polygon);
 void ArcAtom(RecordWriter &w, const ArcFields &arc);
 // The atom's own count is the number of points unless `ownCount` says otherwise.

@@ -24,6 +24,7 @@ constexpr uint32_t kEmptyListEntry = 2018;
 constexpr uint32_t kTextPartSeparator = 2028;
 constexpr uint32_t kTextDataRecord = 2030;
 constexpr uint32_t kStyleAtom = 3005;
+constexpr uint32_t kLineEndsAtom = 3007;  // the codes of a line's two ends
 constexpr uint32_t kObjectAtom = 3009;
 constexpr uint32_t kPlaceholderContainer = 3010;
 constexpr uint32_t kPlaceholderAtom = 3011;

@@ -369,7 +369,8 @@ enum VwTextFrameSwitch {
     VwFrameNoWrap = 0x04,
     VwFrameAnchorTop = 0x10,
     VwFrameAnchorBottom = 0x20,
-    VwFrameAnchorMiddle = 0x40
+    VwFrameAnchorMiddle = 0x40,
+    VwFrameTitle = 0x100 /* the text of a title or centred title */
 };
 
 /* OutTextAttr codes; the three values follow the code. */
@@ -638,6 +639,55 @@ PPT95_STATIC_ASSERT(sizeof(RotatedFrameRecord) == 64, "RotatedFrameRecord is 64 
 PPT95_STATIC_ASSERT(sizeof(TextFrameRecord) == 40, "TextFrameRecord is 40 bytes");
 PPT95_STATIC_ASSERT(sizeof(IntegerFieldValue) == 12, "IntegerFieldValue is 12 bytes");
 PPT95_STATIC_ASSERT(sizeof(DoubleFieldValue) == 12, "DoubleFieldValue is 12 bytes");
+
+/* ---- Opt-in extension ---------------------------------------------------
+ *
+ * What the routines above do not carry goes to extension routines, which a
+ * host installs by id with VwSetExtensionRtn (after VwLocalUp, which clears
+ * them). A host that installs none sees exactly the calls above, in the same
+ * order and with the same arguments. Each routine receives its own arguments
+ * followed by the two user words of VwSetUser.
+ */
+
+enum VwExtensionRoutineId {
+    /* The heads of the line about to be drawn: sent after its pen (graphic
+     * attribute 257), for a line, an arc or a point list with at least one
+     * head; the next pen ends them. */
+    OutLineEnds = 1
+};
+enum { VwExtensionRoutineCount = 1 };
+
+typedef int32_t (*OutLineEndsRoutine)(const void *lineEndsRecord, UserWord, UserWord);
+
+/* Installs routine `id` of enum VwExtensionRoutineId (a null routine removes
+ * it); any other id is ignored. */
+PPT95_API void VwSetExtensionRtn(uint32_t id, VwRoutine routine, FilterInstance *instance) PPT95_NOEXCEPT;
+
+enum VwLineEndKind {
+    VwLineEndNone = 0,
+    VwLineEndArrow = 1, /* a filled triangle whose tip is the line's end point */
+    VwLineEndRound = 2  /* a filled ellipse centred on the end point */
+};
+
+#pragma pack(push, 1)
+
+typedef struct LineEndRecord {
+    uint32_t Kind;   /* enum VwLineEndKind */
+    uint32_t Width;  /* across the line, document units */
+    uint32_t Length; /* along the line, document units */
+} LineEndRecord;
+
+/* Start: the first point of the line or point list, the start angle of an
+ * arc; End: the last point, the end angle. */
+typedef struct LineEndsRecord {
+    LineEndRecord Start;
+    LineEndRecord End;
+} LineEndsRecord;
+
+#pragma pack(pop)
+
+PPT95_STATIC_ASSERT(sizeof(LineEndRecord) == 12, "LineEndRecord is 12 bytes");
+PPT95_STATIC_ASSERT(sizeof(LineEndsRecord) == 24, "LineEndsRecord is 24 bytes");
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -66,6 +66,14 @@ def test_slides_are_a_sequence(real_path, full_deck):
         deck.slides[-43]
 
 
+# The title is the text the file marks as one, not the first text drawn.
+@pytest.mark.parametrize("number,title", [
+    (24, ""), (27, ""), (28, "RSS Example"), (35, "Syndication Example"), (36, "Example Application:"), (39, ""),
+])
+def test_titles_are_those_the_file_marks(full_deck, number, title):
+    assert full_deck.slides[number - 1].title == title
+
+
 def test_slide_parts(full_deck):
     page = (720.0, 540.0)  # 10 by 7.5 inches
     slide = full_deck.slides[0]

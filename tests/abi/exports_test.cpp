@@ -43,8 +43,10 @@ TEST(Exports, AreExactlyTheFilterInterface) {
         "SUMHandleDocumentSummaryInformation", "SUMHandleNormalPropertySet", "SUMLeadByte",
         "SUMOutputLPSTR",   "SUMOutputLPWSTR",  "sumgetword",
         "sumgetdword",
+        // The opt-in extension: the one name beyond the interface it extends.
+        "VwSetExtensionRtn",
     };
-    ASSERT_EQ(expected.size(), 28u);
+    ASSERT_EQ(expected.size(), 29u);
     const std::set<std::string> actual = DefinedDynamicSymbols(kLibrary);
     ASSERT_FALSE(actual.empty()) << "no symbols read from " << kLibrary;
     EXPECT_EQ(actual, expected);

@@ -166,19 +166,18 @@ TEST_F(RealPresentation, MarkdownHasAHeadingWithItsTitlePerSlideAndTheBulletsAsL
         if (IsListItem(line)) ++listItems;
     }
     ASSERT_EQ(headings.size(), static_cast<size_t>(kRealSlideCount));
-    int titled = 0;
+    // Two slides hold pictures only, two diagrams have no title of their own.
+    const std::set<int> untitled = {24, 27, 39, 41};
     for (int number = 1; number <= kRealSlideCount; ++number) {
         const std::string title = text["slides"][number - 1]["title"];
         const std::string heading = "## Slide " + std::to_string(number);
+        EXPECT_EQ(title.empty(), untitled.count(number) == 1) << "slide " << number;
         if (title.empty()) {
-            // Two slides hold pictures only.
             EXPECT_EQ(headings[number - 1], heading);
         } else {
             EXPECT_THAT(headings[number - 1], ::testing::StartsWith(heading + ": "));
-            ++titled;
         }
     }
-    EXPECT_EQ(titled, kRealSlideCount - 2);
     EXPECT_EQ(headings[0], "## Slide 1: XML, HTML and All That");
     EXPECT_THAT(run.out, HasSubstr("## Slide 2: Overview\n"));
     EXPECT_THAT(run.out, HasSubstr("\n- The birth of HTML\n"));
@@ -375,6 +374,50 @@ TEST_F(Trace, AFileThatIsNoPowerPoint95PresentationFailsWithItsReason) {
     EXPECT_EQ(run.exitCode, kExitFailed);
     EXPECT_TRUE(run.out.empty());
     EXPECT_THAT(run.err, HasSubstr("ppt95: " + path + ": a PowerPoint 97 or later presentation"));
+}
+
+
+// A slide's title is what its file marks as one, in every output alike; a
+// slide without one is "Slide N" wherever a name is needed.
+TEST_F(RealPresentation, TitlesComeFromTheFileInEveryOutput) {
+    const std::map<int, std::string> titles = {
+        {24, ""}, {27, ""}, {28, "RSS Example"}, {35, "Syndication Example"}, {36, "Example Application:"}, {39, ""},
+    };
+    const std::string chosen = "24,27,28,35,36,39";
+    auto named = [](int number, const std::string &title) {
+        return title.empty() ? "Slide " + std::to_string(number) : title;
+    };
+
+    const json text = TextJson({"--slides", chosen});
+    const ProgramRun markdown = RunPpt95({"text", "--format", "markdown", "--slides", chosen, kRealPresentationPath});
+    ASSERT_EQ(markdown.exitCode, kExitDone) << markdown.err;
+    size_t index = 0;
+    for (const auto &[number, title] : titles) {
+        EXPECT_EQ(text["slides"][index]["title"], title) << "slide " << number;
+        const std::string heading = "## Slide " + std::to_string(number) + (title.empty() ? "" : ": " + title) + "\n";
+        EXPECT_THAT(markdown.out, HasSubstr(heading));
+        ++index;
+    }
+
+    const std::string out = PathOf("converted");
+    ASSERT_EQ(RunPpt95({"convert", "--to", "pdf", "--slides", chosen, "-o", out, kRealPresentationPath}).exitCode,
+              kExitDone);
+    const ProgramRun outline = RunCommand("qpdf", {"--json", "--json-key=outlines", out + "/PPT95.pdf"});
+    const json outlines = json::parse(outline.out)["outlines"];
+    ASSERT_EQ(outlines.size(), titles.size());
+    index = 0;
+    for (const auto &[number, title] : titles) EXPECT_EQ(outlines[index++]["title"], named(number, title));
+
+    ASSERT_EQ(RunPpt95({"convert", "--to", "html", "--slides", chosen, "-o", out, kRealPresentationPath}).exitCode,
+              kExitDone);
+    std::string viewer;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(out)) {
+        if (entry.path().extension() == ".html") viewer += ReadFile(entry.path());
+    }
+    index = 0;
+    for (const auto &[number, title] : titles) {
+        EXPECT_THAT(viewer, HasSubstr(std::to_string(++index) + ". " + named(number, title) + "<")) << number;
+    }
 }
 
 }  // namespace
