@@ -124,14 +124,44 @@ std::vector<const Paragraph *> Slide::ownParagraphs() const {
     return paragraphs;
 }
 
-const Paragraph *Slide::titleParagraph() const {
-    for (const TextFrame *frame : ownFrames()) {
-        if (!frame->title) continue;
-        for (const Paragraph &paragraph : frame->paragraphs) {
-            if (!IsBlank(paragraph.text())) return &paragraph;
-        }
+namespace {
+
+const Paragraph *FirstTextOf(const TextFrame &frame) {
+    for (const Paragraph &paragraph : frame.paragraphs) {
+        if (!IsBlank(paragraph.text())) return &paragraph;
     }
     return nullptr;
+}
+
+// Authors who delete the title placeholder often type the title into a
+// plain text box in its place: across the top of the slide, above all
+// other text. Labels of a diagram near the top are narrow and stay labels.
+constexpr int64_t kTitleAreaFractionOfHeight = 4;  // the top quarter
+constexpr int64_t kTitleSpanFractionOfWidth = 2;   // at least half the width
+
+const TextFrame *FrameInTheTitlesPlace(const Slide &slide, const std::vector<const TextFrame *> &frames) {
+    const TextFrame *topmost = nullptr;
+    for (const TextFrame *frame : frames) {
+        if (FirstTextOf(*frame) == nullptr) continue;
+        if (topmost == nullptr || frame->bounds.top < topmost->bounds.top) topmost = frame;
+    }
+    if (topmost == nullptr || slide.bounds.width() <= 0 || slide.bounds.height() <= 0) return nullptr;
+    const bool nearTheTop =
+        topmost->bounds.top - int64_t{slide.bounds.top} < slide.bounds.height() / kTitleAreaFractionOfHeight;
+    const bool acrossTheSlide = topmost->bounds.width() * kTitleSpanFractionOfWidth >= slide.bounds.width();
+    return nearTheTop && acrossTheSlide ? topmost : nullptr;
+}
+
+}  // namespace
+
+const Paragraph *Slide::titleParagraph() const {
+    const std::vector<const TextFrame *> frames = ownFrames();
+    for (const TextFrame *frame : frames) {
+        if (!frame->title) continue;
+        if (const Paragraph *paragraph = FirstTextOf(*frame)) return paragraph;
+    }
+    const TextFrame *standIn = FrameInTheTitlesPlace(*this, frames);
+    return standIn == nullptr ? nullptr : FirstTextOf(*standIn);
 }
 
 std::string Slide::title() const {

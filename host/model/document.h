@@ -238,6 +238,8 @@ struct Slide {
     std::vector<const Paragraph *> ownParagraphs() const;
     // The first paragraph that is not blank of the first own title frame: a
     // slide's title is what its file marks as one, not the first text drawn.
+    // A slide without one takes a text box set in the title's place (the
+    // topmost text, in the top quarter, across at least half the slide).
     const Paragraph *titleParagraph() const;
     std::string title() const;   // that paragraph as one line; empty when there is none
     std::string text() const;    // the own paragraphs joined by '\n'

@@ -72,4 +72,40 @@ TEST(ParseSlideList, NumbersAndRangesInTheOrderGiven) {
 }
 
 }  // namespace
+// A slide without a title frame takes the text box set in the title's place:
+// the topmost text, in the top quarter, across at least half the slide.
+TEST(SlideTitle, ATextBoxInTheTitlesPlaceStandsInForAMissingTitle) {
+    struct Case {
+        const char *what;
+        Rect box;          // the text box on a 5760 x 4320 slide
+        bool titleFrame;   // the file marks it as the title
+        std::string title;
+    };
+    const Case cases[] = {
+        {"a heading across the top", {-2579, -1792, 2627, -1562}, false, "Heading"},
+        {"a narrow label at the top", {-374, -1939, 430, -1709}, false, ""},
+        {"a wide box in the middle", {-2579, 0, 2627, 230}, false, ""},
+        {"a marked title anywhere", {-374, 1000, 430, 1230}, true, "Heading"},
+    };
+    const auto paragraphOf = [](const char *text) {
+        Paragraph paragraph;
+        paragraph.runs.emplace_back().text = text;
+        return paragraph;
+    };
+    for (const Case &item : cases) {
+        Slide slide;
+        slide.bounds = {-2880, -2160, 2880, 2160};
+        TextFrame label;
+        label.bounds = {-2000, -1000, -1000, -800};
+        label.paragraphs.push_back(paragraphOf("Label"));
+        TextFrame box;
+        box.bounds = item.box;
+        box.title = item.titleFrame;
+        box.paragraphs.push_back(paragraphOf(" "));
+        box.paragraphs.push_back(paragraphOf("Heading"));
+        slide.items = {label, box};
+        EXPECT_EQ(slide.title(), item.title) << item.what;
+    }
+}
+
 }  // namespace ppt95::model

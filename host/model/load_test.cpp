@@ -102,14 +102,14 @@ TEST(RealPresentation, LoadsEverySlideWithTheTextOfTheSavedCopy) {
     EXPECT_EQ(document.byteOrder, ByteOrder::LittleEndian);
 }
 
-// A title is the text the file marks as one: a diagram's labels are not,
-// and a heading drawn as a plain text box (slide 39's) is not either.
+// A title is the text the file marks as one, or a heading typed into a plain
+// text box in the title's place (slide 39's); a diagram's labels are not.
 TEST(RealPresentation, EverySlideHasTheTitleItsFileMarksAndTheFirstIsTheTalksName) {
     const Document &document = RealLoad().document;
     ASSERT_EQ(document.slides.size(), 42u);
     const std::map<int, std::string> titled = {
         {24, ""}, {27, ""}, {28, "RSS Example"}, {30, "Outline"}, {35, "Syndication Example"},
-        {36, "Example Application:"}, {39, ""}, {41, ""},
+        {36, "Example Application:"}, {39, "Web history: 4 components: HTTP, URLs, CGI and HTML"}, {41, ""},
     };
     for (const Slide &slide : document.slides) {
         const auto found = titled.find(slide.number);

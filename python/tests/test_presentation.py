@@ -68,7 +68,8 @@ def test_slides_are_a_sequence(real_path, full_deck):
 
 # The title is the text the file marks as one, not the first text drawn.
 @pytest.mark.parametrize("number,title", [
-    (24, ""), (27, ""), (28, "RSS Example"), (35, "Syndication Example"), (36, "Example Application:"), (39, ""),
+    (24, ""), (27, ""), (28, "RSS Example"), (35, "Syndication Example"), (36, "Example Application:"),
+    (39, "Web history: 4 components: HTTP, URLs, CGI and HTML"),
 ])
 def test_titles_are_those_the_file_marks(full_deck, number, title):
     assert full_deck.slides[number - 1].title == title

@@ -166,8 +166,8 @@ TEST_F(RealPresentation, MarkdownHasAHeadingWithItsTitlePerSlideAndTheBulletsAsL
         if (IsListItem(line)) ++listItems;
     }
     ASSERT_EQ(headings.size(), static_cast<size_t>(kRealSlideCount));
-    // Two slides hold pictures only, two diagrams have no title of their own.
-    const std::set<int> untitled = {24, 27, 39, 41};
+    // Two slides hold pictures only, one diagram has no title of its own.
+    const std::set<int> untitled = {24, 27, 41};
     for (int number = 1; number <= kRealSlideCount; ++number) {
         const std::string title = text["slides"][number - 1]["title"];
         const std::string heading = "## Slide " + std::to_string(number);
@@ -377,11 +377,13 @@ TEST_F(Trace, AFileThatIsNoPowerPoint95PresentationFailsWithItsReason) {
 }
 
 
-// A slide's title is what its file marks as one, in every output alike; a
-// slide without one is "Slide N" wherever a name is needed.
+// A slide's title is what its file marks as one (or the heading set in its
+// place), in every output alike; a slide without one is "Slide N" wherever a
+// name is needed.
 TEST_F(RealPresentation, TitlesComeFromTheFileInEveryOutput) {
     const std::map<int, std::string> titles = {
-        {24, ""}, {27, ""}, {28, "RSS Example"}, {35, "Syndication Example"}, {36, "Example Application:"}, {39, ""},
+        {24, ""}, {27, ""}, {28, "RSS Example"}, {35, "Syndication Example"}, {36, "Example Application:"},
+        {39, "Web history: 4 components: HTTP, URLs, CGI and HTML"},
     };
     const std::string chosen = "24,27,28,35,36,39";
     auto named = [](int number, const std::string &title) {
