@@ -32,7 +32,8 @@ constexpr size_t kWindowPerJob = 4;
 // The line on a terminal's standard error that says how far the run is.
 class Progress {
 public:
-    explicit Progress(size_t total) : enabled_(total > 1 && ::isatty(STDERR_FILENO) == 1), total_(total) {}
+    Progress(size_t total, bool wanted)
+        : enabled_(wanted && total > 1 && ::isatty(STDERR_FILENO) == 1), total_(total) {}
 
     void Show(size_t finished, size_t failed) {
         if (!enabled_) return;
@@ -64,9 +65,16 @@ Outcome SafeWork(const FileWork &work, size_t index, const std::string &path) {
     }
 }
 
-void PrintDiagnostics(const Outcome &outcome) {
+void PrintDiagnostics(const Outcome &outcome, const BatchOptions &options) {
     const output::FileResult &result = outcome.result;
     if (result.failed()) std::fprintf(stderr, "ppt95: %s: %s\n", result.path.c_str(), result.reason.c_str());
+    if (options.quiet) return;
+    if (options.verbose) {
+        std::fprintf(stderr, "ppt95: %s: %s\n", result.path.c_str(), output::NameOf(result.status));
+        for (const std::string &file : result.outputs) {
+            std::fprintf(stderr, "ppt95: %s: wrote %s\n", result.path.c_str(), file.c_str());
+        }
+    }
     for (const std::string &line : output::WarningLines(result)) {
         std::fprintf(stderr, "ppt95: %s: warning: %s\n", result.path.c_str(), line.c_str());
     }
@@ -76,7 +84,8 @@ void PrintDiagnostics(const Outcome &outcome) {
 class Printer {
 public:
     Printer(size_t total, const BatchOptions &options, const Separator &separator)
-        : total_(total), options_(options), separator_(separator), progress_(total) {}
+        : total_(total), options_(options), separator_(separator),
+          progress_(total, !options.quiet && !options.noProgress) {}
 
     void Print(size_t index, const Outcome &outcome) {
         progress_.Clear();
@@ -89,9 +98,12 @@ public:
                 std::fwrite(before.data(), 1, before.size(), stdout);
             }
             std::fwrite(outcome.out.data(), 1, outcome.out.size(), stdout);
+            if (options_.namesOutputs(total_)) {
+                for (const std::string &file : outcome.result.outputs) std::fprintf(stdout, "%s\n", file.c_str());
+            }
         }
         std::fflush(stdout);
-        PrintDiagnostics(outcome);
+        PrintDiagnostics(outcome, options_);
         Count(outcome.result.status);
     }
     void ShowProgress(size_t finished) { progress_.Show(finished, failed_); }
@@ -173,19 +185,41 @@ int RunInParallel(const std::vector<std::string> &paths, int jobs, const FileWor
     return printer.ExitCode();
 }
 
+int JobsForCores() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores), 1, kMaxJobs);
+}
+
+// The paths with every folder replaced by the presentations under it.
+std::vector<std::string> WithFoldersWalked(const std::vector<std::string> &paths) {
+    std::vector<std::string> walked;
+    for (const std::string &path : paths) {
+        std::error_code error;
+        if (path != kStandardStream && std::filesystem::is_directory(path, error)) {
+            std::vector<std::string> found = PresentationsUnder(path);
+            walked.insert(walked.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+        } else {
+            walked.push_back(path);
+        }
+    }
+    return walked;
+}
+
 }  // namespace
 
 void AddBatchOptions(CLI::App &command, BatchOptions &options, OutputFolderOption folder, bool slides,
                      const char *folderHelp) {
-    command.add_option("FILE", options.files, "Presentations to read")->type_name("");
+    command.add_option("FILE", options.files, "Presentations to read (\"-\": standard input), or folders to search")
+        ->type_name("");
+    command.add_flag("-r,--recursive", options.recursive,
+                     "Search folders for presentations by their content, whatever their names (no FILE: the current folder)");
     command.add_option("--files-from", options.filesFrom,
                        "Read the names of more files from LIST, one a line (\"-\": standard input)")
         ->option_text("LIST");
     command.add_flag("-0,--null", options.nulSeparated, "The names in --files-from end with NUL, not a new line");
-    command.add_option("-j,--jobs", options.jobs, "Read N files at a time (default 1)")
-        ->check(CLI::Range(1, kMaxJobs))
-        ->option_text("N")
-        ->default_val(1);
+    command.add_option("-j,--jobs", options.jobs, "Read N files at a time (default and 0: one per core)")
+        ->check(CLI::Range(0, kMaxJobs))
+        ->option_text("N");
     command.add_option("--report", options.report,
                        "Print one JSON line per file instead of the output (see ppt95 --help)")
         ->check(CLI::IsMember({"jsonl"}))
@@ -199,8 +233,22 @@ void AddBatchOptions(CLI::App &command, BatchOptions &options, OutputFolderOptio
         if (folder == OutputFolderOption::Required) option->required();
     }
     if (slides) {
-        command.add_option("--slides", options.slides, "Only these slides, in this order, e.g. 5,2-3")->option_text("LIST");
+        command.add_option("--slides", options.slides, "Only these slides, in this order, e.g. 5,2-3, 40- or -3")
+            ->option_text("LIST");
     }
+    CLI::Option *quiet = command.add_flag("-q,--quiet", options.quiet, "Print only failures on standard error");
+    command.add_flag("-v,--verbose", options.verbose, "Also say how each file ended and what it wrote")->excludes(quiet);
+    command.add_flag("--no-progress", options.noProgress, "No progress line on a terminal");
+}
+
+void AddFormatOption(CLI::App &command, std::string &format, const std::vector<std::string> &formats,
+                     const std::string &help) {
+    format = formats.front();
+    CLI::Option *chosen = command.add_option("-f,--format", format, help)
+                              ->check(CLI::IsMember(formats))
+                              ->default_val(formats.front())
+                              ->option_text("FORMAT");
+    command.add_flag_callback("--json", [&format] { format = "json"; }, "Short for --format json")->excludes(chosen);
 }
 
 void AddTimeoutOption(CLI::App &command, BatchOptions &options, double defaultSeconds, const char *work) {
@@ -223,6 +271,7 @@ void AddTimeoutOption(CLI::App &command, BatchOptions &options, double defaultSe
 std::optional<std::vector<std::string>> GatherInputs(const BatchOptions &options, std::string &error, bool &usage) {
     usage = false;
     std::vector<std::string> paths = options.files;
+    if (paths.empty() && options.recursive && options.filesFrom.empty()) paths.emplace_back(".");
     if (!options.filesFrom.empty()) {
         FileList list = ReadFileList(options.filesFrom, options.nulSeparated);
         if (!list.error.empty()) {
@@ -231,6 +280,19 @@ std::optional<std::vector<std::string>> GatherInputs(const BatchOptions &options
             return std::nullopt;
         }
         paths.insert(paths.end(), std::make_move_iterator(list.names.begin()), std::make_move_iterator(list.names.end()));
+    }
+    paths = WithFoldersWalked(paths);
+    if (std::count(paths.begin(), paths.end(), std::string(kStandardStream)) > 1) {
+        usage = true;
+        error = "standard input (\"-\") can be read only once";
+        return std::nullopt;
+    }
+    if (paths.empty() && (!options.files.empty() || options.recursive)) {
+        const std::string searched = options.files.size() == 1 ? options.files.front()
+                                     : options.files.empty()   ? std::string("the current folder")
+                                                               : std::string("the folders given");
+        error = "no presentation found under " + searched;
+        return std::nullopt;
     }
     if (paths.empty()) {
         usage = options.filesFrom.empty();
@@ -245,7 +307,7 @@ std::vector<std::string> UniqueStems(const std::vector<std::string> &paths) {
     std::set<std::string> taken;
     for (const std::string &path : paths) {
         std::string base = std::filesystem::path(path).stem().string();
-        if (base.empty() || base == "." || base == "..") base = "presentation";
+        if (base.empty() || base == "." || base == ".." || path == kStandardStream) base = "presentation";
         std::string stem = base;
         for (int suffix = 2; taken.count(stem) != 0; ++suffix) stem = base + "-" + std::to_string(suffix);
         taken.insert(stem);
@@ -257,8 +319,9 @@ std::vector<std::string> UniqueStems(const std::vector<std::string> &paths) {
 int RunBatch(const std::vector<std::string> &paths, const BatchOptions &options, const FileWork &work,
              const Separator &separator) {
     Printer printer(paths.size(), options, separator);
-    if (options.jobs <= 1 || paths.size() <= 1) return RunInOrder(paths, work, printer);
-    return RunInParallel(paths, options.jobs, work, printer);
+    const int jobs = options.jobs > 0 ? options.jobs : JobsForCores();
+    if (jobs <= 1 || paths.size() <= 1) return RunInOrder(paths, work, printer);
+    return RunInParallel(paths, jobs, work, printer);
 }
 
 int FailRun(const std::string &message) {

@@ -16,19 +16,30 @@
 
 namespace ppt95::cli {
 
+// The name that stands for standard input, as a file and as -o.
+inline constexpr const char *kStandardStream = "-";
+
 struct BatchOptions {
-    std::vector<std::string> files;
+    std::vector<std::string> files;  // "-": the presentation on standard input
     std::string filesFrom;      // "-" for standard input
     bool nulSeparated = false;  // -0
-    int jobs = 1;
+    bool recursive = false;     // -r: with no FILE, the current folder
+    int jobs = 0;               // 0: one per core
     std::string report;         // "" or "jsonl"
     std::string outputFolder;   // -o, where the command has one
     std::string slides;         // --slides, where the command has it
     double timeout = 0;         // --timeout: seconds for each file, 0 for no budget
+    bool quiet = false;         // failures only on standard error
+    bool verbose = false;       // also a line per file and what each wrote
+    bool noProgress = false;
+    bool listsOutputs = false;  // the command names the files it writes (extract, convert)
 
     bool reportJsonl() const { return !report.empty(); }
     // The budget of a file started now.
     host::Deadline FileDeadline() const { return host::Deadline::In(timeout); }
+    // The files written are named on standard output for a single input;
+    // of many, the run stays quiet there (--verbose names them on standard error).
+    bool namesOutputs(size_t inputs) const { return listsOutputs && inputs == 1 && !quiet && !reportJsonl(); }
 };
 
 // Reading a file takes time in proportion to its size, so the text commands
@@ -46,8 +57,9 @@ void AddBatchOptions(CLI::App &command, BatchOptions &options, OutputFolderOptio
 // --timeout SECONDS, the budget of each file, with the command's default.
 void AddTimeoutOption(CLI::App &command, BatchOptions &options, double defaultSeconds, const char *work);
 
-// The files to work on, arguments first; nullopt with `error` set when a
-// list cannot be read, or (with `usage` set) when no file is given.
+// The files to work on, arguments first, folders walked for presentations
+// (by content, in name order); nullopt with `error` set when a list cannot
+// be read, or (with `usage` set) when no file is given or "-" twice.
 std::optional<std::vector<std::string>> GatherInputs(const BatchOptions &options, std::string &error, bool &usage);
 
 // Output names in one folder for these inputs: each file's name without its
@@ -71,6 +83,11 @@ using Separator = std::function<std::string(size_t index, const std::string &pat
 // warnings on standard error. Returns the exit code.
 int RunBatch(const std::vector<std::string> &paths, const BatchOptions &options, const FileWork &work,
              const Separator &separator = {});
+
+// Adds -f,--format (one of `formats`, the first the default) and --json
+// as its short form for "json".
+void AddFormatOption(CLI::App &command, std::string &format, const std::vector<std::string> &formats,
+                     const std::string &help);
 
 // Prints a one-line failure of the whole run ("ppt95: MESSAGE") and returns kExitFailed.
 int FailRun(const std::string &message);

@@ -1,12 +1,46 @@
 #include "cli/command_support.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/exit_codes.h"
 #include "host/model/load.h"
 #include "host/output/output_files.h"
 
 namespace ppt95::cli {
+namespace {
+
+constexpr size_t kReadChunkBytes = 64 * 1024;
+
+// All of standard input, or nullopt with `error` set when it cannot be
+// read or holds more than a presentation may.
+std::optional<std::vector<uint8_t>> ReadStandardInput(std::string &error) {
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> chunk(kReadChunkBytes);
+    for (;;) {
+        const size_t count = std::fread(chunk.data(), 1, chunk.size(), stdin);
+        if (bytes.size() + count > kMaxStandardInputBytes) {
+            error = "standard input holds more than " + std::to_string(kMaxStandardInputBytes >> 20) +
+                    " MiB, more than a presentation may";
+            return std::nullopt;
+        }
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
+        if (count == chunk.size()) continue;
+        if (std::ferror(stdin) != 0) {
+            error = std::string("cannot read standard input: ") + std::strerror(errno);
+            return std::nullopt;
+        }
+        return bytes;
+    }
+}
+
+bool ReadsStandardInput(const std::vector<std::string> &paths) {
+    return std::find(paths.begin(), paths.end(), std::string(kStandardStream)) != paths.end();
+}
+
+}  // namespace
 
 std::optional<RunStart> StartRun(const BatchOptions &options, int &exitCode) {
     RunStart start;
@@ -19,9 +53,22 @@ std::optional<RunStart> StartRun(const BatchOptions &options, int &exitCode) {
         return std::nullopt;
     }
     start.paths = std::move(*paths);
+    if (ReadsStandardInput(start.paths)) {
+        if (options.filesFrom == kStandardStream) {
+            std::fprintf(stderr, "ppt95: standard input cannot be both the list of files and a presentation\n");
+            exitCode = kExitUsage;
+            return std::nullopt;
+        }
+        std::optional<std::vector<uint8_t>> bytes = ReadStandardInput(error);
+        if (!bytes) {
+            exitCode = FailRun(error);
+            return std::nullopt;
+        }
+        start.standardInput = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
+    }
     if (!options.slides.empty()) {
-        start.slides = model::ParseSlideList(options.slides, error);
-        if (start.slides.empty()) {
+        start.slides = options.slides;
+        if (model::ParseSlideList(options.slides, error).empty()) {
             std::fprintf(stderr, "ppt95: --slides %s: %s\n", options.slides.c_str(),
                          error.empty() ? "no slide in the list" : error.c_str());
             exitCode = kExitUsage;
@@ -36,6 +83,24 @@ std::optional<RunStart> StartRun(const BatchOptions &options, int &exitCode) {
         start.stems = UniqueStems(start.paths);
     }
     return start;
+}
+
+host::OpenedFile OpenInput(const RunStart &start, const std::string &path) {
+    if (path == kStandardStream && start.standardInput) return host::OpenBytes(*start.standardInput);
+    return host::Open(path);
+}
+
+std::vector<int> SlidesFor(const RunStart &start, int lastSlide) {
+    if (start.slides.empty()) return {};
+    std::string ignored;
+    return model::ParseSlideList(start.slides, ignored, lastSlide);
+}
+
+output::ReadFile ReadInput(const RunStart &start, const std::string &path, bool pictureData,
+                           const host::Deadline &deadline) {
+    const host::OpenedFile opened = OpenInput(start, path);
+    const int lastSlide = opened.identification.slides.value_or(model::kMaxSlideNumber);
+    return output::ReadOpened(path, opened, SlidesFor(start, lastSlide), pictureData, deadline);
 }
 
 bool WriteOutput(output::FileResult &result, const std::filesystem::path &folder, const std::string &name,

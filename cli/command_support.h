@@ -2,12 +2,15 @@
 // (inputs, slide list, output folder) and writing one output file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/batch.h"
+#include "host/opener.h"
 
 namespace ppt95::cli {
 
@@ -15,15 +18,31 @@ inline constexpr size_t kHelpWidth = 100;
 inline constexpr size_t kHelpColumn = 24;
 inline constexpr const char *kConvertSummary = "The slides drawn as PDF, PNG, SVG or a web page";
 
+// The most standard input may bring: as much as one document's model may hold.
+inline constexpr size_t kMaxStandardInputBytes = size_t{1} << 30;
+
 struct RunStart {
     std::vector<std::string> paths;
-    std::vector<int> slides;
+    std::string slides;              // --slides as given; open ends close at each deck's last slide
     std::vector<std::string> stems;  // unique output names, when there is an output folder
+    std::shared_ptr<const std::vector<uint8_t>> standardInput;  // the bytes of "-", when it is an input
 };
 
-// Gathers the inputs, parses --slides and prepares the output folder;
-// nullopt with `exitCode` set (and the reason printed) when the run cannot start.
+// Gathers the inputs (reading "-" from standard input), checks --slides and
+// prepares the output folder; nullopt with `exitCode` set (and
+// the reason printed) when the run cannot start.
 std::optional<RunStart> StartRun(const BatchOptions &options, int &exitCode);
+
+// Opens one input: the file, or the presentation read from standard input.
+host::OpenedFile OpenInput(const RunStart &start, const std::string &path);
+
+// Reads one input with the slides asked for (all when none were) and, when
+// `pictureData`, the pictures' bytes; past `deadline` it fails as timed out.
+output::ReadFile ReadInput(const RunStart &start, const std::string &path, bool pictureData,
+                           const host::Deadline &deadline = {});
+
+// The slide numbers of --slides for a deck whose last slide is `lastSlide`.
+std::vector<int> SlidesFor(const RunStart &start, int lastSlide);
 
 // Writes `bytes` to `folder`/`name` completely or not at all; on success the
 // file joins the result's outputs, on failure the result fails.

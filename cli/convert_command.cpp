@@ -1,11 +1,16 @@
-// ppt95 convert FILE... [-o DIR] [--to pdf|pdfa|png|svg|html] [--pdf-a] [--html-folder] [--slides LIST] [--dpi N] [--verbose]
+// ppt95 convert FILE... [-o DIR|-] [--to pdf|pdfa|png|svg|html|pptx] [--pdf-a] [--html-folder] [--slides LIST] [--dpi N]
+#include <stdlib.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "cli/exit_codes.h"
 #include "render/convert.h"
 #include "render/resolution.h"
 
@@ -18,19 +23,21 @@ struct ConvertOptions {
     double dpi = render::kDefaultDpi;
     bool htmlFolder = false;
     bool archival = false;   // --pdf-a: the PDF as PDF/A, as --to pdfa
-    bool verbose = false;
 };
 
 
 constexpr const char *kConvertHelp =
     "Draws the slides: pdf gives DIR/NAME.pdf with one page per slide; png and svg one file per slide, "
-    "DIR/NAME-N.png or .svg; pdfa (or pdf with --pdf-a) the PDF as PDF/A-2b for archives, every font "
-    "embedded, with an sRGB output intent and XMP metadata from the document's properties; html a viewer "
-    "in one self-contained page, DIR/NAME.html, that works copied alone or mailed (with --html-folder DIR/NAME/index.html beside its slides and thumbnails). What the drawing leaves "
+    "DIR/NAME-N.png or .svg (N zero-padded to the deck's width, so that names sort); pdfa (or pdf with --pdf-a) "
+    "the PDF as PDF/A-2b for archives, every font embedded, with an sRGB output intent and XMP metadata from the "
+    "document's properties; html a viewer in one self-contained page, DIR/NAME.html, that works copied "
+    "alone or mailed (with --html-folder DIR/NAME/index.html beside its slides and thumbnails); pptx an "
+    "editable presentation, DIR/NAME.pptx, its shapes, text, pictures and properties as the file has them. What the drawing leaves "
     "out (kinds of object it does not draw, pictures it cannot decode or place) makes the file done with "
     "warnings; --verbose lists them with their counts. Every file is written under a temporary name and "
     "renamed when complete. A presentation that takes longer than --timeout to read and draw fails, naming "
-    "the slide it had reached, with nothing of it left in DIR; the run goes on with the next.";
+    "the slide it had reached, with nothing of it left in DIR; the run goes on with the next. -o - writes the "
+    "one file of one presentation to standard output: pdf, html, or png and svg of one slide (--slides N).";
 
 // A number the renderer can use; CLI11 itself reads "nan" and "inf" as numbers.
 std::string CheckDpi(std::string &value) {
@@ -48,12 +55,67 @@ std::vector<std::string> NotDrawnNotes(const output::FileResult &result) {
     return notes;
 }
 
+// A folder of its own for a conversion that goes to standard output, removed with the object.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ppt95-convert-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    const std::filesystem::path &path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// What keeps -o - from giving one file; empty when nothing does.
+std::string StandardOutputProblem(const ConvertOptions &options, const RunStart &start) {
+    if (start.paths.size() != 1) return "-o - takes one presentation";
+    if (options.htmlFolder) return "-o - cannot take --html-folder, which writes a folder";
+    if (options.batch.reportJsonl()) return "-o - cannot take --report, which also writes to standard output";
+    return {};
+}
+
+// Moves the one file a conversion wrote into the outcome's standard output.
+void TakeSingleFile(Outcome &outcome) {
+    if (outcome.result.outputs.size() != 1) {
+        FailWrite(outcome.result, "-o - needs one file, and this conversion gives " +
+                                      std::to_string(outcome.result.outputs.size()) +
+                                      " (png and svg give one per slide: choose one with --slides N)");
+        return;
+    }
+    std::ifstream in(outcome.result.outputs.front(), std::ios::binary);
+    outcome.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) FailWrite(outcome.result, "cannot read back " + outcome.result.outputs.front());
+    outcome.result.outputs = {kStandardStream};
+}
+
 int RunConvert(const ConvertOptions &options) {
     BatchOptions batch = options.batch;
-    if (batch.outputFolder.empty()) batch.outputFolder = ".";
+    const bool toStandardOutput = batch.outputFolder == kStandardStream;
+    if (toStandardOutput) batch.outputFolder.clear();
+    if (!toStandardOutput && batch.outputFolder.empty()) batch.outputFolder = ".";
     int exitCode = 0;
-    const std::optional<RunStart> start = StartRun(batch, exitCode);
+    std::optional<RunStart> start = StartRun(batch, exitCode);
     if (!start) return exitCode;
+    ScratchFolder scratch;
+    if (toStandardOutput) {
+        start->stems = UniqueStems(start->paths);
+        const std::string problem = StandardOutputProblem(options, *start);
+        if (!problem.empty() || scratch.path().empty()) {
+            std::fprintf(stderr, "ppt95: %s\n", problem.empty() ? "no temporary folder for -o -" : problem.c_str());
+            return problem.empty() ? kExitFailed : kExitUsage;
+        }
+        batch.outputFolder = scratch.path().string();
+    }
+    batch.listsOutputs = !toStandardOutput;
     render::ConvertOptions convertOptions;
     convertOptions.target = render::TargetNamed(options.target).value_or(render::Target::Pdf);
     convertOptions.dpi = options.dpi;
@@ -62,9 +124,13 @@ int RunConvert(const ConvertOptions &options) {
         // One budget for reading and drawing the file.
         render::ConvertOptions fileOptions = convertOptions;
         fileOptions.deadline = batch.FileDeadline();
-        output::ReadFile read = output::ReadPresentation(path, start->slides, true, fileOptions.deadline);
+        const host::OpenedFile opened = OpenInput(*start, path);
+        const int lastSlide = opened.identification.slides.value_or(model::kMaxSlideNumber);
+        output::ReadFile read =
+            output::ReadOpened(path, opened, SlidesFor(*start, lastSlide), true, fileOptions.deadline);
         Outcome outcome{std::move(read.result), {}, {}};
         if (outcome.result.failed()) return outcome;
+        fileOptions.deckSlides = opened.identification.slides.value_or(0);
         const render::ConvertResult converted =
             render::Convert(read.document, batch.outputFolder, start->stems[index], fileOptions);
         for (const std::filesystem::path &file : converted.files) outcome.result.outputs.push_back(file.string());
@@ -81,14 +147,12 @@ int RunConvert(const ConvertOptions &options) {
             return outcome;
         }
         outcome.result.Grade();
-        if (options.verbose) {
+        if (batch.verbose) {
             outcome.notes = NotDrawnNotes(outcome.result);
         } else if (!outcome.result.notDrawn.empty()) {
             outcome.notes.push_back("warning: some objects were not drawn; --verbose lists them");
         }
-        if (!batch.reportJsonl()) {
-            for (const std::string &file : outcome.result.outputs) outcome.out += file + "\n";
-        }
+        if (toStandardOutput) TakeSingleFile(outcome);
         return outcome;
     };
     return RunBatch(start->paths, batch, work);
@@ -99,7 +163,7 @@ int RunConvert(const ConvertOptions &options) {
 void SetUpConvertCommand(CLI::App &command, int &exitCode) {
     auto options = std::make_shared<ConvertOptions>();
     AddBatchOptions(command, options->batch, OutputFolderOption::Optional, true,
-                    "Write into folder DIR (made when missing); the current folder when not given");
+                    "Write into folder DIR (made when missing; \"-\": standard output); the current folder when not given");
     std::vector<std::string> targets;
     for (const render::TargetInfo &target : render::kTargets) targets.emplace_back(target.name);
     command.add_option("--to", options->target, render::TargetNames())
@@ -113,7 +177,6 @@ void SetUpConvertCommand(CLI::App &command, int &exitCode) {
     command.add_flag("--pdf-a", options->archival, "pdf: write PDF/A-2b for archives, the same as --to pdfa");
     command.add_flag("--html-folder", options->htmlFolder,
                      "html: write the viewer as a folder, NAME/index.html with the slides and thumbnails as files");
-    command.add_flag("--verbose", options->verbose, "List what was not drawn, with counts");
     AddTimeoutOption(command, options->batch, kConvertTimeout, "read and draw");
     command.footer(HelpFooter(kConvertHelp));
     command.callback([options, &exitCode] {

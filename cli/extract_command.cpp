@@ -1,4 +1,4 @@
-// ppt95 extract FILE... -o DIR
+// ppt95 extract FILE... [-o DIR]
 #include <filesystem>
 #include <memory>
 
@@ -13,7 +13,8 @@ namespace {
 constexpr const char *kExtractHelp =
     "The pictures as stored, one file each, named by number (picture-1.wmf, picture-2.wmf, ...), with the "
     "extension of what they hold: WMF for PowerPoint 95's pictures, other common kinds recognised by their "
-    "signature (.bin when none fits). With several presentations each one's pictures go into DIR/NAME/. "
+    "signature (.bin when none fits), into DIR or the current folder. With several presentations each one's "
+    "pictures go into DIR/NAME/. "
     "Every file is written under a temporary name and renamed when complete; when one cannot be written, "
     "those written before it for the same presentation are removed again.";
 
@@ -22,9 +23,9 @@ void RemoveFiles(const std::vector<std::string> &files) {
     for (const std::string &file : files) std::filesystem::remove(file, ignored);
 }
 
-Outcome ExtractPictures(const std::string &path, const std::filesystem::path &folder, bool makeFolder,
-                        const host::Deadline &deadline) {
-    output::ReadFile read = output::ReadPresentation(path, {}, true, deadline);
+Outcome ExtractPictures(const RunStart &start, const std::string &path, const std::filesystem::path &folder,
+                        bool makeFolder, const host::Deadline &deadline) {
+    output::ReadFile read = ReadInput(start, path, true, deadline);
     Outcome outcome{std::move(read.result), {}, {}};
     if (outcome.result.failed()) return outcome;
     std::string error;
@@ -50,7 +51,9 @@ Outcome ExtractPictures(const std::string &path, const std::filesystem::path &fo
     return outcome;
 }
 
-int RunExtract(const BatchOptions &options) {
+int RunExtract(BatchOptions options) {
+    if (options.outputFolder.empty()) options.outputFolder = ".";
+    options.listsOutputs = true;
     int exitCode = 0;
     const std::optional<RunStart> start = StartRun(options, exitCode);
     if (!start) return exitCode;
@@ -59,11 +62,7 @@ int RunExtract(const BatchOptions &options) {
         const std::filesystem::path folder =
             several ? std::filesystem::path(options.outputFolder) / start->stems[index]
                     : std::filesystem::path(options.outputFolder);
-        Outcome outcome = ExtractPictures(path, folder, several, options.FileDeadline());
-        if (!outcome.result.failed() && !options.reportJsonl()) {
-            for (const std::string &file : outcome.result.outputs) outcome.out += file + "\n";
-        }
-        return outcome;
+        return ExtractPictures(*start, path, folder, several, options.FileDeadline());
     };
     return RunBatch(start->paths, options, work);
 }
@@ -73,7 +72,8 @@ int RunExtract(const BatchOptions &options) {
 void AddExtractCommand(CLI::App &program, int &exitCode) {
     auto options = std::make_shared<BatchOptions>();
     CLI::App *command = program.add_subcommand("extract", "The pictures, one file each, into a folder");
-    AddBatchOptions(*command, *options, OutputFolderOption::Required, false);
+    AddBatchOptions(*command, *options, OutputFolderOption::Optional, false,
+                    "Write into folder DIR (made when missing); the current folder when not given");
     AddTimeoutOption(*command, *options, kNoTimeout, "read");
     command->footer(HelpFooter(kExtractHelp));
     command->callback([options, &exitCode] { exitCode = RunExtract(*options); });

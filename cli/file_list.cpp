@@ -1,14 +1,27 @@
 #include "cli/file_list.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <utility>
+
+#include "host/compound_file.h"
 
 namespace ppt95::cli {
 namespace {
 
 constexpr size_t kChunkBytes = 64 * 1024;
+constexpr std::array<unsigned char, 8> kCompoundSignature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr const char *kPresentationStream = "PowerPoint Document";
+// Deeper than any real tree of documents; a bound for a hostile one.
+constexpr int kMaxFolderDepth = 64;
 
 struct CloseFile {
     void operator()(std::FILE *file) const {
@@ -67,7 +80,59 @@ private:
     size_t total_ = 0;
 };
 
+// Only a file that starts as a compound file is opened as one.
+bool StartsAsCompoundFile(const std::filesystem::path &file) {
+    FileHandle opened(std::fopen(file.c_str(), "rb"));
+    if (!opened) return false;
+    std::array<unsigned char, kCompoundSignature.size()> head{};
+    return std::fread(head.data(), 1, head.size(), opened.get()) == head.size() && head == kCompoundSignature;
+}
+
+bool IsPresentation(const std::filesystem::path &file) {
+    if (!StartsAsCompoundFile(file)) return false;
+    const host::CompoundFile::OpenResult opened = host::CompoundFile::OpenPath(file.string());
+    if (!opened.file) return false;
+    const std::vector<std::string> names = opened.file->StreamNames();
+    return std::find(names.begin(), names.end(), kPresentationStream) != names.end();
+}
+
+using FolderIdentity = std::pair<dev_t, ino_t>;
+
+class FolderWalk {
+public:
+    std::vector<std::string> found;
+
+    void Walk(const std::filesystem::path &folder, int depth) {
+        struct stat status {};
+        if (depth > kMaxFolderDepth || ::stat(folder.c_str(), &status) != 0) return;
+        // A link back up the tree would walk for ever.
+        if (!visited_.insert({status.st_dev, status.st_ino}).second) return;
+        std::error_code error;
+        std::vector<std::filesystem::path> entries;
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            entries.push_back(it->path());
+        }
+        std::sort(entries.begin(), entries.end());
+        for (const std::filesystem::path &entry : entries) {
+            if (std::filesystem::is_directory(entry, error)) {
+                Walk(entry, depth + 1);
+            } else if (std::filesystem::is_regular_file(entry, error) && IsPresentation(entry)) {
+                found.push_back(entry.lexically_normal().string());
+            }
+        }
+    }
+
+private:
+    std::set<FolderIdentity> visited_;
+};
+
 }  // namespace
+
+std::vector<std::string> PresentationsUnder(const std::string &folder) {
+    FolderWalk walk;
+    walk.Walk(folder, 0);
+    return std::move(walk.found);
+}
 
 FileList ReadFileList(const std::string &source, bool nulSeparated) {
     FileList list;

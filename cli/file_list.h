@@ -23,4 +23,10 @@ struct FileList {
 // ending with NUL when `nulSeparated`.
 FileList ReadFileList(const std::string &source, bool nulSeparated);
 
+// The presentations under `folder` and its subfolders, told by their
+// content (a compound file whose root holds "PowerPoint Document"), in name
+// order. Other files, what cannot be read, and a folder met again through a
+// symbolic link are passed over.
+std::vector<std::string> PresentationsUnder(const std::string &folder);
+
 }  // namespace ppt95::cli

@@ -1,4 +1,4 @@
-// ppt95 identify FILE... [--json]
+// ppt95 identify FILE... [--format text|json | --json]
 #include <memory>
 
 #include "cli/command_support.h"
@@ -11,7 +11,7 @@ namespace {
 
 struct IdentifyOptions {
     BatchOptions batch;
-    bool json = false;
+    std::string format = "text";
 };
 
 constexpr const char *kIdentifyHelp =
@@ -28,7 +28,7 @@ int RunIdentify(const IdentifyOptions &options) {
     auto work = [&](size_t, const std::string &path) {
         Outcome outcome;
         outcome.result.path = path;
-        const host::OpenedFile opened = host::Open(path);
+        const host::OpenedFile opened = OpenInput(*start, path);
         const identify::Identification &identification = opened.identification;
         outcome.result.identification = identification;
         outcome.result.slides = identification.slides.value_or(0);
@@ -38,7 +38,7 @@ int RunIdentify(const IdentifyOptions &options) {
             return outcome;
         }
         if (!options.batch.reportJsonl()) {
-            outcome.out = (options.json ? output::IdentificationJsonLine(identification, path)
+            outcome.out = (options.format == "json" ? output::IdentificationJsonLine(identification, path)
                                         : output::IdentificationLine(identification, path)) +
                           "\n";
         }
@@ -53,7 +53,7 @@ void AddIdentifyCommand(CLI::App &program, int &exitCode) {
     auto options = std::make_shared<IdentifyOptions>();
     CLI::App *command = program.add_subcommand("identify", "What each file is, by its content");
     AddBatchOptions(*command, options->batch, OutputFolderOption::None, false);
-    command->add_flag("--json", options->json, "One line of JSON per file");
+    AddFormatOption(*command, options->format, {"text", "json"}, "text, or json (one line per file)");
     command->footer(HelpFooter(kIdentifyHelp));
     command->callback([options, &exitCode] { exitCode = RunIdentify(*options); });
 }

@@ -1,4 +1,4 @@
-// ppt95 info FILE... [--json]
+// ppt95 info FILE... [--format text|json | --json]
 #include <memory>
 
 #include "cli/command_support.h"
@@ -10,7 +10,7 @@ namespace {
 
 struct InfoOptions {
     BatchOptions batch;
-    bool json = false;
+    std::string format = "text";
 };
 
 constexpr const char *kInfoHelp =
@@ -23,21 +23,21 @@ int RunInfo(const InfoOptions &options) {
     const std::optional<RunStart> start = StartRun(options.batch, exitCode);
     if (!start) return exitCode;
     const bool toFolder = !options.batch.outputFolder.empty();
+    const bool json = options.format == "json";
     auto work = [&](size_t index, const std::string &path) {
-        output::ReadFile read = output::ReadPresentation(path, {}, false, options.batch.FileDeadline());
+        output::ReadFile read = ReadInput(*start, path, false, options.batch.FileDeadline());
         Outcome outcome{std::move(read.result), {}, {}};
         if (outcome.result.failed()) return outcome;
-        std::string report = options.json ? output::InfoJson(read.document, path) + "\n"
+        std::string report = json ? output::InfoJson(read.document, path) + "\n"
                                           : output::InfoText(read.document, path);
         if (toFolder) {
             WriteOutput(outcome.result, options.batch.outputFolder,
-                        start->stems[index] + (options.json ? "-info.json" : "-info.txt"), report);
+                        start->stems[index] + (json ? "-info.json" : "-info.txt"), report);
         } else if (!options.batch.reportJsonl()) {
             outcome.out = std::move(report);
         }
         return outcome;
     };
-    const bool json = options.json;
     auto separator = [json](size_t index, const std::string &) { return json || index == 0 ? "" : "\n"; };
     return RunBatch(start->paths, options.batch, work, separator);
 }
@@ -49,7 +49,7 @@ void AddInfoCommand(CLI::App &program, int &exitCode) {
     CLI::App *command = program.add_subcommand("info", "Properties, slides, words, fonts, masters and pictures");
     AddBatchOptions(*command, options->batch, OutputFolderOption::Optional, false);
     AddTimeoutOption(*command, options->batch, kNoTimeout, "read");
-    command->add_flag("--json", options->json, "One line of JSON per file");
+    AddFormatOption(*command, options->format, {"text", "json"}, "text, or json (one line per file)");
     command->footer(HelpFooter(kInfoHelp));
     command->callback([options, &exitCode] { exitCode = RunInfo(*options); });
 }

@@ -11,18 +11,22 @@ namespace {
 
 constexpr const char *kDescription =
     "ppt95 reads presentations saved by PowerPoint for Windows 95 (PowerPoint 7), in either byte order. "
-    "Each command takes one file or many (arguments, --files-from), reads them -j N at a time and prints "
-    "the results in the order given. Every file ends as done, done with warnings or failed; a failure "
-    "or warning is one line on standard error naming the file. Run \"ppt95 COMMAND --help\" for a command's "
-    "options.";
+    "Each command takes files (\"-\": standard input), folders to search by content (-r) or --files-from, "
+    "reads them -j N at a time (default: one per core) and prints the results in the order given. Every file "
+    "ends as done, done with warnings or failed; a failure or warning is one line on standard error naming "
+    "the file (-q: failures only; -v: every file). Run \"ppt95 COMMAND --help\" for a command's options.";
 
 constexpr const char *kBatchHelp =
-    "Many files, many machines: --report jsonl prints one JSON line per file on standard output\n"
-    "(path, identification, status, failure and reason, slides, words, warnings, outputs) instead of\n"
-    "the output, which goes to -o DIR when given:\n"
-    "  ppt95 text --files-from list.txt -j 8 -o out --report jsonl > report.jsonl\n"
-    "  find decks -name '*.ppt' -print0 | ppt95 info --files-from - -0 --json\n"
-    "  parallel --sshlogin ... ppt95 text -o out --report jsonl {} ::: decks/*.ppt > report.jsonl";
+    "Examples:\n"
+    "  $ cat deck.ppt | ppt95 text -                      the text of a presentation on standard input\n"
+    "  $ ppt95 convert --to pdf -o - deck.ppt | pdfinfo -  a PDF to standard output\n"
+    "  $ ppt95 convert --to png --slides 40- deck.ppt      deck-40.png ... deck-42.png, here\n"
+    "  $ ppt95 info --json -r decks                        every presentation under decks/, by content\n"
+    "Many files, many machines: --report jsonl prints one JSON line per file (path, identification,\n"
+    "status, failure and reason, slides, words, warnings, outputs) instead of the output, which goes\n"
+    "to -o DIR when given:\n"
+    "  $ ppt95 text --files-from list.txt -o out --report jsonl > report.jsonl\n"
+    "  $ find decks -name '*.ppt' -print0 | ppt95 info --files-from - -0 --json";
 
 }  // namespace
 

@@ -5,12 +5,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "cli/command_support.h"
 #include "cli/exit_codes.h"
@@ -56,6 +59,54 @@ GLogWriterOutput DropStructuredMessage(GLogLevelFlags, const GLogField *, gsize,
     return G_LOG_WRITER_HANDLED;
 }
 
+// Letters to change, add or drop to make one word the other.
+size_t EditDistance(const std::string &from, const std::string &to) {
+    std::vector<size_t> row(to.size() + 1);
+    for (size_t j = 0; j <= to.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= from.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= to.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (from[i - 1] == to[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[to.size()];
+}
+
+// "'txt' is not a command; did you mean 'text'?" when the first word names no
+// command of a program that has them; empty otherwise.
+std::string UnknownCommand(CLI::App &program, int argc, char **argv) {
+    constexpr size_t kCloseEnough = 2;
+    const std::vector<CLI::App *> commands = program.get_subcommands([](CLI::App *) { return true; });
+    if (commands.empty() || argc < 2 || argv[1][0] == '-') return {};
+    const std::string word = argv[1];
+    std::string closest;
+    size_t best = kCloseEnough + 1;
+    for (CLI::App *command : commands) {
+        if (command->check_name(word)) return {};
+        const size_t distance = EditDistance(word, command->get_name());
+        if (distance < best) {
+            best = distance;
+            closest = command->get_name();
+        }
+    }
+    std::string message = "'" + word + "' is not a command";
+    if (!closest.empty()) message += "; did you mean '" + closest + "'?";
+    return message + " (ppt95 --help lists them)";
+}
+
+// The parser's errors as one line in the program's voice.
+std::string OneLineFailure(const CLI::App *, const CLI::Error &error) {
+    std::string message = error.what();
+    for (char &c : message) {
+        if (c == '\n') c = ' ';
+    }
+    while (!message.empty() && message.back() == ' ') message.pop_back();
+    return "ppt95: " + message + "\n";
+}
+
 }  // namespace
 
 void PrepareLibraries() {
@@ -80,6 +131,12 @@ bool StandardOutputWritten() {
 
 int ParseAndRun(CLI::App &program, int argc, char **argv, const int &exitCode) {
     int code = exitCode;
+    program.failure_message(OneLineFailure);
+    const std::string unknown = UnknownCommand(program, argc, argv);
+    if (!unknown.empty()) {
+        std::fprintf(stderr, "ppt95: %s\n", unknown.c_str());
+        return kExitUsage;
+    }
     try {
         program.parse(argc, argv);
         code = exitCode;

@@ -1,4 +1,4 @@
-// ppt95 text FILE... [--format text|markdown|json]
+// ppt95 text FILE... [--format text|markdown|json | --json]
 #include <memory>
 
 #include "cli/command_support.h"
@@ -44,7 +44,7 @@ int RunText(const TextOptions &options) {
     const output::TextFormat format = output::ParseTextFormat(options.format).value_or(output::TextFormat::Plain);
     const bool toFolder = !options.batch.outputFolder.empty();
     auto work = [&](size_t index, const std::string &path) {
-        output::ReadFile read = output::ReadPresentation(path, start->slides, false, options.batch.FileDeadline());
+        output::ReadFile read = ReadInput(*start, path, false, options.batch.FileDeadline());
         Outcome outcome{std::move(read.result), {}, {}};
         if (outcome.result.failed()) return outcome;
         std::string text = output::FormatText(read.document, path, format);
@@ -67,10 +67,7 @@ void AddTextCommand(CLI::App &program, int &exitCode) {
     CLI::App *command = program.add_subcommand("text", "The text of every slide (plain, Markdown or JSON)");
     AddBatchOptions(*command, options->batch, OutputFolderOption::Optional, true);
     AddTimeoutOption(*command, options->batch, kNoTimeout, "read");
-    command->add_option("-f,--format", options->format, "text, markdown or json")
-        ->check(CLI::IsMember({"text", "markdown", "json"}))
-        ->default_val("text")
-        ->option_text("FORMAT");
+    AddFormatOption(*command, options->format, {"text", "markdown", "json"}, "text, markdown or json");
     command->footer(HelpFooter(kTextHelp, kFormatsHelp));
     command->callback([options, &exitCode] { exitCode = RunText(*options); });
 }

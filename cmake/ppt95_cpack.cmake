@@ -1,14 +1,17 @@
-# `cpack -G DEB` in a build folder makes ppt95_<version>_<arch>.deb of what
-# `cmake --install` puts in place, installed under /usr.
+# `cpack -G DEB` in a build folder makes one Debian package per install
+# component, as a distribution splits a library and its users, each under /usr:
+#   libppt95filter1     the shared filter library           (component filter)
+#   libppt95filter-dev  its header, pkg-config file, CMake package (filter_dev)
+#   ppt95               the programs and the manual page     (programs)
+#   python3-ppt95       the Python package                   (python)
 set(CPACK_PACKAGE_NAME ppt95)
 set(CPACK_PACKAGE_VENDOR "ppt95")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "ppt95 reads presentations saved by PowerPoint for Windows 95 (PowerPoint 7).\n"
-       "This package holds the import filter library libppt95filter with its C\n"
-       "header, its pkg-config file and its CMake package.")
+# Each package's description starts with a summary line of its own; CPack
+# puts the project's summary above every description unless it is its
+# default, so the default it is.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_NAME} built using CMake")
 set(PPT95_PACKAGE_CONTACT "ppt95 maintainers <maintainers@users.noreply.c-seed-d9c61040.example>"
-    CACHE STRING "Maintainer named in the Debian package")
+    CACHE STRING "Maintainer named in the Debian packages")
 set(CPACK_PACKAGE_CONTACT "${PPT95_PACKAGE_CONTACT}")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
@@ -20,12 +23,66 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR ON)
 
+set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# A shlibs file for packages built against this one, and ldconfig on install
-# and removal.
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+
+set(ppt95_about "ppt95 reads presentations saved by PowerPoint for Windows 95 (PowerPoint 7)\nin either byte order.")
+set(ppt95_library_package libppt95filter${PPT95_FILTER_ABI_VERSION})
+
+set(CPACK_DEBIAN_FILTER_PACKAGE_NAME ${ppt95_library_package})
+set(CPACK_DEBIAN_FILTER_PACKAGE_SECTION libs)
+string(CONCAT CPACK_DEBIAN_FILTER_DESCRIPTION
+    "import filter library for PowerPoint 95 presentations\n${ppt95_about}\n"
+    "This package holds the shared library libppt95filter: a host hands it a\n"
+    "presentation and it calls the host's output routines with the slides'\n"
+    "geometry, graphics, text and properties.")
+# Programs built against the library depend on this version or newer
+# (shlibs); ldconfig runs on install and removal. The Python extension has no
+# SONAME, so CPack's own shlibs generation, which looks at every package, is
+# not used.
+set(ppt95_shlibs ${PROJECT_BINARY_DIR}/package/shlibs)
+file(WRITE ${ppt95_shlibs}
+     "libppt95filter ${PPT95_FILTER_ABI_VERSION} ${ppt95_library_package} (>= ${PROJECT_VERSION})\n")
+set(CPACK_DEBIAN_FILTER_PACKAGE_CONTROL_EXTRA ${ppt95_shlibs})
+
+set(CPACK_DEBIAN_FILTER_DEV_PACKAGE_NAME libppt95filter-dev)
+set(CPACK_DEBIAN_FILTER_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_FILTER_DEV_PACKAGE_DEPENDS "${ppt95_library_package} (= ${PROJECT_VERSION})")
+string(CONCAT CPACK_DEBIAN_FILTER_DEV_DESCRIPTION
+    "import filter library for PowerPoint 95 presentations (development files)\n${ppt95_about}\n"
+    "This package holds what building a host of the filter needs: the C header\n"
+    "ppt95/filter.h, the pkg-config file ppt95filter.pc and the CMake package\n"
+    "(find_package(ppt95 CONFIG) gives ppt95::filter).")
+
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME ppt95)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION text)
+# The renderer draws Arial and Times New Roman with their metric twins.
+if(PPT95_RENDER)
+  set(ppt95_drawing_fonts fonts-liberation2)
+  set(CPACK_DEBIAN_PROGRAMS_PACKAGE_RECOMMENDS ${ppt95_drawing_fonts})
+endif()
+string(CONCAT CPACK_DEBIAN_PROGRAMS_DESCRIPTION
+    "reads PowerPoint 95 presentations: text, properties, pictures, slides\n${ppt95_about}\n"
+    "This package holds the ppt95 program and its manual page: the text of a\n"
+    "presentation as plain text, Markdown or JSON, its properties, pictures and\n"
+    "identification, and (with ppt95-convert) its slides drawn as PDF, PNG, SVG\n"
+    "or a web viewer, for one file or many.")
+
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-ppt95)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+if(PPT95_PYTHON)
+  # The extension is built for one interpreter version.
+  math(EXPR ppt95_next_minor "${Python3_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${ppt95_next_minor})")
+endif()
+set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "${ppt95_drawing_fonts}")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-dask, python3-distributed")
+string(CONCAT CPACK_DEBIAN_PYTHON_DESCRIPTION
+    "reads PowerPoint 95 presentations (Python 3)\n${ppt95_about}\n"
+    "This package holds the Python package ppt95: presentations opened from a\n"
+    "path, bytes or a file object, their slides, text, properties and pictures,\n"
+    "and ppt95.dask for many files on a Dask cluster.")
 
 include(CPack)

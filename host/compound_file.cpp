@@ -26,7 +26,7 @@ namespace {
 // when the container goes first.
 struct Shared {
     std::shared_ptr<Shared> outer;  // the storage this one is inside, kept open (and freed after it)
-    std::vector<uint8_t> bytes;  // backing store of an in-memory file
+    std::shared_ptr<const std::vector<uint8_t>> bytes;  // backing store of an in-memory file
     GObjectHandle<GsfInfile> infile;
     int openStreams = 0;
     CompoundError lastOpenError = CompoundError::kNone;
@@ -245,12 +245,16 @@ CompoundFile::OpenResult CompoundFile::OpenPath(const std::string &path) {
 }
 
 CompoundFile::OpenResult CompoundFile::OpenBytes(std::vector<uint8_t> bytes) {
+    return OpenSharedBytes(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
+}
+
+CompoundFile::OpenResult CompoundFile::OpenSharedBytes(std::shared_ptr<const std::vector<uint8_t>> bytes) {
     PrepareCompoundFiles();
-    if (bytes.empty()) return Fail(CompoundError::kNotCompoundFile, "no bytes");
+    if (bytes == nullptr || bytes->empty()) return Fail(CompoundError::kNotCompoundFile, "no bytes");
     auto shared = std::make_shared<Shared>();
     shared->bytes = std::move(bytes);
     GObjectHandle<GsfInput> input(
-        gsf_input_memory_new(shared->bytes.data(), static_cast<gsf_off_t>(shared->bytes.size()), FALSE));
+        gsf_input_memory_new(shared->bytes->data(), static_cast<gsf_off_t>(shared->bytes->size()), FALSE));
     if (input == nullptr) return Fail(CompoundError::kCannotRead, "cannot read the bytes");
     return FromInput(std::move(input), std::move(shared));
 }
@@ -328,6 +332,29 @@ std::optional<std::vector<uint8_t>> CompoundStream::ReadAll() {
     if (stream_ == nullptr) return std::nullopt;
     std::vector<uint8_t> bytes(static_cast<size_t>(size_));
     if (!bytes.empty() && !ReadAt(0, bytes.data(), static_cast<uint32_t>(bytes.size()))) return std::nullopt;
+    return bytes;
+}
+
+std::vector<uint8_t> CompoundStream::ReadReadable() {
+    // Big pieces while they read, then the smallest sector at a time from the first that fails.
+    constexpr uint32_t kPiece = 64 * 1024;
+    constexpr uint32_t kSmallestSector = 512;
+    std::vector<uint8_t> bytes;
+    if (stream_ == nullptr) return bytes;
+    bytes.resize(static_cast<size_t>(size_));
+    uint64_t done = 0;
+    uint32_t step = kPiece;
+    while (done < size_) {
+        const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(step, size_ - done));
+        if (ReadAt(done, bytes.data() + done, count)) {
+            done += count;
+        } else if (step > kSmallestSector) {
+            step = kSmallestSector;
+        } else {
+            break;
+        }
+    }
+    bytes.resize(static_cast<size_t>(done));
     return bytes;
 }
 

@@ -51,6 +51,8 @@ public:
 
     static OpenResult OpenPath(const std::string &path);
     static OpenResult OpenBytes(std::vector<uint8_t> bytes);
+    // Bytes shared with the caller, who may still read them.
+    static OpenResult OpenSharedBytes(std::shared_ptr<const std::vector<uint8_t>> bytes);
 
     ~CompoundFile();
     CompoundFile(const CompoundFile &) = delete;
@@ -99,6 +101,9 @@ public:
     bool ReadAt(uint64_t offset, void *out, uint32_t count);
     // The whole stream; nothing when there is none or it cannot be read.
     std::optional<std::vector<uint8_t>> ReadAll();
+    // The stream from its start up to its first part that cannot be read (a
+    // damaged sector chain), so that one bad sector loses only what follows it.
+    std::vector<uint8_t> ReadReadable();
 
 private:
     HostFileHandle stream_;

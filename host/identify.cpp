@@ -130,7 +130,23 @@ struct Header95 {
     bool container() const { return flags == ppt95records::kContainerFlags; }
 };
 
-bool ReadHeader95(StreamView &stream, uint64_t offset, host::ByteOrder order, Header95 &header) {
+// The bytes of a stream already read, answering as a stream does.
+class BytesView {
+public:
+    explicit BytesView(const Bytes &bytes) : bytes_(bytes) {}
+    uint64_t size() const noexcept { return bytes_.size(); }
+    bool ReadAt(uint64_t offset, void *out, uint32_t count) const {
+        if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
+        std::memcpy(out, bytes_.data() + offset, count);
+        return true;
+    }
+
+private:
+    const Bytes &bytes_;
+};
+
+template <class Stream>
+bool ReadHeader95(Stream &stream, uint64_t offset, host::ByteOrder order, Header95 &header) {
     uint8_t raw[ppt95records::kHeaderSize];
     if (!stream.ReadAt(offset, raw, sizeof(raw))) return false;
     const auto field = [&](int index) {
@@ -140,22 +156,26 @@ bool ReadHeader95(StreamView &stream, uint64_t offset, host::ByteOrder order, He
     return true;
 }
 
-// The slide containers directly inside the slide list, up to its end or the
-// end of the stream.
-int CountSlides(StreamView &stream, uint64_t listStart, uint64_t listEnd, host::ByteOrder order) {
-    int slides = 0;
+// The slide containers directly inside the slide list, up to its end or as
+// far as the stream can be read; complete when the list ends inside it.
+template <class Stream>
+SlideList CountSlides(Stream &stream, uint64_t listStart, uint64_t listEnd, host::ByteOrder order) {
+    SlideList list;
     Header95 child;
-    for (uint64_t at = listStart; at + ppt95records::kHeaderSize <= listEnd && ReadHeader95(stream, at, order, child);
+    uint64_t at = listStart;
+    for (; at + ppt95records::kHeaderSize <= listEnd && ReadHeader95(stream, at, order, child);
          at += ppt95records::kHeaderSize + uint64_t{child.length}) {
-        if (child.type == ppt95records::kSlideContainer && child.container()) ++slides;
+        if (child.type == ppt95records::kSlideContainer && child.container()) ++list.slides;
     }
-    return slides;
+    list.complete = listEnd <= stream.size() && at + ppt95records::kHeaderSize > listEnd;
+    return list;
 }
 
 // Walks the top of the tree the way the open does (entering containers,
 // passing over the environment, masters and slides by their length) to the
 // slide list.
-std::optional<int> SlideCount95(StreamView &stream, host::ByteOrder order) {
+template <class Stream>
+std::optional<SlideList> SlideCount95(Stream &stream, host::ByteOrder order) {
     using namespace ppt95records;
     uint64_t at = 0;
     Header95 header;
@@ -163,7 +183,7 @@ std::optional<int> SlideCount95(StreamView &stream, host::ByteOrder order) {
         const uint64_t payload = at + kHeaderSize;
         const uint64_t end = payload + header.length;
         if (header.type == kListContainer && header.instance == kSlideListInstance && header.container()) {
-            return CountSlides(stream, payload, std::min(end, stream.size()), order);
+            return CountSlides(stream, payload, end, order);
         }
         const bool passedOver = header.type == kEnvironmentContainer || header.type == kListContainer ||
                                 header.type == kSlideContainer || header.type == kMasterContainer;
@@ -178,18 +198,23 @@ struct Probe95 {
     bool cutShort = false;  // the first record claims more than the stream holds
 };
 
-std::optional<Probe95> ProbePowerPoint95(StreamView &stream) {
+host::ByteOrder OrderOf(uint8_t first) {
+    return first == ppt95records::kLittleEndianMark ? host::ByteOrder::LittleEndian : host::ByteOrder::BigEndian;
+}
+
+template <class Stream>
+std::optional<Probe95> ProbePowerPoint95(Stream &stream) {
     uint8_t first = 0;
     if (!stream.ReadAt(0, &first, 1)) return std::nullopt;
     Probe95 probe;
-    probe.order = first == ppt95records::kLittleEndianMark ? host::ByteOrder::LittleEndian : host::ByteOrder::BigEndian;
+    probe.order = OrderOf(first);
     Header95 header;
     if (!ReadHeader95(stream, 0, probe.order, header)) return std::nullopt;
     const bool documentRecord =
         header.type == ppt95records::kRootContainer || header.type == ppt95records::kDocumentContainer;
     if (!documentRecord || !header.container()) return std::nullopt;
     probe.cutShort = ppt95records::kHeaderSize + uint64_t{header.length} > stream.size();
-    probe.slides = SlideCount95(stream, probe.order);
+    if (std::optional<SlideList> list = SlideCount95(stream, probe.order)) probe.slides = list->slides;
     return probe;
 }
 
@@ -463,10 +488,35 @@ Identification IdentifyOther(const Sample &sample) {
 
 const char *NameOf(Kind kind) { return InfoOf(kind).id; }
 
+std::optional<SlideList> ListedSlides(const std::vector<uint8_t> &stream) {
+    if (stream.empty()) return std::nullopt;
+    BytesView view(stream);
+    return SlideCount95(view, OrderOf(stream[0]));
+}
+
 Identification Identified(Kind kind, std::string detail) { return Make(kind, std::move(detail)); }
 
+namespace {
+
+// A damaged PowerPoint 95 file, from what could be read of its document stream.
+std::optional<Identification> IdentifySalvaged(const host::SalvagedStream &stream, const std::string &why) {
+    BytesView view(stream.bytes);
+    const std::optional<Probe95> probe = ProbePowerPoint95(view);
+    if (!probe) return std::nullopt;
+    Identification id = Make(Kind::PowerPoint95, "a damaged PowerPoint 95 presentation, " + Facts95(*probe) +
+                                                     ": the compound file cannot be opened whole (" + why + "); " +
+                                                     std::to_string(stream.bytes.size()) + " of the " +
+                                                     std::to_string(stream.size) + " bytes of its document stream can be read");
+    id.byteOrder = probe->order;
+    id.slides = probe->slides;
+    return id;
+}
+
+}  // namespace
+
 Identification IdentifyContent(const Sample &sample, const CompoundOpener &open,
-                               std::unique_ptr<host::CompoundFile> &opened) {
+                               std::unique_ptr<host::CompoundFile> &opened, const StreamSalvager &salvage,
+                               std::optional<host::SalvagedStream> *salvaged) {
     if (!StartsWith(sample.head, kCompoundSignature)) return IdentifyOther(sample);
     CompoundFile::OpenResult result = open();
     if (result.file) {
@@ -475,6 +525,14 @@ Identification IdentifyContent(const Sample &sample, const CompoundOpener &open,
         return id;
     }
     if (result.error == host::CompoundError::kCannotRead) return Make(Kind::Unreadable, result.message);
+    if (salvage) {
+        if (std::optional<host::SalvagedStream> stream = salvage(kDocumentStreamName)) {
+            if (std::optional<Identification> id = IdentifySalvaged(*stream, result.message)) {
+                if (salvaged != nullptr) *salvaged = std::move(stream);
+                return *id;
+            }
+        }
+    }
     // The signature without a readable directory: a damaged or cut-off copy.
     return Make(Kind::NotCompoundFile, "not a readable compound file: it starts like one, but is damaged or cut short (" +
                                            result.message + ")");

@@ -12,6 +12,7 @@
 
 #include "host/byte_order.h"
 #include "host/compound_file.h"
+#include "host/compound_salvage.h"
 
 namespace ppt95::identify {
 
@@ -49,6 +50,15 @@ const char *NameOf(Kind kind);
 Identification Identify(const std::filesystem::path &file);
 Identification IdentifyBytes(const std::vector<uint8_t> &bytes);
 
+// What a PowerPoint 95 document stream's slide list says the document holds.
+struct SlideList {
+    int slides = 0;         // slide containers in the list, as far as it could be read
+    bool complete = true;   // the list ends inside the bytes: no slide of it is missing from them
+};
+// The slide list of a document stream (its byte order from its first byte);
+// nothing when no slide list is found.
+std::optional<SlideList> ListedSlides(const std::vector<uint8_t> &stream);
+
 // The start and the end of a file, enough to tell what it looks like.
 struct Sample {
     std::vector<uint8_t> head;
@@ -59,11 +69,18 @@ inline constexpr size_t kSampleHeadBytes = 4096;
 inline constexpr size_t kSampleTailBytes = 65536 + 22;  // the ZIP end record and its longest comment
 
 using CompoundOpener = std::function<host::CompoundFile::OpenResult()>;
+// What can be read of the named stream of a compound file that cannot be
+// opened whole; empty when none of it can.
+using StreamSalvager = std::function<std::optional<host::SalvagedStream>(const std::string &name)>;
 // Identifies by content. `open` opens the whole as a compound file and is
 // called only when the sample starts like one; what it opened is handed back
-// in `opened`, for reading it without opening it again.
+// in `opened`, for reading it without opening it again. When it cannot be
+// opened, `salvage` (if given) looks for the document stream: a damaged
+// PowerPoint 95 file is one still, and what was read of its stream is handed
+// back in `salvaged`.
 Identification IdentifyContent(const Sample &sample, const CompoundOpener &open,
-                               std::unique_ptr<host::CompoundFile> &opened);
+                               std::unique_ptr<host::CompoundFile> &opened, const StreamSalvager &salvage = {},
+                               std::optional<host::SalvagedStream> *salvaged = nullptr);
 // The identification of a file that could not be looked into (missing, unreadable).
 Identification Identified(Kind kind, std::string detail);
 

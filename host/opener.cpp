@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -41,6 +42,7 @@ constexpr std::array kFailureTexts{
                 "presentations"},
     FailureText{Failure::Encrypted, "encrypted", "an encrypted presentation, which cannot be read"},
     FailureText{Failure::CannotOpen, "cannot-open", "the presentation cannot be opened"},
+    FailureText{Failure::Damaged, "damaged", "a damaged presentation, of which no slide can be read"},
     FailureText{Failure::ReadFailed, "read-failed", "the presentation could not be read to its end"},
     FailureText{Failure::TimedOut, "timed-out", "the presentation took longer than its time budget"},
     FailureText{Failure::CannotWrite, "cannot-write", "the output cannot be written"},
@@ -79,10 +81,12 @@ Bytes Slice(const Bytes &bytes, size_t from, size_t count) {
 }
 
 // The failure and reason the identification gives, and the storage to read.
-OpenedFile Classified(identify::Identification identification, std::unique_ptr<CompoundFile> file) {
+OpenedFile Classified(identify::Identification identification, std::unique_ptr<CompoundFile> file,
+                      std::optional<SalvagedStream> salvaged = std::nullopt) {
     OpenedFile opened;
     opened.identification = std::move(identification);
     opened.file = std::move(file);
+    opened.salvaged = std::move(salvaged);
     opened.failure = FailureOf(opened.identification.kind);
     if (opened.failure != Failure::None) {
         opened.reason = IdentificationReason(opened.identification, opened.failure);
@@ -147,9 +151,12 @@ OpenedFile Open(const std::filesystem::path &file) {
         return Unopened(Kind::Unreadable, "the file cannot be read");
     }
     std::unique_ptr<CompoundFile> compound;
-    identify::Identification identification =
-        identify::IdentifyContent(sample, [&] { return disk->OpenCompound(); }, compound);
-    return Classified(std::move(identification), std::move(compound));
+    std::optional<SalvagedStream> salvaged;
+    const FileReader read = [&](uint64_t offset, size_t count, Bytes &out) { return disk->ReadAt(offset, count, out); };
+    identify::Identification identification = identify::IdentifyContent(
+        sample, [&] { return disk->OpenCompound(); }, compound,
+        [&](const std::string &name) { return SalvageStream(read, sample.size, name); }, &salvaged);
+    return Classified(std::move(identification), std::move(compound), std::move(salvaged));
 }
 
 OpenedFile OpenBytes(std::vector<uint8_t> bytes) {
@@ -159,9 +166,18 @@ OpenedFile OpenBytes(std::vector<uint8_t> bytes) {
     const size_t tailFrom = bytes.size() > identify::kSampleTailBytes ? bytes.size() - identify::kSampleTailBytes : 0;
     sample.tail = Slice(bytes, tailFrom, identify::kSampleTailBytes);
     std::unique_ptr<CompoundFile> compound;
+    std::optional<SalvagedStream> salvaged;
+    // The compound file and the salvage share the bytes.
+    auto keep = std::make_shared<const Bytes>(std::move(bytes));
+    const FileReader read = [&](uint64_t offset, size_t count, Bytes &out) {
+        if (offset > keep->size() || count > keep->size() - offset) return false;
+        out = Slice(*keep, static_cast<size_t>(offset), count);
+        return true;
+    };
     identify::Identification identification = identify::IdentifyContent(
-        sample, [&] { return CompoundFile::OpenBytes(std::move(bytes)); }, compound);
-    return Classified(std::move(identification), std::move(compound));
+        sample, [&] { return CompoundFile::OpenSharedBytes(keep); }, compound,
+        [&](const std::string &name) { return SalvageStream(read, keep->size(), name); }, &salvaged);
+    return Classified(std::move(identification), std::move(compound), std::move(salvaged));
 }
 
 }  // namespace ppt95::host

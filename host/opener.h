@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/compound_file.h"
+#include "host/compound_salvage.h"
 #include "host/identify.h"
 
 namespace ppt95::host {
@@ -27,6 +29,7 @@ enum class Failure {
     OlderPowerPoint,       // before PowerPoint 95
     Encrypted,
     CannotOpen,            // the filter could not open the document
+    Damaged,               // a damaged presentation of which no slide can be read
     ReadFailed,            // reading stopped part way (memory ran out, or the memory limit was reached)
     TimedOut,              // the file's time budget ran out before it was read or drawn
     CannotWrite,           // an output could not be written
@@ -48,9 +51,13 @@ struct OpenedFile {
     std::string reason;                      // one line, without the file name, when it failed
     std::unique_ptr<CompoundFile> file;      // the compound file, when it is one
     std::unique_ptr<CompoundFile> storage;   // the storage with the PowerPoint 95 stream, when not the root
+    // What could be read of the document stream of a damaged compound file
+    // that cannot be opened whole (then there is no `file`).
+    std::optional<SalvagedStream> salvaged;
 
     bool readable() const { return failure == Failure::None; }
     // Where the PowerPoint 95 document stream is; null unless readable.
+    // Null too for a salvaged stream.
     CompoundFile *presentation() const { return !readable() ? nullptr : storage ? storage.get() : file.get(); }
 };
 

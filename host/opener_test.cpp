@@ -5,11 +5,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <set>
 
 #include "host/writer/odd_files.h"
+#include "tests/support/damaged_copies.h"
+#include "tests/support/real_presentation.h"
 
 namespace ppt95::host {
 namespace {
@@ -117,6 +121,54 @@ TEST(FailureTexts, EachFailureHasItsOwnNameAndMessage) {
     EXPECT_EQ(messages.size(), std::size(failures));
     EXPECT_EQ(names.count(""), 0u);
     EXPECT_STREQ(FailureName(Failure::None), "");
+}
+
+}  // namespace
+}  // namespace ppt95::host
+
+namespace ppt95::host {
+namespace {
+
+std::vector<uint8_t> RealFileBytes() {
+    std::ifstream in(ppt95::testing::kRealPresentationPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What a damaged file still gives of its document stream is exactly the
+// start of the sound stream, up to the first sector that cannot be read.
+TEST(DamagedCompoundFiles, GiveTheirDocumentStreamUpToTheFirstUnreadableSector) {
+    const std::vector<uint8_t> sound = ppt95::testing::RealDocumentStream();
+    struct DamagedCase {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        size_t readable;  // bytes of the document stream still readable
+        bool salvaged;    // read around the library, which refuses the whole file
+    };
+    const DamagedCase cases[] = {
+        {"loop", ppt95::testing::WithLoopingChain(RealFileBytes(), "PowerPoint Document", 1100000), 1100288, false},
+        {"cut", ppt95::testing::CutAt(RealFileBytes(), 700000), 690176, true},
+    };
+    for (const DamagedCase &c : cases) {
+        const OpenedFile opened = OpenBytes(c.bytes);
+        EXPECT_EQ(opened.identification.kind, identify::Kind::PowerPoint95) << c.name << ": " << opened.identification.detail;
+        ASSERT_TRUE(opened.readable()) << c.name;
+        ASSERT_EQ(opened.salvaged.has_value(), c.salvaged) << c.name;
+        const std::vector<uint8_t> read =
+            c.salvaged ? opened.salvaged->bytes : CompoundStream(*opened.presentation(), "PowerPoint Document").ReadReadable();
+        ASSERT_EQ(read.size(), c.readable) << c.name;
+        EXPECT_TRUE(std::equal(read.begin(), read.end(), sound.begin())) << c.name;
+        if (c.salvaged) {
+            EXPECT_EQ(opened.salvaged->size, sound.size()) << c.name;
+        }
+    }
+}
+
+TEST(DamagedCompoundFiles, AHeaderAloneSalvagesNothing) {
+    const std::vector<uint8_t> header = ppt95::testing::CutAt(RealFileBytes(), 512);
+    const OpenedFile opened = OpenBytes(header);
+    EXPECT_FALSE(opened.readable());
+    EXPECT_FALSE(opened.salvaged.has_value());
+    EXPECT_EQ(opened.failure, Failure::NotCompoundFile);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "host/model/page_frame.h"
 #include "host/output/output_files.h"
 #include "pdfa/archival.h"
+#include "pptx/pptx_writer.h"
 #include "render/handles.h"
 #include "render/html_viewer.h"
 #include "render/picture_cache.h"
@@ -47,6 +49,20 @@ PageSize PageOf(const model::Slide &slide) {
 // Files of one slide are named by the slide's number, so that a selection
 // gives the same names as the whole document.
 int NumberOf(const model::Slide &slide, int position) { return slide.number > 0 ? slide.number : position; }
+
+// "<stem>-07<extension>": numbers as wide as the deck's highest, so that names sort.
+std::string SlideFileName(const std::string &stem, int number, int highest, const std::string &extension) {
+    const std::string digits = std::to_string(number);
+    const size_t width = std::to_string(std::max(highest, number)).size();
+    return stem + "-" + std::string(width - digits.size(), '0') + digits + extension;
+}
+
+int HighestNumber(const model::Document &document, int deckSlides) {
+    int highest = deckSlides;
+    int position = 0;
+    for (const model::Slide &slide : document.slides) highest = std::max(highest, NumberOf(slide, ++position));
+    return highest;
+}
 
 std::string CairoFailure(const fs::path &file, cairo_status_t status) {
     return "cannot write " + file.string() + ": " + cairo_status_to_string(status);
@@ -362,26 +378,39 @@ private:
     std::string error_;
 };
 
-void Run(Converter &converter, const fs::path &folder, const std::string &stem, const ConvertOptions &options) {
+void Run(Converter &converter, const model::Document &document, const fs::path &folder, const std::string &stem,
+         const ConvertOptions &options) {
     const std::string extension = InfoOf(options.target).extension;
+    const int highest = HighestNumber(document, options.deckSlides);
     switch (options.target) {
     case Target::Pdf: converter.Pdf(folder / (stem + extension)); break;
     case Target::Pdfa: converter.ArchivalPdf(folder / (stem + extension)); break;
     case Target::Png:
         converter.EachSlide([&](const model::Slide &slide, int position) {
-            converter.Png(folder / (stem + "-" + std::to_string(NumberOf(slide, position)) + extension), slide, options.dpi);
+            converter.Png(folder / SlideFileName(stem, NumberOf(slide, position), highest, extension), slide, options.dpi);
         });
         break;
     case Target::Svg:
         converter.EachSlide([&](const model::Slide &slide, int position) {
-            converter.Svg(folder / (stem + "-" + std::to_string(NumberOf(slide, position)) + extension), slide);
+            converter.Svg(folder / SlideFileName(stem, NumberOf(slide, position), highest, extension), slide);
         });
         break;
     case Target::Html:
         if (options.htmlFolder) converter.Html(folder / stem, stem);
         else converter.HtmlPage(folder / (stem + extension), stem);
         break;
+    case Target::Pptx: break;  // packaged, not drawn
     }
+}
+
+// Not drawn but packaged as editable slides.
+ConvertResult Package(const model::Document &document, const fs::path &file) {
+    pptx::WriteResult written = pptx::WritePresentation(document, file);
+    ConvertResult result;
+    result.skipped = std::move(written.leftOut);
+    result.error = std::move(written.error);
+    if (result.error.empty()) result.files.push_back(file);
+    return result;
 }
 
 }  // namespace
@@ -394,9 +423,10 @@ ConvertResult Convert(const model::Document &document, const fs::path &folder, c
         result.error = error;
         return result;
     }
+    if (options.target == Target::Pptx) return Package(document, folder / (stem + InfoOf(options.target).extension));
     Converter converter(document, options);
     try {
-        Run(converter, folder, stem, options);
+        Run(converter, document, folder, stem, options);
     } catch (const host::BudgetExceeded &exceeded) {
         converter.Abandon();
         ConvertResult result = converter.Result();

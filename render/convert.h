@@ -18,6 +18,7 @@ struct ConvertOptions {
     double dpi = 96;               // PNG resolution and HTML thumbnails
     bool htmlFolder = false;       // html: the viewer as a folder of files instead of one page
     host::Deadline deadline;       // looked at between pages and items; past it nothing is written
+    int deckSlides = 0;            // slides in the whole deck, when known: the width of per-slide numbers
 };
 
 struct ConvertResult {
@@ -30,7 +31,7 @@ struct ConvertResult {
 };
 
 // Writes the document's slides (those the model holds, in its order) into
-// `folder`: "<stem>.pdf"; "<stem>-<n>.png" / ".svg" per slide; "<stem>.html"
+// `folder`: "<stem>.pdf"; "<stem>-<n>.png" / ".svg" per slide (n zero-padded to the deck's width); "<stem>.html"
 // holding its slides, or "<stem>/index.html" beside them with htmlFolder. Every file is written under a temporary name and renamed
 // when complete, so nothing is left half-written; when the deadline passes,
 // what was written for the document is removed again.

@@ -40,8 +40,10 @@ TEST(DemoDeck, EverySlideLooksAsItsReference) {
     ASSERT_EQ(result.files.size(), size_t(writer::kDemoSlideCount));
     EXPECT_EQ(result.picturesFailed, 0);
     const bool update = std::getenv("PPT95_UPDATE_REFERENCES") != nullptr;
-    for (const fs::path &file : result.files) {
-        const fs::path reference = kReferences / file.filename();
+    for (size_t index = 0; index < result.files.size(); ++index) {
+        const fs::path &file = result.files[index];
+        // The references keep their unpadded names (demo-1.png), whatever width the outputs have.
+        const fs::path reference = kReferences / ("demo-" + std::to_string(index + 1) + ".png");
         if (update) {
             fs::copy_file(file, reference, fs::copy_options::overwrite_existing);
             continue;

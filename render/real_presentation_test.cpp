@@ -251,7 +251,7 @@ TEST_F(RealConversion, EverySlideShowsItsPicturesAndItsText) {
     int pictures = 0, frames = 0;
     for (const model::Slide &slide : RealDocument().slides) {
         SCOPED_TRACE("slide " + std::to_string(slide.number));
-        SurfacePtr image = ReadPng(scratch_->path() / ("real-" + std::to_string(slide.number) + ".png"));
+        SurfacePtr image = ReadPng(scratch_->path() / ((slide.number < 10 ? "real-0" : "real-") + std::to_string(slide.number) + ".png"));
         ASSERT_TRUE(image);
         const Pixel background = MostCommon(image.get());
         for (const model::Item &item : slide.items) {

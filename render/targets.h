@@ -10,7 +10,7 @@
 
 namespace ppt95::render {
 
-enum class Target { Pdf, Pdfa, Png, Svg, Html };
+enum class Target { Pdf, Pdfa, Png, Svg, Html, Pptx };
 
 struct TargetInfo {
     Target target;
@@ -25,6 +25,7 @@ inline constexpr std::array kTargets{
     TargetInfo{Target::Png, "png", ".png", "a PNG picture per slide"},
     TargetInfo{Target::Svg, "svg", ".svg", "an SVG drawing per slide"},
     TargetInfo{Target::Html, "html", ".html", "one self-contained web page (a folder of files with --html-folder)"},
+    TargetInfo{Target::Pptx, "pptx", ".pptx", "an editable Office Open XML presentation"},
 };
 
 constexpr const TargetInfo &InfoOf(Target target) {
@@ -41,7 +42,7 @@ constexpr std::optional<Target> TargetNamed(std::string_view name) {
     return std::nullopt;
 }
 
-// "pdf, pdfa, png, svg or html"
+// "pdf, pdfa, png, svg, html or pptx"
 inline std::string TargetNames() {
     std::string names;
     for (size_t index = 0; index < kTargets.size(); ++index) {

@@ -374,6 +374,8 @@ int SymbolCode(std::string_view character) {
 
 }  // namespace
 
+bool IsSymbolFont(const std::string &font) { return SymbolFontOf(Lower(font)) != SymbolFont::None; }
+
 std::string SymbolFontText(const std::string &text, const std::string &font) {
     const SymbolFont symbols = SymbolFontOf(Lower(font));
     if (symbols == SymbolFont::None) return text;

@@ -28,6 +28,8 @@ void AppendUtf8(uint32_t codePoint, std::string &out);
 // characters they show, in every output. Text of other fonts, and codes
 // without a counterpart, stay as they are.
 std::string SymbolFontText(const std::string &text, const std::string &font);
+// Whether `font` is one of those symbol fonts.
+bool IsSymbolFont(const std::string &font);
 // A bullet character as it shows: its symbol-font counterpart, else a round
 // bullet for a symbol-font code without one; empty stays empty (no bullet).
 std::string SymbolFontBullet(const std::string &character, const std::string &font);

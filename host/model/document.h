@@ -283,7 +283,15 @@ struct Warnings {
     std::vector<int> damagedSlides;   // slides the document ended inside
     int unreadablePictures = 0;       // pictures whose data could not be read
     int unconvertedCharacters = 0;    // characters no character set could convert
-    bool any() const { return !damagedSlides.empty() || unreadablePictures != 0 || unconvertedCharacters != 0; }
+    std::vector<int> unreadSlides;    // slides the slide list holds (and asked for) of which nothing could be read
+    bool slideListCutShort = false;   // the slide list runs on past what could be read: how many it holds is unknown
+    uint64_t documentReadTo = 0;      // bytes of the document stream that could be read ...
+    uint64_t documentSize = 0;        // ... of the size the file gives it
+    bool documentCutShort() const { return documentReadTo < documentSize; }
+    bool any() const {
+        return !damagedSlides.empty() || unreadablePictures != 0 || unconvertedCharacters != 0 ||
+               !unreadSlides.empty() || slideListCutShort || documentCutShort();
+    }
 };
 
 struct Document {
@@ -294,6 +302,7 @@ struct Document {
     std::vector<Picture> pictures;
     std::vector<Slide> slides;
     int masters = 0;                    // masters the document holds (slide master, title master)
+    std::optional<int> listedSlides;    // the slides its slide list holds, where one was found
     Warnings warnings;
 
     const Property *property(const std::string &name) const;  // by name, standard or user-defined

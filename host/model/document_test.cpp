@@ -65,10 +65,33 @@ TEST(ParseSlideList, NumbersAndRangesInTheOrderGiven) {
     EXPECT_TRUE(error.empty());
     EXPECT_THAT(ParseSlideList(" 7 , 1 - 2 ,7", error), ElementsAre(7, 1, 2, 7));
     EXPECT_THAT(ParseSlideList("4-4", error), ElementsAre(4));
-    for (const char *bad : {"", "0", "-1", "3-", "a", "2,,3", "5-2", "1.5", "99999999999", "1-70000"}) {
+    for (const char *bad : {"", "0", "-", "--3", "3--", "0-", "-0", "a", "2,,3", "5-2", "1.5", "99999999999", "1-70000"}) {
         EXPECT_TRUE(ParseSlideList(bad, error).empty()) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
+}
+
+TEST(ParseSlideList, AnOpenEndRunsToTheLastSlideAndAnOpenStartFromTheFirst) {
+    struct Case {
+        const char *text;
+        int lastSlide;
+        std::vector<int> numbers;
+    };
+    const Case cases[] = {
+        {"4-", 6, {4, 5, 6}},
+        {"-3", 6, {1, 2, 3}},
+        {"6-", 6, {6}},
+        {"9-", 6, {9}},  // beyond the deck: asked for, and so reported absent
+        {"5-,-2", 6, {5, 6, 1, 2}},
+        {" 2 - ", 3, {2, 3}},
+    };
+    for (const Case &entry : cases) {
+        std::string error;
+        EXPECT_EQ(ParseSlideList(entry.text, error, entry.lastSlide), entry.numbers) << entry.text;
+        EXPECT_TRUE(error.empty()) << entry.text << ": " << error;
+    }
+    std::string error;
+    EXPECT_EQ(ParseSlideList("65530-", error).size(), 6u) << "with no deck, an open end runs to the highest number";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <optional>
 #include <system_error>
 
+#include "host/identify.h"
 #include "host/memory_file.h"
 #include "host/model/builder.h"
 #include "host/model/master_count.h"
@@ -29,7 +30,6 @@ constexpr const char *kDocumentStream = "PowerPoint Document";
 constexpr const char *kSummaryStream = "\005SummaryInformation";
 constexpr const char *kDocumentSummaryStream = "\005DocumentSummaryInformation";
 constexpr uint8_t kLittleEndianMark = 3;  // the document stream's first byte in little-endian order
-constexpr int kMaxSlideNumber = 65535;    // sections are counted in 16 bits
 constexpr size_t kMaxSlideListLength = 65536;
 
 LoadResult Failed(Failure failure, std::string reason) {
@@ -187,13 +187,16 @@ Time FieldTime(const Document &document) {
 }
 
 // Picture bytes straight from their stream in the compound file, a stream
-// opened once however many pictures it holds.
+// opened once however many pictures it holds; or, for a document stream
+// salvaged from a damaged file, from what was read of it.
 class PictureReader {
 public:
-    explicit PictureReader(host::CompoundFile &storage) : storage_(storage) {}
+    explicit PictureReader(host::CompoundFile &storage) : storage_(&storage) {}
+    explicit PictureReader(host::Bytes document) : document_(std::move(document)) {}
 
     // `length` bytes from `position`, or nothing when they lie outside the stream.
     std::optional<host::Bytes> Read(const std::string &stream, uint32_t position, uint32_t length) {
+        if (storage_ == nullptr) return FromDocument(stream, position, length);
         host::CompoundStream &input = StreamNamed(stream);
         // Checked before the bytes are allocated: the length comes from the file.
         if (!input.exists() || uint64_t{position} + length > input.size()) return std::nullopt;
@@ -203,15 +206,22 @@ public:
     }
 
 private:
+    std::optional<host::Bytes> FromDocument(const std::string &stream, uint32_t position, uint32_t length) const {
+        if (stream != kDocumentStream || uint64_t{position} + length > document_.size()) return std::nullopt;
+        const auto from = document_.begin() + static_cast<std::ptrdiff_t>(position);
+        return host::Bytes(from, from + static_cast<std::ptrdiff_t>(length));
+    }
+
     host::CompoundStream &StreamNamed(const std::string &name) {
         auto known = streams_.find(name);
         if (known == streams_.end()) {
-            known = streams_.emplace(name, std::make_unique<host::CompoundStream>(storage_, name)).first;
+            known = streams_.emplace(name, std::make_unique<host::CompoundStream>(*storage_, name)).first;
         }
         return *known->second;
     }
 
-    host::CompoundFile &storage_;
+    host::CompoundFile *storage_ = nullptr;
+    host::Bytes document_;
     std::map<std::string, std::unique_ptr<host::CompoundStream>> streams_;
 };
 
@@ -231,25 +241,105 @@ void ReadPictures(Document &document, PictureReader &reader, bool keepData) {
     }
 }
 
-LoadResult LoadStorage(host::CompoundFile &storage, const LoadOptions &options, const std::string &where) {
-    std::optional<host::Bytes> document = host::CompoundStream(storage, kDocumentStream).ReadAll();
-    if (!document) {
-        return Failed(Failure::NoPresentationStream, std::string("no \"") + kDocumentStream + "\" stream" + StorageNote(where));
-    }
-    host::StreamSet streams;
+// What the load reads: the document stream as far as it could be read, the
+// property streams, and where the pictures come from.
+struct Sources {
+    host::Bytes document;
+    uint64_t documentSize = 0;  // what the file gives as its size
+    host::StreamSet properties;
+    std::unique_ptr<PictureReader> pictures;
+};
+
+Sources FromStorage(host::CompoundFile &storage) {
+    Sources sources;
+    host::CompoundStream document(storage, kDocumentStream);
+    sources.documentSize = document.size();
+    sources.document = document.ReadReadable();
     for (const char *name : {kSummaryStream, kDocumentSummaryStream}) {
         if (std::optional<host::Bytes> bytes = host::CompoundStream(storage, name).ReadAll()) {
-            streams.emplace(name, std::move(*bytes));
+            sources.properties.emplace(name, std::move(*bytes));
         }
     }
+    sources.pictures = std::make_unique<PictureReader>(storage);
+    return sources;
+}
+
+Sources FromSalvage(const host::SalvagedStream &salvaged) {
+    Sources sources;
+    sources.document = salvaged.bytes;
+    sources.documentSize = salvaged.size;
+    sources.pictures = std::make_unique<PictureReader>(salvaged.bytes);
+    return sources;
+}
+
+constexpr const char *kDamaged = "a damaged presentation: ";
+
+// Why the filter could not open the document, in words.
+std::string OpenFailure(uint16_t status, const Warnings &warnings) {
+    if (status != VwStatusEndOfDocument) return "the document stream cannot be opened";
+    std::string reason = std::string(kDamaged) + "its document stream cannot be read: it ends or is damaged before its slide list and masters could all be found";
+    if (warnings.documentCutShort()) {
+        reason += " (only " + std::to_string(warnings.documentReadTo) + " of its " +
+                  std::to_string(warnings.documentSize) + " bytes can be read)";
+    }
+    return reason;
+}
+
+// The slides the slide list holds (of those asked for) that the pass did not give.
+std::vector<int> UnreadSlides(const Document &document, const std::vector<int> &asked) {
+    const int listed = std::clamp(document.listedSlides.value_or(0), 0, kMaxSlideNumber);
+    // By number, so that a list of many thousand slides costs no more than reading them.
+    std::vector<bool> given(static_cast<size_t>(listed) + 1, false);
+    for (const Slide &slide : document.slides) {
+        if (slide.number >= 1 && slide.number <= listed) given[static_cast<size_t>(slide.number)] = true;
+    }
+    std::vector<int> unread;
+    const auto consider = [&](int number) {
+        if (number < 1 || number > listed || given[static_cast<size_t>(number)]) return;
+        given[static_cast<size_t>(number)] = true;  // each number once
+        unread.push_back(number);
+    };
+    if (asked.empty()) {
+        for (int number = 1; number <= listed; ++number) consider(number);
+    } else {
+        for (int number : asked) consider(number);
+    }
+    return unread;
+}
+
+// Nothing of the document could be read: the file is damaged past use.
+std::optional<std::string> NothingRead(const Document &document, const LoadOptions &options) {
+    if (!options.slides.empty() || !document.slides.empty()) return std::nullopt;
+    const Warnings &warnings = document.warnings;
+    if (warnings.unreadSlides.empty() && !warnings.slideListCutShort && !warnings.documentCutShort()) return std::nullopt;
+    std::string reason = std::string(kDamaged) + "no slide can be read";
+    if (!warnings.unreadSlides.empty()) {
+        reason += " of the " + std::to_string(document.listedSlides.value_or(0)) + " its slide list holds";
+    }
+    if (warnings.documentCutShort()) {
+        reason += "; only " + std::to_string(warnings.documentReadTo) + " of the " +
+                  std::to_string(warnings.documentSize) + " bytes of its document stream can be read";
+    }
+    return reason;
+}
+
+LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     LoadResult result;
     Document &model = result.document;
-    model.byteOrder = !document->empty() && (*document)[0] == kLittleEndianMark ? ByteOrder::LittleEndian
-                                                                                : ByteOrder::BigEndian;
-    model.masters = CountMasters(*document, model.byteOrder);
+    host::Bytes &document = sources.document;
+    model.warnings.documentReadTo = document.size();
+    model.warnings.documentSize = std::max<uint64_t>(sources.documentSize, document.size());
+    if (std::optional<identify::SlideList> list = identify::ListedSlides(document)) {
+        model.listedSlides = list->slides;
+        model.warnings.slideListCutShort = !list->complete;
+    }
+    model.byteOrder = !document.empty() && document[0] == kLittleEndianMark ? ByteOrder::LittleEndian
+                                                                            : ByteOrder::BigEndian;
+    model.masters = CountMasters(document, model.byteOrder);
     std::vector<Property> stored;
-    AddStoredProperties(streams, stored);
-    streams.emplace(kDocumentStream, std::move(*document));
+    AddStoredProperties(sources.properties, stored);
+    host::StreamSet streams = std::move(sources.properties);
+    streams.emplace(kDocumentStream, std::move(document));
     std::unique_ptr<host::MemoryFile> container = host::MemoryFile::Container(std::move(streams));
     std::string limitError;
     const std::optional<size_t> memoryLimit = MemoryLimitOf(options, limitError);
@@ -261,9 +351,8 @@ LoadResult LoadStorage(host::CompoundFile &storage, const LoadOptions &options, 
     if (session.instance() == nullptr) return Failed(Failure::CannotOpen, "no memory for the reader");
     const uint16_t status = session.Open(container->file());
     if (status != VwStatusOk) {
-        char code[8];
-        std::snprintf(code, sizeof(code), "%04X", status);
-        return Failed(Failure::CannotOpen, std::string("the presentation stream cannot be read (status 0x") + code + ")");
+        return Failed(status == VwStatusEndOfDocument ? Failure::Damaged : Failure::CannotOpen,
+                      OpenFailure(status, model.warnings));
     }
     Pass pass(session, builder, model);
     if (options.slides.empty()) {
@@ -281,20 +370,37 @@ LoadResult LoadStorage(host::CompoundFile &storage, const LoadOptions &options, 
         }
         return Failed(Failure::ReadFailed, builder.failureReason() + during);
     }
+    model.warnings.unreadSlides = UnreadSlides(model, options.slides);
+    // A slide list that runs past a whole stream ends in the last slide, which says so already.
+    if (model.warnings.slideListCutShort && !model.warnings.documentCutShort() && !model.slides.empty() &&
+        model.slides.back().damaged) {
+        model.warnings.slideListCutShort = false;
+    }
+    if (std::optional<std::string> reason = NothingRead(model, options)) return Failed(Failure::Damaged, *reason);
 
     for (Property &property : stored) {
         if (model.property(property.name) == nullptr) model.properties.push_back(std::move(property));
     }
-    PictureReader pictures(storage);
-    ReadPictures(model, pictures, options.pictureData);
+    ReadPictures(model, *sources.pictures, options.pictureData);
     builder.Finish(FieldTime(model));
     return result;
+}
+
+LoadResult LoadStorage(host::CompoundFile &storage, const LoadOptions &options, const std::string &where) {
+    if (!host::CompoundStream(storage, kDocumentStream).exists()) {
+        return Failed(Failure::NoPresentationStream, std::string("no \"") + kDocumentStream + "\" stream" + StorageNote(where));
+    }
+    return LoadSources(FromStorage(storage), options);
 }
 
 }  // namespace
 
 LoadResult Load(const host::OpenedFile &opened, const LoadOptions &options) {
     if (!opened.readable()) return Failed(opened.failure, opened.reason);
+    if (opened.salvaged) {
+        if (!options.storage.empty()) return Failed(Failure::NoPresentationStream, "no storage \"" + options.storage + "\"");
+        return LoadSources(FromSalvage(*opened.salvaged), options);
+    }
     if (options.storage.empty()) return LoadStorage(*opened.presentation(), options, opened.identification.storage);
     host::CompoundFile::OpenResult storage = opened.file->OpenStorage(options.storage);
     if (!storage.file) return Failed(Failure::NoPresentationStream, "no storage \"" + options.storage + "\"");
@@ -340,7 +446,7 @@ std::optional<int> SlideNumberOf(const std::string &text) {
 
 }  // namespace
 
-std::vector<int> ParseSlideList(const std::string &text, std::string &error) {
+std::vector<int> ParseSlideList(const std::string &text, std::string &error, int lastSlide) {
     std::vector<int> numbers;
     error.clear();
     size_t start = 0;
@@ -350,12 +456,19 @@ std::vector<int> ParseSlideList(const std::string &text, std::string &error) {
         const std::string item = text.substr(start, end - start);
         start = end + 1;
         const size_t dash = item.find('-');
-        const std::optional<int> first = SlideNumberOf(item.substr(0, dash));
-        const std::optional<int> last = dash == std::string::npos ? first : SlideNumberOf(item.substr(dash + 1));
+        const std::string from = item.substr(0, dash);
+        const std::string to = dash == std::string::npos ? from : item.substr(dash + 1);
+        const bool openStart = dash != std::string::npos && Trimmed(from).empty() && !Trimmed(to).empty();
+        const bool openEnd = dash != std::string::npos && Trimmed(to).empty() && !Trimmed(from).empty();
+        const std::optional<int> first = openStart ? std::optional<int>(1) : SlideNumberOf(from);
+        std::optional<int> last = openEnd ? std::optional<int>(std::clamp(lastSlide, 1, kMaxSlideNumber))
+                                                : SlideNumberOf(to);
         if (!first || !last) {
-            error = QuotedItem("", item, " is not a slide number or range (numbers from 1, such as 5,2-3)");
+            error = QuotedItem("", item, " is not a slide number or range (numbers from 1, such as 5,2-3, 40- or -3)");
             return {};
         }
+        // "40-" of a shorter deck asks for slide 40 alone, which the run then reports absent.
+        if (openEnd && *last < *first) last = first;
         if (*last < *first) {
             error = QuotedItem("the range ", item, " runs backwards");
             return {};

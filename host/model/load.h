@@ -45,7 +45,11 @@ LoadResult Load(const host::OpenedFile &opened, const LoadOptions &options = {})
 LoadResult Load(const std::filesystem::path &file, const LoadOptions &options = {});
 LoadResult LoadBytes(const std::vector<uint8_t> &bytes, const LoadOptions &options = {});
 
-// "5,2-3" -> {5, 2, 3}; an empty list on a malformed text, with `error` set.
-std::vector<int> ParseSlideList(const std::string &text, std::string &error);
+// The highest slide number there can be: sections are counted in 16 bits.
+inline constexpr int kMaxSlideNumber = 65535;
+
+// "5,2-3" -> {5, 2, 3}; "-3" -> {1, 2, 3}; "40-" runs to `lastSlide`, the
+// deck's last slide. An empty list on a malformed text, with `error` set.
+std::vector<int> ParseSlideList(const std::string &text, std::string &error, int lastSlide = kMaxSlideNumber);
 
 }  // namespace ppt95::model

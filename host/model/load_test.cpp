@@ -318,7 +318,7 @@ TEST_F(BadFiles, EachFailureHasItsKindAndAReason) {
         {Write("other.doc", compoundWithout), Failure::NoPresentationStream, "a Word document"},
         {Write("garbage.ppt", writer::CompoundFileBytes(notADocument)), Failure::NoPresentationStream,
          "of no known PowerPoint version"},
-        {Write("cut.ppt", writer::CompoundFileBytes(cutDocument)), Failure::CannotOpen, "cannot be read"},
+        {Write("cut.ppt", writer::CompoundFileBytes(cutDocument)), Failure::Damaged, "cannot be read"},
         {folder_, Failure::Unreadable, "folder"},
     };
     for (const Case &c : cases) {

@@ -21,12 +21,44 @@ std::string NumberList(const std::vector<int> &numbers) {
 
 }  // namespace
 
+std::string NumberRanges(const std::vector<int> &numbers) {
+    std::string text;
+    for (size_t first = 0; first < numbers.size();) {
+        size_t last = first;
+        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+        // Appended piece by piece: GCC 12 at -O3 misreads the prepending string operators.
+        if (first != 0) text += ", ";
+        text += std::to_string(numbers[first]);
+        if (last != first) {
+            text += '-';
+            text += std::to_string(numbers[last]);
+        }
+        first = last + 1;
+    }
+    return text;
+}
+
+namespace {
+
+bool FallsShort(const FileResult &result) {
+    const model::Warnings &warnings = result.warnings;
+    return !warnings.unreadSlides.empty() || warnings.slideListCutShort || warnings.documentCutShort();
+}
+
+}  // namespace
+
 namespace {
 
 Json WarningsJson(const FileResult &result) {
     Json warnings{{"damagedSlides", result.warnings.damagedSlides},
                   {"unreadablePictures", result.warnings.unreadablePictures},
                   {"unconvertedCharacters", result.warnings.unconvertedCharacters}};
+    if (!result.warnings.unreadSlides.empty()) warnings["unreadSlides"] = result.warnings.unreadSlides;
+    if (result.warnings.slideListCutShort) warnings["slideListCutShort"] = true;
+    if (result.warnings.documentCutShort()) {
+        warnings["documentReadTo"] = result.warnings.documentReadTo;
+        warnings["documentSize"] = result.warnings.documentSize;
+    }
     if (!result.absentSlides.empty()) warnings["absentSlides"] = result.absentSlides;
     if (!result.notDrawn.empty()) warnings["notDrawn"] = result.notDrawn;
     if (result.picturesNotDrawn != 0) warnings["picturesNotDrawn"] = result.picturesNotDrawn;
@@ -39,7 +71,10 @@ std::vector<int> AbsentSlides(const std::vector<int> &asked, const model::Docume
     for (int number : asked) {
         const bool held = std::any_of(document.slides.begin(), document.slides.end(),
                                       [number](const model::Slide &slide) { return slide.number == number; });
-        if (!held && std::find(absent.begin(), absent.end(), number) == absent.end()) absent.push_back(number);
+        const std::vector<int> &unread = document.warnings.unreadSlides;
+        // A slide the list holds but that could not be read is damaged, not absent.
+        const bool listed = std::find(unread.begin(), unread.end(), number) != unread.end();
+        if (!held && !listed && std::find(absent.begin(), absent.end(), number) == absent.end()) absent.push_back(number);
     }
     return absent;
 }
@@ -78,6 +113,9 @@ const char *NameOf(WarningKind kind) {
         case WarningKind::AbsentSlides: return "absent-slides";
         case WarningKind::PicturesNotDrawn: return "pictures-not-drawn";
         case WarningKind::Drawing: return "drawing";
+        case WarningKind::UnreadSlides: return "unread-slides";
+        case WarningKind::SlideListCutShort: return "slide-list-cut-short";
+        case WarningKind::DocumentCutShort: return "document-cut-short";
     }
     return "warning";
 }
@@ -88,6 +126,24 @@ std::vector<Warning> WarningsOf(const model::Warnings &warnings) {
         list.push_back({WarningKind::DamagedSlide, 1, slide,
                         "slide " + std::to_string(slide) +
                             " is damaged or ends early; what could be read of it is kept, and the other slides are read"});
+    }
+    if (!warnings.unreadSlides.empty()) {
+        const bool one = warnings.unreadSlides.size() == 1;
+        std::string text = one ? "slide " : "slides ";
+        text += NumberRanges(warnings.unreadSlides);
+        text += one ? " is" : " are";
+        text += " listed in the presentation but could not be read (damaged)";
+        list.push_back({WarningKind::UnreadSlides, static_cast<int>(warnings.unreadSlides.size()), 0, std::move(text)});
+    }
+    if (warnings.slideListCutShort) {
+        list.push_back({WarningKind::SlideListCutShort, 1, 0,
+                        "the slide list runs on past what can be read: any slides after those read are lost"});
+    }
+    if (warnings.documentCutShort()) {
+        list.push_back({WarningKind::DocumentCutShort, 1, 0,
+                        "only " + std::to_string(warnings.documentReadTo) + " of the " +
+                            std::to_string(warnings.documentSize) +
+                            " bytes of the document stream can be read (the file is damaged or cut short)"});
     }
     if (warnings.unreadablePictures != 0) {
         list.push_back({WarningKind::UnreadablePictures, warnings.unreadablePictures, 0,
@@ -133,6 +189,7 @@ std::string ReportLine(const FileResult &result) {
         record["reason"] = result.reason;
     }
     record["slides"] = result.slides;
+    if (FallsShort(result) && result.listedSlides) record["listedSlides"] = *result.listedSlides;
     record["words"] = result.words;
     record["warnings"] = WarningsJson(result);
     record["outputs"] = result.outputs;
@@ -155,6 +212,7 @@ ReadFile ReadOpened(const std::string &path, const host::OpenedFile &opened, con
     }
     read.document = std::move(loaded.document);
     read.result.slides = static_cast<int>(read.document.slides.size());
+    read.result.listedSlides = read.document.listedSlides;
     read.result.words = read.document.words();
     read.result.warnings = read.document.warnings;
     if (!slides.empty()) read.result.absentSlides = AbsentSlides(slides, read.document);

@@ -31,8 +31,19 @@ using host::FailureOf;
 using host::IdentificationReason;
 inline constexpr Failure kCannotWriteFailure = Failure::CannotWrite;
 
-enum class WarningKind { DamagedSlide, UnreadablePictures, UnconvertedCharacters, AbsentSlides, PicturesNotDrawn, Drawing };
-// "damaged-slide", "unreadable-pictures", "unconverted-characters", "absent-slides", "pictures-not-drawn", "drawing"
+enum class WarningKind {
+    DamagedSlide,
+    UnreadablePictures,
+    UnconvertedCharacters,
+    AbsentSlides,
+    PicturesNotDrawn,
+    Drawing,
+    UnreadSlides,
+    SlideListCutShort,
+    DocumentCutShort,
+};
+// "damaged-slide", "unreadable-pictures", "unconverted-characters", "absent-slides", "pictures-not-drawn",
+// "drawing", "unread-slides", "slide-list-cut-short", "document-cut-short"
 const char *NameOf(WarningKind kind);
 
 struct Warning {
@@ -52,6 +63,7 @@ struct FileResult {
     Failure failure = Failure::None;
     std::string reason;                                // one line, without the file name, when failed
     int slides = 0;
+    std::optional<int> listedSlides;                   // what the document's slide list holds, when found
     int words = 0;
     model::Warnings warnings;
     std::vector<int> absentSlides;                     // asked for, but the document does not hold them
@@ -73,8 +85,12 @@ std::vector<Warning> WarningsOf(const FileResult &result);
 // Their lines.
 std::vector<std::string> WarningLines(const FileResult &result);
 
+// "3, 5-9": sorted numbers with runs of consecutive ones as ranges.
+std::string NumberRanges(const std::vector<int> &numbers);
+
 // The run report's record of a file: {"path", "identification", "status",
-// "failure", "reason", "slides", "words", "warnings", "outputs"} on one line.
+// "failure", "reason", "slides", "words", "warnings", "outputs"} on one line;
+// "listedSlides" after "slides" when the slides read fall short of the list.
 std::string ReportLine(const FileResult &result);
 
 struct ReadFile {

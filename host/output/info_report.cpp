@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "host/output/file_result.h"
 #include "host/output/json_values.h"
 
 namespace ppt95::output {
@@ -83,6 +84,40 @@ Json PicturesJson(const model::Document &document) {
     return pictures;
 }
 
+// The slides damaged or not read at all, in order.
+std::vector<int> DamagedSlides(const model::Warnings &warnings) {
+    std::vector<int> damaged = warnings.damagedSlides;
+    damaged.insert(damaged.end(), warnings.unreadSlides.begin(), warnings.unreadSlides.end());
+    std::sort(damaged.begin(), damaged.end());
+    damaged.erase(std::unique(damaged.begin(), damaged.end()), damaged.end());
+    return damaged;
+}
+
+bool FallsShort(const model::Document &document) {
+    const model::Warnings &warnings = document.warnings;
+    return !warnings.damagedSlides.empty() || !warnings.unreadSlides.empty() || warnings.slideListCutShort;
+}
+
+// "42", or with damage "42 (8 damaged: 35-42, not read)".
+std::string SlidesLine(const model::Document &document) {
+    const model::Warnings &warnings = document.warnings;
+    const int read = static_cast<int>(document.slides.size());
+    if (!FallsShort(document)) return std::to_string(read);
+    const std::vector<int> damaged = DamagedSlides(warnings);
+    std::string line = std::to_string(std::max(read, document.listedSlides.value_or(0)));
+    if (!damaged.empty()) {
+        line += " (" + std::to_string(damaged.size()) + " damaged: " + NumberRanges(damaged);
+        if (warnings.unreadSlides == damaged) {
+            line += ", not read";
+        } else if (!warnings.unreadSlides.empty()) {
+            line += "; " + NumberRanges(warnings.unreadSlides) + " not read";
+        }
+        line += ")";
+    }
+    if (warnings.slideListCutShort) line += "; the slide list is cut short, so more may be lost";
+    return line;
+}
+
 }  // namespace
 
 std::string PictureFileName(const model::Document &document, size_t index) {
@@ -93,7 +128,7 @@ std::string InfoText(const model::Document &document, const std::string &file) {
     std::string out = "File: " + file + "\n";
     out += "Format: " + document.format + ", " + ByteOrderName(document.byteOrder) + "\n";
     out += "Title: " + OneLine(document.title()) + "\n";
-    out += "Slides: " + std::to_string(document.slides.size()) + "\n";
+    out += "Slides: " + SlidesLine(document) + "\n";
     out += "Words: " + std::to_string(document.words()) + "\n";
     out += "Masters: " + std::to_string(document.masters) + "\n";
     std::string fonts;
@@ -120,7 +155,7 @@ std::string InfoText(const model::Document &document, const std::string &file) {
 }
 
 std::string InfoJson(const model::Document &document, const std::string &file) {
-    return DumpLine(WithNameBytes(Json{{"file", file},
+    Json info{{"file", file},
                          {"format", document.format},
                          {"byteOrder", ByteOrderName(document.byteOrder)},
                          {"title", document.title()},
@@ -130,8 +165,15 @@ std::string InfoJson(const model::Document &document, const std::string &file) {
                          {"fonts", document.fonts},
                          {"properties", PropertiesJson(document, false)},
                          {"userProperties", PropertiesJson(document, true)},
-                         {"pictures", PicturesJson(document)}},
-                                  "file", file));
+                         {"pictures", PicturesJson(document)}};
+    if (FallsShort(document)) {
+        const model::Warnings &warnings = document.warnings;
+        info["damage"] = Json{{"listedSlides", document.listedSlides.value_or(0)},
+                              {"damagedSlides", DamagedSlides(warnings)},
+                              {"unreadSlides", warnings.unreadSlides},
+                              {"slideListCutShort", warnings.slideListCutShort}};
+    }
+    return DumpLine(WithNameBytes(std::move(info), "file", file));
 }
 
 }  // namespace ppt95::output

@@ -34,6 +34,7 @@ import warnings
 from typing import IO, Any, Dict, Iterator, List, Optional, Sequence, Tuple, Union, overload
 
 from . import _ppt95
+from ._version import __version__
 
 __all__ = [
     "open",
@@ -120,8 +121,10 @@ class TimedOutError(Error, TimeoutError):
 class Ppt95Warning(UserWarning):
     """Something the reading met that the result lacks, as the command warns of
     it: ``filename`` names the file, ``kind`` is ``"damaged-slide"`` (with its
-    number in ``slide``), ``"unreadable-pictures"`` or
-    ``"unconverted-characters"``, and ``count`` says how many."""
+    number in ``slide``), ``"unread-slides"`` (listed slides of which nothing
+    could be read), ``"slide-list-cut-short"``, ``"document-cut-short"``,
+    ``"unreadable-pictures"`` or ``"unconverted-characters"``, and ``count``
+    says how many."""
 
     def __init__(self, filename: str, kind: str, count: int, slide: Optional[int], message: str) -> None:
         super().__init__(f"{filename}: {message}")
@@ -137,6 +140,7 @@ _SIMPLE_ERRORS = {
     "no-presentation-stream": NoPresentationStreamError,
     "encrypted": EncryptedError,
     "cannot-open": DamagedError,
+    "damaged": DamagedError,
     "read-failed": Error,
     "timed-out": TimedOutError,
 }
@@ -291,7 +295,7 @@ class Slide:
     paragraphs: Tuple[Paragraph, ...] = dataclasses.field(repr=False)
     shapes: Tuple[Shape, ...] = dataclasses.field(repr=False)
     pictures: Tuple[Picture, ...] = dataclasses.field(repr=False)
-    damaged: bool = False  #: the document ended inside this slide
+    damaged: bool = False  #: the document ended inside this slide, or nothing of it could be read
 
 
 def _bounds(values: Sequence[float]) -> Bounds:
@@ -329,14 +333,36 @@ def _slide(value: Dict[str, Any], pictures: Sequence[Picture]) -> Slide:
 
 
 class _Loaded:
-    """One load of the presentation, with its pictures wrapped once."""
+    """One load of the presentation, with its pictures wrapped once. It holds
+    every slide the presentation lists: one that could not be read is a
+    damaged slide without content."""
 
     def __init__(self, handle: "_ppt95.Document") -> None:
         self.handle = handle
         self.pictures = tuple(_picture(value) for value in handle.pictures())
+        self._index = {number: index for index, number in enumerate(handle.slide_numbers())}
+        self._numbers = sorted(set(range(1, handle.listed_slides + 1)) | set(self._index))
+        self.count = len(self._numbers)
 
     def slide(self, index: int) -> Slide:
         return _slide(self.handle.slide(index), self.pictures)
+
+    def holds(self, number: int) -> bool:
+        """Whether the presentation lists the slide (read or not)."""
+        return number in self._index or 1 <= number <= self.handle.listed_slides
+
+    def numbered(self, number: int) -> Slide:
+        """The slide of that number, read or a damaged entry in its place."""
+        index = self._index.get(number)
+        if index is not None:
+            return self.slide(index)
+        size = tuple(self.handle.slide(0)["size"]) if self._index else (0.0, 0.0)
+        return Slide(number=number, size=size, title="", text="", words=0, paragraphs=(), shapes=(), pictures=(),
+                     damaged=True)
+
+    def numbers(self) -> List[int]:
+        """Every slide number it holds, in order: those listed, then any read beyond the list."""
+        return self._numbers
 
 
 _TARGETS = tuple(name for name, _extension, _description in _ppt95.targets)
@@ -435,16 +461,15 @@ class Presentation:
         together, going back through the document as far as needed."""
         with self._lock:
             if self._full is not None:
-                return [self._full.slide(position) for position in positions]
+                numbers = self._full.numbers()
+                return [self._full.numbered(numbers[position]) for position in positions]
             wanted = sorted({position for position in positions if position not in self._slides})
             if wanted:
                 loaded = self._load([position + 1 for position in wanted])
-                read = [loaded.slide(index) for index in range(loaded.handle.slide_count)]
-                by_number = {slide.number: slide for slide in read}
                 for position in wanted:
-                    if position + 1 not in by_number:
+                    if not loaded.holds(position + 1):
                         raise IndexError("slide index out of range")
-                    self._slides[position] = by_number[position + 1]
+                    self._slides[position] = loaded.numbered(position + 1)
             return [self._slides[position] for position in positions]
 
     def _slide_texts(self) -> List[Tuple[int, str, str, int]]:
@@ -455,7 +480,7 @@ class Presentation:
         loaded = self._full or self._text
         if loaded is None and self._identification.slides is not None:
             return self._identification.slides
-        return (loaded or self._reading()).handle.slide_count
+        return (loaded or self._reading()).count
 
     # -- what it holds
 
@@ -543,8 +568,9 @@ class Presentation:
     ) -> List[str]:
         """Draws the slides into `path`, a folder, as ``ppt95 convert`` does:
         ``to`` is "pdf" (one file), "pdfa" (one PDF/A-2b file for archives),
-        "png" or "svg" (a file per slide) or "html" (a viewer in one
-        self-contained page). Returns the files written.
+        "png" or "svg" (a file per slide), "html" (a viewer in one
+        self-contained page) or "pptx" (an editable presentation). Returns the
+        files written.
 
         ``timeout`` is the budget in seconds for reading (when the slides were
         not read yet) and drawing together, the ``timeout`` given to
@@ -597,8 +623,8 @@ class Slides(collections.abc.Sequence):
 
     def __iter__(self) -> Iterator[Slide]:
         whole = self._presentation._whole()
-        for position in range(whole.handle.slide_count):
-            yield whole.slide(position)
+        for number in whole.numbers():
+            yield whole.numbered(number)
 
     def __repr__(self) -> str:
         return f"<ppt95.Slides of {self._presentation.name!r}>"

@@ -23,6 +23,8 @@ class Document:
     format: str
     byte_order: str
     slide_count: int
+    listed_slides: int
+    def slide_numbers(self) -> List[int]: ...
     masters: int
     fonts: List[str]
     title: str

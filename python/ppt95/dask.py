@@ -39,12 +39,33 @@ _FILES_PER_TASK = 8
 _MOST_TASKS = 1000
 
 
+def _any_case(name: str) -> str:
+    """A glob of one file name that matches its letters in either case
+    (DECK.PPT of old Windows files for *.ppt); brackets are kept as given."""
+    folded = []
+    in_brackets = False
+    for character in name:
+        if in_brackets:
+            in_brackets = character != "]"
+            folded.append(character)
+        elif character == "[":
+            in_brackets = True
+            folded.append(character)
+        elif character.lower() != character.upper():
+            folded.append("[" + character.lower() + character.upper() + "]")
+        else:
+            folded.append(character)
+    return "".join(folded)
+
+
 def _expand(paths: Paths) -> List[str]:
-    """A glob (str, recursive with "**"), one path, or a list of paths."""
+    """A glob (str, recursive with "**"), its file names in either case, one
+    path, or a list of paths."""
     if isinstance(paths, (str, os.PathLike)):
         text = os.fsdecode(os.fspath(paths))
         if any(character in text for character in _GLOB_CHARACTERS):
-            return sorted(_glob.glob(text, recursive=True))
+            folder, name = os.path.split(text)
+            return sorted(set(_glob.glob(os.path.join(folder, _any_case(name)), recursive=True)))
         return [text]
     return [os.fsdecode(os.fspath(path)) for path in paths]
 

@@ -4,6 +4,7 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -158,6 +159,20 @@ void BindDocument(py::module_ &module) {
                                [](const DocumentHandle &handle) { return ByteOrderName(handle.document->byteOrder); })
         .def_property_readonly("slide_count",
                                [](const DocumentHandle &handle) { return handle.document->slides.size(); })
+        .def_property_readonly("listed_slides",
+                               [](const DocumentHandle &handle) {
+                                   const model::Document &loaded = *handle.document;
+                                   return std::max<size_t>(static_cast<size_t>(loaded.listedSlides.value_or(0)),
+                                                           loaded.slides.size());
+                               },
+                               "the slides the presentation lists, read or not (never fewer than were read)")
+        .def("slide_numbers",
+             [](const DocumentHandle &handle) {
+                 std::vector<int> numbers;
+                 for (const model::Slide &slide : handle.document->slides) numbers.push_back(slide.number);
+                 return numbers;
+             },
+             "the numbers of the slides read, in the order read")
         .def_property_readonly("masters", [](const DocumentHandle &handle) { return handle.document->masters; })
         .def_property_readonly("fonts", [](const DocumentHandle &handle) { return handle.document->fonts; })
         .def_property_readonly("title", [](const DocumentHandle &handle) { return handle.document->title(); })

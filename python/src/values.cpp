@@ -232,6 +232,8 @@ py::dict WarningsValue(const model::Warnings &warnings) {
     value["damaged_slides"] = py::cast(warnings.damagedSlides);
     value["unreadable_pictures"] = warnings.unreadablePictures;
     value["unconverted_characters"] = warnings.unconvertedCharacters;
+    value["unread_slides"] = py::cast(warnings.unreadSlides);
+    value["slide_list_cut_short"] = warnings.slideListCutShort;
     return value;
 }
 

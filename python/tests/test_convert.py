@@ -37,7 +37,7 @@ def test_png_is_a_file_per_slide_at_the_resolution_asked(tmp_path, real_bytes):
     with ppt95.open(real_bytes) as deck:
         files = deck.convert(tmp_path, to="png", dpi=48)
     assert len(files) == 42
-    assert files[0] == str(tmp_path / "presentation-1.png")
+    assert files[0] == str(tmp_path / "presentation-01.png")
     assert {_png_size(path) for path in files} == {(480, 360)}
 
 
@@ -78,3 +78,23 @@ def test_each_target_of_the_table_writes_files_of_its_extension(tmp_path, testin
             assert all(file.endswith(extension) for file in files), (name, files)
         else:
             assert str(folder / "deck" / "index.html") in files, name
+
+
+def test_pptx_is_a_package_of_the_slides_and_the_properties(tmp_path, real_path):
+    import zipfile
+    import xml.etree.ElementTree as ElementTree
+
+    with ppt95.open(real_path) as deck:
+        files = deck.convert(tmp_path, to="pptx")
+    assert files == [str(tmp_path / "PPT95.pptx")]
+    with zipfile.ZipFile(files[0]) as package:
+        assert package.testzip() is None
+        parts = {name: package.read(name) for name in package.namelist()}
+    for name, data in parts.items():
+        if name.endswith((".xml", ".rels")):
+            ElementTree.fromstring(data)
+    slides = [name for name in parts if name.startswith("ppt/slides/slide") and name.endswith(".xml")]
+    assert len(slides) == 42
+    core = ElementTree.fromstring(parts["docProps/core.xml"])
+    title = core.find("{http://purl.org/dc/elements/1.1/}title")
+    assert title is not None and title.text == "An XML Introduction"

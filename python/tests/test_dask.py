@@ -2,6 +2,7 @@
 command's run report for the same files."""
 
 import json
+import os
 import shutil
 
 import pytest
@@ -73,3 +74,18 @@ def test_a_glob_and_a_list_give_the_same_bag(folder):
     by_glob = ppt95.dask.read_slides(str(folder / "deck-0[01].ppt")).compute(scheduler="sync")
     by_list = ppt95.dask.read_slides([folder / "deck-00.ppt", folder / "deck-01.ppt"]).compute(scheduler="sync")
     assert by_glob == by_list and len(by_glob) == 84
+
+
+def test_a_glob_matches_file_names_in_either_case(tmp_path):
+    for name in ["a.ppt", "B.PPT", "c.Ppt", "d.pptx", "e.txt", "[x].ppt"]:
+        (tmp_path / name).write_bytes(b"")
+    (tmp_path / "Sub").mkdir()
+    (tmp_path / "Sub" / "f.PPT").write_bytes(b"")
+    found = [os.path.relpath(path, tmp_path) for path in ppt95.dask._expand(str(tmp_path / "*.ppt"))]
+    assert found == sorted(["a.ppt", "B.PPT", "c.Ppt", "[x].ppt"])
+    assert ppt95.dask._expand(str(tmp_path / "**" / "*.ppt")) != []
+    # Only the file name is matched in either case: folders are what they are.
+    assert ppt95.dask._expand(str(tmp_path / "sub" / "*.ppt")) == []
+    assert ppt95.dask._expand(str(tmp_path / "Sub" / "*.ppt")) == [str(tmp_path / "Sub" / "f.PPT")]
+    # Brackets keep their meaning.
+    assert ppt95.dask._expand(str(tmp_path / "[ab].ppt")) == [str(tmp_path / "a.ppt")]

@@ -1,6 +1,7 @@
 """Each way a file can fail raises its own exception, naming the file; what
 the reading met but could not show becomes a warning with its count."""
 
+import struct
 import warnings
 
 import pytest
@@ -64,11 +65,11 @@ def test_each_failure_raises_its_error_naming_the_file(tmp_path, testing, name, 
     assert raised.value.filename == "<bytes>"
 
 
-@pytest.mark.parametrize("name", [name for name, _ in FAILING_FILES] + ["folder"])
+@pytest.mark.parametrize("name", [name for name, _ in FAILING_FILES])
 def test_the_reason_is_the_commands(tmp_path, testing, command, name):
     from conftest import run_command
 
-    path = str(tmp_path) if name == "folder" else _write(tmp_path, testing, name)
+    path = _write(tmp_path, testing, name)
     printed = run_command(command, ["text", path]).stderr.decode()
     with pytest.raises(ppt95.Error) as raised:
         _open_and_read(path)
@@ -93,10 +94,16 @@ def test_a_missing_file_raises_file_not_found(tmp_path):
         ppt95.identify(path)
 
 
-def test_a_folder_is_unreadable(tmp_path):
+def test_a_folder_is_unreadable(tmp_path, command):
+    from conftest import run_command
+
     with pytest.raises(ppt95.UnreadableError) as raised:
         ppt95.open(str(tmp_path))
     assert raised.value.filename == str(tmp_path)
+    # The command searches a folder for presentations instead, and says when it holds none.
+    run = run_command(command, ["text", str(tmp_path)])
+    assert run.returncode == 1
+    assert run.stderr.decode() == f"ppt95: no presentation found under {tmp_path}\n"
 
 
 def test_identify_reports_failing_files_without_raising(tmp_path, testing):
@@ -153,3 +160,68 @@ def test_a_file_that_fails_while_it_is_read_raises_and_the_next_one_reads(real_p
     monkeypatch.delenv("PPT95_MEMORY_LIMIT")
     with ppt95.open(real_path) as deck:
         assert len(deck.slides) == 42
+
+
+# ---- Damaged copies: what the file lists is the measure of what was read ----------
+
+
+def _overwritten(real_bytes: bytes) -> bytes:
+    damaged = bytearray(real_bytes)
+    damaged[1200000:1200064] = bytes(64)
+    return bytes(damaged)
+
+
+def test_slides_lost_to_damage_are_damaged_entries_in_the_sequence(tmp_path, real_bytes):
+    path = tmp_path / "overwritten.ppt"
+    path.write_bytes(_overwritten(real_bytes))
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        with ppt95.open(path) as deck:
+            slides = list(deck.slides)
+            assert len(deck.slides) == len(slides) == 42
+            assert [slide.number for slide in slides] == list(range(1, 43))
+            assert [slide.number for slide in slides if slide.damaged] == list(range(35, 43))
+            assert slides[38].text == "" and slides[38].shapes == ()
+            assert deck.slides[38] == slides[38]
+            assert deck.warnings["unread_slides"] == list(range(35, 43))
+    lost = [warning.message for warning in caught if isinstance(warning.message, ppt95.Ppt95Warning)]
+    assert [warning.kind for warning in lost] == ["unread-slides"]
+    assert str(lost[0]).startswith(f"{path}: slides 35-42 ")
+
+
+def test_a_slide_read_alone_from_the_damaged_part_is_a_damaged_entry(tmp_path, real_bytes):
+    path = tmp_path / "overwritten.ppt"
+    path.write_bytes(_overwritten(real_bytes))
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        with ppt95.open(path) as deck:
+            assert deck.slides[38].damaged
+            assert deck.slides[38].number == 39
+            assert not deck.slides[3].damaged
+
+
+def _with_long_object_atom(testing, tmp_path) -> bytes:
+    """The sound deck with its first object atom claiming 40,000 bytes instead of 40."""
+    sound = tmp_path / "sound.ppt"
+    sound.write_bytes(testing.odd_file("sound"))
+    streams = dict(testing.streams(str(sound)))
+    document = bytearray(streams["PowerPoint Document"])
+    atom = struct.pack("<I", 3009)
+    at = next(at for at in range(len(document) - 12) if document[at:at + 4] == atom and
+              struct.unpack_from("<I", document, at + 8)[0] == 40)
+    struct.pack_into("<I", document, at + 8, 40000)
+    streams["PowerPoint Document"] = bytes(document)
+    return testing.compound_file(streams)
+
+
+@pytest.mark.parametrize("damage", ["cut", "long-object-atom"])
+def test_a_file_of_which_no_slide_can_be_read_is_damaged(tmp_path, testing, real_bytes, damage):
+    data = real_bytes[:700000] if damage == "cut" else _with_long_object_atom(testing, tmp_path)
+    path = tmp_path / f"{damage}.ppt"
+    path.write_bytes(data)
+    assert ppt95.identify(path).kind == "powerpoint95"
+    with pytest.raises(ppt95.DamagedError) as raised:
+        with ppt95.open(path) as deck:
+            list(deck.slides)
+    assert raised.value.filename == str(path)
+    assert "damaged" in raised.value.reason and "0x" not in raised.value.reason

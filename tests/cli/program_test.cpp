@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/cli/program_runner.h"
 
@@ -45,10 +48,10 @@ TEST(Program, EveryCommandAnswersHelpWithItsOptionsAndTheExitCodes) {
         std::vector<const char *> options;
     };
     const Case cases[] = {
-        {"text", {"--format", "--slides", "-j,--jobs", "--files-from", "-0", "--report", "-o,--output"}},
-        {"info", {"--json", "-j,--jobs", "--files-from", "--report", "-o,--output"}},
+        {"text", {"--format", "--json", "-r,--recursive", "-q,--quiet", "-v,--verbose", "--no-progress", "--slides", "-j,--jobs", "--files-from", "-0", "--report", "-o,--output"}},
+        {"info", {"--json", "--format", "-j,--jobs", "--files-from", "--report", "-o,--output"}},
         {"extract", {"-o,--output", "-j,--jobs", "--files-from", "--report"}},
-        {"identify", {"--json", "-j,--jobs", "--files-from", "--report"}},
+        {"identify", {"--json", "--format", "-j,--jobs", "--files-from", "--report"}},
         {"trace", {"FILE"}},
 #ifdef PPT95_WITH_RENDER
         {"convert", {"--to", "--dpi", "--slides", "--verbose", "-j,--jobs", "--report", "-o,--output"}},
@@ -75,10 +78,11 @@ TEST(Program, ACommandLineItCannotUseIsAUsageErrorThatReadsNothing) {
         {"text", "--format", "html", "x.ppt"},
         {"text", "--slides", "two", "x.ppt"},
         {"text", "--slides", "0", "x.ppt"},
-        {"text", "-j", "0", "x.ppt"},
+        {"text", "-j", "-1", "x.ppt"},
+        {"text", "-", "-"},
         {"text", "--report", "csv", "x.ppt"},
         {"text", "--no-such-option", "x.ppt"},
-        {"extract", "x.ppt"},
+        {"extract", "--files-from", "-", "-"},
         {"trace"},
     };
     for (const std::vector<std::string> &arguments : cases) {
@@ -107,6 +111,27 @@ TEST(Program, TheManualPageIsMadeFromTheHelp) {
     EXPECT_THAT(text, HasSubstr("ppt95 text"));
     EXPECT_THAT(text, HasSubstr("ppt95 extract"));
     EXPECT_THAT(text, HasSubstr("Exit status"));
+#endif
+}
+
+// help2man sets a help line indented with "$ " as an example line of its own
+// in a fixed-width font, verbatim; any other line it fills into a paragraph.
+TEST(Program, TheManualPageHasEachExampleOfTheHelpOnALineOfItsOwn) {
+#ifndef PPT95_MAN_PAGE
+    GTEST_SKIP() << "help2man was not found when the build was configured";
+#else
+    std::ifstream in(PPT95_MAN_PAGE);
+    const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const ProgramRun run = RunPpt95({"--help"});
+    std::istringstream help(run.out);
+    std::vector<std::string> examples;
+    for (std::string line; std::getline(help, line);) {
+        if (line.rfind("  $ ", 0) == 0) examples.push_back(line.substr(2));
+    }
+    ASSERT_THAT(examples, ::testing::Not(::testing::IsEmpty())) << run.out;
+    for (const std::string &example : examples) {
+        EXPECT_THAT(page, HasSubstr("\n\\f(CW" + example + "\\fR\n")) << example;
+    }
 #endif
 }
 

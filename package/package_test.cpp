@@ -1,0 +1,72 @@
+// XML that is well formed whatever the text, and archives whose entries
+// come back in their order, stored or compressed as asked.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "package/xml_writer.h"
+#include "package/zip_writer.h"
+#include "pptx/package_test_support.h"
+
+namespace ppt95::package {
+namespace {
+
+using namespace ::testing;
+
+TEST(XmlSafe, KeepsWhatXmlHoldsAndReplacesWhatItCannot) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain <text> & \"quotes\"", "plain <text> & \"quotes\""},
+        {"tab\tline\nreturn\r", "tab\tline\nreturn\r"},
+        {std::string("nul\0bell\x07" "escape\x1B", 16), "nulbellescape"},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},  // é € and an emoji
+        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},                 // a byte that starts nothing
+        {"\xC0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},            // an overlong NUL
+        {"\xED\xA0\x80", "\xEF\xBF\xBD"},                     // a surrogate
+        {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},     // a sequence the text ends inside
+        {"\xEF\xBF\xBE", ""},                                 // U+FFFE, not a character
+    };
+    for (const auto &[text, safe] : cases) EXPECT_EQ(XmlSafe(text), safe) << text;
+}
+
+TEST(XmlWriter, EscapesTextAndAttributesSoThatTheyReadBack) {
+    const std::string awkward = std::string("<a> & \"b\" 'c' \x01 ]]> \xFF", 22);
+    XmlWriter xml;
+    xml.Start("root");
+    xml.Attribute("xmlns", "urn:example");
+    xml.Attribute("value", awkward);
+    xml.Element("child", awkward);
+    xml.Start("open");  // left open: Finish closes it
+    const std::string document = xml.Finish();
+    EXPECT_THAT(document, StartsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"));
+    const auto parsed = ppt95::testing::ParseXml(document);
+    ASSERT_TRUE(parsed) << document;
+    const std::string expected = XmlSafe(awkward);
+    EXPECT_THAT(ppt95::testing::Find(parsed.get(), "/*/@value"), ElementsAre(expected));
+    EXPECT_THAT(ppt95::testing::Find(parsed.get(), "/*/*[local-name()='child']"), ElementsAre(expected));
+}
+
+TEST(ZipWriter, KeepsTheOrderAndTheCompressionOfEachEntry) {
+    const std::string large(100000, 'x');
+    const std::string outside = "bytes that stay the caller's";
+    ZipWriter zip;
+    zip.Add("mimetype", "application/example", Compression::Stored);
+    zip.Add("folder/large.xml", large);
+    zip.AddView("view.bin", outside, Compression::Stored);
+    zip.AddView("empty", std::string_view());
+    EXPECT_TRUE(zip.Has("view.bin"));
+    EXPECT_FALSE(zip.Has("missing"));
+    const std::string archive = zip.Finish();
+    EXPECT_LT(archive.size(), large.size() / 10);
+    EXPECT_EQ(archive.substr(30, 8), "mimetype");  // the first local header's name, right after its fixed part
+    std::vector<std::string> order;
+    const auto entries = ppt95::testing::ReadPackage(archive, &order);
+    EXPECT_THAT(order, ElementsAre("mimetype", "folder/large.xml", "view.bin", "empty"));
+    EXPECT_TRUE(entries.at("mimetype").stored);
+    EXPECT_FALSE(entries.at("folder/large.xml").stored);
+    EXPECT_EQ(entries.at("folder/large.xml").bytes, large);
+    EXPECT_EQ(entries.at("view.bin").bytes, outside);
+    EXPECT_EQ(entries.at("empty").bytes, "");
+    EXPECT_EQ(zip.Finish(), archive) << "the same entries give the same bytes";
+}
+
+}  // namespace
+}  // namespace ppt95::package

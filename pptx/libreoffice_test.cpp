@@ -1,0 +1,127 @@
+// A real reader opens the packages: LibreOffice converts the PPTX of the
+// real presentation and of the demo deck to PDF, with every slide a page,
+// the saved copy's words in order and the properties in the information.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "host/model/charset.h"
+#include "host/model/load.h"
+#include "host/writer/compound_writer.h"
+#include "host/writer/demo_deck.h"
+#include "pptx/pptx_writer.h"
+#include "render/test_support.h"
+#include "tests/support/real_presentation.h"
+#include "tests/support/saved_copy.h"
+
+namespace ppt95::pptx {
+namespace {
+
+using namespace ::testing;
+using render::testing::CommandOutput;
+using render::testing::PdfInfo;
+using render::testing::Quoted;
+namespace fs = std::filesystem;
+
+constexpr int kRealSlides = 42;
+// Words of the saved copy the PDF must show in order, in percent.
+constexpr size_t kWordsShownPercent = 99;
+// How far ahead of the last word found the next may be and still count as in order.
+constexpr size_t kWordReach = 4000;
+
+std::string WithoutHyphens(std::string text) {
+    std::erase(text, '-');
+    return text;
+}
+
+// The saved copy's words, symbol-font codes as the characters the slides show.
+std::vector<std::string> SavedCopyWords(const model::Document &document) {
+    const std::vector<uint8_t> bytes = ppt95::testing::RealPresentationStream("Text_Content");
+    model::TextDecoder decoder;
+    std::string text;
+    for (uint8_t byte : bytes) {
+        if (byte == '\r' || byte == '\v') text += ' ';
+        else decoder.Append(model::kDefaultCharSet, byte, text);
+    }
+    std::map<std::string, std::string> shownAs;
+    for (const model::Slide &slide : document.slides)
+        for (const model::Item &item : slide.items)
+            if (const auto *frame = std::get_if<model::TextFrame>(&item))
+                for (const model::Paragraph &paragraph : frame->paragraphs)
+                    for (const model::Run &run : paragraph.runs)
+                        if (const std::string saved = ppt95::testing::SavedForm(run); saved != run.text) shownAs[saved] = run.text;
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        word = WithoutHyphens(word);
+        for (const auto &[code, shown] : shownAs)
+            if (const size_t at = word.find(code); at != std::string::npos) word.replace(at, code.size(), shown);
+        if (!word.empty()) words.push_back(word);
+    }
+    return words;
+}
+
+std::string Flattened(const std::string &text) {
+    std::istringstream in(WithoutHyphens(text));
+    std::string flat;
+    for (std::string word; in >> word;) flat += word;
+    return flat;
+}
+
+// The share, in percent, of the saved copy's words that the text shows in order.
+size_t WordsShownInOrder(const std::string &found, const std::vector<std::string> &words, std::vector<std::string> &missing) {
+    size_t at = 0, shown = 0;
+    for (const std::string &word : words) {
+        const size_t next = found.find(word, at);
+        if (next != std::string::npos && next - at <= kWordReach) {
+            at = next + word.size();
+            ++shown;
+        } else {
+            missing.push_back(word);
+        }
+    }
+    return words.empty() ? 0 : shown * 100 / words.size();
+}
+
+// One test, so that LibreOffice starts once: it takes the longest of all.
+TEST(LibreOffice, OpensThePackagesWithEverySlideItsWordsAndTheProperties) {
+    if (CommandOutput("command -v soffice").empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/install-deps installs it";
+    const fs::path folder = fs::temp_directory_path() / ("ppt95-libreoffice-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const model::LoadResult real = model::Load(ppt95::testing::kRealPresentationPath);
+    const model::LoadResult demo =
+        model::LoadBytes(writer::CompoundFileBytes(writer::BuildStreamSet(writer::DemoDeck(), writer::ByteOrder::kLittle)));
+    ASSERT_EQ(WritePresentation(real.document, folder / "real.pptx").error, "");
+    ASSERT_EQ(WritePresentation(demo.document, folder / "demo.pptx").error, "");
+    // A profile of its own, so that no other LibreOffice running here is in the way.
+    const std::string profile = "file://" + (folder / "profile").string();
+    CommandOutput("cd " + Quoted(folder) + " && soffice --headless -env:UserInstallation=" + profile +
+                  " --convert-to pdf --outdir . real.pptx demo.pptx >/dev/null 2>&1");
+    const fs::path realPdf = folder / "real.pdf", demoPdf = folder / "demo.pdf";
+
+    EXPECT_EQ(PdfInfo(realPdf, "Pages"), std::to_string(kRealSlides));
+    EXPECT_THAT(PdfInfo(realPdf, "Page size"), HasSubstr("720 x 540 pts"));
+    EXPECT_EQ(PdfInfo(demoPdf, "Pages"), std::to_string(writer::kDemoSlideCount));
+
+    const std::string found = Flattened(CommandOutput("pdftotext -raw -enc UTF-8 " + Quoted(realPdf) + " -"));
+    const std::vector<std::string> words = SavedCopyWords(real.document);
+    EXPECT_GT(words.size(), 500u);
+    std::vector<std::string> missing;
+    EXPECT_GE(WordsShownInOrder(found, words, missing), kWordsShownPercent) << "not found in order: " << PrintToString(missing);
+
+    EXPECT_EQ(PdfInfo(realPdf, "Title"), "An XML Introduction");
+    EXPECT_EQ(PdfInfo(realPdf, "Author"), "Ian S. Graham");
+    EXPECT_EQ(PdfInfo(demoPdf, "Title"), std::string(writer::kDemoTitle));
+    EXPECT_EQ(PdfInfo(demoPdf, "Author"), std::string(writer::kDemoAuthor));
+    EXPECT_EQ(PdfInfo(demoPdf, "Subject"), std::string(writer::kDemoSubject));
+    EXPECT_EQ(PdfInfo(demoPdf, "Keywords"), std::string(writer::kDemoKeywords));
+    std::error_code code;
+    fs::remove_all(folder, code);
+}
+
+}  // namespace
+}  // namespace ppt95::pptx

@@ -1,0 +1,92 @@
+// Reading a package back in the tests: its entries through libzip, its XML
+// parts through libxml2, and the values XPath finds in them.
+#pragma once
+
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+#include <zip.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/handles.h"
+
+namespace ppt95::testing {
+
+using XmlDocument = host::Handle<xmlDoc, xmlFreeDoc>;
+// xmlFree is a pointer the library sets, not a function of its own.
+inline void FreeXmlText(xmlChar *text) { xmlFree(text); }
+
+struct PackageEntry {
+    std::string bytes;
+    bool stored = false;
+};
+
+// The entries by name, in their order in `order`; empty when the archive does not open.
+inline std::map<std::string, PackageEntry> ReadPackage(const std::string &bytes, std::vector<std::string> *order = nullptr) {
+    std::map<std::string, PackageEntry> entries;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (source == nullptr) return entries;
+    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (archive == nullptr) {
+        zip_source_free(source);
+        return entries;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0) continue;
+        PackageEntry entry;
+        entry.stored = stat.comp_method == ZIP_CM_STORE;
+        entry.bytes.resize(size_t(stat.size));
+        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (file == nullptr) continue;
+        const zip_int64_t read = entry.bytes.empty() ? 0 : zip_fread(file, entry.bytes.data(), stat.size);
+        zip_fclose(file);
+        if (read != zip_int64_t(stat.size)) continue;
+        if (order != nullptr) order->push_back(stat.name);
+        entries[stat.name] = std::move(entry);
+    }
+    zip_discard(archive);
+    return entries;
+}
+
+// Null unless the bytes are a well-formed XML document.
+inline XmlDocument ParseXml(const std::string &bytes) {
+    return XmlDocument(xmlReadMemory(bytes.data(), int(bytes.size()), "part.xml", nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR));
+}
+
+// The text of every node the expression finds, with the package's prefixes.
+inline std::vector<std::string> Find(const xmlDoc *document, const std::string &expression) {
+    std::vector<std::string> found;
+    if (document == nullptr) return found;
+    host::Handle<xmlXPathContext, xmlXPathFreeContext> context(xmlXPathNewContext(const_cast<xmlDoc *>(document)));
+    const std::pair<const char *, const char *> prefixes[] = {
+        {"p", "http://schemas.openxmlformats.org/presentationml/2006/main"},
+        {"a", "http://schemas.openxmlformats.org/drawingml/2006/main"},
+        {"r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
+        {"rel", "http://schemas.openxmlformats.org/package/2006/relationships"},
+        {"ct", "http://schemas.openxmlformats.org/package/2006/content-types"},
+        {"cp", "http://schemas.openxmlformats.org/package/2006/metadata/core-properties"},
+        {"dc", "http://purl.org/dc/elements/1.1/"},
+        {"dcterms", "http://purl.org/dc/terms/"},
+        {"ep", "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"},
+        {"cu", "http://schemas.openxmlformats.org/officeDocument/2006/custom-properties"},
+        {"vt", "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"},
+    };
+    for (const auto &[prefix, uri] : prefixes)
+        xmlXPathRegisterNs(context.get(), reinterpret_cast<const xmlChar *>(prefix), reinterpret_cast<const xmlChar *>(uri));
+    host::Handle<xmlXPathObject, xmlXPathFreeObject> result(
+        xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(expression.c_str()), context.get()));
+    if (!result || result->nodesetval == nullptr) return found;
+    for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
+        host::Handle<xmlChar, FreeXmlText> text(xmlNodeGetContent(result->nodesetval->nodeTab[i]));
+        found.emplace_back(text ? reinterpret_cast<const char *>(text.get()) : "");
+    }
+    return found;
+}
+
+}  // namespace ppt95::testing

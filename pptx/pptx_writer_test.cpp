@@ -1,0 +1,390 @@
+// The package as a presentation program reads it: every part well formed,
+// typed and reached; the slides' objects as the shapes, pictures, text and
+// title placeholders the model holds; the properties back from their parts.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "host/model/load.h"
+#include "host/writer/compound_writer.h"
+#include "host/writer/demo_deck.h"
+#include "pptx/fills.h"
+#include "pptx/geometry.h"
+#include "pptx/package_test_support.h"
+#include "pptx/pptx_writer.h"
+#include "tests/support/real_presentation.h"
+
+namespace ppt95::pptx {
+namespace {
+
+using namespace ::testing;
+using ppt95::testing::Find;
+using ppt95::testing::PackageEntry;
+using ppt95::testing::ParseXml;
+using ppt95::testing::ReadPackage;
+namespace fs = std::filesystem;
+
+const model::Document &DemoDocument() {
+    static const model::LoadResult loaded =
+        model::LoadBytes(writer::CompoundFileBytes(writer::BuildStreamSet(writer::DemoDeck(), writer::ByteOrder::kLittle)));
+    return loaded.document;
+}
+
+const model::Document &RealDocument() {
+    static const model::LoadResult loaded = model::Load(ppt95::testing::kRealPresentationPath);
+    return loaded.document;
+}
+
+struct Package {
+    std::map<std::string, PackageEntry> entries;
+    std::vector<std::string> order;
+    ppt95::testing::XmlDocument Part(const std::string &name) const {
+        const auto found = entries.find(name);
+        return found == entries.end() ? nullptr : ParseXml(found->second.bytes);
+    }
+};
+
+Package Read(const std::string &bytes) {
+    Package package;
+    package.entries = ReadPackage(bytes, &package.order);
+    return package;
+}
+
+Package PackageOf(const model::Document &document) {
+    const PackageResult result = PresentationPackage(document);
+    EXPECT_EQ(result.error, "");
+    return Read(result.bytes);
+}
+
+// The texts joined with no white space: line breaks are elements of their own, not text.
+std::string WithoutSpace(const std::string &text) {
+    std::string kept;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n') kept += c;
+    return kept;
+}
+
+std::string Joined(const std::vector<std::string> &texts) {
+    std::string joined;
+    for (const std::string &text : texts) joined += WithoutSpace(text);
+    return joined;
+}
+
+// The folder part of a part name, where its relationships' targets start.
+std::string FolderOf(const std::string &relationshipsPart) {
+    const fs::path rels(relationshipsPart);
+    return rels.parent_path().parent_path().string();
+}
+
+std::string Resolved(const std::string &folder, const std::string &target) {
+    return (fs::path(folder) / target).lexically_normal().string();
+}
+
+class EveryPart : public TestWithParam<const char *> {
+protected:
+    const model::Document &Document() const { return std::string(GetParam()) == "demo" ? DemoDocument() : RealDocument(); }
+};
+
+TEST_P(EveryPart, IsWellFormedTypedAndReached) {
+    const model::Document &document = Document();
+    ASSERT_FALSE(document.slides.empty());
+    const Package package = PackageOf(document);
+    ASSERT_FALSE(package.entries.empty());
+    EXPECT_EQ(package.order.front(), "[Content_Types].xml");
+    const auto types = package.Part("[Content_Types].xml");
+    ASSERT_TRUE(types);
+    const std::vector<std::string> overrides = Find(types.get(), "/ct:Types/ct:Override/@PartName");
+    const std::vector<std::string> defaults = Find(types.get(), "/ct:Types/ct:Default/@Extension");
+    std::set<std::string> reached{"[Content_Types].xml", "_rels/.rels"};
+    for (const auto &[name, entry] : package.entries) {
+        SCOPED_TRACE(name);
+        // After the last dot: "_rels/.rels" is of "rels" too.
+        const std::string extension = name.substr(name.rfind('.') + 1);
+        if (extension == "xml" || extension == "rels") {
+            EXPECT_TRUE(ParseXml(entry.bytes)) << "not well formed";
+        }
+        if (name != "[Content_Types].xml") {
+            EXPECT_TRUE(std::find(overrides.begin(), overrides.end(), "/" + name) != overrides.end() ||
+                        std::find(defaults.begin(), defaults.end(), extension) != defaults.end())
+                << "no content type";
+        }
+        if (extension != "rels") continue;
+        const auto rels = ParseXml(entry.bytes);
+        for (const std::string &target : Find(rels.get(), "/rel:Relationships/rel:Relationship/@Target")) {
+            const std::string part = Resolved(FolderOf(name), target);
+            EXPECT_TRUE(package.entries.count(part)) << "no part " << part;
+            reached.insert(part);
+        }
+    }
+    for (const std::string &part : overrides) EXPECT_TRUE(package.entries.count(part.substr(1))) << part;
+    for (const auto &[name, entry] : package.entries) {
+        if (!name.ends_with(".rels")) {
+            EXPECT_TRUE(reached.count(name)) << name << " is reached by no relationship";
+        }
+    }
+
+    const auto presentation = package.Part("ppt/presentation.xml");
+    EXPECT_THAT(Find(presentation.get(), "//p:sldMasterIdLst/p:sldMasterId"), SizeIs(1));
+    EXPECT_THAT(Find(presentation.get(), "//p:sldIdLst/p:sldId"), SizeIs(document.slides.size()));
+    const model::Slide &first = document.slides.front();
+    const int64_t width = int64_t(first.bounds.width()) * kEmuPerInch / first.unitsPerInch;
+    EXPECT_THAT(Find(presentation.get(), "//p:sldSz/@cx"), ElementsAre(std::to_string(width)));
+    EXPECT_THAT(Find(presentation.get(), "//p:notesSz/@cx"), SizeIs(1));
+    EXPECT_TRUE(package.entries.count("ppt/theme/theme1.xml"));
+    EXPECT_TRUE(package.entries.count("ppt/slideLayouts/slideLayout1.xml"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, EveryPart, Values("demo", "real"));
+
+TEST(Properties, ComeBackFromTheirParts) {
+    const Package package = PackageOf(DemoDocument());
+    const auto core = package.Part("docProps/core.xml");
+    EXPECT_THAT(Find(core.get(), "//dc:title"), ElementsAre(std::string(writer::kDemoTitle)));
+    EXPECT_THAT(Find(core.get(), "//dc:subject"), ElementsAre(std::string(writer::kDemoSubject)));
+    EXPECT_THAT(Find(core.get(), "//dc:creator"), ElementsAre(std::string(writer::kDemoAuthor)));
+    EXPECT_THAT(Find(core.get(), "//cp:keywords"), ElementsAre(std::string(writer::kDemoKeywords)));
+    EXPECT_THAT(Find(core.get(), "//dc:description"), ElementsAre("Written by ppt95-demo --write-demo"));
+    EXPECT_THAT(Find(core.get(), "//dcterms:created"), ElementsAre("1996-03-01T09:00:00Z"));
+    EXPECT_THAT(Find(core.get(), "//dcterms:modified"), ElementsAre("1996-03-15T14:30:00Z"));
+    EXPECT_THAT(Find(core.get(), "//dcterms:created/@*[local-name()='type']"), ElementsAre("dcterms:W3CDTF"));
+    const auto app = package.Part("docProps/app.xml");
+    EXPECT_THAT(Find(app.get(), "//ep:Company"), ElementsAre(std::string(writer::kDemoCompany)));
+    EXPECT_THAT(Find(app.get(), "//ep:Slides"), ElementsAre(std::to_string(writer::kDemoSlideCount)));
+    const auto custom = package.Part("docProps/custom.xml");
+    EXPECT_THAT(Find(custom.get(), "//cu:property[@name='Purpose']/vt:lpwstr"), ElementsAre("Shows every kind of drawing the filter reads"));
+    EXPECT_THAT(Find(custom.get(), "//cu:property[@name='Slides']/vt:i4"), ElementsAre(std::to_string(writer::kDemoSlideCount)));
+    EXPECT_THAT(Find(custom.get(), "//cu:property/@pid"), ElementsAre("2", "3"));
+
+    const auto real = PackageOf(RealDocument()).Part("docProps/core.xml");
+    EXPECT_THAT(Find(real.get(), "//cp:lastModifiedBy"), ElementsAre("David Sitsky"));
+    EXPECT_THAT(Find(real.get(), "//cp:revision"), ElementsAre("20"));
+    const auto realApp = PackageOf(RealDocument()).Part("docProps/app.xml");
+    EXPECT_THAT(Find(realApp.get(), "//ep:Template"), ElementsAre(HasSubstr("Contemporary Portrait.pot")));
+    EXPECT_THAT(Find(realApp.get(), "//ep:Notes"), ElementsAre("42"));
+}
+
+// The slide's title is its title placeholder, and nothing else is.
+TEST(Slides, TitlesAreTheTitlePlaceholders) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        const Package package = PackageOf(*document);
+        for (size_t i = 0; i < document->slides.size(); ++i) {
+            const model::Slide &slide = document->slides[i];
+            SCOPED_TRACE("slide " + std::to_string(slide.number));
+            const auto part = package.Part("ppt/slides/slide" + std::to_string(i + 1) + ".xml");
+            ASSERT_TRUE(part);
+            const std::vector<std::string> titles = Find(part.get(), "//p:sp[p:nvSpPr/p:nvPr/p:ph/@type='title']");
+            if (slide.title().empty()) {
+                EXPECT_THAT(titles, IsEmpty());
+                continue;
+            }
+            ASSERT_THAT(titles, SizeIs(1));
+            EXPECT_THAT(WithoutSpace(titles.front()), HasSubstr(WithoutSpace(slide.titleParagraph()->text())));
+        }
+    }
+}
+
+TEST(Slides, HoldTheModelsObjectsAsShapesPicturesAndText) {
+    const model::Document &document = DemoDocument();
+    const Package package = PackageOf(document);
+    int pictures = 0, frames = 0, fields = 0, custom = 0, rounded = 0;
+    std::string text;
+    std::set<std::string> fills;
+    for (size_t i = 0; i < document.slides.size(); ++i) {
+        const auto part = package.Part("ppt/slides/slide" + std::to_string(i + 1) + ".xml");
+        pictures += int(Find(part.get(), "//p:pic").size());
+        frames += int(Find(part.get(), "//p:txBody").size());
+        fields += int(Find(part.get(), "//a:fld[@type='slidenum']").size());
+        custom += int(Find(part.get(), "//p:sp/p:spPr/a:custGeom").size());
+        rounded += int(Find(part.get(), "//a:prstGeom[@prst='roundRect']/a:avLst/a:gd[@name='adj']").size());
+        for (const char *fill : {"solidFill", "pattFill", "gradFill", "blipFill", "noFill"})
+            if (!Find(part.get(), std::string("//p:sp/p:spPr/a:") + fill).empty()) fills.insert(fill);
+        text += Joined(Find(part.get(), "//a:t"));
+    }
+    int expectedPictures = 0, expectedFrames = 0;
+    std::string expectedText;
+    for (const model::Slide &slide : document.slides) {
+        for (const model::Item &item : slide.items) {
+            expectedPictures += std::holds_alternative<model::PictureRef>(item);
+            if (const auto *frame = std::get_if<model::TextFrame>(&item)) {
+                ++expectedFrames;
+                expectedText += WithoutSpace(frame->text());
+            }
+        }
+    }
+    EXPECT_EQ(pictures, expectedPictures);
+    EXPECT_EQ(frames, expectedFrames);
+    EXPECT_EQ(text, expectedText);
+    EXPECT_EQ(fields, writer::kDemoSlideCount - 1);  // every slide but the title slide shows its number
+    EXPECT_GT(custom, 0);
+    EXPECT_GT(rounded, 0);
+    EXPECT_THAT(fills, UnorderedElementsAre("solidFill", "pattFill", "gradFill", "blipFill", "noFill"));
+    const auto pictureSlide = package.Part("ppt/slides/slide10.xml");
+    EXPECT_THAT(Find(pictureSlide.get(), "//p:pic/p:blipFill/a:srcRect"), SizeIs(1));
+    EXPECT_TRUE(package.entries.count("ppt/media/image1.wmf"));
+    EXPECT_EQ(package.entries.at("ppt/media/image1.wmf").bytes.size(), document.pictures.front().data.size());
+}
+
+// Every head of an open line, at its start or its end, as the file gives it.
+TEST(Slides, KeepTheHeadsOfLines) {
+    const model::Document &document = RealDocument();
+    const Package package = PackageOf(document);
+    size_t starts = 0, ends = 0, found_starts = 0, found_ends = 0;
+    auto count = [&](const model::Shape &shape) {
+        starts += shape.ends.start.kind != model::LineEndKind::None;
+        ends += shape.ends.end.kind != model::LineEndKind::None;
+    };
+    for (size_t i = 0; i < document.slides.size(); ++i) {
+        for (const model::Item &item : document.slides[i].items) {
+            if (const auto *shape = std::get_if<model::Shape>(&item)) count(*shape);
+            if (const auto *group = std::get_if<model::Group>(&item))
+                for (const model::Shape &shape : group->shapes) count(shape);
+        }
+        const auto part = package.Part("ppt/slides/slide" + std::to_string(i + 1) + ".xml");
+        found_starts += Find(part.get(), "//a:ln/a:headEnd[@type='triangle' or @type='oval']").size();
+        found_ends += Find(part.get(), "//a:ln/a:tailEnd[@type='triangle' or @type='oval']").size();
+    }
+    EXPECT_GT(ends, 0u);
+    EXPECT_EQ(found_starts, starts);
+    EXPECT_EQ(found_ends, ends);
+}
+
+struct PlacementCase {
+    const char *name;
+    std::vector<model::Transform> transforms;
+    EmuPoint offset;
+    int64_t rotation;
+    bool flipH;
+};
+
+// A 2 by 1 inch box at (1, 1) inch on a slide of 576 units an inch.
+TEST(Geometry, RotationsAndMirrorsBecomeTurnsAndFlipsOfTheBox) {
+    const model::Rect box{576, 576, 576 * 3, 576 * 2};
+    const model::Point centre{576 * 2, 864};
+    const PlacementCase cases[] = {
+        {"untouched", {}, {kEmuPerInch, kEmuPerInch}, 0, false},
+        {"a quarter turn counter-clockwise", {{model::Transform::Kind::Rotation, centre, 900}}, {kEmuPerInch, kEmuPerInch}, 16200000, false},
+        {"mirrored", {{model::Transform::Kind::Mirror, centre, 0}}, {kEmuPerInch, kEmuPerInch}, 0, true},
+        {"turned about the slide's corner", {{model::Transform::Kind::Rotation, {0, 0}, -900}}, {-kEmuPerInch * 5 / 2, kEmuPerInch * 3 / 2}, 5400000, false},
+        {"mirrored, then turned", {{model::Transform::Kind::Mirror, centre, 0}, {model::Transform::Kind::Rotation, centre, 1800}}, {kEmuPerInch, kEmuPerInch}, 10800000, true},
+    };
+    model::Slide slide;
+    slide.bounds = {0, 0, 5760, 4320};
+    const SlideSpace space(slide);
+    for (const PlacementCase &test : cases) {
+        SCOPED_TRACE(test.name);
+        const Placement placement = space.Place(box, test.transforms);
+        EXPECT_EQ(placement.size.x, 2 * kEmuPerInch);
+        EXPECT_EQ(placement.size.y, kEmuPerInch);
+        EXPECT_NEAR(double(placement.offset.x), double(test.offset.x), 2);
+        EXPECT_NEAR(double(placement.offset.y), double(test.offset.y), 2);
+        EXPECT_EQ(placement.rotation, test.rotation);
+        EXPECT_EQ(placement.flipH, test.flipH);
+    }
+}
+
+TEST(Fills, PatternsBecomeTheNearestPreset) {
+    const std::pair<std::array<uint8_t, 8>, const char *> cases[] = {
+        {{0xFF, 0, 0, 0, 0xFF, 0, 0, 0}, "horz"},
+        {{0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88}, "vert"},
+        {{0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88}, "cross"},
+        {{0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}, "ltDnDiag"},
+        {{0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}, "ltUpDiag"},
+        {{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}, "pct50"},
+        {{0x80, 0, 0x08, 0, 0x80, 0, 0x08, 0}, "pct5"},
+        {{0, 0, 0, 0, 0, 0, 0, 0}, "pct5"},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "pct90"},
+    };
+    for (const auto &[rows, preset] : cases) EXPECT_EQ(NearestPresetPattern(rows), preset) << preset;
+}
+
+// A model no well-behaved file gives: text XML cannot hold, pictures that
+// are not there, corners far outside the slide.
+model::Document HostileDocument() {
+    model::Document document;
+    document.properties.push_back({"title", false, std::string("bad \x01\x02 bytes \xFF\xFE end")});
+    document.properties.push_back({"odd\x03name", true, std::numeric_limits<double>::infinity()});
+    document.properties.push_back({"big", true, int64_t{1} << 40});
+    document.pictures.push_back({"PowerPoint Document", 0, 0, model::PictureKind::Wmf, {}, {1}});
+    model::Slide &slide = document.slides.emplace_back();
+    slide.number = 1;
+    // 199 by 150 inches: a usable frame, larger than a presentation's slide may be.
+    slide.bounds = {0, 0, 199, 150};
+    slide.unitsPerInch = 1;
+    model::TextFrame frame;
+    frame.bounds = {INT32_MIN, 0, INT32_MAX, 10};
+    model::Paragraph paragraph;
+    model::Run run;
+    run.text = std::string("tab\tbreak\nnul\0\x1B\xC0\x80\xED\xA0\x80", 21);
+    run.size = 1e300;
+    paragraph.runs.push_back(run);
+    paragraph.bullet = model::Bullet{"\x07", "Wingdings", -5, std::nullopt, 0};
+    frame.paragraphs.push_back(paragraph);
+    slide.items.emplace_back(frame);
+    slide.items.emplace_back(model::PictureRef{7, {0, 0, 10, 10}, {}, {}});
+    slide.items.emplace_back(model::PictureRef{0, {0, 0, 10, 10}, {}, {}});
+    model::Shape polygon;
+    polygon.kind = model::ShapeKind::Polygon;
+    slide.items.emplace_back(polygon);
+    model::Shape arc;
+    arc.kind = model::ShapeKind::Arc;
+    arc.bounds = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    arc.startAngle = INT32_MIN;
+    arc.endAngle = INT32_MAX;
+    arc.transforms.push_back({model::Transform::Kind::Rotation, {INT32_MAX, INT32_MIN}, INT32_MAX});
+    slide.items.emplace_back(arc);
+    model::Shape box;
+    box.kind = model::ShapeKind::RoundedBox;
+    box.bounds = {10, 10, 0, 0};
+    box.corner = {INT32_MIN, INT32_MIN};
+    box.brush.kind = model::BrushKind::PictureFill;
+    box.brush.picture = -3;
+    box.pen.width = INT32_MAX;
+    box.pen.colour = model::Rgb{1, 2, 3};
+    slide.items.emplace_back(box);
+    return document;
+}
+
+TEST(HostileModels, StillGiveWellFormedPartsAndSayWhatIsLeftOut) {
+    const PackageResult result = PresentationPackage(HostileDocument());
+    ASSERT_EQ(result.error, "");
+    const Package package = Read(result.bytes);
+    ASSERT_FALSE(package.entries.empty());
+    for (const auto &[name, entry] : package.entries) {
+        if (name.ends_with(".xml") || name.ends_with(".rels")) {
+            EXPECT_TRUE(ParseXml(entry.bytes)) << name;
+        }
+    }
+    EXPECT_EQ(result.leftOut.at("picture whose data could not be read"), 2);
+    EXPECT_EQ(result.leftOut.at("shape without an outline"), 1);
+    EXPECT_FALSE(package.entries.count("ppt/media/image1.wmf"));
+    const auto core = package.Part("docProps/core.xml");
+    EXPECT_THAT(Find(core.get(), "//dc:title"), ElementsAre("bad  bytes \xEF\xBF\xBD\xEF\xBF\xBD end"));
+    const auto custom = package.Part("docProps/custom.xml");
+    EXPECT_THAT(Find(custom.get(), "//cu:property[@name='big']/vt:i8"), ElementsAre("1099511627776"));
+    const auto presentation = package.Part("ppt/presentation.xml");
+    EXPECT_THAT(Find(presentation.get(), "//p:sldSz/@cx"), ElementsAre(std::to_string(56 * kEmuPerInch)));
+}
+
+TEST(Writing, GivesTheSameBytesEveryTimeAndNothingWhereItCannotWrite) {
+    const fs::path folder = fs::temp_directory_path() / ("ppt95-pptx-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "demo.pptx";
+    const WriteResult written = WritePresentation(DemoDocument(), file);
+    ASSERT_EQ(written.error, "");
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, PresentationPackage(DemoDocument()).bytes);
+    const fs::path missing = folder / "no such folder" / "demo.pptx";
+    const WriteResult failed = WritePresentation(DemoDocument(), missing);
+    EXPECT_THAT(failed.error, HasSubstr(missing.parent_path().string()));
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
+    fs::remove(file);
+    EXPECT_TRUE(fs::is_empty(folder)) << "a temporary file was left behind";
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace ppt95::pptx

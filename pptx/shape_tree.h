@@ -1,0 +1,42 @@
+// A slide's objects as a DrawingML shape tree: shapes (presets where one
+// matches, custom geometry from the model's points otherwise), groups,
+// pictures and text frames, the slide's title frame as its title placeholder.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "host/model/document.h"
+#include "package/xml_writer.h"
+#include "pptx/fills.h"
+#include "pptx/text_body.h"
+
+namespace ppt95::pptx {
+
+// What the package leaves out, by kind, with counts.
+using LeftOut = std::map<std::string, int>;
+
+class ShapeTreeWriter {
+public:
+    ShapeTreeWriter(package::XmlWriter &xml, const FillContext &context, FieldIds &fields, LeftOut &leftOut);
+
+    // Writes p:spTree with every item of the slide.
+    void Write();
+
+private:
+    void Item(const model::Item &item);
+    void Shape(const model::Shape &shape);
+    void Group(const model::Group &group);
+    void Picture(const model::PictureRef &picture);
+    void Text(const model::TextFrame &frame);
+    void NonVisual(const char *element, const char *drawingElement, const std::string &name);
+
+    package::XmlWriter &xml_;
+    const FillContext &context_;
+    FieldIds &fields_;
+    LeftOut &leftOut_;
+    const model::TextFrame *title_ = nullptr;
+    int next_id_ = 2;  // 1 is the tree's own
+};
+
+}  // namespace ppt95::pptx

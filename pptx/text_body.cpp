@@ -1,0 +1,266 @@
+#include "pptx/text_body.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "host/model/charset.h"
+#include "pptx/fills.h"
+
+namespace ppt95::pptx {
+namespace {
+
+constexpr int kLargestLevel = 8;              // DrawingML's nine outline levels
+constexpr int64_t kSmallestSize = 100;        // hundredths of a point
+constexpr int64_t kLargestSize = 400000;
+constexpr int64_t kLargestLinePercent = 13200000;
+constexpr int64_t kLargestSpacingPoints = 158400;  // hundredths of a point
+constexpr int64_t kRaised = 30000;            // baseline shift, thousandths of a percent
+constexpr int64_t kLowered = -25000;
+
+// The model shows symbol-font text as the Unicode characters it stands for;
+// the symbol font itself would show letters in their place.
+constexpr const char *kUnicodeSymbolFace = "Segoe UI Symbol";
+
+std::string FaceOf(const std::string &font) { return model::IsSymbolFont(font) ? kUnicodeSymbolFace : font; }
+
+int64_t Hundredths(double points, int64_t low, int64_t high) {
+    if (!std::isfinite(points)) return low;
+    return std::clamp<int64_t>(std::llround(std::clamp(points * 100, -1e12, 1e12)), low, high);
+}
+
+const char *AlignmentOf(model::Alignment alignment) {
+    switch (alignment) {
+    case model::Alignment::Centre: return "ctr";
+    case model::Alignment::Right: return "r";
+    case model::Alignment::Justify: return "just";
+    case model::Alignment::Left: break;
+    }
+    return "l";
+}
+
+const char *AnchorOf(model::VerticalAnchor anchor) {
+    switch (anchor) {
+    case model::VerticalAnchor::Middle: return "ctr";
+    case model::VerticalAnchor::Bottom: return "b";
+    case model::VerticalAnchor::Top: break;
+    }
+    return "t";
+}
+
+const char *TabAlignmentOf(model::TabKind kind) {
+    switch (kind) {
+    case model::TabKind::Centre: return "ctr";
+    case model::TabKind::Right: return "r";
+    case model::TabKind::Decimal: return "dec";
+    case model::TabKind::Left: break;
+    }
+    return "l";
+}
+
+const char *FieldTypeOf(model::FieldKind kind) {
+    switch (kind) {
+    case model::FieldKind::SlideNumber: return "slidenum";
+    case model::FieldKind::Date: return "datetime1";
+    case model::FieldKind::Time: return "datetime10";
+    case model::FieldKind::None: break;
+    }
+    return nullptr;
+}
+
+void WriteSpacing(package::XmlWriter &xml, const char *name, const model::Spacing &spacing) {
+    xml.Start(name);
+    if (spacing.proportional) {
+        xml.Start("a:spcPct");
+        xml.Attribute("val", Hundredths(spacing.value * 1000, 0, kLargestLinePercent));
+    } else {
+        xml.Start("a:spcPts");
+        xml.Attribute("val", Hundredths(spacing.value, 0, kLargestSpacingPoints));
+    }
+    xml.End();
+    xml.End();
+}
+
+// The attributes and children of a:rPr (or a:endParaRPr) for the run.
+void WriteRunProperties(package::XmlWriter &xml, const char *name, const model::Run &run) {
+    xml.Start(name);
+    xml.Attribute("lang", "en-US");
+    if (run.size > 0) xml.Attribute("sz", Hundredths(run.size, kSmallestSize, kLargestSize));
+    xml.Attribute("b", run.bold ? "1" : "0");
+    xml.Attribute("i", run.italic ? "1" : "0");
+    if (run.underline) xml.Attribute("u", "sng");
+    if (run.baseline != 0) xml.Attribute("baseline", run.baseline > 0 ? kRaised : kLowered);
+    xml.Attribute("dirty", "0");
+    if (run.colour) WriteSolidFill(xml, *run.colour);
+    if (run.shadow) {
+        xml.Start("a:effectLst");
+        xml.Start("a:outerShdw");
+        xml.Attribute("dist", 2 * kEmuPerPoint);
+        xml.Attribute("dir", 2700000);
+        xml.Attribute("algn", "tl");
+        xml.Attribute("rotWithShape", "0");
+        xml.Start("a:prstClr");
+        xml.Attribute("val", "black");
+        xml.Start("a:alpha");
+        xml.Attribute("val", 50000);
+        xml.End();
+        xml.End();
+        xml.End();
+        xml.End();
+    }
+    if (!run.font.empty()) {
+        for (const char *script : {"a:latin", "a:ea", "a:cs"}) {
+            xml.Start(script);
+            xml.Attribute("typeface", FaceOf(run.font));
+            xml.End();
+        }
+    }
+    xml.End();
+}
+
+constexpr double kDefaultTextSize = 18;     // points, for runs that state none
+constexpr double kBulletShare = 0.8;        // of the bullet's size: its width and the gap after it
+
+// How far, in points, the text of a bullet's first line starts after the bullet.
+double BulletReach(const model::Paragraph &paragraph) {
+    const double text = !paragraph.runs.empty() && paragraph.runs.front().size > 0 ? paragraph.runs.front().size : kDefaultTextSize;
+    const double bullet = paragraph.bullet->size > 0 ? paragraph.bullet->size : text;
+    return kBulletShare * bullet;
+}
+
+class ParagraphWriter {
+public:
+    ParagraphWriter(package::XmlWriter &xml, const model::TextFrame &frame, const SlideSpace &space, bool title, FieldIds &fields)
+        : xml_(xml), frame_(frame), space_(space), title_(title), fields_(fields) {}
+
+    void Write(const model::Paragraph &paragraph) {
+        xml_.Start("a:p");
+        Properties(paragraph);
+        for (const model::Run &run : paragraph.runs) Run(run);
+        model::Run end = paragraph.runs.empty() ? model::Run{} : paragraph.runs.back();
+        WriteRunProperties(xml_, "a:endParaRPr", end);
+        xml_.End();
+    }
+
+private:
+    void Properties(const model::Paragraph &paragraph) {
+        xml_.Start("a:pPr");
+        // The other lines at the indent; the first (and its bullet) at the first indent.
+        const double first = paragraph.firstIndent;
+        double rest = paragraph.indent;
+        if (paragraph.bullet && !paragraph.bullet->character.empty() && rest <= first) {
+            // No hanging indent: the text follows the bullet, a bullet's width and a gap after it.
+            rest = first + BulletReach(paragraph) * space_.UnitsPerPoint();
+        }
+        xml_.Attribute("marL", std::max<int64_t>(space_.Length(rest), 0));
+        xml_.Attribute("indent", space_.Length(first - rest));
+        if (!title_ && paragraph.level > 0) xml_.Attribute("lvl", std::min(paragraph.level, kLargestLevel));
+        xml_.Attribute("algn", AlignmentOf(paragraph.alignment));
+        WriteSpacing(xml_, "a:lnSpc", paragraph.lineSpacing);
+        WriteSpacing(xml_, "a:spcBef", paragraph.spaceBefore);
+        WriteSpacing(xml_, "a:spcAft", paragraph.spaceAfter);
+        Bullet(paragraph);
+        Tabs();
+        xml_.End();
+    }
+
+    void Bullet(const model::Paragraph &paragraph) {
+        if (!paragraph.bullet || paragraph.bullet->character.empty()) {
+            xml_.Empty("a:buNone");
+            return;
+        }
+        const model::Bullet &bullet = *paragraph.bullet;
+        if (bullet.colour) {
+            xml_.Start("a:buClr");
+            WriteColour(xml_, *bullet.colour);
+            xml_.End();
+        }
+        if (bullet.size > 0) {
+            xml_.Start("a:buSzPts");
+            xml_.Attribute("val", Hundredths(bullet.size, kSmallestSize, kLargestSize));
+            xml_.End();
+        }
+        if (!bullet.font.empty()) {
+            xml_.Start("a:buFont");
+            xml_.Attribute("typeface", FaceOf(bullet.font));
+            xml_.End();
+        }
+        xml_.Start("a:buChar");
+        xml_.Attribute("char", bullet.character);
+        xml_.End();
+    }
+
+    void Tabs() {
+        if (frame_.tabs.empty()) return;
+        xml_.Start("a:tabLst");
+        for (const model::TabStop &tab : frame_.tabs) {
+            xml_.Start("a:tab");
+            xml_.Attribute("pos", std::max<int64_t>(space_.Length(tab.position), 0));
+            xml_.Attribute("algn", TabAlignmentOf(tab.kind));
+            xml_.End();
+        }
+        xml_.End();
+    }
+
+    void Run(const model::Run &run) {
+        if (const char *type = FieldTypeOf(run.field); type != nullptr && run.text.find('\n') == std::string::npos) {
+            xml_.Start("a:fld");
+            xml_.Attribute("id", fields_.Next());
+            xml_.Attribute("type", type);
+            WriteRunProperties(xml_, "a:rPr", run);
+            xml_.Element("a:t", run.text);
+            xml_.End();
+            return;
+        }
+        // Line breaks inside a paragraph are breaks of their own.
+        size_t at = 0;
+        while (at <= run.text.size()) {
+            const size_t end = std::min(run.text.find('\n', at), run.text.size());
+            if (end > at) {
+                xml_.Start("a:r");
+                WriteRunProperties(xml_, "a:rPr", run);
+                xml_.Element("a:t", std::string_view(run.text).substr(at, end - at));
+                xml_.End();
+            }
+            if (end == run.text.size()) break;
+            xml_.Start("a:br");
+            WriteRunProperties(xml_, "a:rPr", run);
+            xml_.End();
+            at = end + 1;
+        }
+    }
+
+    package::XmlWriter &xml_;
+    const model::TextFrame &frame_;
+    const SlideSpace &space_;
+    bool title_;
+    FieldIds &fields_;
+};
+
+}  // namespace
+
+std::string FieldIds::Next() {
+    char text[40];
+    std::snprintf(text, sizeof text, "{B6F15A2E-0000-4000-8000-%012llX}", static_cast<unsigned long long>(next_++));
+    return text;
+}
+
+void WriteTextBody(package::XmlWriter &xml, const model::TextFrame &frame, const SlideSpace &space, bool title, FieldIds &fields) {
+    xml.Start("p:txBody");
+    xml.Start("a:bodyPr");
+    xml.Attribute("wrap", frame.wrap ? "square" : "none");
+    // The model's frame is where the text goes: no insets of its own.
+    for (const char *inset : {"lIns", "tIns", "rIns", "bIns"}) xml.Attribute(inset, "0");
+    xml.Attribute("anchor", AnchorOf(frame.anchor));
+    xml.Attribute("rtlCol", "0");
+    xml.Empty("a:noAutofit");
+    xml.End();
+    xml.Empty("a:lstStyle");
+    ParagraphWriter writer(xml, frame, space, title, fields);
+    for (const model::Paragraph &paragraph : frame.paragraphs) writer.Write(paragraph);
+    // A text body holds one paragraph at least.
+    if (frame.paragraphs.empty()) writer.Write(model::Paragraph{});
+    xml.End();
+}
+
+}  // namespace ppt95::pptx

@@ -1,0 +1,123 @@
+// Damaged copies of real and written presentations: every command reads
+// what can be read, says which slides the file lists but could not give,
+// and ends done with warnings; a file of which no slide can be read fails.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/cli/program_runner.h"
+#include "tests/support/damaged_copies.h"
+#include "tests/support/real_presentation.h"
+
+namespace ppt95::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+Bytes RealBytes() {
+    std::ifstream in(kRealPresentationPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr const char *kDocumentStream = "PowerPoint Document";
+
+struct DamagedCopy {
+    const char *name;
+    Bytes (*make)();
+    int exitCode;
+    std::vector<int> unreadSlides;  // by the report, when done with warnings
+    const char *message;            // part of the line on standard error
+};
+
+const DamagedCopy kDamagedCopies[] = {
+    {"overwritten", [] { return Overwritten(RealBytes(), 1200000, 64); }, kExitWarnings,
+     {35, 36, 37, 38, 39, 40, 41, 42}, "slides 35-42 are listed in the presentation but could not be read"},
+    {"long_atom", DemoWithLongObjectAtom, kExitFailed, {}, "a damaged presentation: no slide can be read of the 10"},
+    {"loop_in_the_slides", [] { return WithLoopingChain(RealBytes(), kDocumentStream, 1100000); }, kExitFailed, {},
+     "only 1100288 of its 1238231 bytes can be read"},
+    {"loop_after_the_masters", [] { return WithLoopingChain(RealBytes(), kDocumentStream, 1234000); }, kExitWarnings,
+     {}, "only 1234432 of the 1238231 bytes of the document stream can be read"},
+    {"cut_short", [] { return CutAt(RealBytes(), 700000); }, kExitFailed, {},
+     "a damaged presentation: its document stream cannot be read: it ends or is damaged before its slide list"},
+};
+
+class DamagedCopies : public ProgramTest, public ::testing::WithParamInterface<DamagedCopy> {
+protected:
+    std::string Make() {
+        const Bytes bytes = GetParam().make();
+        return WriteFile(std::string(GetParam().name) + ".ppt", std::string(bytes.begin(), bytes.end()));
+    }
+
+    void ExpectOutcome(const ProgramRun &run, const std::string &path, const std::string &what) {
+        const DamagedCopy &copy = GetParam();
+        EXPECT_EQ(run.exitCode, copy.exitCode) << what << ": " << run.err;
+        EXPECT_THAT(run.err, HasSubstr("ppt95: " + path + ": ")) << what;
+        EXPECT_THAT(run.err, HasSubstr(copy.message)) << what << ": " << run.err;
+        EXPECT_THAT(run.err, ::testing::Not(HasSubstr("status 0x"))) << what;
+    }
+};
+
+TEST_P(DamagedCopies, EveryCommandSaysWhatWasLost) {
+    const std::string path = Make();
+    const std::vector<std::vector<std::string>> commands = {
+        {"text", path},
+        {"extract", path, "-o", PathOf("pictures")},
+#ifdef PPT95_WITH_RENDER
+        {"convert", path, "-o", PathOf("pdf")},
+        {"convert", path, "--to", "png", "--dpi", "12", "-o", PathOf("png")},
+#endif
+    };
+    for (const std::vector<std::string> &arguments : commands) ExpectOutcome(RunPpt95(arguments), path, arguments[0]);
+}
+
+TEST_P(DamagedCopies, InfoAndTheReportCountTheSlidesTheFileLists) {
+    const DamagedCopy &copy = GetParam();
+    const std::string path = Make();
+    const ProgramRun info = RunPpt95({"info", "--json", path});
+    ExpectOutcome(info, path, "info");
+    const ProgramRun report = RunPpt95({"text", "--report", "jsonl", path});
+    ExpectOutcome(report, path, "report");
+    const nlohmann::json record = nlohmann::json::parse(report.out);
+    if (copy.exitCode == kExitFailed) {
+        EXPECT_TRUE(info.out.empty());
+        EXPECT_EQ(record["status"], "failed");
+        EXPECT_EQ(record["failure"], "damaged");
+        EXPECT_EQ(record["identification"]["kind"], "powerpoint95");
+        return;
+    }
+    const nlohmann::json facts = nlohmann::json::parse(info.out);
+    EXPECT_EQ(record["status"], "done-with-warnings");
+    EXPECT_EQ(record["warnings"].value("unreadSlides", std::vector<int>{}), copy.unreadSlides);
+    if (!copy.unreadSlides.empty()) {
+        EXPECT_EQ(record["listedSlides"], record["identification"]["slides"]);
+        EXPECT_EQ(record["slides"].get<size_t>() + copy.unreadSlides.size(), record["listedSlides"].get<size_t>());
+        EXPECT_EQ(facts["damage"]["unreadSlides"], record["warnings"]["unreadSlides"]);
+    } else {
+        EXPECT_EQ(record["slides"], record["identification"]["slides"]);
+    }
+}
+
+TEST_P(DamagedCopies, IdentifyCallsItAPowerPoint95Presentation) {
+    const std::string path = Make();
+    const ProgramRun run = RunPpt95({"identify", "--json", path});
+    ASSERT_FALSE(run.out.empty()) << run.err;
+    const nlohmann::json record = nlohmann::json::parse(run.out);
+    EXPECT_EQ(record["kind"], "powerpoint95") << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, DamagedCopies, ::testing::ValuesIn(kDamagedCopies),
+                         [](const auto &test) { return std::string(test.param.name); });
+
+TEST_F(ProgramTest, InfoCountsDamagedSlidesInItsSlidesLine) {
+    const Bytes bytes = Overwritten(RealBytes(), 1200000, 64);
+    const std::string path = WriteFile("overwritten.ppt", std::string(bytes.begin(), bytes.end()));
+    const ProgramRun run = RunPpt95({"info", path});
+    EXPECT_THAT(run.out, HasSubstr("\nSlides: 42 (8 damaged: 35-42, not read)\n"));
+    EXPECT_EQ(run.exitCode, kExitWarnings);
+}
+
+}  // namespace
+}  // namespace ppt95::testing
