@@ -126,20 +126,23 @@ public:
         if (MoveIntoPlace(temporary, file, error_)) Record(file);
     }
 
-    void Png(const fs::path &file, const model::Slide &slide, double dpi) {
+    // The slide drawn into pixels at `dpi` (fewer where the page would be too large).
+    Surface PaintPixels(const model::Slide &slide, double dpi) {
         const PageSize size = PageOf(slide);
         const PixelExtent pixels = PagePixels(size.width, size.height, dpi);
         if (pixels.reduced) stats_.Skip(kPageResolutionLowered);
-        const int width = pixels.width;
-        const int height = pixels.height;
-        const Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-        cairo_surface_t *surface = image.get();
-        Paint(CairoContext(cairo_create(surface)).get(), slide, width, height);
+        Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.width, pixels.height));
+        Paint(CairoContext(cairo_create(image.get())).get(), slide, pixels.width, pixels.height);
         options_.deadline.Check();  // encoding a large page takes as long as drawing it
-        cairo_status_t status = cairo_surface_status(surface);
+        return image;
+    }
+
+    void Png(const fs::path &file, const model::Slide &slide, double dpi) {
+        const Surface image = PaintPixels(slide, dpi);
+        cairo_status_t status = cairo_surface_status(image.get());
         // Named only now, when it is written: an interrupted run removes what it has named.
         const fs::path temporary = Temporary(file);
-        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, temporary.c_str());
+        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(image.get(), temporary.c_str());
         Complete(status, temporary, file);
     }
 
@@ -240,17 +243,9 @@ public:
 
     std::string PngBytes(const model::Slide &slide, double dpi) {
         std::string bytes;
-        const PageSize size = PageOf(slide);
-        const PixelExtent pixels = PagePixels(size.width, size.height, dpi);
-        if (pixels.reduced) stats_.Skip(kPageResolutionLowered);
-        const int width = pixels.width;
-        const int height = pixels.height;
-        const Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-        cairo_surface_t *surface = image.get();
-        Paint(CairoContext(cairo_create(surface)).get(), slide, width, height);
-        options_.deadline.Check();
-        cairo_status_t status = cairo_surface_status(surface);
-        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(surface, AppendTo, &bytes);
+        const Surface image = PaintPixels(slide, dpi);
+        cairo_status_t status = cairo_surface_status(image.get());
+        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(image.get(), AppendTo, &bytes);
         InMemory(status);
         return bytes;
     }
