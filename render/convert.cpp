@@ -115,6 +115,7 @@ public:
             InMemory(cairo_surface_status(pdf.get()));
         }
         if (Failed()) return;
+        options_.deadline.Check();
         const fs::path temporary = Temporary(file);
         const std::string failure = pdfa::WriteArchival(drawing, ArchivalMetadata(), temporary);
         if (!failure.empty()) {
