@@ -116,7 +116,7 @@ writer::ByteOrder OrderOf(const Options &options) {
 }
 
 void WriteDemo(const Options &options) {
-    writer::DocumentSpec plan = writer::SampleDocument();
+    writer::DocumentPlan plan = writer::SampleDocument();
     plan.extraStreams = PropertyStreams();
     writer::SaveCompoundFile(options.path, writer::BuildStreamSet(plan, OrderOf(options)));
 }

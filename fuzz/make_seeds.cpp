@@ -49,8 +49,8 @@ Bytes Load(const fs::path &file) {
     return bytes;
 }
 
-Bytes Deck(const ppt95::writer::DocumentSpec &spec, ByteOrder order) {
-    return ppt95::writer::CompoundFileBytes(ppt95::writer::BuildStreamSet(spec, order));
+Bytes Deck(const ppt95::writer::DocumentPlan &plan, ByteOrder order) {
+    return ppt95::writer::CompoundFileBytes(ppt95::writer::BuildStreamSet(plan, order));
 }
 
 std::vector<std::pair<std::string, std::function<Bytes()>>> WrittenFiles() {
@@ -75,7 +75,7 @@ std::vector<std::pair<std::string, std::function<Bytes()>>> WrittenFiles() {
 
 std::vector<std::pair<std::string, Bytes>> WrittenStreams() {
     using namespace ppt95::writer;
-    const std::pair<std::string, DocumentSpec> plans[] = {{"demo-deck", DemoDeck()}, {"sample", SampleDocument()}};
+    const std::pair<std::string, DocumentPlan> plans[] = {{"demo-deck", DemoDeck()}, {"sample", SampleDocument()}};
     std::vector<std::pair<std::string, Bytes>> streams;
     for (const auto &[name, plan] : plans) {
         for (const ByteOrder order : {ByteOrder::kLittle, ByteOrder::kBig}) {

@@ -75,24 +75,24 @@ StreamSet RealStreams(writer::ByteOrder order) {
     return streams;
 }
 
-StreamSet Written(const writer::DocumentSpec &plan) { return writer::BuildStreamSet(plan, writer::ByteOrder::kLittle); }
+StreamSet Written(const writer::DocumentPlan &plan) { return writer::BuildStreamSet(plan, writer::ByteOrder::kLittle); }
 
-writer::DocumentSpec OneSlide() {
-    writer::DocumentSpec plan = writer::SampleDocument();
+writer::DocumentPlan OneSlide() {
+    writer::DocumentPlan plan = writer::SampleDocument();
     plan.slides.resize(1);
     return plan;
 }
 
-writer::DocumentSpec MasterOnly() {
-    writer::DocumentSpec plan = writer::SampleDocument();
+writer::DocumentPlan MasterOnly() {
+    writer::DocumentPlan plan = writer::SampleDocument();
     plan.slideListValue = 0;
     return plan;
 }
 
 // The slides end where the document does, so the last slide's read meets the
 // document's end rather than a master.
-writer::DocumentSpec SlidesLast() {
-    writer::DocumentSpec plan = writer::SampleDocument();
+writer::DocumentPlan SlidesLast() {
+    writer::DocumentPlan plan = writer::SampleDocument();
     plan.order = {writer::DocumentPart::kEnvironment, writer::DocumentPart::kMasterList,
                   writer::DocumentPart::kSlideList};
     return plan;

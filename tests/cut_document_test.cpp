@@ -117,7 +117,7 @@ std::string PlanName(const ::testing::TestParamInfo<PlanCase> &plan) { return pl
 INSTANTIATE_TEST_SUITE_P(Plans, CutDocument, ::testing::ValuesIn(kPlans), PlanName);
 
 TEST_P(CutDocument, OpensOnlyWithEveryRecordTheOpenNeeds) {
-    writer::DocumentSpec plan = writer::SampleDocument();
+    writer::DocumentPlan plan = writer::SampleDocument();
     plan.order = GetParam().order;
     const writer::Bytes whole = writer::BuildDocumentStream(plan, GetParam().byteOrder);
     const size_t needed = LastNeededByte(whole, GetParam().byteOrder);

@@ -62,9 +62,9 @@ writer::StyleFields NoLineNoFill() {
 
 // Master: a checkerboard frame style, the slide number placeholder (a box
 // with a one-character text frame) and an open, filled, rotated arc.
-writer::SlideSpec Master() {
+writer::SlidePlan Master() {
     using namespace writer;
-    SlideSpec master;
+    SlidePlan master;
     master.identifier = kMasterId;
     master.colours = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {255, 255, 255}};
     master.frameStyle.fillKind = kPatternFill;
@@ -84,7 +84,7 @@ writer::SlideSpec Master() {
     ParagraphRunEntry paragraph;
     paragraph.alignment = 2;
     paragraph.lineSpacing = 100;
-    TextSpec text = MakeText("#", {4000, 3800, 5500, 4200}, characters, paragraph);
+    TextPlan text = MakeText("#", {4000, 3800, 5500, 4200}, characters, paragraph);
     text.box.boxCode = 3;
     text.flags.w = 4;     // flags value 1 = 1
     text.flags.d = 0x10;  // flags value 4 = 1, not vertical
@@ -114,9 +114,9 @@ writer::PolygonItem Triangle() {
     return polygon;
 }
 
-writer::SlideSpec Slide(uint32_t identifier, std::vector<writer::Rgb> colours, bool withPicture) {
+writer::SlidePlan Slide(uint32_t identifier, std::vector<writer::Rgb> colours, bool withPicture) {
     using namespace writer;
-    SlideSpec slide;
+    SlidePlan slide;
     slide.identifier = identifier;
     slide.masterIdentifier = kMasterId;
     slide.slideAtom = {.followMasterObjects = 1, .followMasterScheme = 1, .followMasterBackground = 1};
@@ -135,15 +135,15 @@ writer::SlideSpec Slide(uint32_t identifier, std::vector<writer::Rgb> colours, b
     return slide;
 }
 
-writer::DocumentSpec Deck() {
+writer::DocumentPlan Deck() {
     using namespace writer;
-    DocumentSpec deck;
-    deck.environment.pictures.push_back(PictureSpec{kPictureRecordType, kPictureData});
-    RulerSpec ruler;
+    DocumentPlan deck;
+    deck.environment.pictures.push_back(PicturePlan{kPictureRecordType, kPictureData});
+    RulerPlan ruler;
     ruler.ruler.levels[0] = {200, 100};
     ruler.ruler.values = {0, 300};
     deck.environment.rulers.push_back(ruler);
-    deck.environment.fonts.push_back(FontSpec{"Arial", 0});
+    deck.environment.fonts.push_back(FontPlan{"Arial", 0});
     deck.slides.push_back(Slide(kFirstSlideId, {{10, 20, 30}, {40, 50, 60}}, false));
     deck.slides.push_back(Slide(kSecondSlideId, {{70, 80, 90}, {100, 110, 120}}, true));
     deck.master = Master();
@@ -387,10 +387,10 @@ const ArcCase kArcCases[] = {
 };
 
 // One slide, its master holding the arc alone.
-writer::DocumentSpec ArcDeck(const ArcCase &arcCase) {
+writer::DocumentPlan ArcDeck(const ArcCase &arcCase) {
     using namespace writer;
-    DocumentSpec deck;
-    SlideSpec master;
+    DocumentPlan deck;
+    SlidePlan master;
     master.identifier = kMasterId;
     master.colours = {{1, 2, 3}};
     ArcItem arc;
@@ -406,7 +406,7 @@ writer::DocumentSpec ArcDeck(const ArcCase &arcCase) {
     arc.style.fillColour1 = kSchemeColour0;
     master.content.push_back(arc);
     deck.master = master;
-    SlideSpec slide;
+    SlidePlan slide;
     slide.identifier = kFirstSlideId;
     slide.masterIdentifier = kMasterId;
     slide.colours = {{10, 20, 30}, {40, 50, 60}};

@@ -46,8 +46,8 @@ constexpr uint32_t kSchemeColour2 = 0x02000000;
 constexpr uint32_t kExplicitBlue = 0xFF336699;
 constexpr uint32_t kExplicitGreen = 0xFF00FF00;
 
-w::RulerSpec MakeRuler() {
-    w::RulerSpec ruler;
+w::RulerPlan MakeRuler() {
+    w::RulerPlan ruler;
     ruler.ruler.levels = {{{360, 120}, {900, 300}, {0, 0}, {0, 0}, {0, 0}}};
     ruler.ruler.values = {11, 222};
     ruler.ruler.tabStopCount = 3;
@@ -57,8 +57,8 @@ w::RulerSpec MakeRuler() {
 
 // "Ab<tab>c" and "Xy": character runs of 3 and 4 (the change at 'c'),
 // paragraph runs of 5 and 2.
-w::TextSpec MakeTextFrame() {
-    w::TextSpec text;
+w::TextPlan MakeTextFrame() {
+    w::TextPlan text;
     text.flags = {.w = kTextFlagsWord, .d = kTextFlagsDword};
     text.box.boxCode = kTextBoxCode;
     text.box.value16 = 77;
@@ -131,21 +131,21 @@ w::ShapeItem MakeShape() {
     return shape;
 }
 
-w::DocumentSpec MakeDocument() {
-    w::DocumentSpec doc;
-    doc.environment.fonts = {w::FontSpec{"Arial", 0}, w::FontSpec{"MS Mincho", kJapaneseCharSet},
-                             w::FontSpec{"Times New Roman", 0}};
+w::DocumentPlan MakeDocument() {
+    w::DocumentPlan doc;
+    doc.environment.fonts = {w::FontPlan{"Arial", 0}, w::FontPlan{"MS Mincho", kJapaneseCharSet},
+                             w::FontPlan{"Times New Roman", 0}};
     doc.environment.rulers = {MakeRuler()};
     // Saved documents close their document container with this atom, so the
     // master list is not the stream's last record.
     doc.documentEndAtom = true;
 
-    w::SlideSpec master;
+    w::SlidePlan master;
     master.identifier = kMasterIdentifier;
     master.colours = {{1, 2, 3}, {4, 5, 6}};
     doc.master = master;
 
-    w::SlideSpec slide;
+    w::SlidePlan slide;
     slide.identifier = kSlideIdentifier;
     slide.masterIdentifier = kMasterIdentifier;
     slide.slideAtom.followMasterObjects = 0;
@@ -313,7 +313,7 @@ Lines ExpectedRead() {
 
 enum class FileKind { kDocumentStream, kCompound };
 
-std::unique_ptr<MemoryFile> MakeFile(const w::DocumentSpec &doc, w::ByteOrder order, FileKind kind) {
+std::unique_ptr<MemoryFile> MakeFile(const w::DocumentPlan &doc, w::ByteOrder order, FileKind kind) {
     if (kind == FileKind::kDocumentStream) return MemoryFile::Stream(w::BuildDocumentStream(doc, order));
     return MemoryFile::Container(w::BuildStreamSet(doc, order));
 }

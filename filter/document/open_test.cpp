@@ -31,11 +31,11 @@ using host::MemoryFile;
 using host::RecordingHost;
 using writer::ByteOrder;
 using writer::DocumentPart;
-using writer::DocumentSpec;
+using writer::DocumentPlan;
 using writer::RecordNode;
 using writer::RecordWriter;
 using writer::SlidePart;
-using writer::SlideSpec;
+using writer::SlidePlan;
 
 constexpr uint32_t kFirstMasterId = 0x80000001;
 constexpr uint32_t kSecondMasterId = 0x80000002;
@@ -75,8 +75,8 @@ writer::StyleFields StyleWithColour(uint32_t colour) {
     return style;
 }
 
-SlideSpec Master(uint32_t identifier, std::vector<writer::Rgb> colours, uint32_t lineColour) {
-    SlideSpec master;
+SlidePlan Master(uint32_t identifier, std::vector<writer::Rgb> colours, uint32_t lineColour) {
+    SlidePlan master;
     master.identifier = identifier;
     master.colours = std::move(colours);
     master.frameStyle = StyleWithColour(lineColour);
@@ -86,27 +86,27 @@ SlideSpec Master(uint32_t identifier, std::vector<writer::Rgb> colours, uint32_t
     return master;
 }
 
-SlideSpec Slide(uint32_t identifier) {
-    SlideSpec slide;
+SlidePlan Slide(uint32_t identifier) {
+    SlidePlan slide;
     slide.identifier = identifier;
     slide.masterIdentifier = kFirstMasterId;
     slide.colours = {{1, 2, 3}};
     return slide;
 }
 
-writer::RulerSpec RulerWithStops(int32_t firstIndent, std::vector<writer::TabStopFields> stops) {
-    writer::RulerSpec ruler;
+writer::RulerPlan RulerWithStops(int32_t firstIndent, std::vector<writer::TabStopFields> stops) {
+    writer::RulerPlan ruler;
     ruler.ruler.levels[0] = {firstIndent, firstIndent + 1};
     ruler.ruler.tabStopCount = static_cast<int32_t>(stops.size());
     ruler.tabStops = std::move(stops);
     return ruler;
 }
 
-DocumentSpec FullDocument() {
-    DocumentSpec plan;
-    plan.environment.fonts = {writer::FontSpec{"Arial", 0}, std::nullopt, writer::FontSpec{"MS Mincho", 128}};
-    plan.environment.pictures = {writer::PictureSpec{4033, {1, 2, 3, 4}}, std::nullopt,
-                                 writer::PictureSpec{2012, {5, 6}}};
+DocumentPlan FullDocument() {
+    DocumentPlan plan;
+    plan.environment.fonts = {writer::FontPlan{"Arial", 0}, std::nullopt, writer::FontPlan{"MS Mincho", 128}};
+    plan.environment.pictures = {writer::PicturePlan{4033, {1, 2, 3, 4}}, std::nullopt,
+                                 writer::PicturePlan{2012, {5, 6}}};
     plan.environment.rulers = {RulerWithStops(100, {{576, 0}, {1152, 2}}), std::nullopt, RulerWithStops(300, {})};
     plan.slides = {Slide(256), Slide(257)};
     plan.master = Master(kFirstMasterId, {{255, 255, 255}, {0, 0, 0}, {10, 20, 30}}, 0x111111);
@@ -148,10 +148,10 @@ private:
 
 class DocumentOpenTest : public ::testing::TestWithParam<ByteOrder> {
 protected:
-    writer::Bytes Stream(const DocumentSpec &plan) const { return writer::BuildDocumentStream(plan, GetParam()); }
+    writer::Bytes Stream(const DocumentPlan &plan) const { return writer::BuildDocumentStream(plan, GetParam()); }
 
     // Opens the document as a container whose stream is found by name.
-    uint16_t OpenByName(const DocumentSpec &plan, uint32_t hostCharSet = 0) {
+    uint16_t OpenByName(const DocumentPlan &plan, uint32_t hostCharSet = 0) {
         file_ = MemoryFile::Container(writer::BuildStreamSet(plan, GetParam()));
         return session_.Open(file_->file(), hostCharSet);
     }
@@ -238,7 +238,7 @@ TEST(DocumentOpenByteOrder, AnyFirstByteButThreeIsBigEndian) {
 // ---- The tables ----------------------------------------------------------------------------------
 
 TEST_P(DocumentOpenTest, ReaderStandsOnTheSlideListsFirstChild) {
-    const DocumentSpec plan = FullDocument();
+    const DocumentPlan plan = FullDocument();
     ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
     const Layout layout(Stream(plan), GetParam());
     const RecordNode &list = layout.Find(record_type::kListContainer, record_type::kSlideListInstance);
@@ -266,8 +266,8 @@ TEST_P(DocumentOpenTest, FontsAndEmptyEntries) {
 }
 
 TEST_P(DocumentOpenTest, FontCountStopsAtTheLastFontEntity) {
-    DocumentSpec plan = FullDocument();
-    plan.environment.fonts = {writer::FontSpec{"A", 0}, writer::FontSpec{"B", 0}, std::nullopt};
+    DocumentPlan plan = FullDocument();
+    plan.environment.fonts = {writer::FontPlan{"A", 0}, writer::FontPlan{"B", 0}, std::nullopt};
     ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
     EXPECT_EQ(Copy(Fonts(doc()).size()), 3u);
     EXPECT_EQ(Copy(doc().FontCount), 2);
@@ -276,11 +276,11 @@ TEST_P(DocumentOpenTest, FontCountStopsAtTheLastFontEntity) {
 // The font index is 8 bits: the first 256 entries keep their indexes, the
 // rest is dropped, and FontCount never says more than the table holds.
 TEST_P(DocumentOpenTest, FontListLongerThanTheFontIndex) {
-    DocumentSpec plan = FullDocument();
+    DocumentPlan plan = FullDocument();
     plan.environment.fonts.clear();
     for (int index = 0; index < 300; ++index) {
         if (index == 1) plan.environment.fonts.push_back(std::nullopt);
-        else plan.environment.fonts.push_back(writer::FontSpec{"Font" + std::to_string(index), 0});
+        else plan.environment.fonts.push_back(writer::FontPlan{"Font" + std::to_string(index), 0});
     }
     ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
     const auto fonts = Fonts(doc());
@@ -292,7 +292,7 @@ TEST_P(DocumentOpenTest, FontListLongerThanTheFontIndex) {
 }
 
 TEST_P(DocumentOpenTest, PicturesKeepTheirIndexesAcrossEmptyEntries) {
-    const DocumentSpec plan = FullDocument();
+    const DocumentPlan plan = FullDocument();
     ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
     const Layout layout(Stream(plan), GetParam());
     const auto pictures = Entries<PictureEntry>(doc().PictureTable);
@@ -328,7 +328,7 @@ TEST_P(DocumentOpenTest, RulersAndTabStopLists) {
 }
 
 TEST_P(DocumentOpenTest, EnvironmentAfterTheSlideListLeavesTabStopListCountZero) {
-    DocumentSpec plan = FullDocument();
+    DocumentPlan plan = FullDocument();
     plan.order = {DocumentPart::kSlideList, DocumentPart::kEnvironment, DocumentPart::kMasterList};
     ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
     EXPECT_EQ(Copy(doc().TabStopListCount), 0u);
@@ -339,7 +339,7 @@ TEST_P(DocumentOpenTest, EnvironmentAfterTheSlideListLeavesTabStopListCountZero)
 // ---- Masters ---------------------------------------------------------------------------------------
 
 TEST_P(DocumentOpenTest, MastersIdentifiersColoursAndFirstStyles) {
-    const DocumentSpec plan = FullDocument();
+    const DocumentPlan plan = FullDocument();
     ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
     const Layout layout(Stream(plan), GetParam());
     EXPECT_EQ(Copy(instance().resume.FirstMasterRef), kFirstMasterId);
@@ -362,7 +362,7 @@ TEST_P(DocumentOpenTest, MastersIdentifiersColoursAndFirstStyles) {
 }
 
 TEST_P(DocumentOpenTest, ColourTableAfterTheFirstStyleAtomIsNotSeen) {
-    DocumentSpec plan = FullDocument();
+    DocumentPlan plan = FullDocument();
     plan.master->order = {SlidePart::kIdentity, SlidePart::kSlideAtom, SlidePart::kFrame, SlidePart::kColourTable,
                           SlidePart::kContent};
     ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
@@ -389,7 +389,7 @@ TEST_P(DocumentOpenTest, LaterMasterOfTheSameKindReplacesTheEarlier) {
 }
 
 TEST_P(DocumentOpenTest, MasterOnlyDocument) {
-    DocumentSpec plan = FullDocument();
+    DocumentPlan plan = FullDocument();
     plan.slides.clear();
     plan.slideListValue = 0;
     ASSERT_EQ(OpenStream(Stream(plan)), VwStatusOk);
@@ -413,7 +413,7 @@ TEST_P(DocumentOpenTest, RowsActOnlyInTheirPhase) {
         writer::ColourTable(w, {{7, 7, 7}});
         writer::StyleAtom(w, StyleWithColour(0xBAD));
     };
-    const DocumentSpec plan = FullDocument();
+    const DocumentPlan plan = FullDocument();
     RecordWriter w(GetParam());
     w.Begin(record_type::kRootContainer);
     strayEntries(w);
@@ -470,7 +470,7 @@ TEST_P(DocumentOpenTest, PartsInAnyOrderOpen) {
         {DocumentPart::kMasterList, DocumentPart::kSlideList, DocumentPart::kEnvironment},
     };
     for (const auto &order : orders) {
-        DocumentSpec plan = FullDocument();
+        DocumentPlan plan = FullDocument();
         plan.order = order;
         RecordingHost host;
         FilterSession session(host);
@@ -486,7 +486,7 @@ TEST_P(DocumentOpenTest, PartsInAnyOrderOpen) {
 // The first byte of a little-endian stream is the root container's type; a
 // little-endian stream that starts elsewhere is read big-endian and ends at once.
 TEST_P(DocumentOpenTest, DocumentWithoutRootContainer) {
-    DocumentSpec plan = FullDocument();
+    DocumentPlan plan = FullDocument();
     plan.rootContainer = false;
     plan.documentContainer = false;
     if (GetParam() == ByteOrder::kLittle) {
@@ -501,7 +501,7 @@ TEST_P(DocumentOpenTest, DocumentWithoutRootContainer) {
 // ---- Data that ends early ----------------------------------------------------------------------------
 
 TEST_P(DocumentOpenTest, SlideListWithoutListAtomEndsTheData) {
-    DocumentSpec plan = FullDocument();
+    DocumentPlan plan = FullDocument();
     plan.slideListAtom = false;
     ASSERT_EQ(OpenByName(plan), VwStatusEndOfDocument);
     // What was built stays for the close to release.
@@ -512,7 +512,7 @@ TEST_P(DocumentOpenTest, SlideListWithoutListAtomEndsTheData) {
 }
 
 TEST_P(DocumentOpenTest, StreamCutShortEndsTheData) {
-    DocumentSpec plan = FullDocument();
+    DocumentPlan plan = FullDocument();
     plan.order = {DocumentPart::kEnvironment, DocumentPart::kMasterList, DocumentPart::kSlideList};
     const writer::Bytes whole = Stream(plan);
     const Layout layout(whole, GetParam());
@@ -528,7 +528,7 @@ TEST_P(DocumentOpenTest, StreamCutShortEndsTheData) {
 
 // Lengths that point backwards or wrap around must not make the scan loop.
 TEST_P(DocumentOpenTest, LyingLengthsEndTheScan) {
-    const DocumentSpec plan = FullDocument();
+    const DocumentPlan plan = FullDocument();
     {
         // A master container of length 0: its "end" is its own first child.
         RecordWriter w(GetParam());

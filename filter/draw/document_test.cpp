@@ -15,14 +15,14 @@ namespace {
 
 using writer::ByteOrder;
 
-writer::DocumentSpec TwoSlides() {
-    writer::DocumentSpec plan;
-    writer::SlideSpec first;
+writer::DocumentPlan TwoSlides() {
+    writer::DocumentPlan plan;
+    writer::SlidePlan first;
     first.identifier = 256;
     first.colours = {{0, 0, 0}, {255, 255, 255}};
     first.content.push_back(writer::LineItem{{10, 20, 30, 40}, {}});
     first.content.push_back(writer::ShapeItem{{.kind = 0, .adjust = 5400, .box = {1000, 2000, 5000, 4000}}, {}, {}});
-    writer::SlideSpec second = first;
+    writer::SlidePlan second = first;
     second.identifier = 257;
     second.content = {writer::ArcItem{{.box = {1000, 2000, 5000, 4000}, .start = 160, .sweep = 1600, .rotation = 480},
                                       {.fillOff = 1}}};
@@ -40,7 +40,7 @@ Pulled PullStream(host::Bytes stream) {
     return Pulled{pulled.result, pulled.Trace()};
 }
 
-Pulled Pull(const writer::DocumentSpec &plan, ByteOrder order) {
+Pulled Pull(const writer::DocumentPlan &plan, ByteOrder order) {
     return PullStream(writer::BuildDocumentStream(plan, order));
 }
 
@@ -73,7 +73,7 @@ TEST(DrawnDocument, BothByteOrdersGiveTheSameTrace) {
 // A master skipped at the very end of the document leaves the reader on the
 // document's end: the slides that follow their master must still be drawn.
 TEST(DrawnDocument, MasterListAtTheDocumentEndLosesNoSlide) {
-    writer::DocumentSpec plan = writer::SampleDocument();
+    writer::DocumentPlan plan = writer::SampleDocument();
     plan.documentEndAtom = false;
     for (ByteOrder order : {ByteOrder::kLittle, ByteOrder::kBig}) {
         const Pulled pulled = Pull(plan, order);

@@ -49,16 +49,16 @@ writer::StyleFields SolidFill(uint32_t colour) {
     return style;
 }
 
-writer::SlideSpec Master(uint32_t identifier, uint8_t colourBase, uint32_t fillColour) {
-    writer::SlideSpec master;
+writer::SlidePlan Master(uint32_t identifier, uint8_t colourBase, uint32_t fillColour) {
+    writer::SlidePlan master;
     master.identifier = identifier;
     master.colours = Colours(colourBase);
     master.frameStyle = SolidFill(fillColour);
     return master;
 }
 
-writer::SlideSpec Slide(uint32_t masterIdentifier, writer::SlideAtomFields switches = {}) {
-    writer::SlideSpec slide;
+writer::SlidePlan Slide(uint32_t masterIdentifier, writer::SlideAtomFields switches = {}) {
+    writer::SlidePlan slide;
     slide.identifier = kSlideId;
     slide.masterIdentifier = masterIdentifier;
     slide.slideAtom = switches;
@@ -68,8 +68,8 @@ writer::SlideSpec Slide(uint32_t masterIdentifier, writer::SlideAtomFields switc
     return slide;
 }
 
-writer::DocumentSpec Document(std::vector<writer::SlideSpec> slides) {
-    writer::DocumentSpec plan;
+writer::DocumentPlan Document(std::vector<writer::SlidePlan> slides) {
+    writer::DocumentPlan plan;
     plan.slides = std::move(slides);
     plan.master = Master(kMasterId, 100, 0x03000000);
     plan.secondMaster = Master(kSecondMasterId, 200, 0x01000000);
@@ -95,13 +95,13 @@ void PatchLength(Bytes &stream, size_t header, uint32_t length) {
 // One open document: the session, its host and the file.
 class SectionTest : public ::testing::TestWithParam<ByteOrder> {
 protected:
-    uint16_t OpenStream(const writer::DocumentSpec &plan) { return OpenBytes(writer::BuildDocumentStream(plan, order())); }
+    uint16_t OpenStream(const writer::DocumentPlan &plan) { return OpenBytes(writer::BuildDocumentStream(plan, order())); }
     uint16_t OpenBytes(Bytes stream) {
         stream_ = stream;
         file_ = host::MemoryFile::Stream(std::move(stream));
         return session_.Open(file_->file());
     }
-    uint16_t OpenStreams(const writer::DocumentSpec &plan) {
+    uint16_t OpenStreams(const writer::DocumentPlan &plan) {
         host::StreamSet streams;
         for (auto &[name, bytes] : writer::BuildStreamSet(plan, order())) streams[name] = bytes;
         stream_ = streams[writer::kDocumentStreamName];
@@ -110,7 +110,7 @@ protected:
     }
 
     // The document as a container of streams, opened, and its first section begun.
-    uint16_t StartFirstSection(const writer::DocumentSpec &plan) {
+    uint16_t StartFirstSection(const writer::DocumentPlan &plan) {
         EXPECT_EQ(OpenStreams(plan), VwStatusOk);
         host_.Clear();
         return session_.Section();
@@ -141,7 +141,7 @@ protected:
 };
 
 // A document summary stream holding the company only (host number 61).
-void AddCompanyProperty(writer::DocumentSpec &plan) {
+void AddCompanyProperty(writer::DocumentPlan &plan) {
     plan.extraStreams[writer::kDocumentSummaryStreamName] =
         writer::PropertySetWriter()
             .Add(writer::PropertySection::DocumentSummary().String(writer::property_id::kCompany, "Co"))
@@ -149,7 +149,7 @@ void AddCompanyProperty(writer::DocumentSpec &plan) {
 }
 
 TEST_P(SectionTest, FirstSectionSendsPropertiesBetweenSectionTypeAndPalette) {
-    writer::DocumentSpec plan = Document({Slide(kMasterId)});
+    writer::DocumentPlan plan = Document({Slide(kMasterId)});
     plan.extraStreams[writer::kSummaryStreamName] = writer::PropertySetWriter()
                                                       .Add(writer::PropertySection::Summary().CodePage(1252).String(
                                                           writer::property_id::kTitle, "Title"))
@@ -178,7 +178,7 @@ TEST_P(SectionTest, FirstSectionSendsPropertiesBetweenSectionTypeAndPalette) {
 }
 
 TEST_P(SectionTest, MissingPropertyStreamsAreSkipped) {
-    writer::DocumentSpec plan = Document({Slide(kMasterId)});
+    writer::DocumentPlan plan = Document({Slide(kMasterId)});
     AddCompanyProperty(plan);
     ASSERT_EQ(StartFirstSection(plan), VwStatusOk);
     EXPECT_LT(IndexOf("OutTagBegin 0xA0010004 61 {61}"), IndexOf("OutPaletteBegin"));
@@ -255,7 +255,7 @@ TEST_P(SectionTest, BackgroundByMasterAndSwitches) {
 }
 
 TEST_P(SectionTest, PatternBackgroundIsSentBeforeTheHeaderUnderTheMasterScheme) {
-    writer::DocumentSpec plan = Document({Slide(kMasterId)});
+    writer::DocumentPlan plan = Document({Slide(kMasterId)});
     plan.master->frameStyle.fillKind = 4;
     plan.master->frameStyle.fillCode = 10;
     plan.master->frameStyle.fillColour1 = 0x02000000;
@@ -290,9 +290,9 @@ TEST_P(SectionTest, ReaderPlacedForTheMasterPassOrTheSlideContent) {
 }
 
 TEST_P(SectionTest, OwnPictureBackgroundIsReadAfterTheWalkAndTheReaderKept) {
-    writer::DocumentSpec plan = Document({});
-    plan.environment.pictures = {writer::PictureSpec{4033, Bytes(12, 0xAB)}};
-    writer::SlideSpec slide = Slide(kMasterId, {.followMasterObjects = 0, .followMasterBackground = 0});
+    writer::DocumentPlan plan = Document({});
+    plan.environment.pictures = {writer::PicturePlan{4033, Bytes(12, 0xAB)}};
+    writer::SlidePlan slide = Slide(kMasterId, {.followMasterObjects = 0, .followMasterBackground = 0});
     slide.frameStyle = writer::StyleFields{};
     slide.frameStyle.fillKind = 7;
     writer::PictureItem picture;
@@ -317,7 +317,7 @@ TEST_P(SectionTest, OwnPictureBackgroundIsReadAfterTheWalkAndTheReaderKept) {
 }
 
 TEST_P(SectionTest, SkippedContainerHidesWhatItHolds) {
-    writer::SlideSpec slide = Slide(kMasterId);
+    writer::SlidePlan slide = Slide(kMasterId);
     slide.placeholders = writer::PlaceholderStrings{{.fixed6 = 1}, {"date"}, 0};
     Bytes stream = writer::BuildDocumentStream(Document({slide}), order());
     // The skipped container now holds the placeholder settings container that follows it.
@@ -335,7 +335,7 @@ TEST_P(SectionTest, SkippedContainerHidesWhatItHolds) {
 }
 
 TEST_P(SectionTest, LaterSectionStartsAtTheNextSlide) {
-    writer::SlideSpec second = Slide(kSecondMasterId);
+    writer::SlidePlan second = Slide(kSecondMasterId);
     second.frame.box = {1, 2, 3, 4};
     ASSERT_EQ(OpenStream(Document({Slide(kMasterId), second})), VwStatusOk);
     resume().SectionNumber = 1;
@@ -371,7 +371,7 @@ TEST_P(SectionTest, PlaceholderStringsGoWhereTheSwitchesSay) {
     constexpr uint32_t kUntouched = 0xDEAD;
     for (uint32_t stringFlags : {0u, 0xFFFFu}) {
         for (const PlaceholderCase &c : cases) {
-            writer::SlideSpec slide = Slide(kMasterId);
+            writer::SlidePlan slide = Slide(kMasterId);
             slide.placeholders = writer::PlaceholderStrings{c.settings, c.strings, stringFlags};
             ASSERT_EQ(OpenStream(Document({slide})), VwStatusOk);
             resume().PlaceholderText6Pos = resume().PlaceholderText6 = kUntouched;
@@ -405,7 +405,7 @@ void ExpectEndOfData(SectionTest &test, host::RecordingHost &host, host::FilterS
 }
 
 TEST_P(SectionTest, DataEndingInsideTheSlideEndsTheDocument) {
-    writer::DocumentSpec plan = Document({Slide(kMasterId)});
+    writer::DocumentPlan plan = Document({Slide(kMasterId)});
     plan.order = {writer::DocumentPart::kEnvironment, writer::DocumentPart::kMasterList,
                   writer::DocumentPart::kSlideList};
     Bytes stream = writer::BuildDocumentStream(plan, order());
@@ -415,7 +415,7 @@ TEST_P(SectionTest, DataEndingInsideTheSlideEndsTheDocument) {
 }
 
 TEST_P(SectionTest, PlaceholderContainerOfLengthZeroHasNoChildren) {
-    writer::SlideSpec slide = Slide(kMasterId);
+    writer::SlidePlan slide = Slide(kMasterId);
     slide.placeholders = writer::PlaceholderStrings{{.fixed6 = 1}, {"date"}, 0};
     Bytes stream = writer::BuildDocumentStream(Document({slide}), order());
     PatchLength(stream, HeaderOf(stream, rt::kPlaceholderSettingsContainer), 0);
@@ -427,7 +427,7 @@ TEST_P(SectionTest, PlaceholderContainerOfLengthZeroHasNoChildren) {
 }
 
 TEST_P(SectionTest, PlaceholderContainerRunningPastTheData) {
-    writer::SlideSpec slide = Slide(kMasterId);
+    writer::SlidePlan slide = Slide(kMasterId);
     slide.placeholders = writer::PlaceholderStrings{{.fixed6 = 1}, {"date"}, 0};
     Bytes stream = writer::BuildDocumentStream(Document({slide}), order());
     PatchLength(stream, HeaderOf(stream, rt::kPlaceholderSettingsContainer), 0x7FFFFFFF);

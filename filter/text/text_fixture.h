@@ -23,7 +23,7 @@ using writer::CharacterRunEntry;
 using writer::ParagraphRunEntry;
 
 // Everything a text container of the writer carries.
-struct FrameSpec {
+struct FramePlan {
     std::string characters = "ab";
     std::vector<CharacterRunEntry> characterRuns = {CharacterRunEntry{.charCount = 2, .fontSize = 20}};
     std::vector<ParagraphRunEntry> paragraphRuns = {ParagraphRunEntry{.charCount = 2}};
@@ -84,7 +84,7 @@ protected:
         doc().TabStopListCount = static_cast<uint32_t>(lists.size());
     }
 
-    static void WriteFrame(writer::RecordWriter &w, const FrameSpec &plan) {
+    static void WriteFrame(writer::RecordWriter &w, const FramePlan &plan) {
         w.Begin(record_type::kTextContainer);
         if (plan.withFlags) writer::TextFlags(w, plan.flags);
         if (plan.withBox) writer::TextBox(w, plan.box);
@@ -99,7 +99,7 @@ protected:
 
     // Writes the container (followed by `trailer`), places the
     // reader on its first child and emits it; the trace is what the host saw.
-    void EmitFrame(const FrameSpec &plan, uint32_t mode = kOwnText, ByteOrder order = ByteOrder::kLittle,
+    void EmitFrame(const FramePlan &plan, uint32_t mode = kOwnText, ByteOrder order = ByteOrder::kLittle,
                    const host::Bytes &trailer = {}) {
         writer::RecordWriter w(order);
         WriteFrame(w, plan);

@@ -48,7 +48,7 @@ TEST_F(TextFrameTest, FrameCallsComeInTheirOrderInEitherByteOrder) {
         resume().ShapeRotation = 720;
         SetRulers({RulerEntry{.levels = {{40, 0}}, .values = {0, 77}, .tabStopCount = 1}});
         SetTabStops({std::vector<TabStop>{{300, 1}}});
-        FrameSpec plan;
+        FramePlan plan;
         plan.characters = "a";
         plan.characterRuns = {{.charCount = 1, .fontSize = 10}};
         plan.paragraphRuns = {{.charCount = 1}};
@@ -78,7 +78,7 @@ TEST_F(TextFrameTest, FrameSwitchesByFlagsAndBoxCode) {
                           {6, 2, 15, 0x100}, {4, 1, 1, 0x1040}, {8, 1, 3, 0x200}, {2, 0, 2, 0x424}};
     for (const Case &c : cases) {
         host().Clear();
-        FrameSpec plan;
+        FramePlan plan;
         plan.box.boxCode = c.boxCode;
         plan.flags = Flags(c.wrap, c.anchor);
         EmitFrame(plan);
@@ -116,7 +116,7 @@ TEST_F(TextFrameTest, RotatedFrameAngleAndPending) {
         resume().ShapeRight = 901;
         resume().ShapeBottom = 20;
         resume().ShapeRotation = c.rotation;
-        FrameSpec plan;
+        FramePlan plan;
         plan.flags = Flags(1, 0, c.vertical);
         EmitFrame(plan);
         const std::vector<host::Call> objects = CallsOf(OutGraphicObject);
@@ -148,7 +148,7 @@ TEST_F(TextFrameTest, SpacingConversions) {
     };
     for (const Case &c : cases) {
         host().Clear();
-        FrameSpec plan;
+        FramePlan plan;
         plan.paragraphRuns = {{.charCount = 2, .lineSpacing = c.lineSpacing, .spaceAfter = c.spaceAfter}};
         EmitFrame(plan);
         EXPECT_EQ(TextAttrLine(14), c.line);
@@ -157,7 +157,7 @@ TEST_F(TextFrameTest, SpacingConversions) {
 }
 
 TEST_F(TextFrameTest, SpaceBeforeCountsOnlyAfterAParagraphEndOfTheSameFrame) {
-    FrameSpec plan;
+    FramePlan plan;
     plan.characters = "a\rb";
     plan.characterRuns = {{.charCount = 3, .fontSize = 10}};
     plan.paragraphRuns = {{.charCount = 2, .spaceBefore = 10}, {.charCount = 1, .spaceBefore = -4}};
@@ -183,7 +183,7 @@ TEST_F(TextFrameTest, AlignmentMapping) {
                                                        {7, "OutTextAttr 12 1 0 0"}, {0x101, "OutTextAttr 12 3 0 0"}};
     for (const auto &[alignment, line] : cases) {
         host().Clear();
-        FrameSpec plan;
+        FramePlan plan;
         plan.paragraphRuns = {{.charCount = 2, .alignment = alignment}};
         EmitFrame(plan);
         EXPECT_EQ(TextAttrLine(12), line) << alignment;
@@ -201,7 +201,7 @@ TEST_F(TextFrameTest, IndentsByLevelWithinTheRulersFivePairs) {
                                                        {9, "OutTextAttr 13 500 0 50"}};  // the deepest pair
     for (const auto &[level, line] : cases) {
         host().Clear();
-        FrameSpec plan;
+        FramePlan plan;
         plan.paragraphRuns = {{.charCount = 2, .level = level}};
         EmitFrame(plan);
         EXPECT_EQ(TextAttrLine(13), line) << "level " << level;
@@ -214,7 +214,7 @@ TEST_F(TextFrameTest, BulletsAreTaggedNumberedAndSized) {
     ruler.levels[1][1] = 100;
     SetRulers({ruler});
     resume().BulletNumber = 4;
-    FrameSpec plan;
+    FramePlan plan;
     plan.characters = "a\rb";
     plan.characterRuns = {{.charCount = 3, .fontRef = 0, .fontSize = 20, .styleBits = 0x10, .textColour = 0x00FF0000}};
     plan.paragraphRuns = {
@@ -256,7 +256,7 @@ TEST_F(TextFrameTest, BulletFontReferences) {
                           {40, 0, "Courier"},  {2, -2, "Arial"}, {2, 300, "Courier"}};
     for (const Case &c : cases) {
         host().Clear();
-        FrameSpec plan;
+        FramePlan plan;
         plan.paragraphRuns = {{.charCount = 2, .hasBullet = 1, .bulletHasFont = 1, .bulletFont = c.font,
                                .bulletFontRef = c.fontRef}};
         EmitFrame(plan);
@@ -289,7 +289,7 @@ TEST_F(TextFrameTest, TabKindsLeadingStopAndCountsBeyondTheList) {
         host().Clear();
         SetRulers({RulerEntry{.levels = {{c.leading, 0}}, .values = {}, .tabStopCount = c.count}});
         SetTabStops({list});
-        EmitFrame(FrameSpec{});
+        EmitFrame(FramePlan{});
         EXPECT_THAT(LinesOf({OutTabStop}), ElementsAreArray(c.stops)) << "count " << c.count;
         EXPECT_EQ(uint32_t{resume().TabStopsSent}, c.count > 0 ? 1u : 0u);
     }
@@ -300,7 +300,7 @@ TEST_F(TextFrameTest, RulerIndexesOutsideTheTablesGiveAnEmptyRuler) {
     SetTabStops({std::nullopt, std::vector<TabStop>{{1, 1}}});
     for (uint32_t index : {1u, 2u, 0xFFFFFFFFu}) {
         host().Clear();
-        FrameSpec plan;
+        FramePlan plan;
         plan.ruler = index;
         EmitFrame(plan);
         EXPECT_EQ(TextAttrLine(88), "OutTextAttr 88 0 0 0") << index;
@@ -308,7 +308,7 @@ TEST_F(TextFrameTest, RulerIndexesOutsideTheTablesGiveAnEmptyRuler) {
         EXPECT_EQ(TextAttrLine(13), "OutTextAttr 13 0 0 0");
     }
     host().Clear();
-    EmitFrame(FrameSpec{});
+    EmitFrame(FramePlan{});
     EXPECT_THAT(LinesOf({OutTabStop}), ElementsAre("OutTabStop {1 0 0 70}")) << "ruler 0 has an empty tab list";
 }
 
@@ -322,7 +322,7 @@ TEST_F(TextFrameTest, FontChoiceStaysWithinTheFontTable) {
                           {1, 5, "Wingdings"}};
     for (const Case &c : cases) {
         host().Clear();
-        FrameSpec plan;
+        FramePlan plan;
         plan.characterRuns = {{.charCount = 2, .fontRef = c.fontRef, .altFontRef = c.altFontRef}};
         EmitFrame(plan);
         EXPECT_THAT(LinesOf({OutFontName}), ElementsAre(std::string("OutFontName 1 \"") + c.name + "\""))
@@ -341,7 +341,7 @@ TEST_F(TextFrameTest, MissingFontsAreEmptyNamesInTheDefaultSet) {
                           {7, {"OutFontName 1 \"\"", "OutCharSet 0x00030100"}}};
     for (const Case &c : cases) {
         host().Clear();
-        FrameSpec plan;
+        FramePlan plan;
         plan.characterRuns = {{.charCount = 2, .fontRef = c.fontRef}};
         EmitFrame(plan);
         EXPECT_THAT(LinesOf({OutFontName, OutCharSet}), ElementsAre(c.lines[0], c.lines[1])) << c.fontRef;
@@ -354,7 +354,7 @@ TEST_F(TextFrameTest, MissingFontsAreEmptyNamesInTheDefaultSet) {
             FreeHandleTable(doc().FontTable);
             doc().FontCount = 3;  // a count without a table
         }
-        FrameSpec plan;
+        FramePlan plan;
         plan.characterRuns = {{.charCount = 2, .altFontRef = -1}};
         EmitFrame(plan);
         EXPECT_THAT(LinesOf({OutFontName, OutCharSet}), ElementsAre("OutFontName 1 \"\"", "OutCharSet 0x00030100"));
@@ -362,7 +362,7 @@ TEST_F(TextFrameTest, MissingFontsAreEmptyNamesInTheDefaultSet) {
 }
 
 TEST_F(TextFrameTest, CharacterSwitchesAndSizes) {
-    FrameSpec plan;
+    FramePlan plan;
     plan.characterRuns = {{.charCount = 2, .fontSize = 0x2001, .styleBits = 0x17, .baselineShift = 33,
                            .attr64Value = 12}};
     EmitFrame(plan);
@@ -382,7 +382,7 @@ TEST_F(TextFrameTest, CharacterSwitchesAndSizes) {
 TEST_F(TextFrameTest, EmptyTextSendsNothingAtAll) {
     resume().TextRotationPending = 1;
     resume().ShapeTextRotation = 1;
-    FrameSpec plan;
+    FramePlan plan;
     plan.characters = "";
     EmitFrame(plan);
     EXPECT_THAT(Lines(), IsEmpty());
@@ -398,14 +398,14 @@ TEST_F(TextFrameTest, MissingRecordsAreNotTakenFromBeyondTheContainer) {
     writer::SeparatedTextData(trailer, writer::EncodeParagraphRuns({{.charCount = 2}}));
     writer::TextBox(trailer, {.boxCode = 3, .value16 = 0, .rect = {1, 2, 3, 4}});
 
-    FrameSpec noRuns;
+    FramePlan noRuns;
     noRuns.withRunRecords = false;
     EmitFrame(noRuns, kOwnText, ByteOrder::kLittle, trailer.bytes());
     EXPECT_THAT(LinesOf({OutChar, OutBreak}), ElementsAre("OutBreak 1 0 -> 0")) << "runs are needed for text";
     EXPECT_EQ(Lines().back(), "OutGraphicObject 805 0");
 
     host().Clear();
-    FrameSpec noText;
+    FramePlan noText;
     noText.characters = "";
     noText.withBox = false;
     writer::RecordWriter w;
@@ -417,7 +417,7 @@ TEST_F(TextFrameTest, MissingRecordsAreNotTakenFromBeyondTheContainer) {
     EXPECT_THAT(Lines(), IsEmpty()) << "a frame without its text record writes nothing";
 
     host().Clear();
-    FrameSpec bare;
+    FramePlan bare;
     bare.withBox = bare.withFlags = bare.withRuler = false;
     EmitFrame(bare, kOwnText, ByteOrder::kLittle, trailer.bytes());
     const std::vector<host::Call> objects = CallsOf(OutGraphicObject);
@@ -504,9 +504,9 @@ TEST_F(TextFrameTest, SeparatorCountWrapsAfter255) {
 
 TEST_F(TextFrameTest, FrameNumberCountsEveryFrame) {
     resume().TextFrameNumber = 0xFFFF;
-    EmitFrame(FrameSpec{});
+    EmitFrame(FramePlan{});
     EXPECT_EQ(uint32_t{resume().TextFrameNumber}, 0u);
-    EmitFrame(FrameSpec{});
+    EmitFrame(FramePlan{});
     EXPECT_EQ(uint32_t{resume().TextFrameNumber}, 1u);
 }
 

@@ -79,7 +79,7 @@ TEST_F(TextStreamTest, CharactersBreaksAndRunBoundaries) {
     };
     for (const StreamCase &c : cases) {
         host().Clear();
-        FrameSpec plan;
+        FramePlan plan;
         plan.characters = c.characters;
         plan.characterRuns = CharacterRuns(c.characterRuns, c.font);
         plan.paragraphRuns = ParagraphRuns(c.paragraphRuns);
@@ -89,7 +89,7 @@ TEST_F(TextStreamTest, CharactersBreaksAndRunBoundaries) {
 }
 
 TEST_F(TextStreamTest, ParagraphEndsAreBreakThenAttribute93) {
-    FrameSpec plan;
+    FramePlan plan;
     plan.characters = "ab\rc";
     plan.characterRuns = CharacterRuns({4});
     plan.paragraphRuns = ParagraphRuns({4});
@@ -117,7 +117,7 @@ TEST_F(TextStreamTest, HostileRunListsEndTheFrameCleanly) {
     };
     for (const StreamCase &c : cases) {
         host().Clear();
-        FrameSpec plan;
+        FramePlan plan;
         plan.characters = c.characters;
         plan.characterRuns = CharacterRuns(c.characterRuns, 0);
         plan.paragraphRuns = ParagraphRuns(c.paragraphRuns);
@@ -128,7 +128,7 @@ TEST_F(TextStreamTest, HostileRunListsEndTheFrameCleanly) {
 
     // A run list whose last entry is cut short still counts as one run.
     host().Clear();
-    FrameSpec cut;
+    FramePlan cut;
     cut.characters = "abcd";
     writer::RecordWriter w;
     w.Begin(record_type::kTextContainer);
@@ -158,7 +158,7 @@ TEST_F(TextStreamTest, SlideNumberField) {
     for (const Case &c : cases) {
         host().Clear();
         resume().SectionNumber = c.section;
-        FrameSpec plan;
+        FramePlan plan;
         plan.characters = "#";
         plan.characterRuns = CharacterRuns({1}, c.font);
         plan.paragraphRuns = ParagraphRuns({1});
@@ -181,7 +181,7 @@ TEST_F(TextStreamTest, PlaceholdersWithEmptyRunRecordsStillWriteTheirText) {
     };
     for (const auto &[mode, events] : cases) {
         host().Clear();
-        EmitFrame(FrameSpec{.characters = "#", .characterRuns = {}, .paragraphRuns = {}}, mode);
+        EmitFrame(FramePlan{.characters = "#", .characterRuns = {}, .paragraphRuns = {}}, mode);
         EXPECT_THAT(Events(), ElementsAreArray(events)) << "mode " << mode;
     }
 }
@@ -193,7 +193,7 @@ TEST_F(TextStreamTest, DateAndTimeFieldByFormat) {
     for (const auto &[format, field] : cases) {
         host().Clear();
         resume().PlaceholderFormat = format;
-        FrameSpec plan;
+        FramePlan plan;
         plan.characters = "*";
         plan.characterRuns = CharacterRuns({1});
         plan.paragraphRuns = ParagraphRuns({1});
@@ -211,7 +211,7 @@ TEST_F(TextStreamTest, DateAndTimeFieldByFormat) {
 TEST_F(TextStreamTest, PlaceholderStringsUseTheirStringAndTheFirstRuns) {
     for (uint32_t mode : {kFixedDateString, kFooterString}) {
         host().Clear();
-        FrameSpec plan;
+        FramePlan plan;
         plan.characters = "own";
         plan.characterRuns = CharacterRuns({1, 1});
         plan.paragraphRuns = ParagraphRuns({1, 1});
@@ -241,7 +241,7 @@ TEST_F(TextStreamTest, SlideNumberTextDigits) {
     const Case cases[] = {{0, "1"}, {104, "105"}, {9999, "10000"}, {41, "42"}};
     for (const Case &c : cases) {
         resume().SectionNumber = c.section;
-        EmitFrame(FrameSpec{.characters = "#",
+        EmitFrame(FramePlan{.characters = "#",
                             .characterRuns = CharacterRuns({1}),
                             .paragraphRuns = ParagraphRuns({1})},
                   kSlideNumberField);

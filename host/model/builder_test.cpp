@@ -28,7 +28,7 @@ constexpr Rgb kBlue{0, 102, 204};
 constexpr Rgb kGreen{0, 153, 0};
 constexpr Rgb kCream{255, 255, 204};
 
-Document LoadPlan(const writer::DocumentSpec &plan, writer::ByteOrder order = writer::ByteOrder::kLittle) {
+Document LoadPlan(const writer::DocumentPlan &plan, writer::ByteOrder order = writer::ByteOrder::kLittle) {
     const LoadResult result = LoadBytes(writer::CompoundFileBytes(writer::BuildStreamSet(plan, order)));
     EXPECT_EQ(result.failure, Failure::None) << result.reason;
     return result.document;
@@ -210,7 +210,7 @@ TEST(SampleDocument, BothByteOrdersGiveTheSameText) {
 }
 
 TEST(Transforms, QuarterTurnsAndRotationsStayWithTheirShape) {
-    writer::DocumentSpec plan = writer::SampleDocument();
+    writer::DocumentPlan plan = writer::SampleDocument();
     constexpr uint32_t kDiamondTurnedOnce = 0 | 1u << 12;  // orientation code 1: a quarter turn
     writer::ObjectFields turned;
     turned.kind = kDiamondTurnedOnce;
@@ -252,7 +252,7 @@ std::vector<const Shape *> LastShapes(const Slide &slide, size_t count) {
 
 // The third slide of the sample with other content, as the builder reads it.
 const Slide &ThirdSlideWith(std::vector<writer::ContentItem> content, Document &document) {
-    writer::DocumentSpec plan = writer::SampleDocument();
+    writer::DocumentPlan plan = writer::SampleDocument();
     plan.slides[2].content = std::move(content);
     document = LoadPlan(plan);
     return document.slides.at(2);
@@ -335,7 +335,7 @@ TEST(TextFrames, WrapAndAnchorComeFromTheTextFlags) {
     };
     std::vector<writer::ContentItem> content;
     for (const Case &c : cases) {
-        writer::TextSpec text = writer::MakeText("Anchored", kShapeBox);
+        writer::TextPlan text = writer::MakeText("Anchored", kShapeBox);
         text.flags.w = c.wordFlags;
         text.flags.d = c.anchorFlags;
         content.push_back(writer::TextItem{text});
@@ -367,7 +367,7 @@ TEST(TextFrames, VerticalTextIsAFrameTurnedAboutItsShapesCentre) {
         object.box = kShapeBox;
         object.rotation = c.rotation;
         object.textRotation = 1;
-        writer::TextSpec text = writer::MakeText("Turned", {1500, 1000, 2500, 2000});
+        writer::TextPlan text = writer::MakeText("Turned", {1500, 1000, 2500, 2000});
         text.flags.d = c.flags;
         content.push_back(writer::ShapeItem{object, writer::NoLineNoFill(), text});
     }
@@ -390,7 +390,7 @@ TEST(TextFrames, VerticalTextIsAFrameTurnedAboutItsShapesCentre) {
 TEST(TextRuns, SymbolFontCodesBecomeTheCharactersTheyShow) {
     constexpr int16_t kTimes = 0;
     constexpr int16_t kWingdings = 3;  // in the sample's font list
-    writer::TextSpec text = writer::MakeText("lulu", kShapeBox);
+    writer::TextPlan text = writer::MakeText("lulu", kShapeBox);
     text.characterRuns = {writer::CharacterRunEntry{}, writer::CharacterRunEntry{}};
     text.characterRuns[0].charCount = 2;
     text.characterRuns[0].fontRef = kWingdings;
@@ -417,7 +417,7 @@ TEST(TextRuns, SymbolFontCodesBecomeTheCharactersTheyShow) {
 }
 
 TEST(Properties, StandardAndUserDefinedWithTheirTypes) {
-    writer::DocumentSpec plan = writer::SampleDocument();
+    writer::DocumentPlan plan = writer::SampleDocument();
     constexpr uint64_t kTicksPerSecond = 10000000;
     constexpr uint64_t kSecondsTo2000 = 12591158400;  // 1601-01-01 to 2000-01-01
     const uint64_t savedTicks = (kSecondsTo2000 + 13 * 3600 + 45 * 60) * kTicksPerSecond;

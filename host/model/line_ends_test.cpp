@@ -122,8 +122,8 @@ writer::ContentItem LineWithEnds(writer::LineEndsFields ends, uint8_t widthIndex
 }
 
 model::Shape OnlyShape(const writer::ContentItem &item) {
-    writer::DocumentSpec plan;
-    writer::SlideSpec slide;
+    writer::DocumentPlan plan;
+    writer::SlidePlan slide;
     slide.identifier = 256;
     slide.colours = {{0, 0, 0}, {255, 255, 255}};
     slide.content = {item};

@@ -142,7 +142,7 @@ TEST(Masters, CountedFromTheMasterListOfEitherKind) {
     };
     for (const Case &c : cases) {
         for (const writer::ByteOrder order : {writer::ByteOrder::kLittle, writer::ByteOrder::kBig}) {
-            writer::DocumentSpec plan = writer::SampleDocument();
+            writer::DocumentPlan plan = writer::SampleDocument();
             if (!c.slideMaster) plan.master.reset();
             if (!c.titleMaster) plan.secondMaster.reset();
             const std::vector<uint8_t> stream = writer::BuildDocumentStream(plan, order);

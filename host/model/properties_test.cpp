@@ -64,7 +64,7 @@ TEST(StoredProperties, ADamagedPropertyIsLeftOutAndTheRestStands) {
 }
 
 TEST(StoredProperties, AFileWithADamagedPropertyLoadsWhole) {
-    writer::DocumentSpec plan = writer::SampleDocument();
+    writer::DocumentPlan plan = writer::SampleDocument();
     plan.extraStreams[writer::kSummaryStreamName] = Summary(true);
     const LoadResult result = LoadBytes(writer::CompoundFileBytes(writer::BuildStreamSet(plan, writer::ByteOrder::kLittle)));
     ASSERT_EQ(result.failure, Failure::None) << result.reason;

@@ -219,13 +219,13 @@ Box Inner(const Box &box) {
 }
 
 // Words wrap at the frame's edge, as in the frames PowerPoint makes.
-TextSpec Wrapping(TextSpec text) {
+TextPlan Wrapping(TextPlan text) {
     text.flags.w = kWrapWords;
     return text;
 }
 
-TextSpec ComposeText(const std::vector<Para> &paragraphs, const Box &rect, uint32_t ruler = kPlainRuler) {
-    TextSpec text;
+TextPlan ComposeText(const std::vector<Para> &paragraphs, const Box &rect, uint32_t ruler = kPlainRuler) {
+    TextPlan text;
     text.box.rect = Inner(rect);
     text.ruler = ruler;
     std::string all;
@@ -328,8 +328,8 @@ PlaceholderStrings FooterStrings() {
     return strings;
 }
 
-SlideSpec Master() {
-    SlideSpec master;
+SlidePlan Master() {
+    SlidePlan master;
     master.identifier = kDemoMasterId;
     master.colours = SampleScheme();
     master.frameStyle = Solid(kBackground);
@@ -345,8 +345,8 @@ SlideSpec Master() {
     return master;
 }
 
-SlideSpec TitleMaster() {
-    SlideSpec master;
+SlidePlan TitleMaster() {
+    SlidePlan master;
     master.identifier = kDemoTitleMasterId;
     master.masterIdentifier = kDemoMasterId;
     master.colours = SampleScheme();
@@ -357,8 +357,8 @@ SlideSpec TitleMaster() {
     return master;
 }
 
-SlideSpec Slide(uint32_t identifier, uint32_t masterIdentifier = kDemoMasterId) {
-    SlideSpec slide;
+SlidePlan Slide(uint32_t identifier, uint32_t masterIdentifier = kDemoMasterId) {
+    SlidePlan slide;
     slide.identifier = identifier;
     slide.masterIdentifier = masterIdentifier;
     slide.colours = SampleScheme();
@@ -368,7 +368,7 @@ SlideSpec Slide(uint32_t identifier, uint32_t masterIdentifier = kDemoMasterId) 
 }
 
 // A slide that draws its own background instead of the master's.
-void OwnBackground(SlideSpec &slide, const StyleFields &style) {
+void OwnBackground(SlidePlan &slide, const StyleFields &style) {
     slide.slideAtom.followMasterBackground = 0;
     slide.frameStyle = style;
 }
@@ -377,8 +377,8 @@ void OwnBackground(SlideSpec &slide, const StyleFields &style) {
 
 constexpr uint32_t kFirstSlideId = 256;
 
-SlideSpec TitleSlide() {
-    SlideSpec slide = Slide(kFirstSlideId, kDemoTitleMasterId);
+SlidePlan TitleSlide() {
+    SlidePlan slide = Slide(kFirstSlideId, kDemoTitleMasterId);
     slide.content = {
         TextShape({480, 1500, 5280, 2220}, kDemoSlideTitles[0], Characters(kTimes, 54, kNavy, kBold),
                   Paragraph(kCentre)),
@@ -390,8 +390,8 @@ SlideSpec TitleSlide() {
     return slide;
 }
 
-SlideSpec ShapesSlide() {
-    SlideSpec slide = Slide(kFirstSlideId + 1);
+SlidePlan ShapesSlide() {
+    SlidePlan slide = Slide(kFirstSlideId + 1);
     slide.content = {Title(kDemoSlideTitles[1])};
     const StyleFields fill = Fill(kSolidFill, kCream);
     AddGrid(slide.content,
@@ -414,8 +414,8 @@ SlideSpec ShapesSlide() {
     return slide;
 }
 
-SlideSpec ArrowsSlide() {
-    SlideSpec slide = Slide(kFirstSlideId + 2);
+SlidePlan ArrowsSlide() {
+    SlidePlan slide = Slide(kFirstSlideId + 2);
     slide.content = {Title(kDemoSlideTitles[2])};
     const StyleFields wide = Solid(kBlue);
     const StyleFields slim = Solid(kGreen);
@@ -441,8 +441,8 @@ SlideSpec ArrowsSlide() {
     return slide;
 }
 
-SlideSpec FillsSlide() {
-    SlideSpec slide = Slide(kFirstSlideId + 3);
+SlidePlan FillsSlide() {
+    SlidePlan slide = Slide(kFirstSlideId + 3);
     OwnBackground(slide, Fill(kShadedFill, kBackground, kCream, kTwoColours | 6));
     slide.content = {Title(kDemoSlideTitles[3])};
     auto shaded = [](uint32_t code, uint32_t second = kBlue) { return Fill(kShadedFill, kCream, second, code); };
@@ -475,8 +475,8 @@ SlideSpec FillsSlide() {
 
 LineItem Line(int32_t x1, int32_t y, int32_t x2, const StyleFields &style) { return {{x1, y, x2, y}, style}; }
 
-SlideSpec PensSlide() {
-    SlideSpec slide = Slide(kFirstSlideId + 4);
+SlidePlan PensSlide() {
+    SlidePlan slide = Slide(kFirstSlideId + 4);
     slide.content = {Title(kDemoSlideTitles[4])};
     struct PenCase {
         const char *label;
@@ -546,8 +546,8 @@ std::vector<Point> PointsIn(const Box &box, const std::vector<std::pair<int, int
     return points;
 }
 
-SlideSpec ArcsSlide() {
-    SlideSpec slide = Slide(kFirstSlideId + 5);
+SlidePlan ArcsSlide() {
+    SlidePlan slide = Slide(kFirstSlideId + 5);
     slide.content = {Title(kDemoSlideTitles[5])};
     const std::vector<std::pair<int, int>> zigzag = {{0, 10}, {2, 0}, {4, 10}, {6, 0}, {8, 10}, {10, 0}};
     const std::vector<std::pair<int, int>> house = {{0, 4}, {5, 0}, {10, 4}, {9, 4}, {9, 10}, {1, 10}, {1, 4}};
@@ -579,8 +579,8 @@ SlideSpec ArcsSlide() {
     return slide;
 }
 
-SlideSpec TextSlide() {
-    SlideSpec slide = Slide(kFirstSlideId + 6);
+SlidePlan TextSlide() {
+    SlidePlan slide = Slide(kFirstSlideId + 6);
     const CharacterRunEntry body = Characters(kArial, 20, kInk);
     auto with = [&](uint16_t style, int32_t shift = 0, uint32_t colour = kInk, uint32_t size = 20,
                     int16_t font = kArial) {
@@ -639,8 +639,8 @@ SlideSpec TextSlide() {
     return slide;
 }
 
-SlideSpec BulletsSlide() {
-    SlideSpec slide = Slide(kFirstSlideId + 7);
+SlidePlan BulletsSlide() {
+    SlidePlan slide = Slide(kFirstSlideId + 7);
     const CharacterRunEntry first = Characters(kArial, 24, kInk);
     const CharacterRunEntry second = Characters(kArial, 20, kNavy);
     ParagraphRunEntry symbol = Bulleted(0, kWingdingsDiamond, kOrange, 100);
@@ -690,8 +690,8 @@ Box TurnableBox(const Box &cell) {
     return {cx - width / 2, cy - height / 2, cx + width / 2, cy + height / 2};
 }
 
-SlideSpec RotationSlide() {
-    SlideSpec slide = Slide(kFirstSlideId + 8);
+SlidePlan RotationSlide() {
+    SlidePlan slide = Slide(kFirstSlideId + 8);
     slide.content = {Title(kDemoSlideTitles[8])};
     const StyleFields fill = Solid(kBlue);
     constexpr Box kTop{480, 1080, 5280, 2400};
@@ -737,8 +737,8 @@ SlideSpec RotationSlide() {
     return slide;
 }
 
-SlideSpec PicturesSlide() {
-    SlideSpec slide = Slide(kFirstSlideId + 9);
+SlidePlan PicturesSlide() {
+    SlidePlan slide = Slide(kFirstSlideId + 9);
     OwnBackground(slide, Solid(ExplicitColour(235, 240, 250)));
     constexpr PictureCropFields kWhole{};
     constexpr PictureCropFields kCropped{2000, 1000, 1000, 2500};  // left, top, right, bottom
@@ -758,31 +758,31 @@ SlideSpec PicturesSlide() {
 
 // ---- Environment ------------------------------------------------------------------------------
 
-RulerSpec PlainRuler() {
-    RulerSpec ruler;
+RulerPlan PlainRuler() {
+    RulerPlan ruler;
     ruler.ruler.levels = {{{0, 0}, {288, 576}, {864, 1152}, {1440, 1728}, {2016, 2304}}};
     return ruler;
 }
 
-RulerSpec BulletRuler() {
-    RulerSpec ruler;
+RulerPlan BulletRuler() {
+    RulerPlan ruler;
     ruler.ruler.levels = {{{0, 288}, {576, 864}, {1152, 1440}, {1728, 2016}, {2304, 2592}}};
     return ruler;
 }
 
 // Stops of every stored kind: left, right, centre and decimal.
-RulerSpec TabbedRuler() {
-    RulerSpec ruler = PlainRuler();
+RulerPlan TabbedRuler() {
+    RulerPlan ruler = PlainRuler();
     ruler.tabStops = {{1200, 3}, {2400, 2}, {3360, 1}, {4320, 0}};
     ruler.ruler.tabStopCount = static_cast<int32_t>(ruler.tabStops.size());
     return ruler;
 }
 
-EnvironmentSpec Environment() {
-    EnvironmentSpec env;
-    env.fonts = {FontSpec{"Times New Roman", 0}, FontSpec{"Arial", 0}, FontSpec{"Courier New", 0},
-                 FontSpec{"Wingdings", kSymbolCharSet}};
-    env.pictures = {PictureSpec{4033, wmf::DemoPicture()}};
+EnvironmentPlan Environment() {
+    EnvironmentPlan env;
+    env.fonts = {FontPlan{"Times New Roman", 0}, FontPlan{"Arial", 0}, FontPlan{"Courier New", 0},
+                 FontPlan{"Wingdings", kSymbolCharSet}};
+    env.pictures = {PicturePlan{4033, wmf::DemoPicture()}};
     env.rulers = {PlainRuler(), BulletRuler(), TabbedRuler()};
     return env;
 }
@@ -818,8 +818,8 @@ StreamSet DemoPropertyStreams() {
     return streams;
 }
 
-DocumentSpec DemoDeck() {
-    DocumentSpec plan;
+DocumentPlan DemoDeck() {
+    DocumentPlan plan;
     plan.environment = Environment();
     plan.slides = {TitleSlide(), ShapesSlide(), ArrowsSlide(),  FillsSlide(),    PensSlide(),
                    ArcsSlide(),  TextSlide(),   BulletsSlide(), RotationSlide(), PicturesSlide()};

@@ -43,6 +43,6 @@ inline constexpr std::chrono::sys_seconds kDemoLastSaved =
 StreamSet DemoPropertyStreams();
 
 // The whole deck, its property streams among the extra streams.
-DocumentSpec DemoDeck();
+DocumentPlan DemoDeck();
 
 }  // namespace ppt95::writer

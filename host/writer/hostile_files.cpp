@@ -100,14 +100,14 @@ Bytes MetafileWithBareBitmap(int32_t width, int32_t height, uint32_t headerSize)
     return wmf::MetafileWriter(kSide, kSide, kSide).StretchDib(dib, width, height, {0, 0, kSide, kSide}).Build();
 }
 
-DocumentSpec SampleDocumentShowing(const Bytes &picture) {
-    DocumentSpec plan = SampleDocument();
+DocumentPlan SampleDocumentShowing(const Bytes &picture) {
+    DocumentPlan plan = SampleDocument();
     plan.environment.pictures.at(size_t(kShownPicture - 1))->data = picture;
     return plan;
 }
 
-DocumentSpec SampleDocumentWithFrame(const Box &frame, std::optional<int32_t> shapeTop) {
-    DocumentSpec plan = SampleDocument();
+DocumentPlan SampleDocumentWithFrame(const Box &frame, std::optional<int32_t> shapeTop) {
+    DocumentPlan plan = SampleDocument();
     plan.slides.at(0).frame.box = frame;
     if (shapeTop) {
         for (ContentItem &item : plan.slides.at(1).content)
@@ -116,9 +116,9 @@ DocumentSpec SampleDocumentWithFrame(const Box &frame, std::optional<int32_t> sh
     return plan;
 }
 
-DocumentSpec SampleDocumentWithSlides(int count) {
-    DocumentSpec plan = SampleDocument();
-    const SlideSpec bullets = plan.slides.at(1);
+DocumentPlan SampleDocumentWithSlides(int count) {
+    DocumentPlan plan = SampleDocument();
+    const SlidePlan bullets = plan.slides.at(1);
     plan.slides.clear();
     for (int index = 0; index < count; ++index) {
         plan.slides.push_back(bullets);

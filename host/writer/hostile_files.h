@@ -25,16 +25,16 @@ Bytes MetafileWithBareBitmap(int32_t width, int32_t height, uint32_t headerSize 
 
 // The sample document (host/writer/sample_document.h) with `picture` as its
 // first picture, which its third slide shows in a frame of 1200 by 1200 units.
-DocumentSpec SampleDocumentShowing(const Bytes &picture);
+DocumentPlan SampleDocumentShowing(const Bytes &picture);
 inline constexpr int kShowingSlide = 3;     // 1-based
 inline constexpr int kShownPicture = 1;     // 1-based, in the document's picture list
 
 // The sample document with `frame` as its first slide's frame, and its second
 // slide's rectangle's top at `shapeTop` when that is given.
-DocumentSpec SampleDocumentWithFrame(const Box &frame, std::optional<int32_t> shapeTop = std::nullopt);
+DocumentPlan SampleDocumentWithFrame(const Box &frame, std::optional<int32_t> shapeTop = std::nullopt);
 
 // The sample document with `count` copies of its bullet slide, for a file
 // that takes long to read and draw although each slide is small.
-DocumentSpec SampleDocumentWithSlides(int count);
+DocumentPlan SampleDocumentWithSlides(int count);
 
 }  // namespace ppt95::writer

@@ -226,7 +226,7 @@ StreamSet PowerPoint97Streams(uint32_t token) {
     return streams;
 }
 
-StreamSet PowerPoint95Streams(ByteOrder order, const DocumentSpec &plan = SampleDocument()) {
+StreamSet PowerPoint95Streams(ByteOrder order, const DocumentPlan &plan = SampleDocument()) {
     StreamSet streams = BuildStreamSet(plan, order);
     streams[kCurrentUserStreamName] = CurrentUser95();
     streams[kSummaryStreamName] = Summary(kOddFileCodePage, "Odd files");
@@ -444,11 +444,11 @@ Bytes TruncatedPowerPoint95File() {
 }
 
 Bytes DamagedSlideFile() {
-    DocumentSpec plan = SampleDocument();
+    DocumentPlan plan = SampleDocument();
     // With the slide list last the open still finds every part; only the slides lose their end.
     plan.order = {DocumentPart::kEnvironment, DocumentPart::kMasterList, DocumentPart::kSlideList};
     // The master's objects are drawn from behind the slide list, which is now the end of the data.
-    for (SlideSpec &slide : plan.slides) slide.slideAtom.followMasterObjects = 0;
+    for (SlidePlan &slide : plan.slides) slide.slideAtom.followMasterObjects = 0;
     StreamSet streams = PowerPoint95Streams(ByteOrder::kLittle, plan);
     Bytes &document = streams[kDocumentStreamName];
     document.resize(CutInsideSlide(document, kDamagedSlideNumber));

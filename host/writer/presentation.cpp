@@ -47,14 +47,14 @@ void WritePlaceholderStrings(RecordWriter &w, const PlaceholderStrings &strings)
     w.End();
 }
 
-void WriteFrame(RecordWriter &w, const SlideSpec &slide) {
+void WriteFrame(RecordWriter &w, const SlidePlan &slide) {
     w.Begin(kFrameContainer);
     ObjectAtom(w, slide.frame);
     StyleAtom(w, slide.frameStyle);
     w.End();
 }
 
-void WriteSlidePart(RecordWriter &w, const SlideSpec &slide, SlidePart part) {
+void WriteSlidePart(RecordWriter &w, const SlidePlan &slide, SlidePart part) {
     switch (part) {
         case SlidePart::kIdentity:
             SlideIdentity(w, slide.identifier, slide.masterIdentifier);
@@ -128,7 +128,7 @@ struct ItemWriter {
     }
 };
 
-void WriteDocumentPart(RecordWriter &w, const DocumentSpec &plan, DocumentPart part) {
+void WriteDocumentPart(RecordWriter &w, const DocumentPlan &plan, DocumentPart part) {
     switch (part) {
         case DocumentPart::kEnvironment:
             WriteEnvironment(w, plan.environment);
@@ -167,16 +167,16 @@ std::vector<SlidePart> DefaultMasterOrder() {
             SlidePart::kColourTable, SlidePart::kFrame,     SlidePart::kContent};
 }
 
-void WriteEnvironment(RecordWriter &w, const EnvironmentSpec &environment) {
+void WriteEnvironment(RecordWriter &w, const EnvironmentPlan &environment) {
     w.Begin(rt::kEnvironmentContainer);
     if (!environment.pictures.empty()) {
         w.Begin(rt::kPictureListMarker);
-        WriteEntries(w, environment.pictures, [&](const PictureSpec &p) { PictureRecord(w, p.type, p.data); });
+        WriteEntries(w, environment.pictures, [&](const PicturePlan &p) { PictureRecord(w, p.type, p.data); });
         w.End();
     }
     if (!environment.rulers.empty()) {
         w.Begin(rt::kRulerListMarker);
-        WriteEntries(w, environment.rulers, [&](const RulerSpec &r) {
+        WriteEntries(w, environment.rulers, [&](const RulerPlan &r) {
             Ruler(w, r.ruler);
             TabStopList(w, r.tabStops);
         });
@@ -184,20 +184,20 @@ void WriteEnvironment(RecordWriter &w, const EnvironmentSpec &environment) {
     }
     if (!environment.fonts.empty()) {
         w.Begin(rt::kFontListMarker);
-        WriteEntries(w, environment.fonts, [&](const FontSpec &f) { FontEntity(w, f.name, f.windowsCharSet); });
+        WriteEntries(w, environment.fonts, [&](const FontPlan &f) { FontEntity(w, f.name, f.windowsCharSet); });
         w.End();
     }
     w.End();
 }
 
-void WriteSlideList(RecordWriter &w, const DocumentSpec &plan) {
+void WriteSlideList(RecordWriter &w, const DocumentPlan &plan) {
     w.Begin(rt::kListContainer, rt::kSlideListInstance);
     if (plan.slideListAtom) ListAtom(w, plan.slideListValue.value_or(static_cast<uint32_t>(plan.slides.size())));
-    for (const SlideSpec &slide : plan.slides) WriteSlide(w, slide);
+    for (const SlidePlan &slide : plan.slides) WriteSlide(w, slide);
     w.End();
 }
 
-void WriteMasterList(RecordWriter &w, const DocumentSpec &plan) {
+void WriteMasterList(RecordWriter &w, const DocumentPlan &plan) {
     w.Begin(rt::kListContainer, rt::kMasterListInstance);
     ListAtom(w, static_cast<uint32_t>(plan.master.has_value()) + static_cast<uint32_t>(plan.secondMaster.has_value()));
     if (plan.master) WriteSlide(w, *plan.master, true);
@@ -205,7 +205,7 @@ void WriteMasterList(RecordWriter &w, const DocumentSpec &plan) {
     w.End();
 }
 
-void WriteSlide(RecordWriter &w, const SlideSpec &slide, bool isMaster) {
+void WriteSlide(RecordWriter &w, const SlidePlan &slide, bool isMaster) {
     w.Begin(isMaster ? rt::kMasterContainer : rt::kSlideContainer, kSlideInstance);
     const std::vector<SlidePart> order = slide.order.value_or(isMaster ? DefaultMasterOrder() : DefaultSlideOrder());
     for (SlidePart part : order) WriteSlidePart(w, slide, part);
@@ -214,7 +214,7 @@ void WriteSlide(RecordWriter &w, const SlideSpec &slide, bool isMaster) {
 
 void WriteContentItem(RecordWriter &w, const ContentItem &item) { std::visit(ItemWriter{w}, item); }
 
-void WriteTextFrame(RecordWriter &w, const TextSpec &text) {
+void WriteTextFrame(RecordWriter &w, const TextPlan &text) {
     w.Begin(rt::kTextContainer);
     TextFlags(w, text.flags);
     w.Begin(kTextInnerContainer);
@@ -229,7 +229,7 @@ void WriteTextFrame(RecordWriter &w, const TextSpec &text) {
     w.End();
 }
 
-Bytes BuildDocumentStream(const DocumentSpec &plan, ByteOrder order) {
+Bytes BuildDocumentStream(const DocumentPlan &plan, ByteOrder order) {
     RecordWriter w(order);
     if (plan.rootContainer) w.Begin(rt::kRootContainer);
     if (plan.documentContainer) w.Begin(kDocumentContainer);
@@ -240,7 +240,7 @@ Bytes BuildDocumentStream(const DocumentSpec &plan, ByteOrder order) {
     return w.bytes();
 }
 
-StreamSet BuildStreamSet(const DocumentSpec &plan, ByteOrder order) {
+StreamSet BuildStreamSet(const DocumentPlan &plan, ByteOrder order) {
     StreamSet streams = plan.extraStreams;
     streams[kDocumentStreamName] = BuildDocumentStream(plan, order);
     return streams;
@@ -248,9 +248,9 @@ StreamSet BuildStreamSet(const DocumentSpec &plan, ByteOrder order) {
 
 Bytes CharacterBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-TextSpec MakeText(std::string_view characters, const Box &rect, const CharacterRunEntry &characterStyle,
+TextPlan MakeText(std::string_view characters, const Box &rect, const CharacterRunEntry &characterStyle,
                   const ParagraphRunEntry &paragraphStyle) {
-    TextSpec text;
+    TextPlan text;
     text.box.rect = rect;
     text.characters = CharacterBytes(characters);
     CharacterRunEntry run = characterStyle;

@@ -23,17 +23,17 @@ inline constexpr const char *kDocumentStreamName = "PowerPoint Document";
 
 // ---- Environment -------------------------------------------------------------
 
-struct FontSpec {
+struct FontPlan {
     std::string name;
     uint8_t windowsCharSet = 0;
 };
 
-struct PictureSpec {
+struct PicturePlan {
     uint32_t type = 4033;  // 2012 or 4033
     Bytes data;
 };
 
-struct RulerSpec {
+struct RulerPlan {
     RulerFields ruler;
     std::vector<TabStopFields> tabStops;  // an empty list still writes its (empty) atom
 };
@@ -42,17 +42,17 @@ struct RulerSpec {
 template <class T>
 using ListEntries = std::vector<std::optional<T>>;
 
-struct EnvironmentSpec {
-    ListEntries<FontSpec> fonts;
-    ListEntries<PictureSpec> pictures;
-    ListEntries<RulerSpec> rulers;
+struct EnvironmentPlan {
+    ListEntries<FontPlan> fonts;
+    ListEntries<PicturePlan> pictures;
+    ListEntries<RulerPlan> rulers;
 };
 
 // ---- Slide content -----------------------------------------------------------
 
 // One text container: flags, box, ruler reference and the three text data
 // records (characters, character runs, paragraph runs).
-struct TextSpec {
+struct TextPlan {
     TextFlagsFields flags;
     TextBoxFields box;
     uint32_t ruler = 0;
@@ -65,7 +65,7 @@ struct TextSpec {
 struct ShapeItem {
     ObjectFields object;
     StyleFields style;
-    std::optional<TextSpec> text;
+    std::optional<TextPlan> text;
 };
 struct LineItem {
     LineFields line;
@@ -89,7 +89,7 @@ struct PictureItem {
     uint32_t pictureIndex = 0;
 };
 struct TextItem {
-    TextSpec text;
+    TextPlan text;
 };
 // A placeholder container (3010): its kind atom, then the shape it holds.
 struct PlaceholderItem {
@@ -127,7 +127,7 @@ std::vector<SlidePart> DefaultMasterOrder();
 constexpr int32_t kDefaultSlideWidth = 5760;
 constexpr int32_t kDefaultSlideHeight = 4320;
 
-struct SlideSpec {
+struct SlidePlan {
     uint32_t identifier = 0;
     uint32_t masterIdentifier = 0;
     SlideAtomFields slideAtom;
@@ -143,13 +143,13 @@ struct SlideSpec {
 
 enum class DocumentPart { kEnvironment, kSlideList, kMasterList };
 
-struct DocumentSpec {
-    EnvironmentSpec environment;
-    std::vector<SlideSpec> slides;
+struct DocumentPlan {
+    EnvironmentPlan environment;
+    std::vector<SlidePlan> slides;
     std::optional<uint32_t> slideListValue;  // the slide list's list atom; default: the slide count
     bool slideListAtom = true;               // false: a slide list without its list atom
-    std::optional<SlideSpec> master;         // master container (1016)
-    std::optional<SlideSpec> secondMaster;   // master-list slide container (1006)
+    std::optional<SlidePlan> master;         // master container (1016)
+    std::optional<SlidePlan> secondMaster;   // master-list slide container (1006)
     std::vector<DocumentPart> order = {DocumentPart::kEnvironment, DocumentPart::kSlideList,
                                        DocumentPart::kMasterList};
     bool rootContainer = true;      // 3 around everything
@@ -162,23 +162,23 @@ struct DocumentSpec {
 
 // ---- Builders -------------------------------------------------------------------
 
-Bytes BuildDocumentStream(const DocumentSpec &plan, ByteOrder order);
+Bytes BuildDocumentStream(const DocumentPlan &plan, ByteOrder order);
 // The document stream under its name and every extra stream of the plan.
-StreamSet BuildStreamSet(const DocumentSpec &plan, ByteOrder order);
+StreamSet BuildStreamSet(const DocumentPlan &plan, ByteOrder order);
 
-void WriteEnvironment(RecordWriter &w, const EnvironmentSpec &environment);
-void WriteSlideList(RecordWriter &w, const DocumentSpec &plan);
-void WriteMasterList(RecordWriter &w, const DocumentSpec &plan);
+void WriteEnvironment(RecordWriter &w, const EnvironmentPlan &environment);
+void WriteSlideList(RecordWriter &w, const DocumentPlan &plan);
+void WriteMasterList(RecordWriter &w, const DocumentPlan &plan);
 // A slide container (1006) in slide order, or a master container (1016).
-void WriteSlide(RecordWriter &w, const SlideSpec &slide, bool isMaster = false);
+void WriteSlide(RecordWriter &w, const SlidePlan &slide, bool isMaster = false);
 void WriteContentItem(RecordWriter &w, const ContentItem &item);
-void WriteTextFrame(RecordWriter &w, const TextSpec &text);
+void WriteTextFrame(RecordWriter &w, const TextPlan &text);
 
 // ---- Conveniences ------------------------------------------------------------------
 
 // Text with paragraphs ended by '\r': one character run over all of it and one
 // paragraph run per paragraph (each counting its '\r').
-TextSpec MakeText(std::string_view characters, const Box &rect, const CharacterRunEntry &characterStyle = {},
+TextPlan MakeText(std::string_view characters, const Box &rect, const CharacterRunEntry &characterStyle = {},
                   const ParagraphRunEntry &paragraphStyle = {});
 // A polygon atom whose frame and box enclose the points.
 PolygonItem MakePolygon(const std::vector<Point> &points, bool closed, const StyleFields &style = {});

@@ -67,7 +67,7 @@ TEST_P(BuiltPresentation, ContainerLengthsCoverTheirChildren) {
 }
 
 TEST_P(BuiltPresentation, DocumentHasEnvironmentSlideListAndMasterList) {
-    const DocumentSpec plan = SampleDocument();
+    const DocumentPlan plan = SampleDocument();
     const auto tree = ReadRecordTree(BuildDocumentStream(plan, order()), order());
     ASSERT_GE(tree.size(), 2u);
     ASSERT_EQ(tree[1].type, 1000u);
@@ -111,10 +111,10 @@ TEST_P(BuiltPresentation, DocumentHasEnvironmentSlideListAndMasterList) {
 }
 
 TEST_P(BuiltPresentation, EnvironmentListsKeepEmptyEntriesInPlace) {
-    DocumentSpec plan;
-    plan.environment.fonts = {FontSpec{"A", 0}, std::nullopt, FontSpec{"B", 128}};
-    plan.environment.pictures = {PictureSpec{4033, {1, 2, 3}}, std::nullopt, PictureSpec{2012, {4}}};
-    plan.environment.rulers = {RulerSpec{}, std::nullopt};
+    DocumentPlan plan;
+    plan.environment.fonts = {FontPlan{"A", 0}, std::nullopt, FontPlan{"B", 128}};
+    plan.environment.pictures = {PicturePlan{4033, {1, 2, 3}}, std::nullopt, PicturePlan{2012, {4}}};
+    plan.environment.rulers = {RulerPlan{}, std::nullopt};
     const auto tree = ReadRecordTree(BuildDocumentStream(plan, order()), order());
     const auto fonts = FindAll(tree, rt::kFontListMarker);
     const auto pictures = FindAll(tree, rt::kPictureListMarker);
@@ -132,7 +132,7 @@ TEST_P(BuiltPresentation, EnvironmentListsKeepEmptyEntriesInPlace) {
 }
 
 TEST_P(BuiltPresentation, PartsComeInTheOrderAsked) {
-    DocumentSpec plan = SampleDocument();
+    DocumentPlan plan = SampleDocument();
     plan.order = {DocumentPart::kMasterList, DocumentPart::kSlideList, DocumentPart::kEnvironment};
     plan.documentContainer = false;
     plan.documentEndAtom = false;
@@ -145,7 +145,7 @@ TEST_P(BuiltPresentation, PartsComeInTheOrderAsked) {
 }
 
 TEST_P(BuiltPresentation, TextRecordsStayLittleEndian) {
-    const DocumentSpec plan = SampleDocument();
+    const DocumentPlan plan = SampleDocument();
     const Bytes stream = BuildDocumentStream(plan, order());
     const auto tree = ReadRecordTree(stream, order());
     const auto frames = FindAll(tree, rt::kTextContainer);
@@ -168,7 +168,7 @@ TEST_P(BuiltPresentation, TextRecordsStayLittleEndian) {
 }
 
 TEST_P(BuiltPresentation, MissingListAtomAndMasterOnlyValue) {
-    DocumentSpec plan = SampleDocument();
+    DocumentPlan plan = SampleDocument();
     plan.slideListValue = 0;
     auto tree = ReadRecordTree(BuildDocumentStream(plan, order()), order());
     const Bytes stream = BuildDocumentStream(plan, order());
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, BuiltPresentation, testing::kBothByteOrders
 // The twin of a little-endian build is the big-endian build, byte for byte:
 // the writer and the converter agree on every atom's layout.
 TEST(BuiltPresentation, LittleAndBigEndianBuildsAreTwins) {
-    const DocumentSpec plan = SampleDocument();
+    const DocumentPlan plan = SampleDocument();
     const Bytes little = BuildDocumentStream(plan, ByteOrder::kLittle);
     const Bytes big = BuildDocumentStream(plan, ByteOrder::kBig);
     ASSERT_EQ(little.size(), big.size());
@@ -197,7 +197,7 @@ TEST(BuiltPresentation, LittleAndBigEndianBuildsAreTwins) {
 }
 
 TEST(BuiltPresentation, StreamSetHoldsDocumentAndExtraStreams) {
-    DocumentSpec plan = SampleDocument();
+    DocumentPlan plan = SampleDocument();
     plan.extraStreams["\005SummaryInformation"] = {0xFE, 0xFF};
     const StreamSet streams = BuildStreamSet(plan, ByteOrder::kBig);
     ASSERT_EQ(streams.size(), 2u);
@@ -217,7 +217,7 @@ TEST(MakeText, ParagraphRunsCountTheirEnds) {
         {"", {}},
     };
     for (const auto &c : cases) {
-        const TextSpec text = MakeText(c.text, {1, 2, 3, 4});
+        const TextPlan text = MakeText(c.text, {1, 2, 3, 4});
         std::vector<uint32_t> counts;
         for (const ParagraphRunEntry &p : text.paragraphRuns) counts.push_back(p.charCount);
         EXPECT_EQ(counts, c.paragraphs) << c.text;

@@ -106,8 +106,8 @@ PlaceholderStrings FooterStrings() {
     return strings;
 }
 
-SlideSpec Master() {
-    SlideSpec master;
+SlidePlan Master() {
+    SlidePlan master;
     master.identifier = kSampleMasterId;
     master.colours = SampleScheme();
     master.frameStyle = Filled(kSolidFill, SchemeColour(0));
@@ -124,8 +124,8 @@ SlideSpec Master() {
     return master;
 }
 
-SlideSpec TitleMaster() {
-    SlideSpec master;
+SlidePlan TitleMaster() {
+    SlidePlan master;
     master.identifier = kSampleTitleMasterId;
     master.masterIdentifier = kSampleMasterId;
     master.colours = SampleScheme();
@@ -136,8 +136,8 @@ SlideSpec TitleMaster() {
     return master;
 }
 
-SlideSpec Slide(uint32_t identifier, uint32_t masterIdentifier) {
-    SlideSpec slide;
+SlidePlan Slide(uint32_t identifier, uint32_t masterIdentifier) {
+    SlidePlan slide;
     slide.identifier = identifier;
     slide.masterIdentifier = masterIdentifier;
     slide.colours = SampleScheme();
@@ -146,8 +146,8 @@ SlideSpec Slide(uint32_t identifier, uint32_t masterIdentifier) {
     return slide;
 }
 
-SlideSpec TitleSlide() {
-    SlideSpec slide = Slide(256, kSampleTitleMasterId);
+SlidePlan TitleSlide() {
+    SlidePlan slide = Slide(256, kSampleTitleMasterId);
     slide.content = {
         TextShape({480, 1560, 5280, 2280}, "ppt95 import filter", Characters(kTimes, kTitleSize, SchemeColour(3), kBold),
                   Paragraphs(1)),
@@ -157,8 +157,8 @@ SlideSpec TitleSlide() {
     return slide;
 }
 
-SlideSpec BulletSlide() {
-    SlideSpec slide = Slide(257, kSampleMasterId);
+SlidePlan BulletSlide() {
+    SlidePlan slide = Slide(257, kSampleMasterId);
     slide.content = {
         TextShape({480, 240, 5280, 960}, "What it reads", Characters(kTimes, kTitleSize, SchemeColour(3)),
                   Paragraphs(0)),
@@ -171,8 +171,8 @@ SlideSpec BulletSlide() {
     return slide;
 }
 
-SlideSpec DrawingSlide() {
-    SlideSpec slide = Slide(258, kSampleMasterId);
+SlidePlan DrawingSlide() {
+    SlidePlan slide = Slide(258, kSampleMasterId);
     ArcFields arc;
     arc.box = {600, 1320, 2280, 3000};
     arc.start = 0;
@@ -189,18 +189,18 @@ SlideSpec DrawingSlide() {
     return slide;
 }
 
-EnvironmentSpec Environment() {
-    EnvironmentSpec env;
-    env.fonts = {FontSpec{"Times New Roman", 0}, FontSpec{"Arial", 0}, std::nullopt,
-                 FontSpec{"Wingdings", kSymbolCharSet}};
+EnvironmentPlan Environment() {
+    EnvironmentPlan env;
+    env.fonts = {FontPlan{"Times New Roman", 0}, FontPlan{"Arial", 0}, std::nullopt,
+                 FontPlan{"Wingdings", kSymbolCharSet}};
     // A placeable metafile header is enough for a reference: the filter never
     // decodes picture data.
     const Bytes picture = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0xE8, 0x03, 0xE8, 0x03, 0xE8, 0x03,
                            0, 0, 0, 0, 0, 0, 1, 0, 9, 0, 0, 3, 0, 0, 0, 0};
-    env.pictures = {PictureSpec{4033, picture}, std::nullopt, PictureSpec{2012, picture}};
-    RulerSpec plain;
+    env.pictures = {PicturePlan{4033, picture}, std::nullopt, PicturePlan{2012, picture}};
+    RulerPlan plain;
     plain.ruler.levels = {{{0, 0}, {288, 576}, {864, 1152}, {1440, 1728}, {2016, 2304}}};
-    RulerSpec tabbed = plain;
+    RulerPlan tabbed = plain;
     tabbed.ruler.tabStopCount = 2;
     tabbed.tabStops = {{720, 0}, {1440, 2}};
     env.rulers = {plain, tabbed};
@@ -221,8 +221,8 @@ StyleFields NoLineNoFill() {
     return s;
 }
 
-DocumentSpec SampleDocument() {
-    DocumentSpec plan;
+DocumentPlan SampleDocument() {
+    DocumentPlan plan;
     plan.environment = Environment();
     plan.slides = {TitleSlide(), BulletSlide(), DrawingSlide()};
     plan.master = Master();

@@ -19,7 +19,7 @@ constexpr uint32_t ExplicitColour(uint8_t red, uint8_t green, uint8_t blue) {
     return kExplicitColourMark | uint32_t{blue} << 16 | uint32_t{green} << 8 | red;
 }
 
-DocumentSpec SampleDocument();
+DocumentPlan SampleDocument();
 
 // The eight-colour scheme of the sample's slides and masters, shared by the demo deck.
 std::vector<Rgb> SampleScheme();

@@ -86,13 +86,13 @@ py::bytes OddFile(const std::string &name) {
 
 // The sample deck with its first slide's frame as given.
 py::bytes SampleWithFrame(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    const ppt95::writer::DocumentSpec plan = ppt95::writer::SampleDocumentWithFrame({left, top, right, bottom});
+    const ppt95::writer::DocumentPlan plan = ppt95::writer::SampleDocumentWithFrame({left, top, right, bottom});
     return BytesObject(ppt95::writer::CompoundFileBytes(ppt95::writer::BuildStreamSet(plan, ppt95::writer::ByteOrder::kLittle)));
 }
 
 // The sample deck with `count` copies of its bullet slide.
 py::bytes SampleWithSlides(int count) {
-    const ppt95::writer::DocumentSpec plan = ppt95::writer::SampleDocumentWithSlides(count);
+    const ppt95::writer::DocumentPlan plan = ppt95::writer::SampleDocumentWithSlides(count);
     return BytesObject(ppt95::writer::CompoundFileBytes(ppt95::writer::BuildStreamSet(plan, ppt95::writer::ByteOrder::kLittle)));
 }
 

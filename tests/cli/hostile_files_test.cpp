@@ -39,7 +39,7 @@ const PictureBomb kBombs[] = {
 
 class PictureBombs : public ProgramTest, public ::testing::WithParamInterface<PictureBomb> {};
 
-std::string DeckBytes(const writer::DocumentSpec &plan) {
+std::string DeckBytes(const writer::DocumentPlan &plan) {
     const writer::Bytes bytes = writer::CompoundFileBytes(writer::BuildStreamSet(plan, writer::ByteOrder::kLittle));
     return std::string(bytes.begin(), bytes.end());
 }

@@ -31,7 +31,7 @@ std::string StringOf(const writer::Bytes &bytes) { return {bytes.begin(), bytes.
 writer::Bytes DeckWithAnUnknownPropertySection() {
     constexpr writer::FormatId kUnknownFormat{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
                                               0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
-    writer::DocumentSpec plan = writer::SampleDocument();
+    writer::DocumentPlan plan = writer::SampleDocument();
     plan.extraStreams[writer::kSummaryStreamName] =
         writer::PropertySetWriter()
             .Add(writer::PropertySection(kUnknownFormat).String(writer::property_id::kTitle, "lost"))

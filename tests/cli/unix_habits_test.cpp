@@ -26,8 +26,8 @@ std::string StringOf(const writer::Bytes &bytes) { return {bytes.begin(), bytes.
 
 // The sample deck, its slides repeated until it holds `slides` of them.
 std::string DeckOf(size_t slides) {
-    writer::DocumentSpec plan = writer::SampleDocument();
-    const std::vector<writer::SlideSpec> sample = plan.slides;
+    writer::DocumentPlan plan = writer::SampleDocument();
+    const std::vector<writer::SlidePlan> sample = plan.slides;
     plan.slides.clear();
     for (size_t index = 0; index < slides; ++index) {
         plan.slides.push_back(sample[index % sample.size()]);
