@@ -18,6 +18,7 @@
 #include "cli/command_support.h"
 #include "cli/exit_codes.h"
 #include "host/compound_file.h"
+#include "host/library_messages.h"
 #include "host/output/output_files.h"
 
 namespace ppt95::cli {
@@ -55,7 +56,8 @@ void CleanUpOnInterruption() {
 
 // Messages of libraries built for structured logging; the program is the
 // only one in its process to set this, which GLib allows once.
-GLogWriterOutput DropStructuredMessage(GLogLevelFlags, const GLogField *, gsize, gpointer) {
+GLogWriterOutput DropStructuredMessage(GLogLevelFlags level, const GLogField *, gsize, gpointer) {
+    host::NoteLibraryMessage((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) != 0);
     return G_LOG_WRITER_HANDLED;
 }
 

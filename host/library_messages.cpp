@@ -7,11 +7,32 @@
 namespace ppt95::host {
 namespace {
 
+thread_local LibraryCriticals *counting = nullptr;
+
+constexpr GLogLevelFlags kCriticalLevels = GLogLevelFlags(G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL);
+
 void DropPrint(const gchar *) {}
 
-void DropLogMessage(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
+void DropLogMessage(const gchar *, GLogLevelFlags level, const gchar *, gpointer) {
+    NoteLibraryMessage((level & kCriticalLevels) != 0);
+}
 
 }  // namespace
+
+void NoteLibraryMessage(bool critical) noexcept {
+    if (critical && counting != nullptr) ++counting->count_;
+}
+
+// The routes are what count, so a counter installs them first.
+LibraryCriticals::LibraryCriticals() : outer_(counting) {
+    RouteLibraryMessages();
+    counting = this;
+}
+
+LibraryCriticals::~LibraryCriticals() {
+    counting = outer_;
+    if (outer_ != nullptr) outer_->count_ += count_;
+}
 
 void RouteLibraryMessages() {
     static std::once_flag routed;

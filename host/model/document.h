@@ -287,10 +287,11 @@ struct Warnings {
     bool slideListCutShort = false;   // the slide list runs on past what could be read: how many it holds is unknown
     uint64_t documentReadTo = 0;      // bytes of the document stream that could be read ...
     uint64_t documentSize = 0;        // ... of the size the file gives it
+    bool damagedProperties = false;   // a property set is damaged: what could be read of it is kept
     bool documentCutShort() const { return documentReadTo < documentSize; }
     bool any() const {
         return !damagedSlides.empty() || unreadablePictures != 0 || unconvertedCharacters != 0 ||
-               !unreadSlides.empty() || slideListCutShort || documentCutShort();
+               !unreadSlides.empty() || slideListCutShort || documentCutShort() || damagedProperties;
     }
 };
 

@@ -337,7 +337,7 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
                                                                             : ByteOrder::BigEndian;
     model.masters = CountMasters(document, model.byteOrder);
     std::vector<Property> stored;
-    AddStoredProperties(sources.properties, stored);
+    model.warnings.damagedProperties = !AddStoredProperties(sources.properties, stored);
     host::StreamSet streams = std::move(sources.properties);
     streams.emplace(kDocumentStream, std::move(document));
     std::unique_ptr<host::MemoryFile> container = host::MemoryFile::Container(std::move(streams));

@@ -1,5 +1,6 @@
 #include "host/model/properties.h"
 #include "host/handles.h"
+#include "host/library_messages.h"
 
 #include <gsf/gsf.h>
 
@@ -83,7 +84,9 @@ void Take(gpointer key, gpointer value, gpointer data) {
 
 }  // namespace
 
-void AddStoredProperties(const host::StreamSet &streams, std::vector<Property> &properties) {
+bool AddStoredProperties(const host::StreamSet &streams, std::vector<Property> &properties) {
+    const host::LibraryCriticals criticals;
+    bool refused = false;
     for (const char *name : kStreams) {
         auto found = streams.find(name);
         if (found == streams.end() || found->second.empty()) continue;
@@ -93,10 +96,14 @@ void AddStoredProperties(const host::StreamSet &streams, std::vector<Property> &
         host::GObjectHandle<GsfDocMetaData> meta(gsf_doc_meta_data_new());
         if (!input || !meta) continue;
         // An unreadable set adds nothing; the filter's properties stand.
-        if (host::ErrorHandle error(gsf_doc_meta_data_read_from_msole(meta.get(), input.get())); error) continue;
+        if (host::ErrorHandle error(gsf_doc_meta_data_read_from_msole(meta.get(), input.get())); error) {
+            refused = true;
+            continue;
+        }
         Collect collect{&properties};
         gsf_doc_meta_data_foreach(meta.get(), &Take, &collect);
     }
+    return !refused && criticals.count() == 0;
 }
 
 }  // namespace ppt95::model

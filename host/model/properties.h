@@ -11,7 +11,9 @@
 namespace ppt95::model {
 
 // Adds to `properties` every such property of the summary and document
-// summary streams in `streams` whose name is not there yet.
-void AddStoredProperties(const host::StreamSet &streams, std::vector<Property> &properties);
+// summary streams in `streams` whose name is not there yet. False when a set
+// is damaged (libgsf refused it, or failed a check on its bytes): what could
+// be read of it is still added.
+bool AddStoredProperties(const host::StreamSet &streams, std::vector<Property> &properties);
 
 }  // namespace ppt95::model

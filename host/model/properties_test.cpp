@@ -49,15 +49,18 @@ std::vector<std::string> NamesOf(const std::vector<Property> &properties) {
 
 TEST(StoredProperties, ASoundSetGivesItsProperties) {
     std::vector<Property> properties;
-    AddStoredProperties({{writer::kSummaryStreamName, Summary(false)}, {writer::kDocumentSummaryStreamName, DocumentSummary()}},
-                        properties);
+    EXPECT_TRUE(AddStoredProperties(
+        {{writer::kSummaryStreamName, Summary(false)}, {writer::kDocumentSummaryStreamName, DocumentSummary()}},
+        properties));
     EXPECT_THAT(NamesOf(properties), ::testing::UnorderedElementsAre("template", "slides"));
 }
 
 TEST(StoredProperties, ADamagedPropertyIsLeftOutAndTheRestStands) {
     std::vector<Property> properties;
-    AddStoredProperties({{writer::kSummaryStreamName, Summary(true)}, {writer::kDocumentSummaryStreamName, DocumentSummary()}},
-                        properties);
+    // libgsf only logs a failed check on the damaged string; that is damage all the same.
+    EXPECT_FALSE(AddStoredProperties(
+        {{writer::kSummaryStreamName, Summary(true)}, {writer::kDocumentSummaryStreamName, DocumentSummary()}},
+        properties));
     ASSERT_THAT(NamesOf(properties), ::testing::UnorderedElementsAre("template", "slides"));
     const auto slides = std::find_if(properties.begin(), properties.end(), [](const Property &p) { return p.name == "slides"; });
     EXPECT_EQ(std::get<int64_t>(slides->value), kStoredSlides);
@@ -69,6 +72,7 @@ TEST(StoredProperties, AFileWithADamagedPropertyLoadsWhole) {
     const LoadResult result = LoadBytes(writer::CompoundFileBytes(writer::BuildStreamSet(plan, writer::ByteOrder::kLittle)));
     ASSERT_EQ(result.failure, Failure::None) << result.reason;
     EXPECT_EQ(result.document.slides.size(), size_t(writer::kSampleSlideCount));
+    EXPECT_TRUE(result.document.warnings.damagedProperties);
     const Property *stored = result.document.property("template");
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(std::get<std::string>(stored->value), "Blank Presentation");

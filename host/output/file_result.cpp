@@ -55,6 +55,7 @@ Json WarningsJson(const FileResult &result) {
                   {"unconvertedCharacters", result.warnings.unconvertedCharacters}};
     if (!result.warnings.unreadSlides.empty()) warnings["unreadSlides"] = result.warnings.unreadSlides;
     if (result.warnings.slideListCutShort) warnings["slideListCutShort"] = true;
+    if (result.warnings.damagedProperties) warnings["damagedProperties"] = true;
     if (result.warnings.documentCutShort()) {
         warnings["documentReadTo"] = result.warnings.documentReadTo;
         warnings["documentSize"] = result.warnings.documentSize;
@@ -116,6 +117,7 @@ const char *NameOf(WarningKind kind) {
         case WarningKind::UnreadSlides: return "unread-slides";
         case WarningKind::SlideListCutShort: return "slide-list-cut-short";
         case WarningKind::DocumentCutShort: return "document-cut-short";
+        case WarningKind::DamagedProperties: return "damaged-properties";
     }
     return "warning";
 }
@@ -144,6 +146,10 @@ std::vector<Warning> WarningsOf(const model::Warnings &warnings) {
                         "only " + std::to_string(warnings.documentReadTo) + " of the " +
                             std::to_string(warnings.documentSize) +
                             " bytes of the document stream can be read (the file is damaged or cut short)"});
+    }
+    if (warnings.damagedProperties) {
+        list.push_back({WarningKind::DamagedProperties, 1, 0,
+                        "the document properties are damaged; what could be read of them is kept"});
     }
     if (warnings.unreadablePictures != 0) {
         list.push_back({WarningKind::UnreadablePictures, warnings.unreadablePictures, 0,

@@ -41,9 +41,10 @@ enum class WarningKind {
     UnreadSlides,
     SlideListCutShort,
     DocumentCutShort,
+    DamagedProperties,
 };
 // "damaged-slide", "unreadable-pictures", "unconverted-characters", "absent-slides", "pictures-not-drawn",
-// "drawing", "unread-slides", "slide-list-cut-short", "document-cut-short"
+// "drawing", "unread-slides", "slide-list-cut-short", "document-cut-short", "damaged-properties"
 const char *NameOf(WarningKind kind);
 
 struct Warning {

@@ -234,6 +234,7 @@ py::dict WarningsValue(const model::Warnings &warnings) {
     value["unconverted_characters"] = warnings.unconvertedCharacters;
     value["unread_slides"] = py::cast(warnings.unreadSlides);
     value["slide_list_cut_short"] = warnings.slideListCutShort;
+    value["damaged_properties"] = warnings.damagedProperties;
     return value;
 }
 

@@ -39,6 +39,18 @@ writer::Bytes DeckWithAnUnknownPropertySection() {
     return writer::CompoundFileBytes(writer::BuildStreamSet(plan, writer::ByteOrder::kLittle));
 }
 
+// The summary stream with a byte string whose stated length runs some two
+// gigabytes past its section: libgsf drops it with a failed check it logs.
+writer::Bytes DeckWithADamagedPropertySet() {
+    const writer::Bytes overlong = {writer::kTypeByteString, 0, 0, 0, 6, 0, 0, 0x7A, 'p', 'p', 't', '9', '5', 0, 0, 0};
+    writer::DocumentPlan plan = writer::SampleDocument();
+    plan.extraStreams[writer::kSummaryStreamName] =
+        writer::PropertySetWriter()
+            .Add(writer::PropertySection::Summary().CodePage(1252).Value(writer::property_id::kTitle, overlong))
+            .Build();
+    return writer::CompoundFileBytes(writer::BuildStreamSet(plan, writer::ByteOrder::kLittle));
+}
+
 // Every line of `out` parses as JSON.
 void ExpectJsonLines(const std::string &out, const std::string &command) {
     ASSERT_FALSE(out.empty()) << command;
@@ -67,6 +79,21 @@ TEST_F(StandardStreams, WhatLibrariesPrintAboutADamagedPropertySetStaysOffBothSt
         ExpectJsonLines(run.out, command);
         EXPECT_EQ(run.err, "") << command;
     }
+}
+
+// What the library only logs about a damaged set still reaches the account of
+// the file: done with a warning that names it, never plain done.
+TEST_F(StandardStreams, ADamagedPropertySetThatTheLibraryOnlyLogsEndsTheFileWithAWarning) {
+    const std::string path = WriteFile("damaged-set.ppt", StringOf(DeckWithADamagedPropertySet()));
+    for (const std::vector<std::string> &arguments :
+         std::vector<std::vector<std::string>>{{"info", "--json", path}, {"text", path}}) {
+        const ProgramRun run = RunPpt95(arguments);
+        EXPECT_EQ(run.exitCode, kExitWarnings) << arguments[0] << ": " << run.err;
+        EXPECT_THAT(run.err, ::testing::HasSubstr(path + ": warning: the document properties are damaged")) << arguments[0];
+    }
+    const ProgramRun report = RunPpt95({"text", "--report", "jsonl", path});
+    ASSERT_TRUE(json::accept(report.out)) << report.out;
+    EXPECT_EQ(json::parse(report.out)["warnings"]["damagedProperties"], true);
 }
 
 TEST_F(StandardStreams, OutputThatCannotBeWrittenFailsEveryKindOfCommand) {
