@@ -1,6 +1,7 @@
 #include "pptx/package_parts.h"
 
 #include "package/xml_writer.h"
+#include "pptx/shape_tree.h"
 
 namespace ppt95::pptx {
 namespace {
@@ -39,16 +40,7 @@ void WriteTitlePlaceholder(package::XmlWriter &xml, EmuPoint slide) {
     xml.End();
     xml.End();
     xml.Start("p:spPr");
-    xml.Start("a:xfrm");
-    xml.Start("a:off");
-    xml.Attribute("x", place.offset.x);
-    xml.Attribute("y", place.offset.y);
-    xml.End();
-    xml.Start("a:ext");
-    xml.Attribute("cx", place.size.x);
-    xml.Attribute("cy", place.size.y);
-    xml.End();
-    xml.End();
+    WriteTransform(xml, place);
     xml.Start("a:prstGeom");
     xml.Attribute("prst", "rect");
     xml.Empty("a:avLst");
@@ -67,15 +59,7 @@ void WriteTitlePlaceholder(package::XmlWriter &xml, EmuPoint slide) {
 }
 
 void WriteShapeTreeStart(package::XmlWriter &xml) {
-    xml.Start("p:spTree");
-    xml.Start("p:nvGrpSpPr");
-    xml.Start("p:cNvPr");
-    xml.Attribute("id", 1);
-    xml.Attribute("name", "");
-    xml.End();
-    xml.Empty("p:cNvGrpSpPr");
-    xml.Empty("p:nvPr");
-    xml.End();
+    StartShapeTree(xml);
     xml.Empty("p:grpSpPr");
 }
 

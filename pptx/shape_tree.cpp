@@ -123,21 +123,6 @@ int64_t CornerShare(const model::Shape &shape) {
     return std::clamp<int64_t>(std::llround(radius / shorter * kWholePercent), 0, kLargestCornerShare);
 }
 
-void WriteTransform(package::XmlWriter &xml, const Placement &placement, const char *element = "a:xfrm") {
-    xml.Start(element);
-    if (placement.rotation != 0) xml.Attribute("rot", placement.rotation);
-    if (placement.flipH) xml.Attribute("flipH", "1");
-    if (placement.flipV) xml.Attribute("flipV", "1");
-    xml.Start("a:off");
-    xml.Attribute("x", placement.offset.x);
-    xml.Attribute("y", placement.offset.y);
-    xml.End();
-    xml.Start("a:ext");
-    xml.Attribute("cx", placement.size.x);
-    xml.Attribute("cy", placement.size.y);
-    xml.End();
-    xml.End();
-}
 
 void WritePreset(package::XmlWriter &xml, const char *preset, std::optional<int64_t> adjust = std::nullopt) {
     xml.Start("a:prstGeom");
@@ -262,6 +247,34 @@ std::vector<Path> PathsOf(const model::Shape &shape) {
 
 }  // namespace
 
+void WriteTransform(package::XmlWriter &xml, const Placement &placement, const char *element) {
+    xml.Start(element);
+    if (placement.rotation != 0) xml.Attribute("rot", placement.rotation);
+    if (placement.flipH) xml.Attribute("flipH", "1");
+    if (placement.flipV) xml.Attribute("flipV", "1");
+    xml.Start("a:off");
+    xml.Attribute("x", placement.offset.x);
+    xml.Attribute("y", placement.offset.y);
+    xml.End();
+    xml.Start("a:ext");
+    xml.Attribute("cx", placement.size.x);
+    xml.Attribute("cy", placement.size.y);
+    xml.End();
+    xml.End();
+}
+
+void StartShapeTree(package::XmlWriter &xml) {
+    xml.Start("p:spTree");
+    xml.Start("p:nvGrpSpPr");
+    xml.Start("p:cNvPr");
+    xml.Attribute("id", 1);
+    xml.Attribute("name", "");
+    xml.End();
+    xml.Empty("p:cNvGrpSpPr");
+    xml.Empty("p:nvPr");
+    xml.End();
+}
+
 ShapeTreeWriter::ShapeTreeWriter(package::XmlWriter &xml, const FillContext &context, FieldIds &fields, LeftOut &leftOut)
     : xml_(xml), context_(context), fields_(fields), leftOut_(leftOut) {}
 
@@ -273,15 +286,7 @@ void ShapeTreeWriter::Write() {
             if (!paragraphs.empty() && title >= paragraphs.data() && title < paragraphs.data() + paragraphs.size()) title_ = frame;
         }
     }
-    xml_.Start("p:spTree");
-    xml_.Start("p:nvGrpSpPr");
-    xml_.Start("p:cNvPr");
-    xml_.Attribute("id", 1);
-    xml_.Attribute("name", "");
-    xml_.End();
-    xml_.Empty("p:cNvGrpSpPr");
-    xml_.Empty("p:nvPr");
-    xml_.End();
+    StartShapeTree(xml_);
     xml_.Start("p:grpSpPr");
     WriteTransform(xml_, Placement{}, "a:xfrm");
     xml_.End();

@@ -9,9 +9,18 @@
 #include "host/model/document.h"
 #include "package/xml_writer.h"
 #include "pptx/fills.h"
+#include "pptx/geometry.h"
 #include "pptx/text_body.h"
 
 namespace ppt95::pptx {
+
+// The element that places a box ("a:xfrm", or "p:xfrm" for a frame): its
+// offset and size, turn and flips.
+void WriteTransform(package::XmlWriter &xml, const Placement &placement, const char *element = "a:xfrm");
+
+// Opens p:spTree with the tree's own non-visual properties; the caller
+// writes its p:grpSpPr, the shapes, and closes it.
+void StartShapeTree(package::XmlWriter &xml);
 
 // What the package leaves out, by kind, with counts.
 using LeftOut = std::map<std::string, int>;
