@@ -33,45 +33,6 @@ constexpr size_t kWordsShownPercent = 99;
 // How far ahead of the last word found the next may be and still count as in order.
 constexpr size_t kWordReach = 4000;
 
-std::string WithoutHyphens(std::string text) {
-    std::erase(text, '-');
-    return text;
-}
-
-// The saved copy's words, symbol-font codes as the characters the slides show.
-std::vector<std::string> SavedCopyWords(const model::Document &document) {
-    const std::vector<uint8_t> bytes = ppt95::testing::RealPresentationStream("Text_Content");
-    model::TextDecoder decoder;
-    std::string text;
-    for (uint8_t byte : bytes) {
-        if (byte == '\r' || byte == '\v') text += ' ';
-        else decoder.Append(model::kDefaultCharSet, byte, text);
-    }
-    std::map<std::string, std::string> shownAs;
-    for (const model::Slide &slide : document.slides)
-        for (const model::Item &item : slide.items)
-            if (const auto *frame = std::get_if<model::TextFrame>(&item))
-                for (const model::Paragraph &paragraph : frame->paragraphs)
-                    for (const model::Run &run : paragraph.runs)
-                        if (const std::string saved = ppt95::testing::SavedForm(run); saved != run.text) shownAs[saved] = run.text;
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) {
-        word = WithoutHyphens(word);
-        for (const auto &[code, shown] : shownAs)
-            if (const size_t at = word.find(code); at != std::string::npos) word.replace(at, code.size(), shown);
-        if (!word.empty()) words.push_back(word);
-    }
-    return words;
-}
-
-std::string Flattened(const std::string &text) {
-    std::istringstream in(WithoutHyphens(text));
-    std::string flat;
-    for (std::string word; in >> word;) flat += word;
-    return flat;
-}
-
 // The share, in percent, of the saved copy's words that the text shows in order.
 size_t WordsShownInOrder(const std::string &found, const std::vector<std::string> &words, std::vector<std::string> &missing) {
     size_t at = 0, shown = 0;
@@ -107,8 +68,9 @@ TEST(LibreOffice, OpensThePackagesWithEverySlideItsWordsAndTheProperties) {
     EXPECT_THAT(PdfInfo(realPdf, "Page size"), HasSubstr("720 x 540 pts"));
     EXPECT_EQ(PdfInfo(demoPdf, "Pages"), std::to_string(writer::kDemoSlideCount));
 
-    const std::string found = Flattened(CommandOutput("pdftotext -raw -enc UTF-8 " + Quoted(realPdf) + " -"));
-    const std::vector<std::string> words = SavedCopyWords(real.document);
+    const std::string found = ppt95::testing::Flattened(CommandOutput("pdftotext -raw -enc UTF-8 " + Quoted(realPdf) + " -"));
+    std::vector<std::string> words = ppt95::testing::SavedCopyWords();
+    ppt95::testing::ShowSymbolsAsTheSlidesDo(words, real.document);
     EXPECT_GT(words.size(), 500u);
     std::vector<std::string> missing;
     EXPECT_GE(WordsShownInOrder(found, words, missing), kWordsShownPercent) << "not found in order: " << PrintToString(missing);

@@ -31,37 +31,9 @@ const model::Document &RealDocument() {
     return loaded.document;
 }
 
-// A word broken after its hyphen at the end of a line reads as two; hyphens
-// are left out on both sides of the comparison.
-std::string WithoutHyphens(std::string text) {
-    std::erase(text, '-');
-    return text;
-}
-
-// The words of the plain-text copy PowerPoint saved beside the slides
-// (Windows-1252, paragraphs ended by carriage returns, line breaks as vertical tabs).
-std::vector<std::string> SavedCopyWords() {
-    const std::vector<uint8_t> bytes = ppt95::testing::RealPresentationStream("Text_Content");
-    model::TextDecoder decoder;
-    std::string text;
-    for (uint8_t byte : bytes) {
-        if (byte == '\r' || byte == '\v') text += ' ';
-        else decoder.Append(model::kDefaultCharSet, byte, text);
-    }
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        if (!WithoutHyphens(word).empty()) words.push_back(WithoutHyphens(word));
-    return words;
-}
-
-// The text without white space: lines broken inside a word join again.
-std::string Flattened(const std::string &text) {
-    std::istringstream in(WithoutHyphens(text));
-    std::string flat;
-    for (std::string word; in >> word;) flat += word;
-    return flat;
-}
+using ppt95::testing::Flattened;
+using ppt95::testing::SavedCopyWords;
+using ppt95::testing::WithoutHyphens;
 
 class RealConversion : public ::testing::Test {
 protected:
@@ -102,17 +74,7 @@ TEST_F(RealConversion, APdfReaderFindsTheWordsOfTheSavedTextInOrder) {
     std::vector<std::string> words = SavedCopyWords();
     ASSERT_GT(words.size(), 500u);
     // The copy keeps the codes of text in symbol fonts; the page shows their pictures.
-    std::map<std::string, std::string> drawnAs;
-    for (const model::Slide &slide : RealDocument().slides)
-        for (const model::Item &item : slide.items)
-            if (const auto *frame = std::get_if<model::TextFrame>(&item))
-                for (const model::Paragraph &paragraph : frame->paragraphs)
-                    for (const model::Run &run : paragraph.runs)
-                        if (const std::string saved = ppt95::testing::SavedForm(run); saved != run.text) drawnAs[saved] = run.text;
-    EXPECT_FALSE(drawnAs.empty());
-    for (std::string &word : words)
-        for (const auto &[code, picture] : drawnAs)
-            if (const size_t at = word.find(code); at != std::string::npos) word.replace(at, code.size(), picture);
+    EXPECT_TRUE(ppt95::testing::ShowSymbolsAsTheSlidesDo(words, RealDocument()));
     size_t at = 0;
     for (size_t i = 0; i < words.size(); ++i) {
         const size_t next = found.find(words[i], at);

@@ -6,10 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <sstream>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "host/model/charset.h"
 #include "host/model/document.h"
+#include "tests/support/real_presentation.h"
 
 namespace ppt95::testing {
 
@@ -56,6 +60,54 @@ inline std::string SavedForm(const model::Paragraph &paragraph) {
     std::string saved;
     for (const model::Run &run : paragraph.runs) saved += SavedForm(run);
     return saved;
+}
+
+// A word broken after its hyphen at the end of a line reads as two; hyphens
+// are left out on both sides of a comparison.
+inline std::string WithoutHyphens(std::string text) {
+    std::erase(text, '-');
+    return text;
+}
+
+// The words of the plain-text copy PowerPoint saved beside the real
+// presentation (paragraphs ended by carriage returns, line breaks as vertical tabs).
+inline std::vector<std::string> SavedCopyWords() {
+    const std::vector<uint8_t> bytes = RealPresentationStream("Text_Content");
+    model::TextDecoder decoder;
+    std::string text;
+    for (uint8_t byte : bytes) {
+        if (byte == '\r' || byte == '\v') text += ' ';
+        else decoder.Append(model::kDefaultCharSet, byte, text);
+    }
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        if (!WithoutHyphens(word).empty()) words.push_back(WithoutHyphens(word));
+    return words;
+}
+
+// The copy's symbol-font codes in `words` replaced by the characters the
+// slides of `document` show for them; false when the document has none.
+inline bool ShowSymbolsAsTheSlidesDo(std::vector<std::string> &words, const model::Document &document) {
+    std::map<std::string, std::string> shownAs;
+    for (const model::Slide &slide : document.slides)
+        for (const model::Item &item : slide.items)
+            if (const auto *frame = std::get_if<model::TextFrame>(&item))
+                for (const model::Paragraph &paragraph : frame->paragraphs)
+                    for (const model::Run &run : paragraph.runs)
+                        if (const std::string saved = SavedForm(run); saved != run.text) shownAs[saved] = run.text;
+    for (std::string &word : words)
+        for (const auto &[code, shown] : shownAs)
+            if (const size_t at = word.find(code); at != std::string::npos) word.replace(at, code.size(), shown);
+    return !shownAs.empty();
+}
+
+// The text without white space: lines broken inside a word join again.
+inline std::string Flattened(const std::string &text) {
+    std::istringstream in(WithoutHyphens(text));
+    std::string flat;
+    for (std::string word; in >> word;) flat += word;
+    return flat;
 }
 
 }  // namespace ppt95::testing
