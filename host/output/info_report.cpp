@@ -59,12 +59,24 @@ void AppendProperties(const model::Document &document, bool userDefined, std::st
     }
 }
 
-Json PropertiesJson(const model::Document &document, bool userDefined) {
+// Standard properties by their JSON keys; user-defined ones keep their
+// author's names, so they are listed with them as values.
+Json PropertiesJson(const model::Document &document) {
     Json properties = Json::object();
     for (const model::Property &property : document.properties) {
-        if (property.userDefined != userDefined) continue;
+        if (property.userDefined) continue;
         TypedValue typed = TypedValueOf(property.value);
-        properties[property.name] = Json{{"type", typed.type}, {"value", std::move(typed.value)}};
+        properties[PropertyKey(property.name)] = Json{{"type", typed.type}, {"value", std::move(typed.value)}};
+    }
+    return properties;
+}
+
+Json UserPropertiesJson(const model::Document &document) {
+    Json properties = Json::array();
+    for (const model::Property &property : document.properties) {
+        if (!property.userDefined) continue;
+        TypedValue typed = TypedValueOf(property.value);
+        properties.push_back(Json{{"name", property.name}, {"type", typed.type}, {"value", std::move(typed.value)}});
     }
     return properties;
 }
@@ -155,17 +167,18 @@ std::string InfoText(const model::Document &document, const std::string &file) {
 }
 
 std::string InfoJson(const model::Document &document, const std::string &file) {
-    Json info{{"file", file},
-                         {"format", document.format},
-                         {"byteOrder", ByteOrderName(document.byteOrder)},
-                         {"title", document.title()},
-                         {"slides", document.slides.size()},
-                         {"words", document.words()},
-                         {"masters", document.masters},
-                         {"fonts", document.fonts},
-                         {"properties", PropertiesJson(document, false)},
-                         {"userProperties", PropertiesJson(document, true)},
-                         {"pictures", PicturesJson(document)}};
+    Json info = VersionedObject();
+    info["file"] = file;
+    info["format"] = document.format;
+    info["byteOrder"] = ByteOrderName(document.byteOrder);
+    info["title"] = document.title();
+    info["slideCount"] = document.slides.size();
+    info["words"] = document.words();
+    info["masters"] = document.masters;
+    info["fonts"] = document.fonts;
+    info["properties"] = PropertiesJson(document);
+    info["userProperties"] = UserPropertiesJson(document);
+    info["pictures"] = PicturesJson(document);
     if (FallsShort(document)) {
         const model::Warnings &warnings = document.warnings;
         info["damage"] = Json{{"listedSlides", document.listedSlides.value_or(0)},
