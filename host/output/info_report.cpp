@@ -48,10 +48,6 @@ std::string SlideListText(const std::vector<int> &slides) {
     return text;
 }
 
-model::PictureKind KindOf(const model::Picture &picture) {
-    return picture.kind == model::PictureKind::Unknown ? model::PictureKindOf(picture.data) : picture.kind;
-}
-
 void AppendProperties(const model::Document &document, bool userDefined, std::string &out) {
     for (const model::Property &property : document.properties) {
         if (property.userDefined != userDefined) continue;
@@ -87,7 +83,7 @@ Json PicturesJson(const model::Document &document) {
         const model::Picture &picture = document.pictures[index];
         pictures.push_back(Json{{"number", index + 1},
                                 {"file", PictureFileName(document, index)},
-                                {"kind", model::NameOf(KindOf(picture))},
+                                {"kind", model::NameOf(PictureKindShown(picture))},
                                 {"size", picture.length},
                                 {"stream", picture.stream},
                                 {"position", picture.position},
@@ -132,8 +128,12 @@ std::string SlidesLine(const model::Document &document) {
 
 }  // namespace
 
+model::PictureKind PictureKindShown(const model::Picture &picture) {
+    return picture.kind == model::PictureKind::Unknown ? model::PictureKindOf(picture.data) : picture.kind;
+}
+
 std::string PictureFileName(const model::Document &document, size_t index) {
-    return "picture-" + std::to_string(index + 1) + "." + model::ExtensionOf(KindOf(document.pictures.at(index)));
+    return "picture-" + std::to_string(index + 1) + "." + model::ExtensionOf(PictureKindShown(document.pictures.at(index)));
 }
 
 std::string InfoText(const model::Document &document, const std::string &file) {
@@ -157,7 +157,7 @@ std::string InfoText(const model::Document &document, const std::string &file) {
     out += "Pictures: " + std::to_string(document.pictures.size()) + "\n";
     for (size_t index = 0; index < document.pictures.size(); ++index) {
         const model::Picture &picture = document.pictures[index];
-        out += "  " + PictureFileName(document, index) + ": " + model::NameOf(KindOf(picture)) + ", " +
+        out += "  " + PictureFileName(document, index) + ": " + model::NameOf(PictureKindShown(picture)) + ", " +
                std::to_string(picture.length) + " bytes at " + std::to_string(picture.position) + " in \"" +
                picture.stream + "\"";
         if (!picture.slides.empty()) out += ", slides " + SlideListText(picture.slides);

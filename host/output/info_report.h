@@ -19,6 +19,9 @@ std::string InfoText(const model::Document &document, const std::string &file);
 // of type "date".
 std::string InfoJson(const model::Document &document, const std::string &file);
 
+// The kind the file gives a picture, else the one its bytes show.
+model::PictureKind PictureKindShown(const model::Picture &picture);
+
 // "picture-3.wmf": the name extract gives the document's picture at `index`.
 std::string PictureFileName(const model::Document &document, size_t index);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "host/output/info_report.h"
 #include "host/output/json_values.h"
 #include "host/output/slide_geometry.h"
 
@@ -211,20 +212,13 @@ Json ParagraphJson(const model::Paragraph &paragraph) {
                 {"runs", std::move(runs)}};
 }
 
-// What a slide shows of the document's pictures; numbers count from 1, as
-// info and extract name them. An index the document does not hold shows none.
-void AddPictureNumber(Json &entry, int index, size_t pictures) {
-    if (index >= 0 && static_cast<size_t>(index) < pictures) entry["picture"] = index + 1;
-}
-
 Json ShapeJson(const char *kind, const model::Rect &bounds, const model::Slide &slide) {
     return Json{{"kind", kind}, {"bounds", BoundsJson(bounds, slide)}};
 }
 
-Json ItemJson(const model::Item &item, const model::Slide &slide, size_t pictures) {
+Json ItemJson(const model::Item &item, const model::Slide &slide) {
     if (const auto *shape = std::get_if<model::Shape>(&item)) {
         Json entry = ShapeJson(NameOf(shape->kind), shape->bounds, slide);
-        if (shape->brush.kind == model::BrushKind::PictureFill) AddPictureNumber(entry, shape->brush.picture, pictures);
         entry["master"] = false;
         return entry;
     }
@@ -232,7 +226,7 @@ Json ItemJson(const model::Item &item, const model::Slide &slide, size_t picture
         Json entry = ShapeJson("group", group->bounds, slide);
         entry["master"] = false;
         Json members = Json::array();
-        for (const model::Shape &member : group->shapes) members.push_back(ItemJson(member, slide, pictures));
+        for (const model::Shape &member : group->shapes) members.push_back(ItemJson(member, slide));
         entry["shapes"] = std::move(members);
         return entry;
     }
@@ -244,31 +238,36 @@ Json ItemJson(const model::Item &item, const model::Slide &slide, size_t picture
     }
     const auto &reference = std::get<model::PictureRef>(item);
     Json entry = ShapeJson("picture", reference.frame, slide);
-    AddPictureNumber(entry, reference.picture, pictures);
     entry["master"] = false;
     return entry;
 }
 
 // The pictures placed on the slide, each with the frame it is drawn in.
-Json PlacedPicturesJson(const model::Slide &slide, size_t pictures) {
+// They are named by where the file stores them, as info lists them: their
+// order in the document depends on the slides read.
+Json PlacedPicturesJson(const model::Slide &slide, const std::vector<model::Picture> &pictures) {
     Json placed = Json::array();
     for (const model::Item &item : slide.items) {
         const auto *reference = std::get_if<model::PictureRef>(&item);
-        if (reference == nullptr || reference->picture < 0 || static_cast<size_t>(reference->picture) >= pictures) {
+        if (reference == nullptr || reference->picture < 0 || static_cast<size_t>(reference->picture) >= pictures.size()) {
             continue;
         }
-        placed.push_back(Json{{"number", reference->picture + 1}, {"frame", BoundsJson(reference->frame, slide)}});
+        const model::Picture &picture = pictures[static_cast<size_t>(reference->picture)];
+        placed.push_back(Json{{"kind", model::NameOf(PictureKindShown(picture))},
+                              {"stream", picture.stream},
+                              {"position", picture.position},
+                              {"frame", BoundsJson(reference->frame, slide)}});
     }
     return placed;
 }
 
-Json SlideJson(const model::Slide &slide, size_t pictures) {
+Json SlideJson(const model::Slide &slide, const std::vector<model::Picture> &pictures) {
     const std::string text = slide.text();
     const PointSize size = PageSizeOf(slide);
     Json paragraphs = Json::array();
     for (const model::Paragraph *paragraph : slide.ownParagraphs()) paragraphs.push_back(ParagraphJson(*paragraph));
     Json shapes = Json::array();
-    for (const model::Item &item : slide.items) shapes.push_back(ItemJson(item, slide, pictures));
+    for (const model::Item &item : slide.items) shapes.push_back(ItemJson(item, slide));
     return Json{{"number", slide.number},
                 {"title", slide.title()},
                 {"text", text},
@@ -322,7 +321,7 @@ std::string TextJson(const model::Document &document, const std::string &file) {
     json["slideCount"] = document.slides.size();
     json["words"] = document.words();
     Json slides = Json::array();
-    for (const model::Slide &slide : document.slides) slides.push_back(SlideJson(slide, document.pictures.size()));
+    for (const model::Slide &slide : document.slides) slides.push_back(SlideJson(slide, document.pictures));
     json["slides"] = std::move(slides);
     return DumpLine(WithNameBytes(std::move(json), "file", file));
 }

@@ -31,7 +31,7 @@ std::string Markdown(const model::Document &document);
 // {"schemaVersion", "file", "slideCount", "words", "slides": [{"number",
 // "title", "text", "words", "damaged", "size", "paragraphs": [{"text",
 // "level", "bullet", "runs"}], "shapes": [{"kind", "bounds", ...}],
-// "pictures": [{"number", "frame"}]}]} on one line; "text" is the
+// "pictures": [{"kind", "stream", "position", "frame"}]}]} on one line; "text" is the
 // paragraphs joined by line feeds, boxes are in points from the page's
 // top-left corner.
 std::string TextJson(const model::Document &document, const std::string &file);

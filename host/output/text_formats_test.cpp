@@ -236,6 +236,9 @@ TEST(TextJson, RunsMakeTheParagraphsAndTheParagraphsTheText) {
 TEST(TextJson, ShapesAndPicturesInPointsFromThePagesCorner) {
     model::Document document;
     document.pictures.resize(2);
+    document.pictures[1].stream = "Pictures";
+    document.pictures[1].position = 1184;
+    document.pictures[1].kind = model::PictureKind::Wmf;
     model::Slide slide = SlideOf(1, {Frame({Para("Footer")}, true)});
     slide.bounds = {576, 576, 576 + 5760, 576 + 4320};  // 10 by 7.5 inches, an inch from the origin
     model::Shape box;
@@ -258,9 +261,10 @@ TEST(TextJson, ShapesAndPicturesInPointsFromThePagesCorner) {
     EXPECT_EQ(json["shapes"][0]["text"], "Footer");
     EXPECT_EQ(json["shapes"][1], nlohmann::json::parse(R"({"kind": "rounded-box",
         "bounds": {"left": 0.0, "top": 0.0, "right": 9.0, "bottom": 18.0}, "master": false})"));
-    EXPECT_EQ(json["shapes"][2]["picture"], 2);
-    EXPECT_FALSE(json["shapes"][3].contains("picture"));
-    EXPECT_EQ(json["pictures"], nlohmann::json::parse(R"([{"number": 2,
+    EXPECT_EQ(json["shapes"][2]["kind"], "picture");
+    EXPECT_EQ(json["shapes"][2]["bounds"]["left"], 72.0);
+    // By where the file keeps it, whatever slides were read; one the document lacks is left out.
+    EXPECT_EQ(json["pictures"], nlohmann::json::parse(R"([{"kind": "WMF", "stream": "Pictures", "position": 1184,
         "frame": {"left": 72.0, "top": 72.0, "right": 144.0, "bottom": 108.0}}])"));
 }
 
