@@ -112,6 +112,7 @@ TEST_F(JsonSchema, EveryDocumentAndReportLineOfEveryCommandIsValid) {
     Collect("report", {"extract", "-o", out + "-pictures", "--report", "jsonl", "-j", "3"});
     Collect("report", {"text", "--report", "jsonl", "-"}, real);
 #ifdef PPT95_WITH_RENDER
+    Collect("report", {"extract", "--to", "png", "-o", out + "-png", "--report", "jsonl", "-j", "3"});
     Collect("report", {"convert", "--to", "svg", "--slides", "1-2", "-o", out + "-svg", "--report", "jsonl", "-j", "3"});
 #endif
     for (const char *kind : {"text", "info", "identify", "report"}) ExpectValid(kind);
