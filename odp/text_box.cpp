@@ -171,7 +171,8 @@ public:
         std::string plain;
         for (char c : text) {
             if (c == ' ' && afterSpace_) {
-                Flush(plain);
+                if (!plain.empty()) xml_.Text(plain);
+                plain.clear();
                 ++spaces_;
                 continue;
             }
@@ -218,6 +219,21 @@ const char *FieldElementOf(model::FieldKind kind) {
     return nullptr;
 }
 
+// A date or time field shows when the document was saved, not when it is opened.
+void FixedValue(package::XmlWriter &xml, const model::Run &run) {
+    const std::string &text = run.text;
+    auto digits = [&](std::initializer_list<size_t> at) {
+        return std::all_of(at.begin(), at.end(), [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; });
+    };
+    if (run.field == model::FieldKind::Date && text.size() == 10 && digits({0, 1, 2, 3, 5, 6, 8, 9}) && text[4] == '-' && text[7] == '-') {
+        xml.Attribute("text:fixed", "true");
+        xml.Attribute("text:date-value", text);
+    } else if (run.field == model::FieldKind::Time && text.size() == 5 && digits({0, 1, 3, 4}) && text[2] == ':') {
+        xml.Attribute("text:fixed", "true");
+        xml.Attribute("text:time-value", "PT" + text.substr(0, 2) + "H" + text.substr(3, 2) + "M00S");
+    }
+}
+
 void WriteParagraph(package::XmlWriter &xml, const model::Paragraph &paragraph, const model::TextFrame &frame,
                     const package::SlideSpace &space, StyleSet &automatic) {
     xml.Start("text:p");
@@ -230,6 +246,7 @@ void WriteParagraph(package::XmlWriter &xml, const model::Paragraph &paragraph, 
         if (field != nullptr && run.text.find('\n') == std::string::npos) {
             xml.Start(field);
             if (run.field == model::FieldKind::SlideNumber) xml.Attribute("text:select-page", "current");
+            FixedValue(xml, run);
             xml.Text(run.text);
             xml.End();
         } else {
