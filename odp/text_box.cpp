@@ -118,15 +118,14 @@ std::string FirstCharacter(const std::string &text) {
     return text.substr(0, std::min(length, text.size()));
 }
 
-Node ListStyle(const model::Paragraph &paragraph, const package::SlideSpace &space) {
+Node ListStyle(const model::Paragraph &paragraph) {
     const model::Bullet &bullet = *paragraph.bullet;
-    const Indents indents = IndentsOf(paragraph, space);
     Node style{"text:list-style", {}, {}};
     Node &level = style.Child("text:list-level-style-bullet");
     level.Set("text:level", "1").Set("text:bullet-char", FirstCharacter(bullet.character));
+    // The paragraph's own indents place the bullet and the text; the list adds nothing to them.
     Node &placement = level.Child("style:list-level-properties");
-    placement.Set("text:space-before", Length(std::max<int64_t>(space.Length(indents.first), 0)));
-    placement.Set("text:min-label-width", Length(std::max<int64_t>(space.Length(indents.rest - indents.first), 0)));
+    placement.Set("text:space-before", "0in").Set("text:min-label-width", "0in");
     Node &text = level.Child("style:text-properties");
     if (!bullet.font.empty()) text.Set("fo:font-family", Family(bullet.font));
     if (bullet.colour) text.Set("fo:color", ColourOf(*bullet.colour));
@@ -266,7 +265,7 @@ void WriteParagraphs(package::XmlWriter &xml, const model::TextFrame &frame, con
             continue;
         }
         xml.Start("text:list");
-        xml.Attribute("text:style-name", automatic.Name(ListStyle(paragraph, space), "L"));
+        xml.Attribute("text:style-name", automatic.Name(ListStyle(paragraph), "L"));
         xml.Start("text:list-item");
         WriteParagraph(xml, paragraph, frame, space, automatic);
         xml.End();
