@@ -23,6 +23,8 @@ std::filesystem::path ConvertProgram() {
     return (error ? std::filesystem::path() : self.parent_path()) / PPT95_CONVERT_PROGRAM;
 }
 
+}  // namespace
+
 int RunConvertProgram(const std::vector<std::string> &arguments) {
     const std::string program = ConvertProgram().string();
     std::vector<char *> argv;
@@ -36,8 +38,6 @@ int RunConvertProgram(const std::vector<std::string> &arguments) {
     std::fprintf(stderr, "ppt95: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
     return kExitFailed;
 }
-
-}  // namespace
 
 void AddConvertLauncher(CLI::App &program, int &exitCode) {
     CLI::App *command = program.add_subcommand("convert", kConvertSummary);
