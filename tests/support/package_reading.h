@@ -59,6 +59,22 @@ inline XmlDocument ParseXml(const std::string &bytes) {
     return XmlDocument(xmlReadMemory(bytes.data(), int(bytes.size()), "part.xml", nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR));
 }
 
+// A package's entries by name and in their order, with its XML parts parsed on request.
+struct Package {
+    std::map<std::string, PackageEntry> entries;
+    std::vector<std::string> order;
+    XmlDocument Part(const std::string &name) const {
+        const auto found = entries.find(name);
+        return found == entries.end() ? nullptr : ParseXml(found->second.bytes);
+    }
+};
+
+inline Package ReadWholePackage(const std::string &bytes) {
+    Package package;
+    package.entries = ReadPackage(bytes, &package.order);
+    return package;
+}
+
 // The text of every node the expression finds, with the package's prefixes.
 inline std::vector<std::string> Find(const xmlDoc *document, const std::string &expression) {
     std::vector<std::string> found;
@@ -76,6 +92,16 @@ inline std::vector<std::string> Find(const xmlDoc *document, const std::string &
         {"ep", "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"},
         {"cu", "http://schemas.openxmlformats.org/officeDocument/2006/custom-properties"},
         {"vt", "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"},
+        {"office", "urn:oasis:names:tc:opendocument:xmlns:office:1.0"},
+        {"style", "urn:oasis:names:tc:opendocument:xmlns:style:1.0"},
+        {"text", "urn:oasis:names:tc:opendocument:xmlns:text:1.0"},
+        {"draw", "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"},
+        {"fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"},
+        {"svg", "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"},
+        {"presentation", "urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"},
+        {"meta", "urn:oasis:names:tc:opendocument:xmlns:meta:1.0"},
+        {"manifest", "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"},
+        {"xlink", "http://www.w3.org/1999/xlink"},
     };
     for (const auto &[prefix, uri] : prefixes)
         xmlXPathRegisterNs(context.get(), reinterpret_cast<const xmlChar *>(prefix), reinterpret_cast<const xmlChar *>(uri));
