@@ -1,5 +1,7 @@
 #include "server/connection_pool.h"
 
+#include <malloc.h>
+
 namespace ppt95::server {
 namespace {
 
@@ -9,6 +11,7 @@ class PoolQueue : public httplib::TaskQueue {
 public:
     explicit PoolQueue(ConnectionPool &pool) : pool_(pool) {}
     void enqueue(std::function<void()> fn) override { pool_.Enqueue(std::move(fn)); }
+    void on_idle() override { pool_.OnIdle(); }
     // The pool drains when the whole server stops, not when one listener does.
     void shutdown() override {}
 
@@ -54,7 +57,18 @@ void ConnectionPool::Work() {
         lock.unlock();
         connection();
         lock.lock();
+        servedSinceTrim_ = true;
     }
+}
+
+void ConnectionPool::OnIdle() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!servedSinceTrim_ || !pending_.empty() || idle_ != threads_.size()) return;
+        servedSinceTrim_ = false;
+    }
+    // Each thread's allocator arena keeps the bodies it held; an idle server returns them.
+    ::malloc_trim(0);
 }
 
 void ConnectionPool::Shutdown() {

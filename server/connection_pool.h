@@ -31,6 +31,10 @@ public:
     // Runs what is pending, then ends every thread.
     void Shutdown();
 
+    // When no connection has come for a while: gives the memory of a burst
+    // back to the system once every thread is idle again.
+    void OnIdle();
+
     // True while the current thread runs a connection to refuse.
     static bool Refusing() noexcept;
 
@@ -49,6 +53,7 @@ private:
     std::vector<std::thread> threads_;
     size_t idle_ = 0;
     bool shutdown_ = false;
+    bool servedSinceTrim_ = false;
 };
 
 }  // namespace ppt95::server
