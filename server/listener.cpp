@@ -16,6 +16,7 @@ namespace {
 
 constexpr size_t kReadBufferBytes = 16 * 1024;
 constexpr size_t kRefusalDrainBytes = 64 * 1024;
+constexpr int kBacklog = 1024;
 
 int Milliseconds(std::chrono::seconds seconds) { return static_cast<int>(seconds.count() * 1000); }
 
@@ -176,6 +177,11 @@ bool Listener::process_and_close_socket(socket_t sock) {
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     return ok;
+}
+
+void Listener::WidenBacklog() {
+    const socket_t listening = svr_sock_;
+    if (listening != INVALID_SOCKET) ::listen(listening, kBacklog);
 }
 
 void Listener::Drain() {

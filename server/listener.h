@@ -30,6 +30,10 @@ public:
     Listener(const Listener &) = delete;
     Listener &operator=(const Listener &) = delete;
 
+    // Call after binding: lets a burst of connections wait in the kernel
+    // instead of being turned away (the library asks for a backlog of 5).
+    void WidenBacklog();
+
     // Stops accepting, from any thread: the connections waiting to be
     // accepted are taken and served first; idle connections close; every
     // request already received is answered. listen() then returns. Once only.

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -269,10 +270,15 @@ RouteTable::Routes::Handler RouteTable::Routes::Guarded(Handler handler) {
 }
 
 httplib::Server::HandlerWithContentReader RouteTable::Routes::Bodied(Handler handler) {
-    return [handler = Guarded(std::move(handler))](const Request &req, Response &res,
-                                                   const httplib::ContentReader &reader) {
+    return [handler = Guarded(std::move(handler)), maxBody = options_.maxBody](
+               const Request &req, Response &res, const httplib::ContentReader &reader) {
         std::string body;
         try {
+            // Room for the body the client announces (the library has held it to the limit).
+            const std::string declared = req.get_header_value("Content-Length");
+            uint64_t announced = 0;
+            std::from_chars(declared.data(), declared.data() + declared.size(), announced);
+            body.reserve(static_cast<size_t>(std::min<uint64_t>(announced, maxBody)));
             if (!reader([&body](const char *data, size_t length) {
                     body.append(data, length);
                     return true;
@@ -542,14 +548,16 @@ void RouteTable::Routes::Add(httplib::Server &server) {
                 Guarded([this](const Request &req, Response &res) { ConvertForm(req, res); }));
 
     const std::string version = "ppt95 " + options_.version;
-    server.Get("/tika", [version](const Request &, Response &res) {
+    server.Get("/tika", Guarded([version](const Request &, Response &res) {
         Answer(res, 200, "This is " + version + ", serving PowerPoint 95 presentations. Please PUT\n", kTextType);
-    });
-    server.Get("/version", [version](const Request &, Response &res) { Answer(res, 200, version + "\n", kTextType); });
-    server.Get("/health", [](const Request &, Response &res) { Answer(res, 200, R"({"status":"up"})", kJsonType); });
-    server.Get("/metrics", [this](const Request &, Response &res) {
+    }));
+    server.Get("/version",
+               Guarded([version](const Request &, Response &res) { Answer(res, 200, version + "\n", kTextType); }));
+    server.Get("/health",
+               Guarded([](const Request &, Response &res) { Answer(res, 200, R"({"status":"up"})", kJsonType); }));
+    server.Get("/metrics", Guarded([this](const Request &, Response &res) {
         Answer(res, 200, metrics_.Text(gate_), "text/plain; version=0.0.4; charset=utf-8");
-    });
+    }));
 }
 
 size_t QueuedRequestsFor(size_t workers) { return std::max(kMinQueuedRequests, kQueuedPerWorker * workers); }

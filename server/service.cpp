@@ -74,6 +74,7 @@ int Serve(const ServeOptions &options) {
         std::fprintf(stderr, "ppt95 serve: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         return 1;
     }
+    listener.WidenBacklog();
     std::fprintf(stderr, "ppt95 serve: listening on %s:%d with %zu workers\n", options.host.c_str(), port, workers);
     std::fflush(stderr);
 
