@@ -17,6 +17,7 @@ namespace {
 constexpr size_t kReadBufferBytes = 16 * 1024;
 constexpr size_t kRefusalDrainBytes = 64 * 1024;
 constexpr int kBacklog = 1024;
+constexpr std::chrono::milliseconds kIdleInterval{100};
 
 int Milliseconds(std::chrono::seconds seconds) { return static_cast<int>(seconds.count() * 1000); }
 
@@ -135,6 +136,11 @@ Listener::Listener(ConnectionPool &pool, const ConnectionLimits &limits) : pool_
     set_write_timeout(limits.writeTimeout);
     set_keep_alive_timeout(limits.keepAlive.count());
     set_keep_alive_max_count(limits.requestsPerConnection);
+    // The accepting thread looks up this often when no connection comes,
+    // which is when the pool gives a burst's memory back.
+    set_idle_interval(kIdleInterval);
+    // An answer's head and body go out at once, not a delayed acknowledgement apart.
+    set_tcp_nodelay(true);
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
 }
 

@@ -278,7 +278,7 @@ def case_faults(program, fixtures, _):
         damaged = fixtures.damaged[0]
         answer = curl(url + "/forms/libreoffice/convert", "-F", "files=@" + fixtures.presentation, "-F", "files=@" + damaged)
         check(answer.status == 422 and os.path.basename(damaged) in answer.text(), "a form with a damaged file: %d" % answer.status)
-        check(curl(url + "/tika", "-X", "PUT").status == 400, "an empty body is not 400")
+        check(curl(url + "/tika", "-X", "PUT", "--data-binary", "").status == 400, "an empty body is not 400")
         check(curl(url + "/forms/libreoffice/convert", "-F", "other=1").status == 400, "a form without files is not 400")
 
         # Malformed requests and vanishing clients leave the server serving.
@@ -286,6 +286,8 @@ def case_faults(program, fixtures, _):
                      b"GET /" + b"a" * 20000 + b" HTTP/1.1\r\n\r\n"):
             with socket.create_connection(("127.0.0.1", server.port)) as client:
                 client.sendall(junk)
+                # Nothing more comes: the server answers or closes now, not at its read timeout.
+                client.shutdown(socket.SHUT_WR)
                 client.settimeout(15)
                 reply = client.recv(100)
                 check(reply == b"" or re.match(rb"HTTP/1\.1 4\d\d", reply), "junk answered %r" % reply)
@@ -432,12 +434,18 @@ def hey(url, body, requests, clients):
 def case_load(program, fixtures, requests):
     """32 clients, the real presentation and damaged copies: zero 5xx, every
     damaged copy 422, and memory back to its level after warm-up."""
-    damaged_share = requests // 5
-    runs = [("/tika", fixtures.presentation, requests - damaged_share, 24, 200),
-            ("/tika", fixtures.damaged[0], damaged_share // 2, 4, 422),
-            ("/rmeta/text", fixtures.damaged[1], damaged_share - damaged_share // 2, 4, 422)]
+    # hey sends a whole number of requests per client; a quarter of the
+    # clients send damaged copies.
+    each = max(requests // 32, 1)
+    requests = 32 * each
+    damaged_share = 8 * each
+    runs = [("/tika", fixtures.presentation, 24 * each, 24, 200),
+            ("/tika", fixtures.damaged[0], 4 * each, 4, 422),
+            ("/rmeta/text", fixtures.damaged[1], 4 * each, 4, 422)]
     with Server(program) as server:
         hey(server.url + "/tika", fixtures.presentation, 640, 32)
+        # An idle server gives back what a burst left; both readings follow a pause.
+        time.sleep(0.5)
         warm = server.rss_kib()
         results = [None] * len(runs)
 

@@ -1,9 +1,11 @@
 #include "server/service.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -22,6 +24,7 @@ namespace {
 constexpr size_t kConnectionThreads = 512;
 constexpr size_t kPendingConnections = 1024;
 constexpr int kExitBySignal = 128;
+constexpr size_t kMaxArenas = 64;
 
 sigset_t StopSignals() {
     sigset_t signals;
@@ -57,6 +60,10 @@ int Serve(const ServeOptions &options) {
     ::signal(SIGPIPE, SIG_IGN);
 
     const size_t workers = options.workers != 0 ? options.workers : std::max(1u, std::thread::hardware_concurrency());
+    // An allocator arena per worker, not per connection thread: documents
+    // are read on at most `workers` threads at once, and every other arena
+    // would only keep memory a burst left behind.
+    ::mallopt(M_ARENA_MAX, static_cast<int>(std::min<size_t>(workers, kMaxArenas)));
     WorkGate gate(workers, QueuedRequestsFor(workers));
     Metrics metrics;
     ConnectionPool pool(kConnectionThreads, kPendingConnections);
