@@ -228,24 +228,26 @@ private:
     Handler Guarded(Handler handler);
     // The body read whole, whatever the Content-Type says: the HTTP library
     // would parse a form-encoded one, and refuse it past a few kilobytes.
-    httplib::Server::HandlerWithContentReader Bodied(Handler handler);
+    using Body = std::vector<uint8_t>;
+    using BodyHandler = std::function<void(const Request &, Body &, Response &)>;
+    httplib::Server::HandlerWithContentReader Bodied(BodyHandler handler);
     httplib::Server::HandlerResponse Admit(const Request &req, Response &res) const;
     void Log(const Request &req, const Response &res);
 
     // Reads `body` on a worker under the document's budget and runs `work`
     // on it; on failure answers 400, 415, 422 or 503 instead. False then.
-    bool WithDocument(const std::string &name, const std::string &body, const std::string &slides, bool pictures,
-                      Response &res, const DocumentWork &work);
+    bool WithDocument(const std::string &name, Body body, const std::string &slides, bool pictures, Response &res,
+                      const DocumentWork &work);
     // The document's slides drawn as `target`, read back from a scratch folder.
     bool Draw(const output::ReadFile &read, render::Target target, const host::Deadline &deadline,
               const std::string &stem, std::vector<OutputFile> &files, Response &res) const;
 
-    void Text(const Request &req, Response &res);
-    void RecursiveMetadata(const Request &req, Response &res);
-    void Meta(const Request &req, Response &res);
-    void Detect(const Request &req, Response &res) const;
-    void Unpack(const Request &req, Response &res);
-    void Convert(const Request &req, Response &res);
+    void Text(const Request &req, Body &body, Response &res);
+    void RecursiveMetadata(const Request &req, Body &body, Response &res);
+    void Meta(const Request &req, Body &body, Response &res);
+    void Detect(const Body &body, Response &res) const;
+    void Unpack(const Request &req, Body &body, Response &res);
+    void Convert(const Request &req, Body &body, Response &res);
     void ConvertForm(const Request &req, Response &res);
 
     const ServeOptions &options_;
@@ -269,10 +271,11 @@ RouteTable::Routes::Handler RouteTable::Routes::Guarded(Handler handler) {
     };
 }
 
-httplib::Server::HandlerWithContentReader RouteTable::Routes::Bodied(Handler handler) {
-    return [handler = Guarded(std::move(handler)), maxBody = options_.maxBody](
+httplib::Server::HandlerWithContentReader RouteTable::Routes::Bodied(BodyHandler handler) {
+    return [this, handler = std::move(handler), maxBody = options_.maxBody](
                const Request &req, Response &res, const httplib::ContentReader &reader) {
-        std::string body;
+        // Read as the bytes the opener takes, so that they are never copied.
+        Body body;
         try {
             // Room for the body the client announces (the library has held it to the limit).
             const std::string declared = req.get_header_value("Content-Length");
@@ -280,7 +283,7 @@ httplib::Server::HandlerWithContentReader RouteTable::Routes::Bodied(Handler han
             std::from_chars(declared.data(), declared.data() + declared.size(), announced);
             body.reserve(static_cast<size_t>(std::min<uint64_t>(announced, maxBody)));
             if (!reader([&body](const char *data, size_t length) {
-                    body.append(data, length);
+                    body.insert(body.end(), data, data + length);
                     return true;
                 })) {
                 return;
@@ -291,9 +294,8 @@ httplib::Server::HandlerWithContentReader RouteTable::Routes::Bodied(Handler han
             return;
         }
         requestBytes = body.size();
-        Request withBody = req;
-        withBody.body = std::move(body);
-        handler(withBody, res);
+        Guarded([&handler, &body](const Request &request, Response &response) { handler(request, body, response); })(
+            req, res);
     };
 }
 
@@ -325,8 +327,8 @@ void RouteTable::Routes::Log(const Request &req, const Response &res) {
     metrics_.Request(RouteOf(req.path), res.status, received, res.body.size(), seconds);
 }
 
-bool RouteTable::Routes::WithDocument(const std::string &name, const std::string &body, const std::string &slides, bool pictures,
-                          Response &res, const DocumentWork &work) {
+bool RouteTable::Routes::WithDocument(const std::string &name, Body body, const std::string &slides, bool pictures,
+                                      Response &res, const DocumentWork &work) {
     if (body.empty()) {
         Malformed(res, "the request holds no document");
         return false;
@@ -344,7 +346,7 @@ bool RouteTable::Routes::WithDocument(const std::string &name, const std::string
         return false;
     }
     const host::Deadline deadline = host::Deadline::In(options_.timeout);
-    const host::OpenedFile opened = host::OpenBytes(std::vector<uint8_t>(body.begin(), body.end()));
+    const host::OpenedFile opened = host::OpenBytes(std::move(body));
     std::vector<int> selected;
     if (!slides.empty()) {
         selected = model::ParseSlideList(slides, error, opened.identification.slides.value_or(model::kMaxSlideNumber));
@@ -398,11 +400,11 @@ bool RouteTable::Routes::Draw(const output::ReadFile &read, render::Target targe
     return true;
 }
 
-void RouteTable::Routes::Text(const Request &req, Response &res) {
+void RouteTable::Routes::Text(const Request &req, Body &body, Response &res) {
     const std::string accept = req.get_header_value("Accept");
     const bool xhtml = accept.find("text/html") != std::string::npos ||
                        accept.find("application/xhtml+xml") != std::string::npos;
-    WithDocument(UploadName(req), req.body, {}, false, res,
+    WithDocument(UploadName(req), std::move(body), {}, false, res,
                  [xhtml](output::ReadFile &read, const host::Deadline &, Response &answer) {
                      if (xhtml) {
                          Answer(answer, 200, Xhtml(read.document, MetadataOf(read.document)), kXhtmlType);
@@ -412,9 +414,9 @@ void RouteTable::Routes::Text(const Request &req, Response &res) {
                  });
 }
 
-void RouteTable::Routes::RecursiveMetadata(const Request &req, Response &res) {
+void RouteTable::Routes::RecursiveMetadata(const Request &req, Body &body, Response &res) {
     const std::string handler = req.matches.size() > 1 ? req.matches[1].str() : std::string();
-    WithDocument(UploadName(req), req.body, {}, false, res,
+    WithDocument(UploadName(req), std::move(body), {}, false, res,
                  [&handler](output::ReadFile &read, const host::Deadline &, Response &answer) {
                      const Metadata metadata = MetadataOf(read.document);
                      nlohmann::ordered_json object = MetadataJson(metadata);
@@ -429,22 +431,22 @@ void RouteTable::Routes::RecursiveMetadata(const Request &req, Response &res) {
                  });
 }
 
-void RouteTable::Routes::Meta(const Request &req, Response &res) {
-    WithDocument(UploadName(req), req.body, {}, false, res,
+void RouteTable::Routes::Meta(const Request &req, Body &body, Response &res) {
+    WithDocument(UploadName(req), std::move(body), {}, false, res,
                  [](output::ReadFile &read, const host::Deadline &, Response &answer) {
                      Answer(answer, 200, MetadataJson(MetadataOf(read.document)).dump(), kJsonType);
                  });
 }
 
-void RouteTable::Routes::Detect(const Request &req, Response &res) const {
-    const identify::Identification identification =
-        identify::IdentifyBytes(std::vector<uint8_t>(req.body.begin(), req.body.end()));
-    Answer(res, 200, MediaTypeOf(identification, req.body), kTextType);
+void RouteTable::Routes::Detect(const Body &body, Response &res) const {
+    const identify::Identification identification = identify::IdentifyBytes(body);
+    Answer(res, 200, MediaTypeOf(identification, std::string_view(reinterpret_cast<const char *>(body.data()), body.size())),
+           kTextType);
 }
 
-void RouteTable::Routes::Unpack(const Request &req, Response &res) {
+void RouteTable::Routes::Unpack(const Request &req, Body &body, Response &res) {
     const std::string name = UploadName(req);
-    WithDocument(name, req.body, {}, true, res, [&name](output::ReadFile &read, const host::Deadline &, Response &answer) {
+    WithDocument(name, std::move(body), {}, true, res, [&name](output::ReadFile &read, const host::Deadline &, Response &answer) {
         std::vector<OutputFile> pictures;
         for (size_t index = 0; index < read.document.pictures.size(); ++index) {
             const std::vector<uint8_t> &data = read.document.pictures[index].data;
@@ -460,7 +462,7 @@ void RouteTable::Routes::Unpack(const Request &req, Response &res) {
     });
 }
 
-void RouteTable::Routes::Convert(const Request &req, Response &res) {
+void RouteTable::Routes::Convert(const Request &req, Body &body, Response &res) {
     const std::string to = req.has_param("to") ? req.get_param_value("to") : "pdf";
     const std::optional<render::Target> target = render::TargetNamed(to);
     if (!target) {
@@ -468,7 +470,7 @@ void RouteTable::Routes::Convert(const Request &req, Response &res) {
         return;
     }
     const std::string name = UploadName(req);
-    WithDocument(name, req.body, req.get_param_value("slides"), true, res,
+    WithDocument(name, std::move(body), req.get_param_value("slides"), true, res,
                  [&](output::ReadFile &read, const host::Deadline &deadline, Response &answer) {
                      std::vector<OutputFile> files;
                      if (Draw(read, *target, deadline, StemOf(name), files, answer))
@@ -510,7 +512,7 @@ void RouteTable::Routes::ConvertForm(const Request &req, Response &res) {
     for (const httplib::MultipartFormData *document : documents) {
         std::string name = SafeName(document->filename);
         if (name.empty()) name = std::string(kDefaultStem) + ".ppt";
-        const bool drawn = WithDocument(name, document->content, slides, true, res,
+        const bool drawn = WithDocument(name, Body(document->content.begin(), document->content.end()), slides, true, res,
                                         [&](output::ReadFile &read, const host::Deadline &deadline, Response &answer) {
                                             std::vector<OutputFile> files;
                                             if (!Draw(read, target, deadline, StemOf(name), files, answer)) return;
@@ -537,13 +539,13 @@ void RouteTable::Routes::Add(httplib::Server &server) {
     });
     server.set_payload_max_length(options_.maxBody);
 
-    server.Put("/tika", Bodied([this](const Request &req, Response &res) { Text(req, res); }));
+    server.Put("/tika", Bodied([this](const Request &req, Body &body, Response &res) { Text(req, body, res); }));
     server.Put(R"(/rmeta(?:/(text|html|xml|ignore))?)",
-               Bodied([this](const Request &req, Response &res) { RecursiveMetadata(req, res); }));
-    server.Put("/meta", Bodied([this](const Request &req, Response &res) { Meta(req, res); }));
-    server.Put("/detect/stream", Bodied([this](const Request &req, Response &res) { Detect(req, res); }));
-    server.Put("/unpack", Bodied([this](const Request &req, Response &res) { Unpack(req, res); }));
-    server.Post("/convert", Bodied([this](const Request &req, Response &res) { Convert(req, res); }));
+               Bodied([this](const Request &req, Body &body, Response &res) { RecursiveMetadata(req, body, res); }));
+    server.Put("/meta", Bodied([this](const Request &req, Body &body, Response &res) { Meta(req, body, res); }));
+    server.Put("/detect/stream", Bodied([this](const Request &, Body &body, Response &res) { Detect(body, res); }));
+    server.Put("/unpack", Bodied([this](const Request &req, Body &body, Response &res) { Unpack(req, body, res); }));
+    server.Post("/convert", Bodied([this](const Request &req, Body &body, Response &res) { Convert(req, body, res); }));
     server.Post("/forms/libreoffice/convert",
                 Guarded([this](const Request &req, Response &res) { ConvertForm(req, res); }));
 

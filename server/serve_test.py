@@ -443,7 +443,8 @@ def case_load(program, fixtures, requests):
             ("/tika", fixtures.damaged[0], 4 * each, 4, 422),
             ("/rmeta/text", fixtures.damaged[1], 4 * each, 4, 422)]
     with Server(program) as server:
-        hey(server.url + "/tika", fixtures.presentation, 640, 32)
+        # Warm-up: long enough for every connection thread and arena to have held a document.
+        hey(server.url + "/tika", fixtures.presentation, 3200, 32)
         # An idle server gives back what a burst left; both readings follow a pause.
         time.sleep(0.5)
         warm = server.rss_kib()

@@ -25,6 +25,7 @@ constexpr size_t kConnectionThreads = 512;
 constexpr size_t kPendingConnections = 1024;
 constexpr int kExitBySignal = 128;
 constexpr size_t kMaxArenas = 64;
+constexpr size_t kArenasPerWorker = 2;
 
 sigset_t StopSignals() {
     sigset_t signals;
@@ -60,10 +61,11 @@ int Serve(const ServeOptions &options) {
     ::signal(SIGPIPE, SIG_IGN);
 
     const size_t workers = options.workers != 0 ? options.workers : std::max(1u, std::thread::hardware_concurrency());
-    // An allocator arena per worker, not per connection thread: documents
-    // are read on at most `workers` threads at once, and every other arena
-    // would only keep memory a burst left behind.
-    ::mallopt(M_ARENA_MAX, static_cast<int>(std::min<size_t>(workers, kMaxArenas)));
+    // Allocator arenas in proportion to the workers, not one per connection
+    // thread: documents are read on at most `workers` threads at once (the
+    // others only receive bodies), and more arenas would only keep memory a
+    // burst left behind; fewer make the threads wait on each other's locks.
+    ::mallopt(M_ARENA_MAX, static_cast<int>(std::min<size_t>(kArenasPerWorker * workers, kMaxArenas)));
     WorkGate gate(workers, QueuedRequestsFor(workers));
     Metrics metrics;
     ConnectionPool pool(kConnectionThreads, kPendingConnections);
