@@ -4,16 +4,38 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ppt95::model {
+struct Document;
+}
+
 namespace ppt95::cli {
+
+// How `extract --to png|svg` makes its files: ppt95-convert, which draws,
+// converts each picture; ppt95 hands such a run over to it whole.
+struct PictureFile {
+    std::string bytes;    // empty when the picture cannot be converted
+    std::string failure;  // then why
+};
+struct PictureConversion {
+    std::function<PictureFile(const model::Document &, size_t index, const std::string &format, double dpi)> convert;
+    std::function<int()> handOver;
+};
 
 void AddTextCommand(CLI::App &program, int &exitCode);
 void AddInfoCommand(CLI::App &program, int &exitCode);
-void AddExtractCommand(CLI::App &program, int &exitCode);
+void AddExtractCommand(CLI::App &program, int &exitCode, PictureConversion conversion = {});
 void AddIdentifyCommand(CLI::App &program, int &exitCode);
 void AddTraceCommand(CLI::App &program, int &exitCode);
 // `ppt95 convert` runs the ppt95-convert program beside this one, so that
 // the drawing libraries load only for it.
 void AddConvertLauncher(CLI::App &program, int &exitCode);
+// Runs ppt95-convert with `arguments`; returns only when it cannot be run.
+int RunConvertProgram(const std::vector<std::string> &arguments);
 // The convert command itself, set up on `command`.
 void SetUpConvertCommand(CLI::App &command, int &exitCode);
 // `ppt95 serve` runs the ppt95-serve program, which draws too.

@@ -1,4 +1,4 @@
-// ppt95 convert FILE... [-o DIR|-] [--to pdf|pdfa|png|svg|html|pptx] [--pdf-a] [--html-folder] [--slides LIST] [--dpi N]
+// ppt95 convert FILE... [-o DIR|-] [--to pdf|pdfa|png|svg|html|pptx|odp] [--pdf-a] [--html-folder] [--slides LIST] [--dpi N]
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -31,8 +31,9 @@ constexpr const char *kConvertHelp =
     "DIR/NAME-N.png or .svg (N zero-padded to the deck's width, so that names sort); pdfa (or pdf with --pdf-a) "
     "the PDF as PDF/A-2b for archives, every font embedded, with an sRGB output intent and XMP metadata from the "
     "document's properties; html a viewer in one self-contained page, DIR/NAME.html, that works copied "
-    "alone or mailed (with --html-folder DIR/NAME/index.html beside its slides and thumbnails); pptx an "
-    "editable presentation, DIR/NAME.pptx, its shapes, text, pictures and properties as the file has them. What the drawing leaves "
+    "alone or mailed (with --html-folder DIR/NAME/index.html beside its slides and thumbnails); pptx and odp an "
+    "editable presentation, DIR/NAME.pptx (Office Open XML) or DIR/NAME.odp (OpenDocument), its shapes, text, pictures and "
+    "properties as the file has them. What the drawing leaves "
     "out (kinds of object it does not draw, pictures it cannot decode or place) makes the file done with "
     "warnings; --verbose lists them with their counts. Every file is written under a temporary name and "
     "renamed when complete. A presentation that takes longer than --timeout to read and draw fails, naming "

@@ -48,6 +48,10 @@ void AddLauncher(CLI::App &program, const char *name, const char *summary, const
 
 }  // namespace
 
+int RunConvertProgram(const std::vector<std::string> &arguments) {
+    return RunProgram(PPT95_CONVERT_PROGRAM, arguments);
+}
+
 void AddConvertLauncher(CLI::App &program, int &exitCode) {
     AddLauncher(program, "convert", kConvertSummary, PPT95_CONVERT_PROGRAM, exitCode);
 }

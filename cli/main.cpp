@@ -43,7 +43,13 @@ int main(int argc, char **argv) {
     ppt95::cli::AddConvertLauncher(program, exitCode);
 #endif
     ppt95::cli::AddInfoCommand(program, exitCode);
+#ifdef PPT95_CONVERT_PROGRAM
+    // Converting pictures draws them: such a run is ppt95-convert's, whole.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    ppt95::cli::AddExtractCommand(program, exitCode, {{}, [arguments] { return ppt95::cli::RunConvertProgram(arguments); }});
+#else
     ppt95::cli::AddExtractCommand(program, exitCode);
+#endif
     ppt95::cli::AddIdentifyCommand(program, exitCode);
     ppt95::cli::AddTraceCommand(program, exitCode);
 #ifdef PPT95_SERVE_PROGRAM

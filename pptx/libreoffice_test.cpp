@@ -30,23 +30,6 @@ namespace fs = std::filesystem;
 constexpr int kRealSlides = 42;
 // Words of the saved copy the PDF must show in order, in percent.
 constexpr size_t kWordsShownPercent = 99;
-// How far ahead of the last word found the next may be and still count as in order.
-constexpr size_t kWordReach = 4000;
-
-// The share, in percent, of the saved copy's words that the text shows in order.
-size_t WordsShownInOrder(const std::string &found, const std::vector<std::string> &words, std::vector<std::string> &missing) {
-    size_t at = 0, shown = 0;
-    for (const std::string &word : words) {
-        const size_t next = found.find(word, at);
-        if (next != std::string::npos && next - at <= kWordReach) {
-            at = next + word.size();
-            ++shown;
-        } else {
-            missing.push_back(word);
-        }
-    }
-    return words.empty() ? 0 : shown * 100 / words.size();
-}
 
 // One test, so that LibreOffice starts once: it takes the longest of all.
 TEST(LibreOffice, OpensThePackagesWithEverySlideItsWordsAndTheProperties) {
@@ -73,7 +56,7 @@ TEST(LibreOffice, OpensThePackagesWithEverySlideItsWordsAndTheProperties) {
     ppt95::testing::ShowSymbolsAsTheSlidesDo(words, real.document);
     EXPECT_GT(words.size(), 500u);
     std::vector<std::string> missing;
-    EXPECT_GE(WordsShownInOrder(found, words, missing), kWordsShownPercent) << "not found in order: " << PrintToString(missing);
+    EXPECT_GE(ppt95::testing::WordsShownInOrder(found, words, missing), kWordsShownPercent) << "not found in order: " << PrintToString(missing);
 
     EXPECT_EQ(PdfInfo(realPdf, "Title"), "An XML Introduction");
     EXPECT_EQ(PdfInfo(realPdf, "Author"), "Ian S. Graham");

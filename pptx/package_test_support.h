@@ -76,6 +76,16 @@ inline std::vector<std::string> Find(const xmlDoc *document, const std::string &
         {"ep", "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"},
         {"cu", "http://schemas.openxmlformats.org/officeDocument/2006/custom-properties"},
         {"vt", "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"},
+        {"office", "urn:oasis:names:tc:opendocument:xmlns:office:1.0"},
+        {"style", "urn:oasis:names:tc:opendocument:xmlns:style:1.0"},
+        {"text", "urn:oasis:names:tc:opendocument:xmlns:text:1.0"},
+        {"draw", "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"},
+        {"fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"},
+        {"svg", "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"},
+        {"presentation", "urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"},
+        {"meta", "urn:oasis:names:tc:opendocument:xmlns:meta:1.0"},
+        {"manifest", "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"},
+        {"xlink", "http://www.w3.org/1999/xlink"},
     };
     for (const auto &[prefix, uri] : prefixes)
         xmlXPathRegisterNs(context.get(), reinterpret_cast<const xmlChar *>(prefix), reinterpret_cast<const xmlChar *>(uri));

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "host/output/output_files.h"
+#include "package/pictures.h"
 #include "package/zip_writer.h"
 #include "pptx/package_parts.h"
 #include "pptx/properties_parts.h"
@@ -14,28 +14,6 @@ namespace {
 constexpr int64_t kFirstSlideId = 256;          // slide identifiers start here
 constexpr int64_t kMasterId = 2147483648;       // above every slide identifier
 constexpr EmuPoint kNotesSize{6858000, 9144000};  // 7.5 by 10 inches, portrait
-
-// The media type of a picture kind, or nullptr for one no presentation program takes.
-const char *MediaTypeOf(model::PictureKind kind) {
-    switch (kind) {
-    case model::PictureKind::Wmf: return "image/x-wmf";
-    case model::PictureKind::Emf: return "image/x-emf";
-    case model::PictureKind::Pict: return "image/pict";
-    case model::PictureKind::Bmp: return "image/bmp";
-    case model::PictureKind::Png: return "image/png";
-    case model::PictureKind::Jpeg: return "image/jpeg";
-    case model::PictureKind::Gif: return "image/gif";
-    case model::PictureKind::Tiff: return "image/tiff";
-    case model::PictureKind::Unknown: break;
-    }
-    return nullptr;
-}
-
-// Metafiles and plain bitmaps shrink; the compressed kinds are stored as they are.
-package::Compression CompressionOf(model::PictureKind kind) {
-    const bool compressed = kind == model::PictureKind::Png || kind == model::PictureKind::Jpeg || kind == model::PictureKind::Gif;
-    return compressed ? package::Compression::Stored : package::Compression::Deflated;
-}
 
 class PackageBuilder {
 public:
@@ -122,17 +100,15 @@ private:
         std::set<std::string> extensions;
         for (size_t index = 0; index < document_.pictures.size(); ++index) {
             const model::Picture &picture = document_.pictures[index];
-            const char *type = MediaTypeOf(picture.kind);
-            if (picture.data.empty() || type == nullptr) {
+            const std::string_view bytes = package::PackedBytesOf(picture);
+            if (bytes.empty()) {
                 mediaNames_.emplace_back();
                 continue;
             }
             const std::string extension = model::ExtensionOf(picture.kind);
             const std::string name = "image" + std::to_string(index + 1) + "." + extension;
-            if (extensions.insert(extension).second) types_.defaults.emplace_back(extension, type);
-            entries_.push_back(Entry{"ppt/media/" + name, {},
-                                     std::string_view(reinterpret_cast<const char *>(picture.data.data()), picture.data.size()),
-                                     CompressionOf(picture.kind)});
+            if (extensions.insert(extension).second) types_.defaults.emplace_back(extension, package::MediaTypeOf(picture.kind));
+            entries_.push_back(Entry{"ppt/media/" + name, {}, bytes, package::CompressionOf(picture.kind)});
             mediaNames_.push_back(name);
         }
     }
@@ -224,11 +200,7 @@ PackageResult PresentationPackage(const model::Document &document) {
 }
 
 WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file) {
-    PackageResult package = PresentationPackage(document);
-    WriteResult result{std::move(package.leftOut), std::move(package.error)};
-    if (result.error.empty()) output::WriteFileAtomically(file, package.bytes, result.error);
-    else result.error = "cannot write " + file.string() + ": " + result.error;
-    return result;
+    return package::WritePackage(PresentationPackage(document), file);
 }
 
 }  // namespace ppt95::pptx

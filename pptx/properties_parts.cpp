@@ -3,10 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "package/property_values.h"
 #include "package/xml_writer.h"
 
 namespace ppt95::pptx {
 namespace {
+
+using package::CountOf;
+using package::Standard;
+using package::TextOf;
 
 constexpr const char *kCoreNamespace = "http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
 constexpr const char *kExtendedNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
@@ -42,37 +47,6 @@ constexpr ExtendedProperty kTextProperties[] = {
 constexpr ExtendedProperty kCountProperties[] = {
     {"words", "Words"}, {"paragraphs", "Paragraphs"}, {"notes", "Notes"}, {"hidden slides", "HiddenSlides"}, {"multimedia clips", "MMClips"},
 };
-
-// The value as text: strings as they are, numbers in decimal, times in ISO 8601.
-std::string TextOf(const model::Property::Value &value) {
-    struct Visitor {
-        std::string operator()(std::monostate) const { return {}; }
-        std::string operator()(const std::string &text) const { return text; }
-        std::string operator()(int64_t number) const { return std::to_string(number); }
-        std::string operator()(double number) const {
-            if (!std::isfinite(number)) return {};
-            char text[32];
-            std::snprintf(text, sizeof text, "%.17g", number);
-            return text;
-        }
-        std::string operator()(bool flag) const { return flag ? "true" : "false"; }
-        std::string operator()(const model::Time &time) const { return time.Iso8601(); }
-    };
-    return std::visit(Visitor{}, value);
-}
-
-const model::Property *Standard(const model::Document &document, const char *name) {
-    for (const model::Property &property : document.properties) {
-        if (!property.userDefined && property.name == name) return &property;
-    }
-    return nullptr;
-}
-
-std::optional<int64_t> CountOf(const model::Property *property) {
-    if (property == nullptr) return std::nullopt;
-    if (const auto *number = std::get_if<int64_t>(&property->value)) return *number;
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -112,8 +86,7 @@ std::string ExtendedPropertiesXml(const model::Document &document) {
     xml.Element("Application", "ppt95");
     xml.Element("Slides", std::to_string(document.slides.size()));
     for (const ExtendedProperty &entry : kCountProperties) {
-        if (const std::optional<int64_t> count = CountOf(Standard(document, entry.name)); count && *count >= 0 &&
-                                                                                          *count <= std::numeric_limits<int32_t>::max()) {
+        if (const std::optional<int64_t> count = CountOf(Standard(document, entry.name))) {
             xml.Element(entry.element, std::to_string(*count));
         }
     }

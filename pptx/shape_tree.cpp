@@ -5,104 +5,18 @@
 #include <cmath>
 #include <numbers>
 
+#include "package/shape_paths.h"
+
 namespace ppt95::pptx {
 namespace {
 
+using package::Closed;
+using package::EmuBox;
+using package::Path;
+using package::PathStep;
+using package::Spot;
+
 constexpr int64_t kWholePercent = 100000;
-constexpr int64_t kLargestCornerShare = 50000;  // a rounded box's corner: half the shorter side at most
-constexpr double kQuarterTurn = std::numbers::pi / 2;
-constexpr int64_t kTenthsPerTurn = 3600;  // angles of arcs, in tenths of a degree
-
-struct Spot {
-    double x = 0, y = 0;  // document units
-};
-
-// A path in document units, its points already moved by the shape's transforms.
-struct PathStep {
-    enum class Kind { Move, Line, Cubic, Close };
-    Kind kind = Kind::Move;
-    std::array<Spot, 3> spots{};
-};
-
-struct Path {
-    std::vector<PathStep> steps;
-    bool fill = true;
-    bool stroke = true;
-};
-
-class PathBuilder {
-public:
-    explicit PathBuilder(const Affine &affine) : affine_(affine) {}
-
-    void Move(double x, double y) { Add(PathStep::Kind::Move, {Moved(x, y)}); }
-    void Line(double x, double y) { Add(PathStep::Kind::Line, {Moved(x, y)}); }
-    void Cubic(Spot a, Spot b, Spot c) { Add(PathStep::Kind::Cubic, {Moved(a.x, a.y), Moved(b.x, b.y), Moved(c.x, c.y)}); }
-    void Close() { Add(PathStep::Kind::Close, {}); }
-
-    Path Take(bool fill, bool stroke) {
-        Path path{std::move(steps_), fill, stroke};
-        steps_.clear();
-        return path;
-    }
-
-private:
-    Spot Moved(double x, double y) const {
-        affine_.Apply(x, y);
-        return {x, y};
-    }
-    void Add(PathStep::Kind kind, std::array<Spot, 3> spots) { steps_.push_back(PathStep{kind, spots}); }
-
-    const Affine &affine_;
-    std::vector<PathStep> steps_;
-};
-
-void AddPoints(PathBuilder &builder, const std::vector<model::Point> &points, bool close) {
-    builder.Move(points[0].x, points[0].y);
-    for (size_t i = 1; i < points.size(); ++i) builder.Line(points[i].x, points[i].y);
-    if (close) builder.Close();
-}
-
-// A start point, then (guide, guide, end) triples; points left over joined by lines.
-void AddCurve(PathBuilder &builder, const std::vector<model::Point> &points) {
-    builder.Move(points[0].x, points[0].y);
-    size_t i = 1;
-    auto spot = [&](size_t at) { return Spot{double(points[at].x), double(points[at].y)}; };
-    for (; i + 2 < points.size(); i += 3) builder.Cubic(spot(i), spot(i + 1), spot(i + 2));
-    for (; i < points.size(); ++i) builder.Line(points[i].x, points[i].y);
-    builder.Close();
-}
-
-// The arc of the ellipse in the bounds, counter-clockwise from the start angle
-// to the end angle as parameters of the ellipse, in cubic pieces of a quarter turn at most.
-void AddArc(PathBuilder &builder, const model::Shape &shape, bool pie) {
-    const model::Rect &b = shape.bounds;
-    const double rx = std::abs(double(b.width())) / 2, ry = std::abs(double(b.height())) / 2;
-    const double cx = (double(b.left) + b.right) / 2, cy = (double(b.top) + b.bottom) / 2;
-    // Counter-clockwise from the start to the end, once round at most.
-    const int64_t sweep = ((int64_t{shape.endAngle} - shape.startAngle) % kTenthsPerTurn + kTenthsPerTurn) % kTenthsPerTurn;
-    const bool whole = sweep == 0;
-    const double start = double(shape.startAngle % kTenthsPerTurn) * std::numbers::pi / 1800;
-    const double end = start + double(whole ? kTenthsPerTurn : sweep) * std::numbers::pi / 1800;
-    auto at = [&](double angle, double radius) { return Spot{cx + rx * radius * std::cos(angle), cy - ry * radius * std::sin(angle)}; };
-    auto tangent = [&](double angle, double length) { return Spot{-rx * length * std::sin(angle), -ry * length * std::cos(angle)}; };
-    const Spot first = at(start, 1);
-    if (pie && !whole) {
-        builder.Move(cx, cy);
-        builder.Line(first.x, first.y);
-    } else {
-        builder.Move(first.x, first.y);
-    }
-    const int pieces = std::max(1, int(std::ceil((end - start) / kQuarterTurn - 1e-9)));
-    const double step = (end - start) / pieces;
-    const double k = 4.0 / 3.0 * std::tan(step / 4);
-    for (int piece = 0; piece < pieces; ++piece) {
-        const double a = start + piece * step, z = a + step;
-        const Spot p0 = at(a, 1), p3 = at(z, 1);
-        const Spot t0 = tangent(a, k), t3 = tangent(z, k);
-        builder.Cubic({p0.x + t0.x, p0.y + t0.y}, {p3.x - t3.x, p3.y - t3.y}, p3);
-    }
-    if (pie || whole) builder.Close();
-}
 
 const char *PresetOf(model::ShapeKind kind) {
     switch (kind) {
@@ -113,16 +27,8 @@ const char *PresetOf(model::ShapeKind kind) {
     }
 }
 
-bool Closed(model::ShapeKind kind) { return kind != model::ShapeKind::Arc && kind != model::ShapeKind::Line; }
-
-// The rounded box's corner as a share of its shorter side.
-int64_t CornerShare(const model::Shape &shape) {
-    const double shorter = std::min(std::abs(double(shape.bounds.width())), std::abs(double(shape.bounds.height())));
-    if (shorter <= 0) return 0;
-    const double radius = std::min(std::abs(double(shape.corner.x)), std::abs(double(shape.corner.y))) / 2;
-    return std::clamp<int64_t>(std::llround(radius / shorter * kWholePercent), 0, kLargestCornerShare);
-}
-
+// The rounded box's corner as DrawingML's adjust value.
+int64_t CornerAdjust(const model::Shape &shape) { return std::llround(package::CornerShare(shape) * kWholePercent); }
 
 void WritePreset(package::XmlWriter &xml, const char *preset, std::optional<int64_t> adjust = std::nullopt) {
     xml.Start("a:prstGeom");
@@ -136,27 +42,6 @@ void WritePreset(package::XmlWriter &xml, const char *preset, std::optional<int6
     }
     xml.End();
     xml.End();
-}
-
-struct EmuBox {
-    int64_t left = 0, top = 0, right = 0, bottom = 0;
-};
-
-EmuBox BoxOf(const std::vector<Path> &paths, const SlideSpace &space) {
-    bool first = true;
-    EmuBox box;
-    for (const Path &path : paths) {
-        for (const PathStep &step : path.steps) {
-            const int count = step.kind == PathStep::Kind::Cubic ? 3 : step.kind == PathStep::Kind::Close ? 0 : 1;
-            for (int i = 0; i < count; ++i) {
-                const EmuPoint p = space.At(step.spots[size_t(i)].x, step.spots[size_t(i)].y);
-                if (first) box = {p.x, p.y, p.x, p.y};
-                box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
-                first = false;
-            }
-        }
-    }
-    return box;
 }
 
 void WritePoint(package::XmlWriter &xml, const Spot &spot, const SlideSpace &space, const EmuBox &box) {
@@ -207,44 +92,6 @@ void WriteCustomGeometry(package::XmlWriter &xml, const std::vector<Path> &paths
     xml.End();
 }
 
-// The outline of a shape that has no preset: its paths, moved by its transforms.
-std::vector<Path> PathsOf(const model::Shape &shape) {
-    const Affine affine = Compose(shape.transforms);
-    PathBuilder builder(affine);
-    const bool filled = shape.brush.kind != model::BrushKind::None;
-    std::vector<Path> paths;
-    switch (shape.kind) {
-    case model::ShapeKind::Polygon:
-        if (shape.points.empty()) break;
-        AddPoints(builder, shape.points, true);
-        paths.push_back(builder.Take(true, true));
-        break;
-    case model::ShapeKind::Polyline:
-        if (shape.points.empty()) break;
-        // An open line that is filled all the same: the fill closes it, the pen does not.
-        if (filled) {
-            AddPoints(builder, shape.points, true);
-            paths.push_back(builder.Take(true, false));
-        }
-        AddPoints(builder, shape.points, false);
-        paths.push_back(builder.Take(false, true));
-        break;
-    case model::ShapeKind::Curve:
-        if (shape.points.empty()) break;
-        AddCurve(builder, shape.points);
-        paths.push_back(builder.Take(true, true));
-        break;
-    case model::ShapeKind::Arc:
-    case model::ShapeKind::Pie:
-        if (shape.bounds.width() == 0 || shape.bounds.height() == 0) break;
-        AddArc(builder, shape, shape.kind == model::ShapeKind::Pie);
-        paths.push_back(builder.Take(shape.kind == model::ShapeKind::Pie, true));
-        break;
-    default: break;
-    }
-    return paths;
-}
-
 }  // namespace
 
 void WriteTransform(package::XmlWriter &xml, const Placement &placement, const char *element) {
@@ -279,13 +126,7 @@ ShapeTreeWriter::ShapeTreeWriter(package::XmlWriter &xml, const FillContext &con
     : xml_(xml), context_(context), fields_(fields), leftOut_(leftOut) {}
 
 void ShapeTreeWriter::Write() {
-    // The frame that holds the slide's title paragraph is its title.
-    if (const model::Paragraph *title = context_.slide.titleParagraph(); title != nullptr) {
-        for (const model::TextFrame *frame : context_.slide.ownFrames()) {
-            const auto &paragraphs = frame->paragraphs;
-            if (!paragraphs.empty() && title >= paragraphs.data() && title < paragraphs.data() + paragraphs.size()) title_ = frame;
-        }
-    }
+    title_ = package::TitleFrameOf(context_.slide);
     StartShapeTree(xml_);
     xml_.Start("p:grpSpPr");
     WriteTransform(xml_, Placement{}, "a:xfrm");
@@ -327,11 +168,7 @@ void ShapeTreeWriter::Shape(const model::Shape &shape) {
     if (preset != nullptr) {
         placement = space.Place(shape.bounds, shape.transforms);
     } else if (shape.kind == model::ShapeKind::Line) {
-        const bool given = shape.points.size() >= 2;
-        std::array<Spot, 2> ends{Spot{double(given ? shape.points[0].x : shape.bounds.left), double(given ? shape.points[0].y : shape.bounds.top)},
-                                 Spot{double(given ? shape.points[1].x : shape.bounds.right), double(given ? shape.points[1].y : shape.bounds.bottom)}};
-        const Affine affine = Compose(shape.transforms);
-        for (Spot &end : ends) affine.Apply(end.x, end.y);
+        const std::array<Spot, 2> ends = package::LineEndsOf(shape);
         const EmuPoint from = space.At(ends[0].x, ends[0].y), to = space.At(ends[1].x, ends[1].y);
         placement.offset = {std::min(from.x, to.x), std::min(from.y, to.y)};
         placement.size = {std::abs(to.x - from.x), std::abs(to.y - from.y)};
@@ -340,12 +177,12 @@ void ShapeTreeWriter::Shape(const model::Shape &shape) {
         placement.flipV = to.y < from.y;
         preset = "line";
     } else {
-        paths = PathsOf(shape);
+        paths = package::PathsOf(shape);
         if (paths.empty()) {
             ++leftOut_["shape without an outline"];
             return;
         }
-        const EmuBox box = BoxOf(paths, space);
+        const EmuBox box = package::BoxOf(paths, space);
         placement.offset = {box.left, box.top};
         placement.size = {box.right - box.left, box.bottom - box.top};
     }
@@ -354,7 +191,7 @@ void ShapeTreeWriter::Shape(const model::Shape &shape) {
     xml_.Start("p:spPr");
     WriteTransform(xml_, placement);
     if (preset != nullptr) {
-        WritePreset(xml_, preset, shape.kind == model::ShapeKind::RoundedBox ? std::optional<int64_t>(CornerShare(shape)) : std::nullopt);
+        WritePreset(xml_, preset, shape.kind == model::ShapeKind::RoundedBox ? std::optional<int64_t>(CornerAdjust(shape)) : std::nullopt);
     } else {
         WriteCustomGeometry(xml_, paths, space, EmuBox{placement.offset.x, placement.offset.y, placement.offset.x + placement.size.x,
                                                         placement.offset.y + placement.size.y});
@@ -397,11 +234,8 @@ void ShapeTreeWriter::Picture(const model::PictureRef &ref) {
         return;
     }
     const model::Rect &crop = ref.crop;
-    const model::Rect shown{int32_t(std::clamp<int64_t>(int64_t{frame.left} + crop.left, INT32_MIN, INT32_MAX)),
-                            int32_t(std::clamp<int64_t>(int64_t{frame.top} + crop.top, INT32_MIN, INT32_MAX)),
-                            int32_t(std::clamp<int64_t>(int64_t{frame.right} - crop.right, INT32_MIN, INT32_MAX)),
-                            int32_t(std::clamp<int64_t>(int64_t{frame.bottom} - crop.bottom, INT32_MIN, INT32_MAX))};
-    if (shown.width() <= 0 || shown.height() <= 0) {
+    const std::optional<model::Rect> shown = package::ShownPart(ref);
+    if (!shown) {
         ++leftOut_["picture cropped away"];
         return;
     }
@@ -425,7 +259,7 @@ void ShapeTreeWriter::Picture(const model::PictureRef &ref) {
     xml_.End();
     xml_.End();
     xml_.Start("p:spPr");
-    WriteTransform(xml_, context_.space.Place(shown, ref.transforms));
+    WriteTransform(xml_, context_.space.Place(*shown, ref.transforms));
     WritePreset(xml_, "rect");
     xml_.End();
     xml_.End();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/model/document.h"
+#include "package/package_file.h"
 #include "package/xml_writer.h"
 #include "pptx/fills.h"
 #include "pptx/geometry.h"
@@ -22,8 +23,7 @@ void WriteTransform(package::XmlWriter &xml, const Placement &placement, const c
 // writes its p:grpSpPr, the shapes, and closes it.
 void StartShapeTree(package::XmlWriter &xml);
 
-// What the package leaves out, by kind, with counts.
-using LeftOut = std::map<std::string, int>;
+using package::LeftOut;
 
 class ShapeTreeWriter {
 public:

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/model/charset.h"
+#include "package/faces.h"
 #include "pptx/fills.h"
 
 namespace ppt95::pptx {
@@ -18,11 +18,7 @@ constexpr int64_t kLargestSpacingPoints = 158400;  // hundredths of a point
 constexpr int64_t kRaised = 30000;            // baseline shift, thousandths of a percent
 constexpr int64_t kLowered = -25000;
 
-// The model shows symbol-font text as the Unicode characters it stands for;
-// the symbol font itself would show letters in their place.
-constexpr const char *kUnicodeSymbolFace = "Segoe UI Symbol";
-
-std::string FaceOf(const std::string &font) { return model::IsSymbolFont(font) ? kUnicodeSymbolFace : font; }
+using package::FaceOf;
 
 int64_t Hundredths(double points, int64_t low, int64_t high) {
     if (!std::isfinite(points)) return low;

@@ -12,6 +12,7 @@
 #include "host/model/page_frame.h"
 #include "host/output/output_files.h"
 #include "pdfa/archival.h"
+#include "odp/odp_writer.h"
 #include "pptx/pptx_writer.h"
 #include "render/handles.h"
 #include "render/html_viewer.h"
@@ -394,13 +395,15 @@ void Run(Converter &converter, const model::Document &document, const fs::path &
         if (options.htmlFolder) converter.Html(folder / stem, stem);
         else converter.HtmlPage(folder / (stem + extension), stem);
         break;
-    case Target::Pptx: break;  // packaged, not drawn
+    case Target::Pptx:
+    case Target::Odp: break;  // packaged, not drawn
     }
 }
 
 // Not drawn but packaged as editable slides.
-ConvertResult Package(const model::Document &document, const fs::path &file) {
-    pptx::WriteResult written = pptx::WritePresentation(document, file);
+ConvertResult Package(const model::Document &document, const fs::path &file, Target target) {
+    package::WriteResult written =
+        target == Target::Odp ? odp::WritePresentation(document, file) : pptx::WritePresentation(document, file);
     ConvertResult result;
     result.skipped = std::move(written.leftOut);
     result.error = std::move(written.error);
@@ -418,7 +421,8 @@ ConvertResult Convert(const model::Document &document, const fs::path &folder, c
         result.error = error;
         return result;
     }
-    if (options.target == Target::Pptx) return Package(document, folder / (stem + InfoOf(options.target).extension));
+    if (options.target == Target::Pptx || options.target == Target::Odp)
+        return Package(document, folder / (stem + InfoOf(options.target).extension), options.target);
     Converter converter(document, options);
     try {
         Run(converter, document, folder, stem, options);

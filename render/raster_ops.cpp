@@ -75,15 +75,33 @@ SourcePixels PixelsOf(cairo_surface_t *image) {
             cairo_image_surface_get_height(image)};
 }
 
-// The source pixel (0xRRGGBB) the run's pixel (gx, gy) takes from `step`.
-uint32_t Sample(const RasterStep &step, const SourcePixels &pixels, int gx, int gy, int width, int height) {
-    if (!pixels.data || pixels.width <= 0 || pixels.height <= 0) return 0;
-    const long long sx = step.x + (long long)gx * step.width / width;
-    const long long sy = step.y + (long long)gy * step.height / height;
-    const int x = int(std::clamp<long long>(sx, 0, pixels.width - 1));
-    const int y = int(std::clamp<long long>(sy, 0, pixels.height - 1));
-    const auto *row = reinterpret_cast<const uint32_t *>(pixels.data + size_t(y) * size_t(pixels.stride));
-    return row[x] & 0xFFFFFF;
+// Where a step's source is sampled for each column and row of the run: the
+// nearest pixel, worked out once per run rather than at every pixel.
+struct SampleGrid {
+    std::vector<int> columns;
+    std::vector<const uint32_t *> rows;  // empty when the step has no usable source
+};
+
+int Nearest(int start, long long at, int span, int count, int limit) {
+    return int(std::clamp<long long>(start + at * span / count, 0, limit - 1));
+}
+
+SampleGrid GridFor(const RasterStep &step, const SourcePixels &pixels, int width, int height) {
+    SampleGrid grid;
+    if (!pixels.data || pixels.width <= 0 || pixels.height <= 0) return grid;
+    grid.columns.resize(size_t(width));
+    for (int gx = 0; gx < width; ++gx) grid.columns[size_t(gx)] = Nearest(step.x, gx, step.width, width, pixels.width);
+    grid.rows.resize(size_t(height));
+    for (int gy = 0; gy < height; ++gy)
+        grid.rows[size_t(gy)] = reinterpret_cast<const uint32_t *>(
+            pixels.data + size_t(Nearest(step.y, gy, step.height, height, pixels.height)) * size_t(pixels.stride));
+    return grid;
+}
+
+// The source pixel (0xRRGGBB) the run's pixel (gx, gy) takes from a step.
+uint32_t Sample(const SampleGrid &grid, int gx, int gy) {
+    if (grid.rows.empty()) return 0;
+    return grid.rows[size_t(gy)][grid.columns[size_t(gx)]] & 0xFFFFFF;
 }
 
 }  // namespace
@@ -93,19 +111,27 @@ Surface ComposeRun(const std::vector<RasterStep> &steps, int width, int height) 
     Surface made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     cairo_surface_t *surface = made.get();
-    std::vector<SourcePixels> sources;
-    sources.reserve(steps.size());
-    for (const RasterStep &step : steps) sources.push_back(PixelsOf(step.image));
+    std::vector<SampleGrid> grids;
+    grids.reserve(steps.size());
+    for (const RasterStep &step : steps) grids.push_back(GridFor(step, PixelsOf(step.image), width, height));
     cairo_surface_flush(surface);
     unsigned char *data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    // Masks and flat areas repeat their sources from pixel to pixel: the
+    // pixel they make is worked out again only when a source changes.
+    std::vector<uint32_t> sampled(steps.size()), previous(steps.size());
     for (int gy = 0; gy < height; ++gy) {
         auto *row = reinterpret_cast<uint32_t *>(data + size_t(gy) * size_t(stride));
+        uint32_t pixel = 0;
         for (int gx = 0; gx < width; ++gx) {
-            RasterEffect effect;
-            for (size_t i = 0; i < steps.size(); ++i)
-                effect.Apply(steps[i].table, steps[i].pattern, Sample(steps[i], sources[i], gx, gy, width, height));
-            row[gx] = OverPixel(effect);
+            for (size_t i = 0; i < steps.size(); ++i) sampled[i] = Sample(grids[i], gx, gy);
+            if (gx == 0 || sampled != previous) {
+                RasterEffect effect;
+                for (size_t i = 0; i < steps.size(); ++i) effect.Apply(steps[i].table, steps[i].pattern, sampled[i]);
+                pixel = OverPixel(effect);
+                previous.swap(sampled);
+            }
+            row[gx] = pixel;
         }
     }
     cairo_surface_mark_dirty(surface);

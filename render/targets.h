@@ -10,7 +10,7 @@
 
 namespace ppt95::render {
 
-enum class Target { Pdf, Pdfa, Png, Svg, Html, Pptx };
+enum class Target { Pdf, Pdfa, Png, Svg, Html, Pptx, Odp };
 
 struct TargetInfo {
     Target target;
@@ -26,6 +26,7 @@ inline constexpr std::array kTargets{
     TargetInfo{Target::Svg, "svg", ".svg", "an SVG drawing per slide"},
     TargetInfo{Target::Html, "html", ".html", "one self-contained web page (a folder of files with --html-folder)"},
     TargetInfo{Target::Pptx, "pptx", ".pptx", "an editable Office Open XML presentation"},
+    TargetInfo{Target::Odp, "odp", ".odp", "an editable OpenDocument presentation"},
 };
 
 constexpr const TargetInfo &InfoOf(Target target) {
@@ -42,7 +43,7 @@ constexpr std::optional<Target> TargetNamed(std::string_view name) {
     return std::nullopt;
 }
 
-// "pdf, pdfa, png, svg, html or pptx"
+// "pdf, pdfa, png, svg, html, pptx or odp"
 inline std::string TargetNames() {
     std::string names;
     for (size_t index = 0; index < kTargets.size(); ++index) {

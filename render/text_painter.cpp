@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "render/fonts.h"
 #include "render/handles.h"
@@ -172,16 +173,20 @@ struct ParagraphLayout {
 // The break opportunities PowerPoint has: after spaces and after hyphens. The
 // others of the Unicode rules (after "/" in an address, before "(") are taken
 // away one by one, so that a word wider than the frame still breaks at its edge.
+// The rules are pango's own, applied to the text alone: asking the layout
+// for them would lay the whole paragraph out once more.
 void KeepPowerPointBreaks(PangoLayout *layout, const std::string &text) {
     // A list of its own: pango takes an equal list for no change.
     const AttrList attributes(pango_attr_list_copy(pango_layout_get_attributes(layout)));
     if (!attributes) return;
-    int count = 0;
-    const PangoLogAttr *breaks = pango_layout_get_log_attrs_readonly(layout, &count);
     std::vector<size_t> offsets;  // byte offset of each character, and of the end
     for (const char *at = text.c_str(); size_t(at - text.c_str()) < text.size(); at = g_utf8_next_char(at))
         offsets.push_back(size_t(at - text.c_str()));
     offsets.push_back(text.size());
+    const int count = int(offsets.size());
+    std::vector<PangoLogAttr> breaks(offsets.size());
+    pango_get_log_attrs(text.c_str(), int(text.size()), -1, pango_context_get_language(pango_layout_get_context(layout)),
+                        breaks.data(), count);
     bool changed = false;
     for (size_t i = 1; i + 1 < offsets.size() && int(i) < count; ++i) {
         if (!breaks[i].is_line_break) continue;

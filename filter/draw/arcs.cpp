@@ -85,6 +85,7 @@ void DrawFilledOpenArc(const FilterInstance &instance, const DrawState &state) n
     out::GraphicAttr(instance, VwAttrPen, sizeof(PenRecord), &noLine);
     SendArc(instance, VwObjectClosedArc, state.arc);
     out::GraphicAttr(instance, VwAttrPen, sizeof(PenRecord), &state.pen);
+    SendLineWidth(instance, state.pen);
     BrushRecord noFill = state.brush;
     noFill.Style = VwBrushNone;
     out::GraphicAttr(instance, VwAttrBrush, sizeof(BrushRecord), &noFill);

@@ -23,6 +23,12 @@ constexpr std::array<uint32_t, 5> kPenStyleByDash = {VwPenSolid, VwPenDot, VwPen
 constexpr std::array<uint32_t, 11> kPenWidthByIndex = {2, 5, 16, 30, 45, 60, 75, 16, 30, 30, 45};
 constexpr uint32_t kDefaultPenWidth = 2;
 
+// The widths PowerPoint draws, by the same index: the first three as saved
+// presentations show them (1, 2 and 3 points; 8 units a point), where the
+// interface's own widths are far thinner; from index 3 on the two agree.
+constexpr std::array<uint32_t, 3> kTrueWidthByIndex = {8, 16, 24};
+constexpr uint32_t kDefaultTrueWidth = 8;
+
 constexpr int32_t kWholeAdjust = 21600;
 constexpr int32_t kHalfTurn = 2880;  // sixteenths of a degree
 constexpr int32_t kQuarterTurn = 1440;
@@ -179,6 +185,17 @@ uint32_t PenWidth(uint8_t lineWidthIndex) noexcept {
     return kPenWidthByIndex[lineWidthIndex];
 }
 
+uint32_t TrueLineWidth(uint8_t lineWidthIndex) noexcept {
+    if (lineWidthIndex < kTrueWidthByIndex.size()) return kTrueWidthByIndex[lineWidthIndex];
+    if (lineWidthIndex >= kPenWidthByIndex.size()) return kDefaultTrueWidth;
+    return kPenWidthByIndex[lineWidthIndex];
+}
+
+void SendLineWidth(const FilterInstance &instance, const PenRecord &pen) noexcept {
+    if (pen.Style == VwPenNone) return;
+    out::LineWidth(instance, TrueLineWidth(instance.doc.Style.LineWidthIndex));
+}
+
 Measurements Measure(const FilterInstance &instance) noexcept {
     const ResumeState &s = instance.resume;
     Measurements m;
@@ -229,6 +246,7 @@ void HandleStyleAtom(FilterInstance &instance, DrawState &state) noexcept {
     state.pen = BuildPen(instance);
     ResolveFill(instance, state.brush, instance.doc.Style, kDrawing, 0);
     out::GraphicAttr(instance, VwAttrPen, sizeof(PenRecord), &state.pen);
+    SendLineWidth(instance, state.pen);
     SendLineEnds(instance, state);
     out::GraphicAttr(instance, VwAttrBrush, sizeof(BrushRecord), &state.brush);
 

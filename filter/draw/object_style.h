@@ -19,6 +19,12 @@ uint32_t PenWidth(uint8_t lineWidthIndex) noexcept;
 // quarter turns and updates `m` to match.
 TransformList BuildTransforms(FilterInstance &instance, Measurements &m) noexcept;
 
+// The author's width of a line of width index `lineWidthIndex`, in document
+// units, for a host that asked for it.
+uint32_t TrueLineWidth(uint8_t lineWidthIndex) noexcept;
+// Sends it after `pen`, which the host has just been given, when the pen draws.
+void SendLineWidth(const FilterInstance &instance, const PenRecord &pen) noexcept;
+
 // Forgets the line end codes read for the object before.
 void ClearLineEnds(FilterInstance &instance) noexcept;
 

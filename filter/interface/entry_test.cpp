@@ -243,16 +243,18 @@ TEST(ExtensionRoutines, OnlyTheirOwnIdsInstallAndLocalUpClearsThem) {
     VwLocalUp(0, &value, instance.get());
     const std::vector<uint8_t> before = BytesOf(*instance);
     const VwRoutine routine = reinterpret_cast<VwRoutine>(&VwGetInfo);
-    for (uint32_t id : {0u, 2u, 0x10001u, 0xFFFFFFFFu}) VwSetExtensionRtn(id, routine, instance.get());
+    for (uint32_t id : {0u, uint32_t{VwExtensionRoutineCount} + 1, 0x10001u, 0xFFFFFFFFu}) VwSetExtensionRtn(id, routine, instance.get());
     EXPECT_EQ(BytesOf(*instance), before);
 
-    VwSetExtensionRtn(OutLineEnds, routine, instance.get());
-    EXPECT_EQ(instance->ExtensionRoutineTable[OutLineEnds - 1], routine);
-    VwSetExtensionRtn(OutLineEnds, reinterpret_cast<VwRoutine>(&VwDoSpecial), instance.get());
-    EXPECT_EQ(instance->ExtensionRoutineTable[OutLineEnds - 1], nullptr);
-    VwSetExtensionRtn(OutLineEnds, routine, instance.get());
+    for (uint32_t id : {uint32_t{OutLineEnds}, uint32_t{OutLineWidth}}) {
+        VwSetExtensionRtn(id, routine, instance.get());
+        EXPECT_EQ(instance->ExtensionRoutineTable[id - 1], routine) << id;
+        VwSetExtensionRtn(id, reinterpret_cast<VwRoutine>(&VwDoSpecial), instance.get());
+        EXPECT_EQ(instance->ExtensionRoutineTable[id - 1], nullptr) << id;
+        VwSetExtensionRtn(id, routine, instance.get());
+    }
     VwLocalUp(0, &value, instance.get());
-    EXPECT_EQ(instance->ExtensionRoutineTable[OutLineEnds - 1], nullptr);
+    for (VwRoutine installed : instance->ExtensionRoutineTable) EXPECT_EQ(installed, nullptr);
     // The routine table and the reported sizes stay those of the interface it extends.
     EXPECT_EQ(std::size(instance->OutputRoutineTable), size_t{VwOutputRoutineCount});
     EXPECT_EQ(sizeof(ResumeState), size_t{VwResumeStateSize});

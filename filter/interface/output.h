@@ -153,6 +153,10 @@ inline int32_t LineEnds(const FilterInstance &i, const LineEndsRecord &record) n
     return CallExtension<OutLineEnds, OutLineEndsRoutine>(i, static_cast<const void *>(&record));
 }
 
+inline int32_t LineWidth(const FilterInstance &i, uint32_t width) noexcept {
+    return CallExtension<OutLineWidth, OutLineWidthRoutine>(i, width);
+}
+
 }  // namespace out
 
 // Tag indexes and other negative values travel as their two's complement.

@@ -818,6 +818,15 @@ int32_t OnLineEnds(const void *record, UserWord u1, UserWord) {
     return 0;
 }
 
+// The author's width of the line drawn with the pen just sent, in place of
+// the interface's.
+int32_t OnLineWidth(uint32_t width, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.slide) return 0;
+    s.pen.width = ClampedUnits(width);
+    return 0;
+}
+
 int32_t OnEmbeddedObject(const void *record, UserWord u1, UserWord) {
     State &s = S(u1);
     if (record == nullptr) return 0;
@@ -1115,6 +1124,7 @@ void DocumentBuilder::Install(FilterInstance *instance) {
     VwLocalUp(0, &localValue, instance);
     for (const RoutineEntry &entry : kRoutines) VwSetSoRtn(entry.id, entry.routine, instance);
     VwSetExtensionRtn(OutLineEnds, R<&OnLineEnds>(), instance);
+    VwSetExtensionRtn(OutLineWidth, R<&OnLineWidth>(), instance);
     VwSetUser(reinterpret_cast<UserWord>(state_.get()), 0, instance);
 }
 

@@ -178,7 +178,7 @@ TEST(SampleDocument, LinesArcsPolygonsAndAPicture) {
     ASSERT_EQ(lines.size(), 2u);  // the master's rule and the slide's own line
     EXPECT_THAT(lines[1]->points, ElementsAre(Point{600, 1200}, Point{5160, 1200}));
     EXPECT_EQ(lines[1]->pen.style, PenStyle::Solid);
-    EXPECT_EQ(lines[1]->pen.width, 16);
+    EXPECT_EQ(lines[1]->pen.width, 24);  // width index 2: the author's 3 points
     EXPECT_EQ(lines[1]->pen.colour, kRed);  // an explicit colour
     ASSERT_EQ(arcs.size(), 1u);
     EXPECT_EQ(arcs[0]->bounds, (Rect{600, 1320, 2280, 3000}));

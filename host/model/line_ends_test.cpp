@@ -108,7 +108,7 @@ TEST(LineEnds, EveryDiagramOfTheRealPresentationHasItsHeadsAndNoOtherSlideHasAny
 
 // ---- Written documents ----------------------------------------------------------
 
-constexpr int32_t kThinPen = 5;    // width index 1
+constexpr int32_t kThinPen = 16;   // width index 1: the author's 2 points
 constexpr int32_t kThickPen = 75;  // width index 6
 constexpr uint8_t kThinIndex = 1;
 constexpr uint8_t kThickIndex = 6;

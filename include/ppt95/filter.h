@@ -653,11 +653,16 @@ enum VwExtensionRoutineId {
     /* The heads of the line about to be drawn: sent after its pen (graphic
      * attribute 257), for a line, an arc or a point list with at least one
      * head; the next pen ends them. */
-    OutLineEnds = 1
+    OutLineEnds = 1,
+    /* The width the author gave the line about to be drawn, in document
+     * units: sent after each pen (graphic attribute 257) that draws a line,
+     * whose width field holds the interface's width for the same style. */
+    OutLineWidth = 2
 };
-enum { VwExtensionRoutineCount = 1 };
+enum { VwExtensionRoutineCount = 2 };
 
 typedef int32_t (*OutLineEndsRoutine)(const void *lineEndsRecord, UserWord, UserWord);
+typedef int32_t (*OutLineWidthRoutine)(uint32_t width, UserWord, UserWord);
 
 /* Installs routine `id` of enum VwExtensionRoutineId (a null routine removes
  * it); any other id is ignored. */

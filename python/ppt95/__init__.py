@@ -569,8 +569,8 @@ class Presentation:
         """Draws the slides into `path`, a folder, as ``ppt95 convert`` does:
         ``to`` is "pdf" (one file), "pdfa" (one PDF/A-2b file for archives),
         "png" or "svg" (a file per slide), "html" (a viewer in one
-        self-contained page) or "pptx" (an editable presentation). Returns the
-        files written.
+        self-contained page), "pptx" or "odp" (an editable presentation, Office
+        Open XML or OpenDocument). Returns the files written.
 
         ``timeout`` is the budget in seconds for reading (when the slides were
         not read yet) and drawing together, the ``timeout`` given to

@@ -98,3 +98,23 @@ def test_pptx_is_a_package_of_the_slides_and_the_properties(tmp_path, real_path)
     core = ElementTree.fromstring(parts["docProps/core.xml"])
     title = core.find("{http://purl.org/dc/elements/1.1/}title")
     assert title is not None and title.text == "An XML Introduction"
+
+
+def test_odp_is_an_opendocument_package_of_the_slides_and_the_properties(tmp_path, real_path):
+    import zipfile
+    import xml.etree.ElementTree as ElementTree
+
+    with ppt95.open(real_path) as deck:
+        files = deck.convert(tmp_path, to="odp")
+    assert files == [str(tmp_path / "PPT95.odp")]
+    with zipfile.ZipFile(files[0]) as package:
+        assert package.testzip() is None
+        first = package.infolist()[0]
+        assert first.filename == "mimetype" and first.compress_type == zipfile.ZIP_STORED
+        assert package.read("mimetype") == b"application/vnd.oasis.opendocument.presentation"
+        content = ElementTree.fromstring(package.read("content.xml"))
+        meta = ElementTree.fromstring(package.read("meta.xml"))
+    draw = "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+    assert len(content.findall(f".//{{{draw}}}page")) == 42
+    title = meta.find(".//{http://purl.org/dc/elements/1.1/}title")
+    assert title is not None and title.text == "An XML Introduction"

@@ -110,4 +110,22 @@ inline std::string Flattened(const std::string &text) {
     return flat;
 }
 
+// How far ahead of the last word found the next may be and still count as in order.
+inline constexpr size_t kWordReach = 4000;
+
+// The share, in percent, of the saved copy's words that the (flattened) text shows in order.
+inline size_t WordsShownInOrder(const std::string &found, const std::vector<std::string> &words, std::vector<std::string> &missing) {
+    size_t at = 0, shown = 0;
+    for (const std::string &word : words) {
+        const size_t next = found.find(word, at);
+        if (next != std::string::npos && next - at <= kWordReach) {
+            at = next + word.size();
+            ++shown;
+        } else {
+            missing.push_back(word);
+        }
+    }
+    return words.empty() ? 0 : shown * 100 / words.size();
+}
+
 }  // namespace ppt95::testing

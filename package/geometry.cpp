@@ -1,4 +1,4 @@
-#include "pptx/geometry.h"
+#include "package/geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "host/model/page_frame.h"
 
-namespace ppt95::pptx {
+namespace ppt95::package {
 namespace {
 
 // The sizes a presentation's slide may have: one inch to 56.
@@ -105,4 +105,4 @@ model::Rect BoundsOf(const std::vector<model::Point> &points) {
     return box;
 }
 
-}  // namespace ppt95::pptx
+}  // namespace ppt95::package

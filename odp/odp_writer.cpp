@@ -1,0 +1,207 @@
+#include "odp/odp_writer.h"
+
+#include <vector>
+
+#include "odp/drawing_styles.h"
+#include "odp/meta_part.h"
+#include "odp/odf_names.h"
+#include "odp/slide_pages.h"
+#include "odp/units.h"
+#include "package/geometry.h"
+#include "package/pictures.h"
+#include "package/xml_writer.h"
+#include "package/zip_writer.h"
+
+namespace ppt95::odp {
+namespace {
+
+constexpr const char *kPageLayoutName = "PM1";
+constexpr const char *kMasterPageStyleName = "Mdp1";
+
+// Every namespace a presentation's content and styles use, on their root element.
+void DeclareNamespaces(package::XmlWriter &xml) {
+    const std::pair<const char *, const char *> declared[] = {
+        {"xmlns:office", ns::kOffice}, {"xmlns:style", ns::kStyle}, {"xmlns:text", ns::kText},
+        {"xmlns:draw", ns::kDraw},     {"xmlns:fo", ns::kFo},       {"xmlns:svg", ns::kSvg},
+        {"xmlns:presentation", ns::kPresentation}, {"xmlns:xlink", ns::kXlink}, {"xmlns:dc", ns::kDublinCore},
+    };
+    for (const auto &[name, uri] : declared) xml.Attribute(name, uri);
+    xml.Attribute("office:version", kOdfVersion);
+}
+
+class PackageBuilder {
+public:
+    explicit PackageBuilder(const model::Document &document) : document_(document) {}
+
+    std::string Build() {
+        AddPictures();
+        sheets_.pictureFile = [this](int picture) -> std::string {
+            if (picture < 0 || size_t(picture) >= pictureFiles_.size()) return {};
+            return pictureFiles_[size_t(picture)];
+        };
+        AddStrokeDashes(sheets_.named);
+        const std::string content = ContentXml();
+        const std::string styles = StylesXml();
+
+        package::ZipWriter zip;
+        // A reader knows the package by its first entry, stored, before any other.
+        zip.Add("mimetype", kPresentationType, package::Compression::Stored);
+        Part("content.xml", kXmlType, content);
+        Part("styles.xml", kXmlType, styles);
+        Part("meta.xml", kXmlType, MetaXml(document_));
+        for (const auto &[name, bytes] : sheets_.tiles) Part(name, "image/png", bytes, package::Compression::Stored);
+        zip.Add("META-INF/manifest.xml", ManifestXml());
+        for (Entry &entry : entries_) {
+            if (entry.view) zip.AddView(entry.name, *entry.view, entry.compression);
+            else zip.Add(entry.name, std::move(entry.bytes), entry.compression);
+        }
+        return zip.Finish();
+    }
+
+    const package::LeftOut &leftOut() const { return leftOut_; }
+
+private:
+    struct Entry {
+        std::string name;
+        std::string type;
+        std::string bytes;
+        std::optional<std::string_view> view;
+        package::Compression compression = package::Compression::Deflated;
+    };
+
+    void Part(std::string name, const char *type, std::string bytes, package::Compression compression = package::Compression::Deflated) {
+        entries_.push_back(Entry{std::move(name), type, std::move(bytes), std::nullopt, compression});
+    }
+
+    // Each picture once, as the document stores it, under the extension of its kind.
+    void AddPictures() {
+        for (size_t index = 0; index < document_.pictures.size(); ++index) {
+            const model::Picture &picture = document_.pictures[index];
+            const std::string_view bytes = package::PackedBytesOf(picture);
+            if (bytes.empty()) {
+                pictureFiles_.emplace_back();
+                continue;
+            }
+            const std::string name = "Pictures/image" + std::to_string(index + 1) + "." + model::ExtensionOf(picture.kind);
+            entries_.push_back(Entry{name, package::MediaTypeOf(picture.kind), {}, bytes, package::CompressionOf(picture.kind)});
+            pictureFiles_.push_back(name);
+        }
+    }
+
+    package::EmuPoint SlideSize() const {
+        return package::SlideSpace(document_.slides.empty() ? model::Slide{} : document_.slides.front()).Size();
+    }
+
+    // The pages, written twice: the automatic styles they name go before them,
+    // and are known once they have been written.
+    std::string Pages(package::LeftOut &leftOut) {
+        package::XmlWriter xml;
+        xml.Start("office:presentation");
+        for (const model::Slide &slide : document_.slides) WritePage(xml, slide, document_, sheets_, leftOut);
+        xml.End();
+        return xml.Finish();
+    }
+
+    std::string ContentXml() {
+        package::LeftOut counted;
+        Pages(counted);
+        package::XmlWriter xml;
+        xml.Start("office:document-content");
+        DeclareNamespaces(xml);
+        xml.Start("office:automatic-styles");
+        sheets_.automatic.Write(xml);
+        xml.End();
+        xml.Start("office:body");
+        xml.Start("office:presentation");
+        for (const model::Slide &slide : document_.slides) WritePage(xml, slide, document_, sheets_, leftOut_);
+        xml.End();
+        xml.End();
+        return xml.Finish();
+    }
+
+    std::string StylesXml() {
+        const package::EmuPoint size = SlideSize();
+        // Before the named styles are written: the background may add one.
+        const Node master = MasterBackgroundStyle();
+        package::XmlWriter xml;
+        xml.Start("office:document-styles");
+        DeclareNamespaces(xml);
+        xml.Start("office:styles");
+        sheets_.named.Write(xml);
+        xml.End();
+        xml.Start("office:automatic-styles");
+        xml.Start("style:page-layout");
+        xml.Attribute("style:name", kPageLayoutName);
+        xml.Start("style:page-layout-properties");
+        for (const char *margin : {"fo:margin-top", "fo:margin-bottom", "fo:margin-left", "fo:margin-right"}) xml.Attribute(margin, "0in");
+        xml.Attribute("fo:page-width", Length(size.x));
+        xml.Attribute("fo:page-height", Length(size.y));
+        xml.Attribute("style:print-orientation", size.x >= size.y ? "landscape" : "portrait");
+        xml.End();
+        xml.End();
+        master.Write(xml);
+        xml.End();
+        xml.Start("office:master-styles");
+        xml.Start("style:master-page");
+        xml.Attribute("style:name", kMasterPageName);
+        xml.Attribute("style:page-layout-name", kPageLayoutName);
+        xml.Attribute("draw:style-name", kMasterPageStyleName);
+        xml.End();
+        xml.End();
+        return xml.Finish();
+    }
+
+    // The master's background: the first slide's, which the slides that differ override on their own pages.
+    Node MasterBackgroundStyle() {
+        const model::Slide first = document_.slides.empty() ? model::Slide{} : document_.slides.front();
+        const package::SlideSpace space(first);
+        DrawingContext context{first, space, sheets_};
+        Node properties{"style:drawing-page-properties", {}, {}};
+        AddBackgroundFill(properties, context);
+        return Node{"style:style", {{"style:name", kMasterPageStyleName}, {"style:family", "drawing-page"}}, {properties}};
+    }
+
+    std::string ManifestXml() const {
+        package::XmlWriter xml;
+        xml.Start("manifest:manifest");
+        xml.Attribute("xmlns:manifest", ns::kManifest);
+        xml.Attribute("manifest:version", kOdfVersion);
+        auto entry = [&](const std::string &path, const std::string &type, bool root) {
+            xml.Start("manifest:file-entry");
+            xml.Attribute("manifest:full-path", path);
+            if (root) xml.Attribute("manifest:version", kOdfVersion);
+            xml.Attribute("manifest:media-type", type);
+            xml.End();
+        };
+        entry("/", kPresentationType, true);
+        for (const Entry &part : entries_) entry(part.name, part.type, false);
+        return xml.Finish();
+    }
+
+    const model::Document &document_;
+    StyleSheets sheets_;
+    std::vector<std::string> pictureFiles_;  // by picture index; empty for one left out
+    std::vector<Entry> entries_;
+    package::LeftOut leftOut_;
+};
+
+}  // namespace
+
+package::PackageResult PresentationPackage(const model::Document &document) {
+    package::PackageResult result;
+    PackageBuilder builder(document);
+    try {
+        result.bytes = builder.Build();
+    } catch (const std::exception &failure) {
+        result.bytes.clear();
+        result.error = failure.what();
+    }
+    result.leftOut = builder.leftOut();
+    return result;
+}
+
+package::WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file) {
+    return package::WritePackage(PresentationPackage(document), file);
+}
+
+}  // namespace ppt95::odp

@@ -1,0 +1,19 @@
+// The document model as an OpenDocument presentation (.odp, ODF 1.3): one
+// package per document, every slide a page with its objects as editable
+// shapes and text, the pictures as the document stores them, the properties.
+#pragma once
+
+#include <filesystem>
+
+#include "host/model/document.h"
+#include "package/package_file.h"
+
+namespace ppt95::odp {
+
+// The package of the document's slides (those the model holds, in its order).
+package::PackageResult PresentationPackage(const model::Document &document);
+
+// Writes the package to `file` under a temporary name, renamed when complete.
+package::WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file);
+
+}  // namespace ppt95::odp

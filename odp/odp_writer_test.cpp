@@ -1,0 +1,388 @@
+// The package as an OpenDocument reader takes it: the mimetype first and
+// stored, a manifest that lists every file and nothing else, every part well
+// formed; the slides' objects as the shapes, lines, pictures, styled text and
+// title frames the model holds; the properties back from meta.xml.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "host/model/load.h"
+#include "host/writer/compound_writer.h"
+#include "host/writer/demo_deck.h"
+#include "odp/odp_writer.h"
+#include "odp/pattern_tile.h"
+#include "odp/style_set.h"
+#include "package/shape_paths.h"
+#include "pptx/package_test_support.h"
+#include "tests/support/real_presentation.h"
+
+namespace ppt95::odp {
+namespace {
+
+using namespace ::testing;
+using ppt95::testing::Find;
+using ppt95::testing::PackageEntry;
+using ppt95::testing::ParseXml;
+using ppt95::testing::ReadPackage;
+namespace fs = std::filesystem;
+
+const model::Document &DemoDocument() {
+    static const model::LoadResult loaded =
+        model::LoadBytes(writer::CompoundFileBytes(writer::BuildStreamSet(writer::DemoDeck(), writer::ByteOrder::kLittle)));
+    return loaded.document;
+}
+
+const model::Document &RealDocument() {
+    static const model::LoadResult loaded = model::Load(ppt95::testing::kRealPresentationPath);
+    return loaded.document;
+}
+
+struct Package {
+    std::map<std::string, PackageEntry> entries;
+    std::vector<std::string> order;
+    ppt95::testing::XmlDocument Part(const std::string &name) const {
+        const auto found = entries.find(name);
+        return found == entries.end() ? nullptr : ParseXml(found->second.bytes);
+    }
+};
+
+Package Read(const std::string &bytes) {
+    Package package;
+    package.entries = ReadPackage(bytes, &package.order);
+    return package;
+}
+
+Package PackageOf(const model::Document &document) {
+    const package::PackageResult result = PresentationPackage(document);
+    EXPECT_EQ(result.error, "");
+    return Read(result.bytes);
+}
+
+std::string WithoutSpace(const std::string &text) {
+    std::string kept;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n') kept += c;
+    return kept;
+}
+
+class EveryFile : public TestWithParam<const char *> {
+protected:
+    const model::Document &Document() const { return std::string(GetParam()) == "demo" ? DemoDocument() : RealDocument(); }
+};
+
+TEST_P(EveryFile, IsListedWellFormedAndAfterTheStoredMimetype) {
+    const model::Document &document = Document();
+    ASSERT_FALSE(document.slides.empty());
+    const Package package = PackageOf(document);
+    ASSERT_FALSE(package.order.empty());
+    EXPECT_EQ(package.order.front(), "mimetype");
+    EXPECT_EQ(package.entries.at("mimetype").bytes, "application/vnd.oasis.opendocument.presentation");
+    EXPECT_TRUE(package.entries.at("mimetype").stored);
+
+    const auto manifest = package.Part("META-INF/manifest.xml");
+    ASSERT_TRUE(manifest);
+    const std::vector<std::string> listed = Find(manifest.get(), "//manifest:file-entry/@manifest:full-path");
+    const std::vector<std::string> types = Find(manifest.get(), "//manifest:file-entry/@manifest:media-type");
+    ASSERT_EQ(listed.size(), types.size());
+    std::set<std::string> files;
+    for (const auto &[name, entry] : package.entries)
+        if (name != "mimetype" && name != "META-INF/manifest.xml") files.insert(name);
+    std::set<std::string> named;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        SCOPED_TRACE(listed[i]);
+        EXPECT_FALSE(types[i].empty());
+        if (listed[i] == "/") {
+            EXPECT_EQ(types[i], "application/vnd.oasis.opendocument.presentation");
+        } else {
+            named.insert(listed[i]);
+        }
+    }
+    EXPECT_EQ(named, files) << "the manifest lists every file and nothing else";
+    for (const char *part : {"content.xml", "styles.xml", "meta.xml"}) EXPECT_TRUE(files.count(part)) << part;
+    for (const auto &[name, entry] : package.entries) {
+        if (!name.ends_with(".xml")) continue;
+        SCOPED_TRACE(name);
+        const auto xml = ParseXml(entry.bytes);
+        ASSERT_TRUE(xml) << "not well formed";
+        if (name != "META-INF/manifest.xml") {
+            EXPECT_THAT(Find(xml.get(), "/*/@office:version"), ElementsAre("1.3"));
+        }
+    }
+
+    const auto content = package.Part("content.xml");
+    const auto styles = package.Part("styles.xml");
+    EXPECT_THAT(Find(content.get(), "//draw:page"), SizeIs(document.slides.size()));
+    EXPECT_THAT(Find(content.get(), "//draw:page[@draw:master-page-name='Default']"), SizeIs(document.slides.size()));
+    EXPECT_THAT(Find(styles.get(), "//style:master-page[@style:name='Default']"), SizeIs(1));
+    const model::Slide &first = document.slides.front();
+    const double inches = double(first.bounds.width()) / first.unitsPerInch;
+    const std::vector<std::string> width = Find(styles.get(), "//style:page-layout-properties/@fo:page-width");
+    ASSERT_THAT(width, SizeIs(1));
+    EXPECT_NEAR(std::stod(width.front()), inches, 1e-3);
+    // Every style a page names is declared, in content.xml or styles.xml.
+    std::set<std::string> declared;
+    for (const char *path : {"//style:style/@style:name", "//text:list-style/@style:name", "//draw:*/@draw:name"}) {
+        for (const std::string &name : Find(content.get(), path)) declared.insert(name);
+        for (const std::string &name : Find(styles.get(), path)) declared.insert(name);
+    }
+    for (const char *reference : {"//@draw:style-name", "//@presentation:style-name", "//@text:style-name", "//@draw:fill-gradient-name",
+                                  "//@draw:fill-image-name", "//@draw:marker-start", "//@draw:marker-end", "//@draw:stroke-dash"}) {
+        for (const char *part : {"content.xml", "styles.xml"}) {
+            for (const std::string &name : Find(package.Part(part).get(), reference)) EXPECT_TRUE(declared.count(name)) << reference << " " << name;
+        }
+    }
+    // Every file a picture or fill names is in the package.
+    for (const std::string &file : Find(content.get(), "//draw:image/@xlink:href")) EXPECT_TRUE(files.count(file)) << file;
+    for (const std::string &file : Find(styles.get(), "//draw:fill-image/@xlink:href")) EXPECT_TRUE(files.count(file)) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, EveryFile, Values("demo", "real"));
+
+TEST(Meta, HoldsTheProperties) {
+    const Package demo = PackageOf(DemoDocument());
+    const auto meta = demo.Part("meta.xml");
+    EXPECT_THAT(Find(meta.get(), "//dc:title"), ElementsAre(std::string(writer::kDemoTitle)));
+    EXPECT_THAT(Find(meta.get(), "//dc:subject"), ElementsAre(std::string(writer::kDemoSubject)));
+    EXPECT_THAT(Find(meta.get(), "//meta:initial-creator"), ElementsAre(std::string(writer::kDemoAuthor)));
+    EXPECT_THAT(Find(meta.get(), "//meta:keyword"), ElementsAre(std::string(writer::kDemoKeywords)));
+    EXPECT_THAT(Find(meta.get(), "//dc:description"), ElementsAre("Written by ppt95-demo --write-demo"));
+    EXPECT_THAT(Find(meta.get(), "//meta:creation-date"), ElementsAre("1996-03-01T09:00:00Z"));
+    EXPECT_THAT(Find(meta.get(), "//dc:date"), ElementsAre("1996-03-15T14:30:00Z"));
+    EXPECT_THAT(Find(meta.get(), "//meta:document-statistic/@meta:page-count"), ElementsAre(std::to_string(writer::kDemoSlideCount)));
+    EXPECT_THAT(Find(meta.get(), "//meta:user-defined[@meta:name='Company']"), ElementsAre(std::string(writer::kDemoCompany)));
+    EXPECT_THAT(Find(meta.get(), "//meta:user-defined[@meta:name='Purpose'][@meta:value-type='string']"),
+                ElementsAre("Shows every kind of drawing the filter reads"));
+    EXPECT_THAT(Find(meta.get(), "//meta:user-defined[@meta:name='Slides'][@meta:value-type='float']"),
+                ElementsAre(std::to_string(writer::kDemoSlideCount)));
+
+    const auto real = PackageOf(RealDocument()).Part("meta.xml");
+    EXPECT_THAT(Find(real.get(), "//dc:creator"), ElementsAre("David Sitsky"));
+    EXPECT_THAT(Find(real.get(), "//meta:initial-creator"), ElementsAre("Ian S. Graham"));
+    EXPECT_THAT(Find(real.get(), "//meta:editing-cycles"), ElementsAre("20"));
+    EXPECT_THAT(Find(real.get(), "//meta:template/@xlink:href"), ElementsAre(HasSubstr("Contemporary Portrait.pot")));
+}
+
+// The slide's title is its title frame, and nothing else is.
+TEST(Pages, TitlesAreTheTitleFrames) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        const auto content = PackageOf(*document).Part("content.xml");
+        for (size_t i = 0; i < document->slides.size(); ++i) {
+            const model::Slide &slide = document->slides[i];
+            SCOPED_TRACE("slide " + std::to_string(slide.number));
+            const std::vector<std::string> titles =
+                Find(content.get(), "//draw:page[" + std::to_string(i + 1) + "]//draw:frame[@presentation:class='title']");
+            if (slide.title().empty()) {
+                EXPECT_THAT(titles, IsEmpty());
+                continue;
+            }
+            ASSERT_THAT(titles, SizeIs(1));
+            EXPECT_THAT(WithoutSpace(titles.front()), HasSubstr(WithoutSpace(slide.titleParagraph()->text())));
+        }
+    }
+}
+
+TEST(Pages, HoldTheModelsObjectsAsShapesLinesPicturesAndText) {
+    const model::Document &document = DemoDocument();
+    const Package package = PackageOf(document);
+    const auto content = package.Part("content.xml");
+    const auto styles = package.Part("styles.xml");
+    int expectedPictures = 0, expectedFrames = 0, expectedLines = 0, expectedBullets = 0;
+    std::string expectedText;
+    for (const model::Slide &slide : document.slides) {
+        for (const model::Item &item : slide.items) {
+            expectedPictures += std::holds_alternative<model::PictureRef>(item);
+            if (const auto *shape = std::get_if<model::Shape>(&item)) expectedLines += shape->kind == model::ShapeKind::Line;
+            if (const auto *frame = std::get_if<model::TextFrame>(&item)) {
+                ++expectedFrames;
+                expectedText += WithoutSpace(frame->text());
+                for (const model::Paragraph &paragraph : frame->paragraphs)
+                    expectedBullets += paragraph.bullet && !paragraph.bullet->character.empty();
+            }
+        }
+    }
+    EXPECT_THAT(Find(content.get(), "//draw:frame[draw:image]"), SizeIs(expectedPictures));
+    EXPECT_THAT(Find(content.get(), "//draw:frame[draw:text-box]"), SizeIs(expectedFrames));
+    EXPECT_THAT(Find(content.get(), "//draw:page/draw:line"), SizeIs(expectedLines));
+    EXPECT_THAT(Find(content.get(), "//text:list/text:list-item/text:p"), SizeIs(expectedBullets));
+    EXPECT_GT(expectedBullets, 0);
+    std::string text;
+    for (const std::string &frame : Find(content.get(), "//draw:text-box")) text += WithoutSpace(frame);
+    EXPECT_EQ(text, expectedText);
+    // Every slide but the title slide shows its number, as a field.
+    EXPECT_THAT(Find(content.get(), "//text:page-number"), SizeIs(writer::kDemoSlideCount - 1));
+    EXPECT_THAT(Find(content.get(), "//text:date[@text:fixed='true']/@text:date-value"), Each(Eq("1996-03-15")));
+    for (const char *preset : {"rectangle", "round-rectangle", "ellipse", "non-primitive"})
+        EXPECT_THAT(Find(content.get(), std::string("//draw:enhanced-geometry[@draw:type='") + preset + "']"), Not(IsEmpty())) << preset;
+    EXPECT_THAT(Find(content.get(), "//draw:enhanced-geometry[@draw:type='round-rectangle']/@draw:modifiers"), Not(IsEmpty()));
+    EXPECT_THAT(Find(content.get(), "//draw:g"), Not(IsEmpty()));
+    for (const char *fill : {"solid", "none", "gradient", "bitmap"})
+        EXPECT_THAT(Find(content.get(), std::string("//style:graphic-properties[@draw:fill='") + fill + "']"), Not(IsEmpty())) << fill;
+    for (const char *dash : {"Dash", "Dot", "DashDot"})
+        EXPECT_THAT(Find(content.get(), std::string("//style:graphic-properties[@draw:stroke-dash='") + dash + "']"), Not(IsEmpty())) << dash;
+    EXPECT_THAT(Find(styles.get(), "//draw:gradient[@draw:style='radial']"), Not(IsEmpty()));
+    EXPECT_THAT(Find(styles.get(), "//draw:gradient[@draw:style='linear' or @draw:style='axial']"), Not(IsEmpty()));
+    // Runs keep their look: faces, sizes, bold, italic, underline, raised or lowered, colour.
+    for (const char *property : {"@fo:font-family", "@fo:font-size", "@fo:font-weight='bold'", "@fo:font-style='italic'",
+                                 "@style:text-underline-style='solid'", "@style:text-position", "@fo:color"})
+        EXPECT_THAT(Find(content.get(), std::string("//style:style[@style:family='text']/style:text-properties[") + property + "]"), Not(IsEmpty()))
+            << property;
+    for (const char *alignment : {"start", "center", "end"})
+        EXPECT_THAT(Find(content.get(), std::string("//style:paragraph-properties[@fo:text-align='") + alignment + "']"), Not(IsEmpty()))
+            << alignment;
+    // The picture with a crop is clipped, the stored metafile kept as it is.
+    EXPECT_THAT(Find(content.get(), "//style:graphic-properties/@fo:clip"), SizeIs(1));
+    ASSERT_TRUE(package.entries.count("Pictures/image1.wmf"));
+    EXPECT_EQ(package.entries.at("Pictures/image1.wmf").bytes.size(), document.pictures.front().data.size());
+}
+
+// Every head of an open line, at its start or its end, as a marker.
+TEST(Pages, KeepTheHeadsOfLines) {
+    const model::Document &document = RealDocument();
+    const auto content = PackageOf(document).Part("content.xml");
+    size_t starts = 0, ends = 0;
+    auto count = [&](const model::Shape &shape) {
+        if (package::Closed(shape.kind) && shape.kind != model::ShapeKind::Polyline) return;
+        starts += shape.ends.start.kind != model::LineEndKind::None;
+        ends += shape.ends.end.kind != model::LineEndKind::None;
+    };
+    for (const model::Slide &slide : document.slides) {
+        for (const model::Item &item : slide.items) {
+            if (const auto *shape = std::get_if<model::Shape>(&item)) count(*shape);
+            if (const auto *group = std::get_if<model::Group>(&item))
+                for (const model::Shape &shape : group->shapes) count(shape);
+        }
+    }
+    // Markers are properties of styles, which objects share: count the objects that name them.
+    size_t foundStarts = 0, foundEnds = 0;
+    for (const std::string &style : Find(content.get(), "//draw:page//*/@draw:style-name")) {
+        const std::string properties = "//style:style[@style:name='" + style + "']/style:graphic-properties";
+        foundStarts += Find(content.get(), properties + "/@draw:marker-start").size();
+        foundEnds += Find(content.get(), properties + "/@draw:marker-end").size();
+    }
+    EXPECT_GT(ends, 0u);
+    EXPECT_EQ(foundStarts, starts);
+    EXPECT_EQ(foundEnds, ends);
+}
+
+TEST(Styles, ObjectsThatLookTheSameShareOne) {
+    StyleSet set;
+    const Node bold{"style:style", {{"style:family", "text"}}, {Node{"style:text-properties", {{"fo:font-weight", "bold"}}, {}}}};
+    const Node italic{"style:style", {{"style:family", "text"}}, {Node{"style:text-properties", {{"fo:font-style", "italic"}}, {}}}};
+    EXPECT_EQ(set.Name(bold, "T"), "T1");
+    EXPECT_EQ(set.Name(italic, "T"), "T2");
+    EXPECT_EQ(set.Name(bold, "T"), "T1");
+    EXPECT_EQ(set.Name(bold, "P"), "P1");
+}
+
+TEST(Patterns, AreTheVeryBitmapWithItsClearBackground) {
+    const std::string png = PatternTilePng({0x80, 0, 0, 0, 0, 0, 0, 0}, model::Rgb{255, 0, 0}, std::nullopt);
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x08\0\0\0\x08", 8));
+    EXPECT_EQ(png[25], '\x06') << "RGBA, for the clear background";
+    EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
+}
+
+// A model no well-behaved file gives: text XML cannot hold, pictures that
+// are not there, corners far outside the slide.
+model::Document HostileDocument() {
+    model::Document document;
+    document.properties.push_back({"title", false, std::string("bad \x01\x02 bytes \xFF\xFE end")});
+    document.properties.push_back({"odd\x03name", true, std::numeric_limits<double>::infinity()});
+    document.properties.push_back({"revision number", false, std::string("99999999999999999999")});
+    document.pictures.push_back({"PowerPoint Document", 0, 0, model::PictureKind::Wmf, {}, {1}});
+    // A placeable metafile header of no size at all.
+    document.pictures.push_back({"PowerPoint Document", 0, 22, model::PictureKind::Wmf,
+                                 {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 5, 0, 5, 0, 5, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1}});
+    model::Slide &slide = document.slides.emplace_back();
+    slide.number = 1;
+    slide.bounds = {0, 0, 199, 150};
+    slide.unitsPerInch = 1;
+    model::TextFrame frame;
+    frame.bounds = {INT32_MIN, 0, INT32_MAX, 10};
+    model::Paragraph paragraph;
+    model::Run run;
+    run.text = std::string("  tab\tbreak\nnul\0\x1B\xC0\x80\xED\xA0\x80   end", 29);
+    run.size = 1e300;
+    run.field = model::FieldKind::Date;
+    paragraph.runs.push_back(run);
+    paragraph.lineSpacing = {true, std::numeric_limits<double>::quiet_NaN()};
+    paragraph.bullet = model::Bullet{"\xF0\x9F", "Wingdings", -5, std::nullopt, 0};
+    frame.paragraphs.push_back(paragraph);
+    frame.rotation = model::Transform{model::Transform::Kind::Rotation, {INT32_MAX, INT32_MIN}, INT32_MIN};
+    slide.items.emplace_back(frame);
+    slide.items.emplace_back(model::PictureRef{7, {0, 0, 10, 10}, {}, {}});
+    slide.items.emplace_back(model::PictureRef{0, {0, 0, 10, 10}, {}, {}});
+    slide.items.emplace_back(model::PictureRef{1, {0, 0, 10, 10}, {1, 1, 1, 1}, {}});
+    model::Shape polygon;
+    polygon.kind = model::ShapeKind::Polygon;
+    slide.items.emplace_back(polygon);
+    model::Shape arc;
+    arc.kind = model::ShapeKind::Arc;
+    arc.bounds = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    arc.startAngle = INT32_MIN;
+    arc.endAngle = INT32_MAX;
+    arc.pen.colour = model::Rgb{};
+    arc.ends.end = {model::LineEndKind::Arrow, INT32_MIN, 0};
+    arc.transforms.push_back({model::Transform::Kind::Rotation, {INT32_MAX, INT32_MIN}, INT32_MAX});
+    slide.items.emplace_back(arc);
+    model::Shape box;
+    box.kind = model::ShapeKind::RoundedBox;
+    box.bounds = {10, 10, 0, 0};
+    box.corner = {INT32_MIN, INT32_MIN};
+    box.brush.kind = model::BrushKind::Gradient;
+    box.brush.gradient = {model::GradientKind::FromFocus, INT32_MIN, INT32_MAX, INT32_MIN, std::nullopt, std::nullopt};
+    box.pen.width = INT32_MAX;
+    box.pen.colour = model::Rgb{1, 2, 3};
+    slide.items.emplace_back(box);
+    return document;
+}
+
+TEST(HostileModels, StillGiveWellFormedPartsAndSayWhatIsLeftOut) {
+    const package::PackageResult result = PresentationPackage(HostileDocument());
+    ASSERT_EQ(result.error, "");
+    const Package package = Read(result.bytes);
+    ASSERT_FALSE(package.entries.empty());
+    for (const auto &[name, entry] : package.entries) {
+        if (name.ends_with(".xml")) {
+            EXPECT_TRUE(ParseXml(entry.bytes)) << name;
+        }
+    }
+    EXPECT_EQ(result.leftOut.at("picture whose data could not be read"), 2);
+    EXPECT_EQ(result.leftOut.at("shape without an outline"), 1);
+    EXPECT_EQ(result.leftOut.at("crop of a picture of no stated size"), 1);
+    EXPECT_FALSE(package.entries.count("Pictures/image1.wmf"));
+    const auto meta = package.Part("meta.xml");
+    EXPECT_THAT(Find(meta.get(), "//dc:title"), ElementsAre("bad  bytes \xEF\xBF\xBD\xEF\xBF\xBD end"));
+    EXPECT_THAT(Find(meta.get(), "//meta:editing-cycles"), IsEmpty());
+    const auto content = package.Part("content.xml");
+    // Spaces that XML would fold into one are kept as elements of their own.
+    EXPECT_THAT(Find(content.get(), "//text:s/@text:c"), ElementsAre("2", "2"));
+}
+
+TEST(Writing, GivesTheSameBytesEveryTimeAndNothingWhereItCannotWrite) {
+    const fs::path folder = fs::temp_directory_path() / ("ppt95-odp-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "demo.odp";
+    const package::WriteResult written = WritePresentation(DemoDocument(), file);
+    ASSERT_EQ(written.error, "");
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, PresentationPackage(DemoDocument()).bytes);
+    const fs::path missing = folder / "no such folder" / "demo.odp";
+    const package::WriteResult failed = WritePresentation(DemoDocument(), missing);
+    EXPECT_THAT(failed.error, HasSubstr(missing.parent_path().string()));
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
+    fs::remove(file);
+    EXPECT_TRUE(fs::is_empty(folder)) << "a temporary file was left behind";
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace ppt95::odp

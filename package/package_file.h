@@ -1,0 +1,29 @@
+// A package made in memory and written whole: what every package format's
+// writer hands back, and the one way its file reaches the disk.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace ppt95::package {
+
+// What a package does not hold, by kind, with counts.
+using LeftOut = std::map<std::string, int>;
+
+struct PackageResult {
+    std::string bytes;  // the whole package; empty when it could not be made
+    LeftOut leftOut;
+    std::string error;  // one line, empty on success
+};
+
+struct WriteResult {
+    LeftOut leftOut;
+    std::string error;  // empty when `file` was written whole
+};
+
+// Writes the package to `file` under a temporary name, renamed when complete;
+// nothing is written when the package could not be made.
+WriteResult WritePackage(PackageResult package, const std::filesystem::path &file);
+
+}  // namespace ppt95::package

@@ -1,0 +1,61 @@
+// A shape's outline as paths in document units, its points already moved by
+// its transforms: what a package writes as a custom geometry where no preset
+// of the format matches.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "host/model/document.h"
+#include "package/geometry.h"
+
+namespace ppt95::package {
+
+struct Spot {
+    double x = 0, y = 0;  // document units
+};
+
+struct PathStep {
+    enum class Kind { Move, Line, Cubic, Close };
+    Kind kind = Kind::Move;
+    std::array<Spot, 3> spots{};
+    // How many of the spots the step uses.
+    int Count() const { return kind == Kind::Cubic ? 3 : kind == Kind::Close ? 0 : 1; }
+};
+
+struct Path {
+    std::vector<PathStep> steps;
+    bool fill = true;
+    bool stroke = true;
+};
+
+// The outline of a polygon, polyline, curve, arc or pie; empty for the kinds
+// a preset draws (boxes, ellipses, rounded boxes, lines) and for a shape with
+// no outline at all.
+std::vector<Path> PathsOf(const model::Shape &shape);
+
+// The two ends of a line, moved by its transforms.
+std::array<Spot, 2> LineEndsOf(const model::Shape &shape);
+
+// The smallest box, in the slide's units, holding every point of the paths.
+struct EmuBox {
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    int64_t width() const { return right - left; }
+    int64_t height() const { return bottom - top; }
+};
+EmuBox BoxOf(const std::vector<Path> &paths, const SlideSpace &space);
+
+// A rounded box's corner radius as a share of its shorter side, 0 to 0.5.
+double CornerShare(const model::Shape &shape);
+
+// Open kinds take no fill; their ends may have heads.
+bool Closed(model::ShapeKind kind);
+
+// What of a picture's frame shows once its crop is cut away; nullopt when nothing does.
+std::optional<model::Rect> ShownPart(const model::PictureRef &picture);
+
+// The frame that holds the slide's title paragraph, or null.
+const model::TextFrame *TitleFrameOf(const model::Slide &slide);
+
+}  // namespace ppt95::package
