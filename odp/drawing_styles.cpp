@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "odp/pattern_tile.h"
 #include "odp/units.h"
@@ -36,24 +37,59 @@ constexpr Dash kDashes[] = {
     {model::PenStyle::DashDot, "DashDot", 1, "400%", 1, "100%", "200%"},
 };
 
+model::Rgb Blend(const model::Rgb &from, const model::Rgb &to, double share) {
+    auto channel = [share](uint8_t a, uint8_t b) { return uint8_t(std::lround(a + (b - a) * share)); };
+    return {channel(from.red, to.red), channel(from.green, to.green), channel(from.blue, to.blue)};
+}
+
+// How far along the slides' gradient the border of a radial one lies. The
+// slides run it from the focus to the farthest corner; a radial gradient ends
+// half the box's diagonal from its centre, which from a corner is halfway.
+// Measured on a square box, which is exact for the centre and the corners.
+double RadialReach(const model::Gradient &gradient) {
+    const double fx = std::clamp(gradient.focusX, 0, 100) / 100.0, fy = std::clamp(gradient.focusY, 0, 100) / 100.0;
+    const double farthest = std::hypot(std::max(fx, 1 - fx), std::max(fy, 1 - fy));
+    return std::clamp(std::hypot(1.0, 1.0) / 2 / farthest, 0.0, 1.0);
+}
+
+// From a corner, the slides' rings cross the box much as straight bands from
+// that corner to the opposite one would, which a radial gradient centred
+// there cannot: it stops halfway. The angle turns the downward band towards
+// the far corner.
+std::optional<int> CornerAngle(const model::Gradient &gradient) {
+    if (gradient.kind != model::GradientKind::FromFocus) return std::nullopt;
+    const bool left = gradient.focusX <= 0, right = gradient.focusX >= 100;
+    const bool top = gradient.focusY <= 0, bottom = gradient.focusY >= 100;
+    if (!(left || right) || !(top || bottom)) return std::nullopt;
+    if (top) return left ? 45 : 315;
+    return left ? 135 : 225;
+}
+
 std::string GradientName(const model::Gradient &gradient, StyleSet &named) {
     Node node{"draw:gradient", {}, {}};
     const model::Rgb from = gradient.from.value_or(kWhite), to = gradient.to.value_or(kWhite);
-    if (gradient.kind == model::GradientKind::FromFocus) {
+    const std::optional<int> corner = CornerAngle(gradient);
+    if (corner) {
+        node.Set("draw:style", "linear");
+        node.Set("draw:start-color", ColourOf(from));
+        node.Set("draw:end-color", ColourOf(to));
+        node.Set("draw:angle", std::to_string(*corner) + "deg");
+    } else if (gradient.kind == model::GradientKind::FromFocus) {
         // A radial gradient runs from its border (start) to its centre (end).
         node.Set("draw:style", "radial");
         node.Set("draw:cx", Percent(std::clamp(gradient.focusX, 0, 100)));
         node.Set("draw:cy", Percent(std::clamp(gradient.focusY, 0, 100)));
-        node.Set("draw:start-color", ColourOf(to));
+        node.Set("draw:start-color", ColourOf(Blend(from, to, RadialReach(gradient))));
         node.Set("draw:end-color", ColourOf(from));
     } else {
         const bool reflected = gradient.focusX == kReflectedFocus || gradient.focusY == kReflectedFocus;
         // At angle 0 a gradient runs down the shape, the document's from left to right: a quarter turn apart.
         const int angle = ((gradient.angle + 90) % 360 + 360) % 360;
-        // An axial gradient has its start colour at both edges and its end colour in the middle.
+        // An axial gradient is its linear one mirrored about the middle, where it starts,
+        // as the slides' reflected gradients have their first colour in the middle.
         node.Set("draw:style", reflected ? "axial" : "linear");
-        node.Set("draw:start-color", ColourOf(reflected ? to : from));
-        node.Set("draw:end-color", ColourOf(reflected ? from : to));
+        node.Set("draw:start-color", ColourOf(from));
+        node.Set("draw:end-color", ColourOf(to));
         node.Set("draw:angle", std::to_string(angle) + "deg");
     }
     node.Set("draw:start-intensity", "100%");

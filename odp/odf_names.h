@@ -20,6 +20,11 @@ inline constexpr const char *kMeta = "urn:oasis:names:tc:opendocument:xmlns:meta
 inline constexpr const char *kManifest = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
 inline constexpr const char *kDublinCore = "http://purl.org/dc/elements/1.1/";
 inline constexpr const char *kXlink = "http://www.w3.org/1999/xlink";
+inline constexpr const char *kNumber = "urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0";
 }  // namespace ns
+
+// The data styles of fixed date and time fields, so that readers show them as the slides do.
+inline constexpr const char *kDateStyleName = "Ndate";
+inline constexpr const char *kTimeStyleName = "Ntime";
 
 }  // namespace ppt95::odp

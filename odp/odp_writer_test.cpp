@@ -216,6 +216,11 @@ TEST(Pages, HoldTheModelsObjectsAsShapesLinesPicturesAndText) {
     // Every slide but the title slide shows its number, as a field.
     EXPECT_THAT(Find(content.get(), "//text:page-number"), SizeIs(writer::kDemoSlideCount - 1));
     EXPECT_THAT(Find(content.get(), "//text:date[@text:fixed='true']/@text:date-value"), Each(Eq("1996-03-15")));
+    EXPECT_THAT(Find(content.get(), "//text:time[@text:fixed='true']/@text:time-value"), Each(Eq("14:30:00")));
+    // Readers format fixed fields by their data style, which must exist.
+    for (const char *field : {"//text:date", "//text:time"})
+        for (const std::string &style : Find(content.get(), std::string(field) + "/@style:data-style-name"))
+            EXPECT_THAT(Find(content.get(), "//office:automatic-styles/*[@style:name='" + style + "']"), SizeIs(1)) << field;
     for (const char *preset : {"rectangle", "round-rectangle", "ellipse", "non-primitive"})
         EXPECT_THAT(Find(content.get(), std::string("//draw:enhanced-geometry[@draw:type='") + preset + "']"), Not(IsEmpty())) << preset;
     EXPECT_THAT(Find(content.get(), "//draw:enhanced-geometry[@draw:type='round-rectangle']/@draw:modifiers"), Not(IsEmpty()));
@@ -342,6 +347,45 @@ model::Document HostileDocument() {
     box.pen.colour = model::Rgb{1, 2, 3};
     slide.items.emplace_back(box);
     return document;
+}
+
+// How LibreOffice draws each ODF gradient decides these: an axial one starts in
+// the middle, and a radial one from a corner stops halfway across.
+TEST(Gradients, LookAsTheSlidesDrawThem) {
+    struct Case {
+        model::GradientKind kind;
+        int focusX, focusY, angle;
+        const char *style, *start, *end, *turn;
+    } const cases[] = {
+        {model::GradientKind::Linear, 0, 0, 90, "linear", "#ff0000", "#0000ff", "180deg"},
+        {model::GradientKind::Linear, 50, 0, 45, "axial", "#ff0000", "#0000ff", "135deg"},
+        {model::GradientKind::FromFocus, 50, 50, 0, "radial", "#0000ff", "#ff0000", ""},
+        {model::GradientKind::FromFocus, 0, 0, 0, "linear", "#ff0000", "#0000ff", "45deg"},
+        {model::GradientKind::FromFocus, 100, 0, 0, "linear", "#ff0000", "#0000ff", "315deg"},
+        {model::GradientKind::FromFocus, 0, 100, 0, "linear", "#ff0000", "#0000ff", "135deg"},
+        {model::GradientKind::FromFocus, 100, 100, 0, "linear", "#ff0000", "#0000ff", "225deg"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.style) + " " + std::to_string(c.focusX) + "," + std::to_string(c.focusY));
+        model::Document document;
+        model::Slide &slide = document.slides.emplace_back();
+        slide.number = 1;
+        model::Shape box;
+        box.kind = model::ShapeKind::Box;
+        box.bounds = {0, 0, 100, 50};
+        box.brush.kind = model::BrushKind::Gradient;
+        box.brush.gradient = {c.kind, c.focusX, c.focusY, c.angle, model::Rgb{255, 0, 0}, model::Rgb{0, 0, 255}};
+        slide.items.emplace_back(box);
+        const package::PackageResult result = PresentationPackage(document);
+        ASSERT_EQ(result.error, "");
+        const auto styles = Read(result.bytes).Part("styles.xml");
+        EXPECT_THAT(Find(styles.get(), "//draw:gradient/@draw:style"), ElementsAre(c.style));
+        EXPECT_THAT(Find(styles.get(), "//draw:gradient/@draw:start-color"), ElementsAre(c.start));
+        EXPECT_THAT(Find(styles.get(), "//draw:gradient/@draw:end-color"), ElementsAre(c.end));
+        if (*c.turn) {
+            EXPECT_THAT(Find(styles.get(), "//draw:gradient/@draw:angle"), ElementsAre(c.turn));
+        }
+    }
 }
 
 TEST(HostileModels, StillGiveWellFormedPartsAndSayWhatIsLeftOut) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "odp/odf_names.h"
 #include "odp/units.h"
 #include "package/faces.h"
 
@@ -225,11 +226,13 @@ void FixedValue(package::XmlWriter &xml, const model::Run &run) {
         return std::all_of(at.begin(), at.end(), [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; });
     };
     if (run.field == model::FieldKind::Date && text.size() == 10 && digits({0, 1, 2, 3, 5, 6, 8, 9}) && text[4] == '-' && text[7] == '-') {
+        xml.Attribute("style:data-style-name", kDateStyleName);
         xml.Attribute("text:fixed", "true");
         xml.Attribute("text:date-value", text);
     } else if (run.field == model::FieldKind::Time && text.size() == 5 && digits({0, 1, 3, 4}) && text[2] == ':') {
+        xml.Attribute("style:data-style-name", kTimeStyleName);
         xml.Attribute("text:fixed", "true");
-        xml.Attribute("text:time-value", "PT" + text.substr(0, 2) + "H" + text.substr(3, 2) + "M00S");
+        xml.Attribute("text:time-value", text + ":00");  // a time of day; LibreOffice reads no duration here
     }
 }
 
