@@ -31,7 +31,8 @@ int RunIdentify(const IdentifyOptions &options) {
         const host::OpenedFile opened = OpenInput(*start, path);
         const identify::Identification &identification = opened.identification;
         outcome.result.identification = identification;
-        outcome.result.slides = identification.slides.value_or(0);
+        // The count is the identification's; identify reads no text, so it has no words.
+        outcome.result.slides = identification.slides;
         // Telling what a file is counts as done; only a file that cannot be looked into fails.
         if (opened.failure == host::Failure::Missing || opened.failure == host::Failure::Unreadable) {
             outcome.result.Fail(opened.failure, opened.reason);

@@ -22,9 +22,9 @@ constexpr const char *kBatchHelp =
     "  $ ppt95 convert --to pdf -o - deck.ppt | pdfinfo -  a PDF to standard output\n"
     "  $ ppt95 convert --to png --slides 40- deck.ppt      deck-40.png ... deck-42.png, here\n"
     "  $ ppt95 info --json -r decks                        every presentation under decks/, by content\n"
-    "Many files, many machines: --report jsonl prints one JSON line per file (path, identification,\n"
-    "status, failure and reason, slides, words, warnings, outputs) instead of the output, which goes\n"
-    "to -o DIR when given:\n"
+    "Many files, many machines: --report jsonl prints one JSON line per file (schemaVersion, file,\n"
+    "identification, status, failure and reason, slideCount, words, warnings, outputs) instead of the\n"
+    "output, which goes to -o DIR when given. Every JSON follows share/ppt95/schema/ppt95.schema.json:\n"
     "  $ ppt95 text --files-from list.txt -o out --report jsonl > report.jsonl\n"
     "  $ find decks -name '*.ppt' -print0 | ppt95 info --files-from - -0 --json";
 

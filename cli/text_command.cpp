@@ -22,9 +22,9 @@ constexpr const char *kFormatsHelp =
     "Formats:\n"
     "  text      a \"=== Slide N ===\" line above each slide's text\n"
     "  markdown  a \"## Slide N: TITLE\" heading per slide, bullets as list items indented by level,\n"
-    "            other paragraphs as paragraphs\n"
-    "  json      {\"file\", \"slides\": [{\"number\", \"title\", \"text\", \"paragraphs\"}], \"words\"},\n"
-    "            one line per file\n"
+    "            other paragraphs as paragraphs, bold as **bold** and italic as *italic*\n"
+    "  json      {\"schemaVersion\", \"file\", \"slideCount\", \"words\", \"slides\": [{\"number\", \"title\",\n"
+    "            \"text\", \"words\", \"paragraphs\", \"shapes\", \"pictures\", ...}]}, one line per file\n"
     "Of several files, each one's text follows a \"==> FILE <==\" line (Markdown: a \"# FILE\" heading;\n"
     "JSON: one line per file). With -o DIR each presentation's text goes to DIR/NAME.txt, .md or .json.";
 

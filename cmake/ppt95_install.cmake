@@ -52,3 +52,10 @@ function(ppt95_install_package)
     include([[${PROJECT_SOURCE_DIR}/cmake/ppt95_write_pkgconfig.cmake]])
   " COMPONENT filter_dev)
 endfunction()
+
+# The JSON Schema of every JSON the programs and the Python package write,
+# for consumers that validate what they read.
+function(ppt95_install_schema)
+  install(FILES ${PROJECT_SOURCE_DIR}/schema/ppt95.schema.json
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/ppt95/schema COMPONENT programs)
+endfunction()

@@ -26,6 +26,8 @@ namespace {
 
 using namespace ::testing;
 using render::testing::CommandOutput;
+using render::testing::PageWord;
+using render::testing::PageWords;
 using render::testing::PdfInfo;
 using render::testing::Quoted;
 namespace fs = std::filesystem;
@@ -37,29 +39,6 @@ constexpr double kNearPoints = 36;         // half an inch
 // (Tahoma, Arial Black) in a wider substitute than ppt95 does, so words late in
 // a line drift and lines break elsewhere; line starts and short lines stay put.
 constexpr double kNearSharePercent = 55;
-
-struct WordBox {
-    std::string text;
-    double x = 0, y = 0;  // points from the page's top left corner
-};
-
-// The words of one page with their boxes' corners.
-std::vector<WordBox> PageWords(const fs::path &pdf, int page) {
-    const std::string html = CommandOutput("pdftotext -bbox -enc UTF-8 -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
-                                           Quoted(pdf) + " -");
-    std::vector<WordBox> words;
-    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
-        const size_t end = html.find("</word>", at);
-        if (end == std::string::npos) break;
-        auto value = [&](const char *name) {
-            const size_t from = html.find(name, at);
-            return from < end ? std::stod(html.substr(from + std::strlen(name) + 2)) : 0.0;
-        };
-        const size_t text = html.find('>', at) + 1;
-        words.push_back({html.substr(text, end - text), value("xMin"), value("yMin")});
-    }
-    return words;
-}
 
 // The packages written and converted once for every test here: LibreOffice takes the longest of all.
 class LibreOffice : public Test {
@@ -134,11 +113,11 @@ TEST_F(LibreOffice, DrawsMostWordsWhereTheSlidesHaveThem) {
     size_t compared = 0, near = 0;
     std::vector<std::string> far;
     for (int page = 1; page <= kRealSlides; ++page) {
-        const std::vector<WordBox> theirs = PageWords(Converted("real"), page), mine = PageWords(ours, page);
-        for (const WordBox &word : theirs) {
+        const std::vector<PageWord> theirs = PageWords(Converted("real"), page), mine = PageWords(ours, page);
+        for (const PageWord &word : theirs) {
             double nearest = INFINITY;
-            for (const WordBox &other : mine)
-                if (other.text == word.text) nearest = std::min(nearest, std::hypot(other.x - word.x, other.y - word.y));
+            for (const PageWord &other : mine)
+                if (other.text == word.text) nearest = std::min(nearest, std::hypot(other.left - word.left, other.top - word.top));
             if (!std::isfinite(nearest)) continue;
             ++compared;
             if (nearest <= kNearPoints) ++near;

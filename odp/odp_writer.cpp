@@ -217,16 +217,8 @@ private:
 }  // namespace
 
 package::PackageResult PresentationPackage(const model::Document &document) {
-    package::PackageResult result;
     PackageBuilder builder(document);
-    try {
-        result.bytes = builder.Build();
-    } catch (const std::exception &failure) {
-        result.bytes.clear();
-        result.error = failure.what();
-    }
-    result.leftOut = builder.leftOut();
-    return result;
+    return package::BuildPackage(builder);
 }
 
 package::WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file) {

@@ -18,49 +18,29 @@
 #include "odp/pattern_tile.h"
 #include "odp/style_set.h"
 #include "package/shape_paths.h"
-#include "pptx/package_test_support.h"
+#include "tests/support/package_reading.h"
+#include "tests/support/loaded_documents.h"
 #include "tests/support/real_presentation.h"
 
 namespace ppt95::odp {
 namespace {
 
+using ppt95::testing::DemoDocument;
+using ppt95::testing::RealDocument;
+
 using namespace ::testing;
 using ppt95::testing::Find;
+using ppt95::testing::Package;
+using ppt95::testing::ReadWholePackage;
 using ppt95::testing::PackageEntry;
 using ppt95::testing::ParseXml;
 using ppt95::testing::ReadPackage;
 namespace fs = std::filesystem;
 
-const model::Document &DemoDocument() {
-    static const model::LoadResult loaded =
-        model::LoadBytes(writer::CompoundFileBytes(writer::BuildStreamSet(writer::DemoDeck(), writer::ByteOrder::kLittle)));
-    return loaded.document;
-}
-
-const model::Document &RealDocument() {
-    static const model::LoadResult loaded = model::Load(ppt95::testing::kRealPresentationPath);
-    return loaded.document;
-}
-
-struct Package {
-    std::map<std::string, PackageEntry> entries;
-    std::vector<std::string> order;
-    ppt95::testing::XmlDocument Part(const std::string &name) const {
-        const auto found = entries.find(name);
-        return found == entries.end() ? nullptr : ParseXml(found->second.bytes);
-    }
-};
-
-Package Read(const std::string &bytes) {
-    Package package;
-    package.entries = ReadPackage(bytes, &package.order);
-    return package;
-}
-
 Package PackageOf(const model::Document &document) {
     const package::PackageResult result = PresentationPackage(document);
     EXPECT_EQ(result.error, "");
-    return Read(result.bytes);
+    return ReadWholePackage(result.bytes);
 }
 
 std::string WithoutSpace(const std::string &text) {
@@ -378,7 +358,7 @@ TEST(Gradients, LookAsTheSlidesDrawThem) {
         slide.items.emplace_back(box);
         const package::PackageResult result = PresentationPackage(document);
         ASSERT_EQ(result.error, "");
-        const auto styles = Read(result.bytes).Part("styles.xml");
+        const auto styles = ReadWholePackage(result.bytes).Part("styles.xml");
         EXPECT_THAT(Find(styles.get(), "//draw:gradient/@draw:style"), ElementsAre(c.style));
         EXPECT_THAT(Find(styles.get(), "//draw:gradient/@draw:start-color"), ElementsAre(c.start));
         EXPECT_THAT(Find(styles.get(), "//draw:gradient/@draw:end-color"), ElementsAre(c.end));
@@ -391,7 +371,7 @@ TEST(Gradients, LookAsTheSlidesDrawThem) {
 TEST(HostileModels, StillGiveWellFormedPartsAndSayWhatIsLeftOut) {
     const package::PackageResult result = PresentationPackage(HostileDocument());
     ASSERT_EQ(result.error, "");
-    const Package package = Read(result.bytes);
+    const Package package = ReadWholePackage(result.bytes);
     ASSERT_FALSE(package.entries.empty());
     for (const auto &[name, entry] : package.entries) {
         if (name.ends_with(".xml")) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <exception>
 #include <map>
 #include <string>
 
@@ -21,6 +22,21 @@ struct WriteResult {
     LeftOut leftOut;
     std::string error;  // empty when `file` was written whole
 };
+
+// The package a builder makes (its Build() and leftOut()), or its failure in
+// one line with no bytes: a package is whole or not at all.
+template <class Builder>
+PackageResult BuildPackage(Builder &builder) {
+    PackageResult result;
+    try {
+        result.bytes = builder.Build();
+    } catch (const std::exception &failure) {
+        result.bytes.clear();
+        result.error = failure.what();
+    }
+    result.leftOut = builder.leftOut();
+    return result;
+}
 
 // Writes the package to `file` under a temporary name, renamed when complete;
 // nothing is written when the package could not be made.

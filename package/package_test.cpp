@@ -5,7 +5,7 @@
 
 #include "package/xml_writer.h"
 #include "package/zip_writer.h"
-#include "pptx/package_test_support.h"
+#include "tests/support/package_reading.h"
 
 namespace ppt95::package {
 namespace {

@@ -187,16 +187,8 @@ private:
 }  // namespace
 
 PackageResult PresentationPackage(const model::Document &document) {
-    PackageResult result;
     PackageBuilder builder(document);
-    try {
-        result.bytes = builder.Build();
-    } catch (const std::exception &failure) {
-        result.bytes.clear();
-        result.error = failure.what();
-    }
-    result.leftOut = builder.leftOut();
-    return result;
+    return package::BuildPackage(builder);
 }
 
 WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file) {

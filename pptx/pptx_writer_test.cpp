@@ -13,50 +13,30 @@
 #include "host/writer/demo_deck.h"
 #include "pptx/fills.h"
 #include "pptx/geometry.h"
-#include "pptx/package_test_support.h"
+#include "tests/support/package_reading.h"
 #include "pptx/pptx_writer.h"
+#include "tests/support/loaded_documents.h"
 #include "tests/support/real_presentation.h"
 
 namespace ppt95::pptx {
 namespace {
 
+using ppt95::testing::DemoDocument;
+using ppt95::testing::RealDocument;
+
 using namespace ::testing;
 using ppt95::testing::Find;
+using ppt95::testing::Package;
+using ppt95::testing::ReadWholePackage;
 using ppt95::testing::PackageEntry;
 using ppt95::testing::ParseXml;
 using ppt95::testing::ReadPackage;
 namespace fs = std::filesystem;
 
-const model::Document &DemoDocument() {
-    static const model::LoadResult loaded =
-        model::LoadBytes(writer::CompoundFileBytes(writer::BuildStreamSet(writer::DemoDeck(), writer::ByteOrder::kLittle)));
-    return loaded.document;
-}
-
-const model::Document &RealDocument() {
-    static const model::LoadResult loaded = model::Load(ppt95::testing::kRealPresentationPath);
-    return loaded.document;
-}
-
-struct Package {
-    std::map<std::string, PackageEntry> entries;
-    std::vector<std::string> order;
-    ppt95::testing::XmlDocument Part(const std::string &name) const {
-        const auto found = entries.find(name);
-        return found == entries.end() ? nullptr : ParseXml(found->second.bytes);
-    }
-};
-
-Package Read(const std::string &bytes) {
-    Package package;
-    package.entries = ReadPackage(bytes, &package.order);
-    return package;
-}
-
 Package PackageOf(const model::Document &document) {
     const PackageResult result = PresentationPackage(document);
     EXPECT_EQ(result.error, "");
-    return Read(result.bytes);
+    return ReadWholePackage(result.bytes);
 }
 
 // The texts joined with no white space: line breaks are elements of their own, not text.
@@ -350,7 +330,7 @@ model::Document HostileDocument() {
 TEST(HostileModels, StillGiveWellFormedPartsAndSayWhatIsLeftOut) {
     const PackageResult result = PresentationPackage(HostileDocument());
     ASSERT_EQ(result.error, "");
-    const Package package = Read(result.bytes);
+    const Package package = ReadWholePackage(result.bytes);
     ASSERT_FALSE(package.entries.empty());
     for (const auto &[name, entry] : package.entries) {
         if (name.ends_with(".xml") || name.ends_with(".rels")) {

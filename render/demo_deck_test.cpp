@@ -12,21 +12,18 @@
 #include "host/writer/demo_deck.h"
 #include "render/convert.h"
 #include "render/test_support.h"
+#include "tests/support/loaded_documents.h"
 
 namespace ppt95::render {
 namespace {
+
+using ppt95::testing::DemoDocument;
 
 using namespace testing;
 using ::testing::HasSubstr;
 
 constexpr double kReferenceDpi = 48;
 const fs::path kReferences = fs::path(PPT95_SOURCE_DIR) / "render" / "testdata";
-
-const model::Document &DemoDocument() {
-    static const model::LoadResult loaded =
-        model::LoadBytes(writer::CompoundFileBytes(writer::BuildStreamSet(writer::DemoDeck(), writer::ByteOrder::kLittle)));
-    return loaded.document;
-}
 
 // With PPT95_UPDATE_REFERENCES set the references are written anew instead.
 TEST(DemoDeck, EverySlideLooksAsItsReference) {

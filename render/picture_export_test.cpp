@@ -14,21 +14,14 @@
 #include "host/writer/compound_writer.h"
 #include "host/writer/demo_deck.h"
 #include "render/handles.h"
+#include "tests/support/loaded_documents.h"
 #include "tests/support/real_presentation.h"
 
 namespace ppt95::render {
 namespace {
 
-const model::Document &RealDocument() {
-    static const model::LoadResult loaded = model::Load(ppt95::testing::kRealPresentationPath);
-    return loaded.document;
-}
-
-const model::Document &DemoDocument() {
-    static const model::LoadResult loaded =
-        model::LoadBytes(writer::CompoundFileBytes(writer::BuildStreamSet(writer::DemoDeck(), writer::ByteOrder::kLittle)));
-    return loaded.document;
-}
+using ppt95::testing::RealDocument;
+using ppt95::testing::DemoDocument;
 
 struct PngReader {
     const std::string &bytes;

@@ -13,11 +13,14 @@
 #include "render/convert.h"
 #include "render/fonts.h"
 #include "render/test_support.h"
+#include "tests/support/loaded_documents.h"
 #include "tests/support/real_presentation.h"
 #include "tests/support/saved_copy.h"
 
 namespace ppt95::render {
 namespace {
+
+using ppt95::testing::RealDocument;
 
 using namespace testing;
 using ::testing::HasSubstr;
@@ -25,11 +28,6 @@ using ::testing::Not;
 
 constexpr int kRealSlides = 42;
 constexpr double kCheckDpi = 48;
-
-const model::Document &RealDocument() {
-    static const model::LoadResult loaded = model::Load(ppt95::testing::kRealPresentationPath);
-    return loaded.document;
-}
 
 using ppt95::testing::Flattened;
 using ppt95::testing::SavedCopyWords;
@@ -119,31 +117,8 @@ TEST_F(RealConversion, ThePdfsTextReadsBackAsTheSavedCopyWithoutBullets) {
     EXPECT_THAT(page, Not(HasSubstr("\xE2\x9D\x9A")));  // the template's bullet
 }
 
-struct WordBox {
-    std::string text;
-    double top = 0, bottom = 0;
-};
-
-// The words of one page with their boxes, in points from the page's top.
-std::vector<WordBox> PageWords(const fs::path &pdf, int page) {
-    const std::string html = CommandOutput("pdftotext -bbox -enc UTF-8 -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                                           " " + Quoted(pdf) + " -");
-    std::vector<WordBox> words;
-    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
-        const size_t end = html.find("</word>", at);
-        if (end == std::string::npos) break;
-        auto value = [&](const char *name) {
-            const size_t from = html.find(name, at);
-            return from < end ? std::stod(html.substr(from + std::strlen(name) + 2)) : 0.0;
-        };
-        const size_t text = html.find('>', at) + 1;
-        words.push_back({html.substr(text, end - text), value("yMin"), value("yMax")});
-    }
-    return words;
-}
-
-double TopOf(const std::vector<WordBox> &words, const std::string &text) {
-    for (const WordBox &word : words)
+double TopOf(const std::vector<PageWord> &words, const std::string &text) {
+    for (const PageWord &word : words)
         if (word.text == text) return word.top;
     ADD_FAILURE() << "no word " << text;
     return 0;
@@ -152,7 +127,7 @@ double TopOf(const std::vector<WordBox> &words, const std::string &text) {
 // Page 1's contact block: 24 points at 80 % with a fifth of a line before
 // each paragraph, one single line (1.2 times the size) from baseline to baseline.
 TEST_F(RealConversion, TheContactBlockOfPageOneKeepsItsLineSpacing) {
-    const std::vector<WordBox> words = PageWords(pdfResult_->files.front(), 1);
+    const std::vector<PageWord> words = PageWords(pdfResult_->files.front(), 1);
     const std::vector<std::string> starts{"Ian", "Centre", "Tel:", "Email:", "Talk:"};
     for (size_t i = 1; i < starts.size(); ++i) {
         SCOPED_TRACE(starts[i]);
@@ -176,8 +151,8 @@ TEST_F(RealConversion, TheCrossOfPageFourteenStrikesItsText) {
     const double slopeA = double(a1.y - a0.y) / (a1.x - a0.x), slopeB = double(b1.y - b0.y) / (b1.x - b0.x);
     const double x = (b0.y - a0.y + slopeA * a0.x - slopeB * b0.x) / (slopeA - slopeB);
     const double crossY = (a0.y + slopeA * (x - a0.x) - slide.bounds.top) * 72.0 / slide.unitsPerInch;
-    const std::vector<WordBox> words = PageWords(pdfResult_->files.front(), 14);
-    const auto struck = std::find_if(words.begin(), words.end(), [](const WordBox &w) { return w.text == "&lt;tag&gt;....&lt;/Tag&gt;"; });
+    const std::vector<PageWord> words = PageWords(pdfResult_->files.front(), 14);
+    const auto struck = std::find_if(words.begin(), words.end(), [](const PageWord &w) { return w.text == "&lt;tag&gt;....&lt;/Tag&gt;"; });
     ASSERT_NE(struck, words.end());
     EXPECT_NEAR((struck->top + struck->bottom) / 2, crossY, 3.0);
 }

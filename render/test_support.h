@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+#include <cstring>
 
 #include "render/handles.h"
 
@@ -118,6 +120,29 @@ inline std::string PdfInfo(const fs::path &pdf, const std::string &name) {
         at = end + 1;
     }
     return {};
+}
+
+// A word pdftotext finds on a page, with its box in points from the page's top left corner.
+struct PageWord {
+    std::string text;
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+inline std::vector<PageWord> PageWords(const fs::path &pdf, int page) {
+    const std::string html = CommandOutput("pdftotext -bbox -enc UTF-8 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                           " " + Quoted(pdf) + " -");
+    std::vector<PageWord> words;
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        const size_t end = html.find("</word>", at);
+        if (end == std::string::npos) break;
+        auto value = [&](const char *name) {
+            const size_t from = html.find(name, at);
+            return from < end ? std::stod(html.substr(from + std::strlen(name) + 2)) : 0.0;
+        };
+        const size_t text = html.find('>', at) + 1;
+        words.push_back({html.substr(text, end - text), value("xMin"), value("yMin"), value("xMax"), value("yMax")});
+    }
+    return words;
 }
 
 }  // namespace ppt95::render::testing

@@ -187,19 +187,20 @@ std::vector<std::string> WarningLines(const FileResult &result) {
 }
 
 std::string ReportLine(const FileResult &result) {
-    Json record{{"path", result.path}};
+    Json record = VersionedObject();
+    record["file"] = result.path;
     record["identification"] = result.identification ? IdentificationJson(*result.identification) : Json(nullptr);
     record["status"] = NameOf(result.status);
     if (result.failed()) {
         record["failure"] = FailureName(result.failure);
         record["reason"] = result.reason;
     }
-    record["slides"] = result.slides;
+    if (result.slides) record["slideCount"] = *result.slides;
     if (FallsShort(result) && result.listedSlides) record["listedSlides"] = *result.listedSlides;
-    record["words"] = result.words;
+    if (result.words) record["words"] = *result.words;
     record["warnings"] = WarningsJson(result);
     record["outputs"] = result.outputs;
-    return DumpLine(WithNamesBytes(WithNameBytes(std::move(record), "path", result.path), "outputs", result.outputs));
+    return DumpLine(WithNamesBytes(WithNameBytes(std::move(record), "file", result.path), "outputs", result.outputs));
 }
 
 ReadFile ReadOpened(const std::string &path, const host::OpenedFile &opened, const std::vector<int> &slides,

@@ -63,9 +63,9 @@ struct FileResult {
     Status status = Status::Done;
     Failure failure = Failure::None;
     std::string reason;                                // one line, without the file name, when failed
-    int slides = 0;
+    std::optional<int> slides;                         // read, or known from the identification
     std::optional<int> listedSlides;                   // what the document's slide list holds, when found
-    int words = 0;
+    std::optional<int> words;                          // when the text was read
     model::Warnings warnings;
     std::vector<int> absentSlides;                     // asked for, but the document does not hold them
     std::map<std::string, int> notDrawn;               // what the renderer left out, by kind
@@ -89,9 +89,12 @@ std::vector<std::string> WarningLines(const FileResult &result);
 // "3, 5-9": sorted numbers with runs of consecutive ones as ranges.
 std::string NumberRanges(const std::vector<int> &numbers);
 
-// The run report's record of a file: {"path", "identification", "status",
-// "failure", "reason", "slides", "words", "warnings", "outputs"} on one line;
-// "listedSlides" after "slides" when the slides read fall short of the list.
+// The run report's record of a file: {"schemaVersion", "file",
+// "identification", "status", "failure", "reason", "slideCount", "words",
+// "warnings", "outputs"} on one line; "failure" and "reason" only when it
+// failed, "slideCount" and "words" only when known (identify reads no
+// words), "listedSlides" after "slideCount" when the slides read fall short
+// of the list.
 std::string ReportLine(const FileResult &result);
 
 struct ReadFile {

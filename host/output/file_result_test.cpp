@@ -128,14 +128,15 @@ TEST(ReportLine, TheRecordOfADoneFile) {
     const std::string line = ReportLine(result);
     EXPECT_EQ(line.find('\n'), std::string::npos);
     const nlohmann::json json = nlohmann::json::parse(line);
-    EXPECT_EQ(json["path"], "decks/a.ppt");
+    EXPECT_EQ(json["schemaVersion"], 1);
+    EXPECT_EQ(json["file"], "decks/a.ppt");
     EXPECT_EQ(json["identification"]["kind"], identify::NameOf(identify::Kind::PowerPoint95));
     EXPECT_EQ(json["identification"]["pronom"], "fmt/125");
     EXPECT_EQ(json["identification"]["byteOrder"], "little-endian");
-    EXPECT_EQ(json["identification"]["slides"], 42);
+    EXPECT_EQ(json["identification"]["slideCount"], 42);
     EXPECT_EQ(json["status"], "done-with-warnings");
     EXPECT_FALSE(json.contains("failure"));
-    EXPECT_EQ(json["slides"], 42);
+    EXPECT_EQ(json["slideCount"], 42);
     EXPECT_EQ(json["words"], 1000);
     EXPECT_EQ(json["warnings"]["damagedSlides"], nlohmann::json({7}));
     EXPECT_EQ(json["warnings"]["unreadablePictures"], 0);
@@ -152,6 +153,9 @@ TEST(ReportLine, AFailedFileCarriesItsFailureAndReason) {
     EXPECT_THAT(json["reason"].get<std::string>(), ::testing::HasSubstr("PowerPoint 95"));
     EXPECT_TRUE(json["identification"].is_null());
     EXPECT_EQ(json["outputs"], nlohmann::json::array());
+    // Nothing was read, so there are no counts to give: no false zeros.
+    EXPECT_FALSE(json.contains("slideCount"));
+    EXPECT_FALSE(json.contains("words"));
 }
 
 TEST(Failures, EveryKindThatIsNotReadMapsToAFailureWithItsOwnNameAndMessage) {

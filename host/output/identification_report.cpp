@@ -19,7 +19,8 @@ std::string IdentificationLine(const identify::Identification &identification, c
 }
 
 std::string IdentificationJsonLine(const identify::Identification &identification, const std::string &file) {
-    Json json{{"file", file}};
+    Json json = VersionedObject();
+    json["file"] = file;
     json.update(IdentificationJson(identification));
     return DumpLine(WithNameBytes(std::move(json), "file", file));
 }

@@ -9,7 +9,7 @@ namespace ppt95::output {
 
 // "deck.ppt: PowerPoint 95 (fmt/125): PowerPoint 95 presentation, little-endian, 42 slides, ..."
 std::string IdentificationLine(const identify::Identification &identification, const std::string &file);
-// {"file", "kind", "name", "pronom", "byteOrder", "slides", "codePage", "storage", "detail"}
+// {"schemaVersion", "file", "kind", "name", "pronom", "byteOrder", "slideCount", "codePage", "storage", "detail"}
 // on one line; the facts that do not apply are left out.
 std::string IdentificationJsonLine(const identify::Identification &identification, const std::string &file);
 

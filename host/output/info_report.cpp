@@ -48,10 +48,6 @@ std::string SlideListText(const std::vector<int> &slides) {
     return text;
 }
 
-model::PictureKind KindOf(const model::Picture &picture) {
-    return picture.kind == model::PictureKind::Unknown ? model::PictureKindOf(picture.data) : picture.kind;
-}
-
 void AppendProperties(const model::Document &document, bool userDefined, std::string &out) {
     for (const model::Property &property : document.properties) {
         if (property.userDefined != userDefined) continue;
@@ -59,12 +55,24 @@ void AppendProperties(const model::Document &document, bool userDefined, std::st
     }
 }
 
-Json PropertiesJson(const model::Document &document, bool userDefined) {
+// Standard properties by their JSON keys; user-defined ones keep their
+// author's names, so they are listed with them as values.
+Json PropertiesJson(const model::Document &document) {
     Json properties = Json::object();
     for (const model::Property &property : document.properties) {
-        if (property.userDefined != userDefined) continue;
+        if (property.userDefined) continue;
         TypedValue typed = TypedValueOf(property.value);
-        properties[property.name] = Json{{"type", typed.type}, {"value", std::move(typed.value)}};
+        properties[PropertyKey(property.name)] = Json{{"type", typed.type}, {"value", std::move(typed.value)}};
+    }
+    return properties;
+}
+
+Json UserPropertiesJson(const model::Document &document) {
+    Json properties = Json::array();
+    for (const model::Property &property : document.properties) {
+        if (!property.userDefined) continue;
+        TypedValue typed = TypedValueOf(property.value);
+        properties.push_back(Json{{"name", property.name}, {"type", typed.type}, {"value", std::move(typed.value)}});
     }
     return properties;
 }
@@ -75,7 +83,7 @@ Json PicturesJson(const model::Document &document) {
         const model::Picture &picture = document.pictures[index];
         pictures.push_back(Json{{"number", index + 1},
                                 {"file", PictureFileName(document, index)},
-                                {"kind", model::NameOf(KindOf(picture))},
+                                {"kind", model::NameOf(PictureKindShown(picture))},
                                 {"size", picture.length},
                                 {"stream", picture.stream},
                                 {"position", picture.position},
@@ -120,8 +128,12 @@ std::string SlidesLine(const model::Document &document) {
 
 }  // namespace
 
+model::PictureKind PictureKindShown(const model::Picture &picture) {
+    return picture.kind == model::PictureKind::Unknown ? model::PictureKindOf(picture.data) : picture.kind;
+}
+
 std::string PictureFileName(const model::Document &document, size_t index) {
-    return "picture-" + std::to_string(index + 1) + "." + model::ExtensionOf(KindOf(document.pictures.at(index)));
+    return "picture-" + std::to_string(index + 1) + "." + model::ExtensionOf(PictureKindShown(document.pictures.at(index)));
 }
 
 std::string InfoText(const model::Document &document, const std::string &file) {
@@ -145,7 +157,7 @@ std::string InfoText(const model::Document &document, const std::string &file) {
     out += "Pictures: " + std::to_string(document.pictures.size()) + "\n";
     for (size_t index = 0; index < document.pictures.size(); ++index) {
         const model::Picture &picture = document.pictures[index];
-        out += "  " + PictureFileName(document, index) + ": " + model::NameOf(KindOf(picture)) + ", " +
+        out += "  " + PictureFileName(document, index) + ": " + model::NameOf(PictureKindShown(picture)) + ", " +
                std::to_string(picture.length) + " bytes at " + std::to_string(picture.position) + " in \"" +
                picture.stream + "\"";
         if (!picture.slides.empty()) out += ", slides " + SlideListText(picture.slides);
@@ -155,17 +167,18 @@ std::string InfoText(const model::Document &document, const std::string &file) {
 }
 
 std::string InfoJson(const model::Document &document, const std::string &file) {
-    Json info{{"file", file},
-                         {"format", document.format},
-                         {"byteOrder", ByteOrderName(document.byteOrder)},
-                         {"title", document.title()},
-                         {"slides", document.slides.size()},
-                         {"words", document.words()},
-                         {"masters", document.masters},
-                         {"fonts", document.fonts},
-                         {"properties", PropertiesJson(document, false)},
-                         {"userProperties", PropertiesJson(document, true)},
-                         {"pictures", PicturesJson(document)}};
+    Json info = VersionedObject();
+    info["file"] = file;
+    info["format"] = document.format;
+    info["byteOrder"] = ByteOrderName(document.byteOrder);
+    info["title"] = document.title();
+    info["slideCount"] = document.slides.size();
+    info["words"] = document.words();
+    info["masters"] = document.masters;
+    info["fonts"] = document.fonts;
+    info["properties"] = PropertiesJson(document);
+    info["userProperties"] = UserPropertiesJson(document);
+    info["pictures"] = PicturesJson(document);
     if (FallsShort(document)) {
         const model::Warnings &warnings = document.warnings;
         info["damage"] = Json{{"listedSlides", document.listedSlides.value_or(0)},

@@ -19,6 +19,8 @@ model::Document DocumentWithProperties() {
     document.properties = {
         {"title", false, std::string("Quarterly review")},
         {"author", false, std::string("A. Author")},
+        {"last author", false, std::string("B. Author")},
+        {"slides", false, int64_t{2}},
         {"revision", false, int64_t{7}},
         {"created", false, model::Time{kChristmasEve2026}},
         {"Budget", true, 2.5},
@@ -46,11 +48,17 @@ TEST(InfoJson, PropertiesWithTheirTypesAndUserDefinedOnesApart) {
     EXPECT_EQ(properties["title"], nlohmann::json({{"type", "text"}, {"value", "Quarterly review"}}));
     EXPECT_EQ(properties["revision"], nlohmann::json({{"type", "integer"}, {"value", 7}}));
     EXPECT_EQ(properties["created"], nlohmann::json({{"type", "date"}, {"value", "2026-12-24T12:00:00Z"}}));
+    // Keys in camelCase; the stored count under a count's name, as "slides" is a list everywhere.
+    EXPECT_EQ(properties["lastAuthor"], nlohmann::json({{"type", "text"}, {"value", "B. Author"}}));
+    EXPECT_EQ(properties["slideCount"], nlohmann::json({{"type", "integer"}, {"value", 2}}));
+    EXPECT_FALSE(properties.contains("last author"));
+    EXPECT_FALSE(properties.contains("slides"));
     EXPECT_FALSE(properties.contains("Budget"));
-    const nlohmann::json &user = json["userProperties"];
-    EXPECT_EQ(user["Budget"], nlohmann::json({{"type", "number"}, {"value", 2.5}}));
-    EXPECT_EQ(user["Checked"], nlohmann::json({{"type", "boolean"}, {"value", true}}));
-    EXPECT_EQ(user["Nothing"], nlohmann::json({{"type", "empty"}, {"value", nullptr}}));
+    // The author's own names are values, in the order the file holds them.
+    EXPECT_EQ(json["userProperties"], nlohmann::json::parse(R"([
+        {"name": "Budget", "type": "number", "value": 2.5},
+        {"name": "Checked", "type": "boolean", "value": true},
+        {"name": "Nothing", "type": "empty", "value": null}])"));
 }
 
 TEST(InfoJson, CountsFontsMastersAndPicturesWithTheirPlaceAndSlides) {
@@ -60,7 +68,9 @@ TEST(InfoJson, CountsFontsMastersAndPicturesWithTheirPlaceAndSlides) {
     EXPECT_EQ(json["format"], "PowerPoint 95");
     EXPECT_EQ(json["byteOrder"], "big-endian");
     EXPECT_EQ(json["title"], "Quarterly review");
-    EXPECT_EQ(json["slides"], 2);
+    EXPECT_EQ(json["schemaVersion"], 1);
+    EXPECT_EQ(json["slideCount"], 2);
+    EXPECT_FALSE(json.contains("slides"));
     EXPECT_EQ(json["words"], document.words());
     EXPECT_EQ(json["masters"], 2);
     EXPECT_EQ(json["fonts"], nlohmann::json({"Times New Roman", "Arial"}));

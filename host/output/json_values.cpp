@@ -26,6 +26,19 @@ Json InsertAfter(const Json &object, const std::string &key, Json extra) {
     return rebuilt;
 }
 
+// The counts the file stores, named as counts: the plain plural names a
+// list everywhere else ("slides", "paragraphs", "words" of the text).
+struct CountProperty {
+    const char *name;
+    const char *key;
+};
+constexpr CountProperty kCountProperties[] = {
+    {"slides", "slideCount"},       {"notes", "noteCount"},
+    {"hidden slides", "hiddenSlideCount"}, {"multimedia clips", "multimediaClipCount"},
+    {"paragraphs", "paragraphCount"}, {"words", "wordCount"},
+    {"characters", "characterCount"}, {"bytes", "byteCount"},
+};
+
 }  // namespace
 
 Json WithNameBytes(Json object, const std::string &key, const std::string &name) {
@@ -40,6 +53,8 @@ Json WithNamesBytes(Json object, const std::string &key, const std::vector<std::
     return InsertAfter(object, key, std::move(encoded));
 }
 
+Json VersionedObject() { return Json{{kSchemaVersionKey, kSchemaVersion}}; }
+
 std::string DumpLine(const Json &value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 const char *ByteOrderName(model::ByteOrder order) {
@@ -50,11 +65,28 @@ Json IdentificationJson(const identify::Identification &identification) {
     Json json{{"kind", identify::NameOf(identification.kind)}, {"name", identification.name}};
     if (!identification.pronom.empty()) json["pronom"] = identification.pronom;
     if (identification.byteOrder) json["byteOrder"] = ByteOrderName(*identification.byteOrder);
-    if (identification.slides) json["slides"] = *identification.slides;
+    if (identification.slides) json["slideCount"] = *identification.slides;
     if (identification.codePage) json["codePage"] = *identification.codePage;
     if (!identification.storage.empty()) json["storage"] = identification.storage;
     if (!identification.detail.empty()) json["detail"] = identification.detail;
     return json;
+}
+
+std::string PropertyKey(const std::string &name) {
+    for (const CountProperty &entry : kCountProperties) {
+        if (name == entry.name) return entry.key;
+    }
+    std::string key;
+    bool capital = false;
+    for (const char c : name) {
+        if (c == ' ') {
+            capital = !key.empty();
+            continue;
+        }
+        key += capital && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        capital = false;
+    }
+    return key;
 }
 
 }  // namespace ppt95::output

@@ -1,4 +1,7 @@
 // JSON values shared by the output formats (internal to host/output).
+// Every document and every report line follows one convention: keys in
+// camelCase, the file under "file", counts under "...Count" where the plain
+// name holds a list, and "schemaVersion" first (schema/ppt95.schema.json).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -13,6 +16,13 @@ namespace ppt95::output {
 
 using Json = nlohmann::ordered_json;
 
+// The version of the JSON shape; it rises with any change to a key.
+inline constexpr int kSchemaVersion = 1;
+inline constexpr const char *kSchemaVersionKey = "schemaVersion";
+
+// An object that starts with the schema version.
+Json VersionedObject();
+
 // Compact, one line; bytes that are not UTF-8 become U+FFFD instead of failing.
 std::string DumpLine(const Json &value);
 
@@ -25,7 +35,15 @@ Json WithNameBytes(Json object, const std::string &key, const std::string &name)
 // holds every name's bytes in base64, in the same order.
 Json WithNamesBytes(Json object, const std::string &key, const std::vector<std::string> &names);
 
+// The identification's facts, without the file: {"kind", "name", "pronom",
+// "byteOrder", "slideCount", "codePage", "storage", "detail"}, those that
+// do not apply left out.
 Json IdentificationJson(const identify::Identification &identification);
 const char *ByteOrderName(model::ByteOrder order);  // "little-endian", "big-endian"
+
+// The JSON key of a standard property: "last author" is "lastAuthor", and
+// the counts the file stores end in "Count" ("slides" is "slideCount"),
+// since the plain plural is a list everywhere else.
+std::string PropertyKey(const std::string &name);
 
 }  // namespace ppt95::output

@@ -4,7 +4,9 @@
 #include <array>
 #include <utility>
 
+#include "host/output/info_report.h"
 #include "host/output/json_values.h"
+#include "host/output/slide_geometry.h"
 
 namespace ppt95::output {
 namespace {
@@ -48,37 +50,110 @@ size_t OrderedListMarkerEnd(std::string_view line) {
     return line[digits] == '.' || line[digits] == ')' ? digits : std::string_view::npos;
 }
 
+bool IsLineBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the character at `index` of a trimmed line reads as markup there.
+bool IsMarkup(char c, size_t index, size_t orderedMarker) {
+    return kInlineMarkup.find(c) != std::string_view::npos ||
+           (index == 0 && kLineStartMarkup.find(c) != std::string_view::npos) || index == orderedMarker;
+}
+
 std::string EscapeMarkdownLine(std::string_view line) {
     line = TrimTrailing(TrimLeading(line));
     std::string escaped;
     const size_t orderedMarker = OrderedListMarkerEnd(line);
     for (size_t index = 0; index < line.size(); ++index) {
-        const char c = line[index];
-        const bool markup = kInlineMarkup.find(c) != std::string_view::npos ||
-                            (index == 0 && kLineStartMarkup.find(c) != std::string_view::npos) ||
-                            index == orderedMarker;
-        if (markup) escaped += '\\';
-        escaped += c;
+        if (IsMarkup(line[index], index, orderedMarker)) escaped += '\\';
+        escaped += line[index];
     }
     return escaped;
 }
 
-// The lines of a paragraph (its line breaks) as Markdown, later lines
-// indented by `continuation` so that they stay inside a list item.
-std::string MarkdownLines(std::string_view text, std::string_view continuation) {
-    std::string result;
-    size_t start = 0;
-    bool first = true;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string line = EscapeMarkdownLine(text.substr(start, end - start));
-        if (!line.empty()) {
-            if (!first) result += std::string(kHardBreak) + std::string(continuation);
-            result += line;
-            first = false;
+// Text of one emphasis within a line of a paragraph.
+struct Span {
+    std::string text;
+    bool bold = false;
+    bool italic = false;
+    bool emphasised() const { return bold || italic; }
+};
+using StyledLine = std::vector<Span>;
+
+void AppendToLine(StyledLine &line, std::string_view text, const model::Run &run) {
+    if (text.empty()) return;
+    if (!line.empty() && line.back().bold == run.bold && line.back().italic == run.italic) {
+        line.back().text += text;
+    } else {
+        line.push_back(Span{std::string(text), run.bold, run.italic});
+    }
+}
+
+// The paragraph's lines (its line breaks), each as spans of one emphasis.
+std::vector<StyledLine> StyledLines(const model::Paragraph &paragraph) {
+    std::vector<StyledLine> lines(1);
+    for (const model::Run &run : paragraph.runs) {
+        std::string_view text = run.text;
+        for (size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+            AppendToLine(lines.back(), text.substr(0, end), run);
+            lines.emplace_back();
+            text.remove_prefix(end + 1);
         }
-        start = end + 1;
+        AppendToLine(lines.back(), text, run);
+    }
+    return lines;
+}
+
+std::string_view MarkerOf(const Span &span) {
+    if (span.bold && span.italic) return "***";
+    return span.bold ? "**" : "*";
+}
+
+// A line as Markdown: trimmed and escaped as plain text would be, with each
+// emphasised span between markers. Blanks at a span's ends stay outside its
+// markers, since emphasis cannot start or end on a blank; a span of blanks
+// alone has none.
+std::string MarkdownLine(const StyledLine &spans) {
+    std::string plain;
+    for (const Span &span : spans) plain += span.text;
+    const size_t begin = plain.size() - TrimLeading(plain).size();
+    const std::string_view trimmed = TrimTrailing(std::string_view(plain).substr(begin));
+    const size_t end = begin + trimmed.size();
+    const size_t orderedMarker = OrderedListMarkerEnd(trimmed);
+
+    std::string out;
+    size_t position = 0;  // in `plain`
+    for (const Span &span : spans) {
+        const size_t spanEnd = position + span.text.size();
+        size_t first = std::max(position, begin);
+        size_t last = std::min(spanEnd, end);
+        if (first < last && span.emphasised()) {
+            while (first < last && IsLineBlank(plain[first])) out += plain[first++];
+        }
+        size_t coreEnd = last;
+        while (span.emphasised() && coreEnd > first && IsLineBlank(plain[coreEnd - 1])) --coreEnd;
+        const bool marked = span.emphasised() && first < coreEnd;
+        if (marked) out += MarkerOf(span);
+        for (size_t index = first; index < coreEnd; ++index) {
+            if (IsMarkup(plain[index], index - begin, orderedMarker)) out += '\\';
+            out += plain[index];
+        }
+        if (marked) out += MarkerOf(span);
+        for (size_t index = std::max(coreEnd, first); index < last; ++index) out += plain[index];
+        position = spanEnd;
+    }
+    return out;
+}
+
+// The lines of a paragraph as Markdown, later lines indented by
+// `continuation` so that they stay inside a list item; empty lines dropped.
+std::string MarkdownLines(const model::Paragraph &paragraph, std::string_view continuation) {
+    std::string result;
+    bool first = true;
+    for (const StyledLine &spans : StyledLines(paragraph)) {
+        const std::string line = MarkdownLine(spans);
+        if (line.empty()) continue;
+        if (!first) result += std::string(kHardBreak) + std::string(continuation);
+        result += line;
+        first = false;
     }
     return result;
 }
@@ -109,15 +184,99 @@ void AppendMarkdownSlide(const model::Slide &slide, std::string &out) {
             if (!inList) out += "\n";
             const std::string indent = Indent(level);
             out += indent + std::string(kListMarker) +
-                   MarkdownLines(text, indent + std::string(kListMarker.size(), ' ')) + "\n";
+                   MarkdownLines(*paragraph, indent + std::string(kListMarker.size(), ' ')) + "\n";
             inList = true;
             listLevel = level;
         } else {
-            out.append("\n").append(MarkdownLines(text, "")).append("\n");
+            out.append("\n").append(MarkdownLines(*paragraph, "")).append("\n");
             inList = false;
             listLevel = -1;
         }
     }
+}
+
+Json BoundsJson(const model::Rect &rect, const model::Slide &slide) {
+    const PointBox box = PointsOf(rect, slide);
+    return Json{{"left", box.left}, {"top", box.top}, {"right", box.right}, {"bottom", box.bottom}};
+}
+
+Json ParagraphJson(const model::Paragraph &paragraph) {
+    Json runs = Json::array();
+    for (const model::Run &run : paragraph.runs) {
+        runs.push_back(
+            Json{{"text", run.text}, {"bold", run.bold}, {"italic", run.italic}, {"underline", run.underline}});
+    }
+    return Json{{"text", paragraph.text()},
+                {"level", paragraph.level},
+                {"bullet", paragraph.bullet.has_value()},
+                {"runs", std::move(runs)}};
+}
+
+Json ShapeJson(const char *kind, const model::Rect &bounds, const model::Slide &slide) {
+    return Json{{"kind", kind}, {"bounds", BoundsJson(bounds, slide)}};
+}
+
+Json ItemJson(const model::Item &item, const model::Slide &slide) {
+    if (const auto *shape = std::get_if<model::Shape>(&item)) {
+        Json entry = ShapeJson(NameOf(shape->kind), shape->bounds, slide);
+        entry["master"] = false;
+        return entry;
+    }
+    if (const auto *group = std::get_if<model::Group>(&item)) {
+        Json entry = ShapeJson("group", group->bounds, slide);
+        entry["master"] = false;
+        Json members = Json::array();
+        for (const model::Shape &member : group->shapes) members.push_back(ItemJson(member, slide));
+        entry["shapes"] = std::move(members);
+        return entry;
+    }
+    if (const auto *frame = std::get_if<model::TextFrame>(&item)) {
+        Json entry = ShapeJson("text", frame->bounds, slide);
+        entry["text"] = frame->text();
+        entry["master"] = frame->fromMaster;
+        return entry;
+    }
+    const auto &reference = std::get<model::PictureRef>(item);
+    Json entry = ShapeJson("picture", reference.frame, slide);
+    entry["master"] = false;
+    return entry;
+}
+
+// The pictures placed on the slide, each with the frame it is drawn in.
+// They are named by where the file stores them, as info lists them: their
+// order in the document depends on the slides read.
+Json PlacedPicturesJson(const model::Slide &slide, const std::vector<model::Picture> &pictures) {
+    Json placed = Json::array();
+    for (const model::Item &item : slide.items) {
+        const auto *reference = std::get_if<model::PictureRef>(&item);
+        if (reference == nullptr || reference->picture < 0 || static_cast<size_t>(reference->picture) >= pictures.size()) {
+            continue;
+        }
+        const model::Picture &picture = pictures[static_cast<size_t>(reference->picture)];
+        placed.push_back(Json{{"kind", model::NameOf(PictureKindShown(picture))},
+                              {"stream", picture.stream},
+                              {"position", picture.position},
+                              {"frame", BoundsJson(reference->frame, slide)}});
+    }
+    return placed;
+}
+
+Json SlideJson(const model::Slide &slide, const std::vector<model::Picture> &pictures) {
+    const std::string text = slide.text();
+    const PointSize size = PageSizeOf(slide);
+    Json paragraphs = Json::array();
+    for (const model::Paragraph *paragraph : slide.ownParagraphs()) paragraphs.push_back(ParagraphJson(*paragraph));
+    Json shapes = Json::array();
+    for (const model::Item &item : slide.items) shapes.push_back(ItemJson(item, slide));
+    return Json{{"number", slide.number},
+                {"title", slide.title()},
+                {"text", text},
+                {"words", model::CountWords(text)},
+                {"damaged", slide.damaged},
+                {"size", Json{{"width", size.width}, {"height", size.height}}},
+                {"paragraphs", std::move(paragraphs)},
+                {"shapes", std::move(shapes)},
+                {"pictures", PlacedPicturesJson(slide, pictures)}};
 }
 
 }  // namespace
@@ -157,17 +316,14 @@ std::string Markdown(const model::Document &document) {
 }
 
 std::string TextJson(const model::Document &document, const std::string &file) {
+    Json json = VersionedObject();
+    json["file"] = file;
+    json["slideCount"] = document.slides.size();
+    json["words"] = document.words();
     Json slides = Json::array();
-    for (const model::Slide &slide : document.slides) {
-        Json paragraphs = Json::array();
-        for (const model::Paragraph *paragraph : slide.ownParagraphs()) paragraphs.push_back(paragraph->text());
-        slides.push_back(Json{{"number", slide.number},
-                              {"title", slide.title()},
-                              {"text", slide.text()},
-                              {"paragraphs", std::move(paragraphs)}});
-    }
-    return DumpLine(
-        WithNameBytes(Json{{"file", file}, {"slides", std::move(slides)}, {"words", document.words()}}, "file", file));
+    for (const model::Slide &slide : document.slides) slides.push_back(SlideJson(slide, document.pictures));
+    json["slides"] = std::move(slides);
+    return DumpLine(WithNameBytes(std::move(json), "file", file));
 }
 
 std::string FormatText(const model::Document &document, const std::string &file, TextFormat format) {

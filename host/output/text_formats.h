@@ -24,11 +24,16 @@ const char *FileExtensionOf(TextFormat format);  // "txt", "md", "json"
 std::string PlainText(const model::Document &document);
 
 // A "## Slide N: TITLE" heading per slide; bullets become list items
-// indented by level, other paragraphs paragraphs.
+// indented by level, other paragraphs paragraphs; bold and italic runs keep
+// their emphasis (**bold**, *italic*, ***both***).
 std::string Markdown(const model::Document &document);
 
-// {"file", "slides": [{"number", "title", "text", "paragraphs"}], "words"}
-// on one line; "text" is the paragraphs joined by line feeds.
+// {"schemaVersion", "file", "slideCount", "words", "slides": [{"number",
+// "title", "text", "words", "damaged", "size", "paragraphs": [{"text",
+// "level", "bullet", "runs"}], "shapes": [{"kind", "bounds", ...}],
+// "pictures": [{"kind", "stream", "position", "frame"}]}]} on one line; "text" is the
+// paragraphs joined by line feeds, boxes are in points from the page's
+// top-left corner.
 std::string TextJson(const model::Document &document, const std::string &file);
 
 std::string FormatText(const model::Document &document, const std::string &file, TextFormat format);

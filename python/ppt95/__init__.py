@@ -180,18 +180,31 @@ def _error(failure: str, filename: str, reason: str, version: str = "") -> Excep
 
 @dataclasses.dataclass(frozen=True)
 class Identification:
-    """What a file is, by its content alone, as ``ppt95 identify`` reports it."""
+    """What a file is, by its content alone, as ``ppt95 identify`` reports it;
+    each field is the JSON key of ``ppt95 identify --json`` in snake_case."""
 
-    path: str
+    file: str
     kind: str  #: stable identifier: "powerpoint95", "dual-storage", ...
     name: str  #: for a person: "PowerPoint 95", "PowerPoint 97-2003", ...
     pronom: str  #: the PRONOM format identifier where one applies, else ""
     byte_order: Optional[str]  #: "little-endian" or "big-endian" when known
-    slides: Optional[int]
+    slide_count: Optional[int]
     code_page: Optional[int]
     storage: str  #: the storage that holds the PowerPoint 95 stream ("" the root)
     detail: str  #: one line: what was found
     readable: bool  #: whether ppt95.open reads it
+
+    @property
+    def path(self) -> str:
+        """The former name of :attr:`file`."""
+        warnings.warn("Identification.path is now Identification.file", DeprecationWarning, stacklevel=2)
+        return self.file
+
+    @property
+    def slides(self) -> Optional[int]:
+        """The former name of :attr:`slide_count`."""
+        warnings.warn("Identification.slides is now Identification.slide_count", DeprecationWarning, stacklevel=2)
+        return self.slide_count
 
 
 def _source_of(source: Source) -> "_ppt95.Source":
@@ -215,7 +228,7 @@ def _identification(fields: Dict[str, Any], name: str) -> Tuple[Identification, 
     found = dict(fields)
     failure = found.pop("failure")
     reason = found.pop("reason")
-    identification = Identification(path=name, **found)
+    identification = Identification(file=name, **found)
     if failure == "missing":
         raise _error(failure, name, reason)
     return identification, failure, reason
@@ -478,8 +491,8 @@ class Presentation:
 
     def _slide_count(self) -> int:
         loaded = self._full or self._text
-        if loaded is None and self._identification.slides is not None:
-            return self._identification.slides
+        if loaded is None and self._identification.slide_count is not None:
+            return self._identification.slide_count
         return (loaded or self._reading()).count
 
     # -- what it holds
@@ -507,8 +520,10 @@ class Presentation:
 
     @property
     def properties(self) -> Dict[str, Any]:
-        """The document properties by name ("title", "author", ... and the
-        user-defined ones): text as str, numbers as int or float, dates as
+        """The document properties by name: the standard ones by their JSON
+        keys of ``ppt95 info --json`` in snake_case ("title", "author",
+        "last_author", "last_saved", "slide_count", ...), the user-defined ones
+        by their own names; text as str, numbers as int or float, dates as
         timezone-aware datetime."""
         with self._lock:
             if self._properties is None:
@@ -539,8 +554,10 @@ class Presentation:
 
     @property
     def warnings(self) -> Dict[str, Any]:
-        """What reading the whole presentation met: damaged slide numbers and the
-        counts of unreadable pictures and unconverted characters."""
+        """What reading the whole presentation met, under the snake_case names
+        of the report's warning keys: damaged slide numbers
+        (``damaged_slides``), the counts of unreadable pictures and
+        unconverted characters, and more."""
         return dict(self._whole().handle.warnings())
 
     def text(self) -> str:

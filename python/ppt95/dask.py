@@ -26,7 +26,7 @@ import dask.bag as _bag
 import ppt95 as _ppt95
 from ppt95 import _ppt95 as _extension
 
-__all__ = ["read_slides", "read_presentations", "slide_records", "presentation_record"]
+__all__ = ["read_slides", "read_presentations", "slide_records", "presentation_record", "SCHEMA_VERSION"]
 
 Paths = Union[str, "os.PathLike[str]", Iterable[Union[str, "os.PathLike[str]"]]]
 
@@ -76,20 +76,31 @@ def _failure_text(error: BaseException) -> str:
     return str(error)
 
 
+# The version of the records' shape, that of every JSON the command writes.
+SCHEMA_VERSION = 1
+
+
+def _slide_record(path: str, number: Optional[int], title: Optional[str], text: Optional[str],
+                  words: Optional[int], error: Optional[str]) -> Dict[str, Any]:
+    return {"schemaVersion": SCHEMA_VERSION, "file": path, "number": number, "title": title, "text": text,
+            "words": words, "error": error}
+
+
 def slide_records(path: str) -> List[Dict[str, Any]]:
-    """One record per slide of the file (``path``, ``number``, ``title``,
-    ``text``, ``words``, ``error`` None), or one record with ``error`` set."""
+    """One record per slide of the file (``schemaVersion``, ``file``,
+    ``number``, ``title``, ``text``, ``words``, ``error`` None: the keys of
+    ``ppt95 text --json``), or one record with ``error`` set and the others
+    None."""
     try:
         with _warnings.catch_warnings():
             _warnings.simplefilter("ignore", _ppt95.Ppt95Warning)
             with _ppt95.open(path) as deck:
                 return [
-                    {"path": path, "number": number, "title": title, "text": text, "words": words, "error": None}
+                    _slide_record(path, number, title, text, words, None)
                     for number, title, text, words in deck._slide_texts()
                 ]
     except (_ppt95.Error, OSError) as error:
-        return [{"path": path, "number": None, "title": None, "text": None, "words": None,
-                 "error": _failure_text(error)}]
+        return [_slide_record(path, None, None, None, None, _failure_text(error))]
 
 
 def presentation_record(path: str) -> Dict[str, Any]:

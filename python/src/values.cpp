@@ -9,7 +9,8 @@
 
 #include <pybind11/stl.h>
 
-#include "host/model/page_frame.h"
+#include "host/output/json_values.h"
+#include "host/output/slide_geometry.h"
 
 namespace ppt95::python {
 
@@ -17,25 +18,11 @@ namespace py = pybind11;
 
 namespace {
 
-constexpr double kPointsPerInch = 72;
 constexpr double kMillisecondsPerDay = 86400e3;
 
-// Where a slide's boxes are measured from, and in what: the document places
-// the slide's box anywhere, people measure from its top-left corner in points.
-struct Page {
-    model::Point origin;
-    double scale = 1;
-};
-
-Page PageOf(const model::Slide &slide) {
-    const model::Rect frame = model::PageFrame(slide);
-    return Page{{frame.left, frame.top}, kPointsPerInch / model::UnitsPerInchOf(slide)};
-}
-
-py::tuple PointsOf(const model::Rect &rect, const Page &page) {
-    auto x = [&page](int32_t value) { return (static_cast<double>(value) - page.origin.x) * page.scale; };
-    auto y = [&page](int32_t value) { return (static_cast<double>(value) - page.origin.y) * page.scale; };
-    return py::make_tuple(x(rect.left), y(rect.top), x(rect.right), y(rect.bottom));
+py::tuple PointsOf(const model::Rect &rect, const model::Slide &slide) {
+    const output::PointBox box = output::PointsOf(rect, slide);
+    return py::make_tuple(box.left, box.top, box.right, box.bottom);
 }
 
 // Days since 1 January 1601 UTC, to the millisecond: the clock that stamps
@@ -69,30 +56,10 @@ py::object PropertyValueOf(const model::Property::Value &value) {
         value);
 }
 
-struct ShapeName {
-    model::ShapeKind kind;
-    const char *name;
-};
-
-constexpr ShapeName kShapeNames[] = {
-    {model::ShapeKind::Polygon, "polygon"}, {model::ShapeKind::Polyline, "polyline"},
-    {model::ShapeKind::Curve, "curve"},     {model::ShapeKind::Line, "line"},
-    {model::ShapeKind::Box, "box"},         {model::ShapeKind::Ellipse, "ellipse"},
-    {model::ShapeKind::RoundedBox, "rounded-box"},
-    {model::ShapeKind::Arc, "arc"},         {model::ShapeKind::Pie, "pie"},
-};
-
-const char *NameOf(model::ShapeKind kind) {
-    for (const ShapeName &entry : kShapeNames) {
-        if (entry.kind == kind) return entry.name;
-    }
-    return "shape";
-}
-
-py::dict ShapeEntry(const char *kind, const model::Rect &bounds, const Page &page) {
+py::dict ShapeEntry(const char *kind, const model::Rect &bounds, const model::Slide &slide) {
     py::dict entry;
     entry["kind"] = kind;
-    entry["bounds"] = PointsOf(bounds, page);
+    entry["bounds"] = PointsOf(bounds, slide);
     entry["text"] = py::none();
     entry["picture"] = py::none();
     entry["master"] = false;
@@ -100,29 +67,29 @@ py::dict ShapeEntry(const char *kind, const model::Rect &bounds, const Page &pag
     return entry;
 }
 
-py::dict ItemValue(const model::Item &item, const Page &page) {
+py::dict ItemValue(const model::Item &item, const model::Slide &slide) {
     if (const auto *shape = std::get_if<model::Shape>(&item)) {
-        py::dict entry = ShapeEntry(NameOf(shape->kind), shape->bounds, page);
+        py::dict entry = ShapeEntry(output::NameOf(shape->kind), shape->bounds, slide);
         if (shape->brush.kind == model::BrushKind::PictureFill && shape->brush.picture >= 0) {
             entry["picture"] = shape->brush.picture;
         }
         return entry;
     }
     if (const auto *group = std::get_if<model::Group>(&item)) {
-        py::dict entry = ShapeEntry("group", group->bounds, page);
+        py::dict entry = ShapeEntry("group", group->bounds, slide);
         py::list children;
-        for (const model::Shape &shape : group->shapes) children.append(ItemValue(shape, page));
+        for (const model::Shape &shape : group->shapes) children.append(ItemValue(shape, slide));
         entry["shapes"] = children;
         return entry;
     }
     if (const auto *text = std::get_if<model::TextFrame>(&item)) {
-        py::dict entry = ShapeEntry("text", text->bounds, page);
+        py::dict entry = ShapeEntry("text", text->bounds, slide);
         entry["text"] = text->text();
         entry["master"] = text->fromMaster;
         return entry;
     }
     const auto &reference = std::get<model::PictureRef>(item);
-    py::dict entry = ShapeEntry("picture", reference.frame, page);
+    py::dict entry = ShapeEntry("picture", reference.frame, slide);
     if (reference.picture >= 0) entry["picture"] = reference.picture;
     return entry;
 }
@@ -160,6 +127,23 @@ py::list SlidePictures(const model::Slide &slide) {
     return pictures;
 }
 
+}  // namespace
+
+std::string PythonName(const std::string &jsonKey) {
+    std::string name;
+    for (const char c : jsonKey) {
+        if (c >= 'A' && c <= 'Z') {
+            name += '_';
+            name += static_cast<char>(c - 'A' + 'a');
+        } else {
+            name += c;
+        }
+    }
+    return name;
+}
+
+namespace {
+
 py::object OptionalInt(const std::optional<int> &value) {
     if (!value) return py::none();
     return py::int_(*value);
@@ -178,7 +162,7 @@ py::dict IdentificationValue(const identify::Identification &identification) {
     value["pronom"] = identification.pronom;
     value["byte_order"] = identification.byteOrder ? py::object(py::str(ByteOrderName(*identification.byteOrder)))
                                                    : py::object(py::none());
-    value["slides"] = OptionalInt(identification.slides);
+    value["slide_count"] = OptionalInt(identification.slides);
     value["code_page"] = OptionalInt(identification.codePage);
     value["storage"] = identification.storage;
     value["detail"] = identification.detail;
@@ -191,7 +175,8 @@ py::dict IdentificationValue(const identify::Identification &identification) {
 py::list PropertiesValue(const model::Document &document) {
     py::list properties;
     for (const model::Property &property : document.properties) {
-        properties.append(py::make_tuple(property.name, property.userDefined, PropertyValueOf(property.value)));
+        const std::string name = property.userDefined ? property.name : PythonName(output::PropertyKey(property.name));
+        properties.append(py::make_tuple(name, property.userDefined, PropertyValueOf(property.value)));
     }
     return properties;
 }
@@ -204,11 +189,10 @@ py::dict SlideValue(const model::Slide &slide) {
     value["text"] = text;
     value["words"] = model::CountWords(text);
     value["paragraphs"] = ParagraphsValue(slide);
-    const Page page = PageOf(slide);
-    const model::Rect frame = model::PageFrame(slide);
-    value["size"] = py::make_tuple(double(frame.width()) * page.scale, double(frame.height()) * page.scale);
+    const output::PointSize size = output::PageSizeOf(slide);
+    value["size"] = py::make_tuple(size.width, size.height);
     py::list shapes;
-    for (const model::Item &item : slide.items) shapes.append(ItemValue(item, page));
+    for (const model::Item &item : slide.items) shapes.append(ItemValue(item, slide));
     value["shapes"] = shapes;
     value["pictures"] = SlidePictures(slide);
     value["damaged"] = slide.damaged;

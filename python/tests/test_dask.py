@@ -3,6 +3,7 @@ command's run report for the same files."""
 
 import json
 import os
+import pathlib
 import shutil
 
 import pytest
@@ -14,6 +15,7 @@ import ppt95.dask  # noqa: E402
 from conftest import run_command  # noqa: E402
 
 COPIES = 6
+SCHEMA = pathlib.Path(__file__).resolve().parents[2] / "schema" / "ppt95.schema.json"
 BAD_FILES = {"empty.ppt": "empty", "later.ppt": "powerpoint97"}
 
 
@@ -41,17 +43,17 @@ def _paths(folder):
 def test_presentation_records_are_the_commands_report(client, folder, command, tmp_path):
     paths = _paths(folder)
     records = ppt95.dask.read_presentations(paths).compute()
-    assert [record["path"] for record in records] == paths
+    assert [record["file"] for record in records] == paths
     # The outputs go elsewhere: the folder is the other tests' archive.
     printed = run_command(command, ["text", "--report", "jsonl", "-o", str(tmp_path / "out"), *paths])
-    reported = {record["path"]: record for record in map(json.loads, printed.stdout.decode().splitlines())}
+    reported = {record["file"]: record for record in map(json.loads, printed.stdout.decode().splitlines())}
     assert len(reported) == len(paths)
     for record in records:
-        expected = dict(reported[record["path"]])
+        expected = dict(reported[record["file"]])
         expected["outputs"] = record["outputs"] = []
         assert record == expected
     failed = [record for record in records if record["status"] == "failed"]
-    assert sorted(record["path"] for record in failed) == sorted(str(folder / name) for name in BAD_FILES)
+    assert sorted(record["file"] for record in failed) == sorted(str(folder / name) for name in BAD_FILES)
 
 
 def test_slide_records_are_the_slides_of_each_file(client, folder, real_path):
@@ -59,7 +61,7 @@ def test_slide_records_are_the_slides_of_each_file(client, folder, real_path):
     expected = [(slide.number, slide.title, slide.text, slide.words) for slide in ppt95.open(real_path).slides]
     by_path = {}
     for record in records:
-        by_path.setdefault(record["path"], []).append(record)
+        by_path.setdefault(record["file"], []).append(record)
     assert sorted(by_path) == _paths(folder)
     for path, found in by_path.items():
         if path.endswith(tuple(BAD_FILES)):
@@ -89,3 +91,23 @@ def test_a_glob_matches_file_names_in_either_case(tmp_path):
     assert ppt95.dask._expand(str(tmp_path / "Sub" / "*.ppt")) == [str(tmp_path / "Sub" / "f.PPT")]
     # Brackets keep their meaning.
     assert ppt95.dask._expand(str(tmp_path / "[ab].ppt")) == [str(tmp_path / "a.ppt")]
+
+
+def _validator(kind):
+    import jsonschema  # python3-jsonschema, as scripts/install-deps installs it
+    schema = json.loads(SCHEMA.read_text())
+    resolver = jsonschema.RefResolver.from_schema(schema)
+    return jsonschema.Draft202012Validator({"$ref": "#/$defs/" + kind}, resolver=resolver)
+
+
+def test_every_record_is_valid_against_the_schema_with_the_commands_keys(client, folder):
+    """The records use the keys of the command's JSON, under the same schema."""
+    slides = ppt95.dask.read_slides(str(folder / "*.ppt")).compute()
+    presentations = ppt95.dask.read_presentations(_paths(folder)).compute()
+    for kind, records in (("daskSlide", slides), ("report", presentations)):
+        validator = _validator(kind)
+        for record in records:
+            faults = [error.message for error in validator.iter_errors(record)]
+            assert not faults, (kind, record.get("file"), faults)
+            assert next(iter(record)) == "schemaVersion"
+    assert {record["schemaVersion"] for record in slides} == {ppt95.dask.SCHEMA_VERSION}

@@ -113,7 +113,7 @@ def test_xmp_identifies_pdfa_2b_and_agrees_with_the_document_information(decks, 
                                             ("/Keywords", "pdf:Keywords", "keywords")):
             assert (str(info[key]) if key in info else None) == meta.get(xmp_key) == properties.get(property_name)
         for key, xmp_key, property_name in (("/CreationDate", "xmp:CreateDate", "created"),
-                                            ("/ModDate", "xmp:ModifyDate", "last saved")):
+                                            ("/ModDate", "xmp:ModifyDate", "last_saved")):
             assert _pdf_date(str(info[key])) == _xmp_date(meta[xmp_key]) == properties[property_name], key
 
 

@@ -2,6 +2,7 @@
 slides read alone as read whole, properties, pictures, both byte orders and
 every way of opening."""
 
+import dataclasses
 import datetime
 import io
 import json
@@ -179,14 +180,36 @@ def test_identify_reports_what_the_command_does(real_path, command):
     assert found.name == "PowerPoint 95"
     assert found.pronom == "fmt/125"
     assert found.byte_order == "little-endian"
-    assert found.slides == 42
+    assert found.slide_count == 42
     assert found.readable
     printed = run_command(command, ["identify", "--json", real_path])
     assert printed.returncode == 0, printed.stderr
     reported = json.loads(printed.stdout)
     assert reported["kind"] == found.kind
     assert reported["name"] == found.name
-    assert reported.get("slides") == found.slides
+    assert reported.get("slideCount") == found.slide_count
+    # Each field is the command's key in snake_case, and the file is named alike.
+    assert reported["file"] == found.file == real_path
+    fields = {field.name for field in dataclasses.fields(found)}
+    assert {_snake_case(key) for key in reported if key != "schemaVersion"} <= fields
+    with pytest.warns(DeprecationWarning, match="slide_count"):
+        assert found.slides == found.slide_count
+
+
+def _snake_case(key):
+    return "".join("_" + character.lower() if character.isupper() else character for character in key)
+
+
+def test_property_names_are_the_info_keys_in_snake_case(command, real_path, full_deck):
+    printed = run_command(command, ["info", "--json", real_path])
+    info = json.loads(printed.stdout)
+    expected = {_snake_case(key): entry["value"] for key, entry in info["properties"].items()}
+    expected.update({entry["name"]: entry["value"] for entry in info["userProperties"]})
+    properties = full_deck.properties
+    assert sorted(properties) == sorted(expected)
+    assert properties["last_author"] == expected["last_author"] == "David Sitsky"
+    assert properties["slide_count"] == 42
+    assert all(properties[name] == value for name, value in expected.items() if not isinstance(properties[name], datetime.datetime))
 
 
 def test_help_shows_the_docstrings():

@@ -38,7 +38,7 @@ TEST_F(Convert, OnePngPerSlideAndTheReportListsThem) {
     ASSERT_EQ(run.exitCode, kExitDone) << run.err;
     const json record = json::parse(run.out);
     EXPECT_EQ(record["status"], "done");
-    EXPECT_EQ(record["slides"], 2);
+    EXPECT_EQ(record["slideCount"], 2);
     ASSERT_EQ(record["outputs"].size(), 2u);
     for (const json &file : record["outputs"]) {
         EXPECT_EQ(ReadFile(file.get<std::string>()).substr(0, 8), "\x89PNG\r\n\x1A\n") << file;

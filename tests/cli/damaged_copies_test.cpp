@@ -92,11 +92,11 @@ TEST_P(DamagedCopies, InfoAndTheReportCountTheSlidesTheFileLists) {
     EXPECT_EQ(record["status"], "done-with-warnings");
     EXPECT_EQ(record["warnings"].value("unreadSlides", std::vector<int>{}), copy.unreadSlides);
     if (!copy.unreadSlides.empty()) {
-        EXPECT_EQ(record["listedSlides"], record["identification"]["slides"]);
-        EXPECT_EQ(record["slides"].get<size_t>() + copy.unreadSlides.size(), record["listedSlides"].get<size_t>());
+        EXPECT_EQ(record["listedSlides"], record["identification"]["slideCount"]);
+        EXPECT_EQ(record["slideCount"].get<size_t>() + copy.unreadSlides.size(), record["listedSlides"].get<size_t>());
         EXPECT_EQ(facts["damage"]["unreadSlides"], record["warnings"]["unreadSlides"]);
     } else {
-        EXPECT_EQ(record["slides"], record["identification"]["slides"]);
+        EXPECT_EQ(record["slideCount"], record["identification"]["slideCount"]);
     }
 }
 

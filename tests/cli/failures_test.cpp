@@ -70,7 +70,7 @@ TEST_P(BadInputs, TheRunReportCarriesTheFailure) {
     const ProgramRun run = RunPpt95({"text", "--report", "jsonl", path});
     EXPECT_EQ(run.exitCode, kExitFailed);
     const nlohmann::json record = nlohmann::json::parse(run.out);
-    EXPECT_EQ(record["path"], path);
+    EXPECT_EQ(record["file"], path);
     EXPECT_EQ(record["status"], "failed");
     EXPECT_FALSE(record["failure"].get<std::string>().empty());
     EXPECT_FALSE(record["reason"].get<std::string>().empty());
@@ -142,7 +142,7 @@ TEST_F(Failures, AFileThatFailsWhileItIsReadLeavesTheOthersOfAParallelRunWhole) 
     int records = 0;
     for (std::string line; std::getline(lines, line); ++records) {
         const nlohmann::json record = nlohmann::json::parse(line);
-        const std::string path = record["path"];
+        const std::string path = record["file"];
         if (path == big) {
             EXPECT_EQ(record["status"], "failed");
             EXPECT_EQ(record["failure"], "read-failed");
@@ -152,7 +152,7 @@ TEST_F(Failures, AFileThatFailsWhileItIsReadLeavesTheOthersOfAParallelRunWhole) 
             EXPECT_TRUE(record["outputs"].empty());
         } else {
             EXPECT_EQ(record["status"], "done") << line;
-            EXPECT_EQ(record["slides"], writer::kOddFileSlideCount) << line;
+            EXPECT_EQ(record["slideCount"], writer::kOddFileSlideCount) << line;
             EXPECT_TRUE(std::filesystem::exists(out + "/" + std::filesystem::path(path).stem().string() + ".txt"));
         }
     }

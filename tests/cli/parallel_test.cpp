@@ -46,7 +46,7 @@ TEST_F(GnuParallel, MergedReportHasOneRecordPerFileWithItsOutputs) {
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {
         const json record = json::parse(line);
-        records[record["path"]] = record;
+        records[record["file"]] = record;
     }
     ASSERT_EQ(records.size(), files.size()) << run.out;
     for (const std::string &file : files) {
@@ -58,7 +58,7 @@ TEST_F(GnuParallel, MergedReportHasOneRecordPerFileWithItsOutputs) {
             continue;
         }
         EXPECT_EQ(record["status"], "done") << file;
-        EXPECT_EQ(record["slides"], 42) << file;
+        EXPECT_EQ(record["slideCount"], 42) << file;
         const std::string output = out + "/" + std::filesystem::path(file).stem().string() + ".txt";
         EXPECT_EQ(record["outputs"], json({output}));
         EXPECT_TRUE(std::filesystem::exists(output));

@@ -79,17 +79,6 @@ bool IsListItem(const std::string &line) {
     return start != std::string::npos && line.compare(start, 2, "- ") == 0 && line.size() > start + 2;
 }
 
-// The presentation with its document stream turned into the other byte order.
-void SaveBigEndianTwin(const std::string &path) {
-    auto opened = host::CompoundFile::OpenPath(kRealPresentationPath);
-    ASSERT_TRUE(opened.file) << opened.message;
-    writer::StreamSet streams;
-    for (const std::string &name : opened.file->StreamNames()) streams[name] = RealPresentationStream(name);
-    streams[writer::kDocumentStreamName] =
-        writer::ConvertByteOrder(streams[writer::kDocumentStreamName], writer::ByteOrder::kLittle);
-    writer::SaveCompoundFile(path, streams);
-}
-
 class RealPresentation : public ProgramTest {
 protected:
     static json TextJson(const std::vector<std::string> &extra, const std::string &file = kRealPresentationPath) {
@@ -116,7 +105,7 @@ TEST_P(RealPresentationByteOrder, TextCarriesTheSavedTextCopyWordForWordSlideByS
     std::string file = kRealPresentationPath;
     if (GetParam()) {
         file = PathOf("big-endian.ppt");
-        SaveBigEndianTwin(file);
+        ASSERT_TRUE(SaveBigEndianTwin(file));
     }
     const std::vector<std::string> saved = AsShown(WordsOf(FromWindows1252(RealPresentationStream("Text_Content"))));
     const json text = TextJson({}, file);
@@ -180,7 +169,7 @@ TEST_F(RealPresentation, MarkdownHasAHeadingWithItsTitlePerSlideAndTheBulletsAsL
     }
     EXPECT_EQ(headings[0], "## Slide 1: XML, HTML and All That");
     EXPECT_THAT(run.out, HasSubstr("## Slide 2: Overview\n"));
-    EXPECT_THAT(run.out, HasSubstr("\n- The birth of HTML\n"));
+    EXPECT_THAT(run.out, HasSubstr("\n- *The birth of HTML*\n"));  // in italics, as the slide has it
     EXPECT_THAT(run.out, HasSubstr("\n- Why HTML was not enough\n"));
     EXPECT_GT(listItems, kRealSlideCount);
 }
@@ -192,7 +181,8 @@ TEST_F(RealPresentation, InfoGivesTitleAuthorCompanyAndTheSlideCount) {
     EXPECT_EQ(info["properties"]["title"]["value"], "An XML Introduction");
     EXPECT_EQ(info["properties"]["author"]["value"], "Ian S. Graham");
     EXPECT_EQ(info["properties"]["company"]["value"], " ");
-    EXPECT_EQ(info["slides"], kRealSlideCount);
+    EXPECT_EQ(info["slideCount"], kRealSlideCount);
+    EXPECT_EQ(info["properties"]["lastAuthor"]["value"], "David Sitsky");
     EXPECT_EQ(info["masters"], 2);  // the slide master and the title master
     EXPECT_EQ(info["format"], "PowerPoint 95");
     EXPECT_EQ(info["byteOrder"], "little-endian");
@@ -323,10 +313,10 @@ TEST_F(RealPresentation, TheReportRecordsEveryFileAndItsOutputsWrittenWhole) {
     std::vector<json> records;
     for (std::string line; std::getline(lines, line);) records.push_back(json::parse(line));
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[0]["path"], first);
+    EXPECT_EQ(records[0]["file"], first);
     EXPECT_EQ(records[0]["status"], "done");
     EXPECT_EQ(records[0]["identification"]["pronom"], "fmt/125");
-    EXPECT_EQ(records[0]["slides"], kRealSlideCount);
+    EXPECT_EQ(records[0]["slideCount"], kRealSlideCount);
     EXPECT_EQ(records[0]["words"], TextJson({})["words"]);
     EXPECT_EQ(records[0]["outputs"], json({out + "/a.md"}));
     EXPECT_EQ(records[1]["status"], "failed");

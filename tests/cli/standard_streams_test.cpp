@@ -151,8 +151,8 @@ TEST_F(StandardStreams, AListOfNamesEndingWithNulIsReadWithMinusZero) {
     std::string second;
     std::getline(lines, first);
     std::getline(lines, second);
-    EXPECT_EQ(json::parse(first)["path"], path);
-    EXPECT_EQ(json::parse(second)["path"], kRealPresentationPath);
+    EXPECT_EQ(json::parse(first)["file"], path);
+    EXPECT_EQ(json::parse(second)["file"], kRealPresentationPath);
 }
 
 std::string Base64(const std::string &bytes) {
@@ -174,8 +174,9 @@ TEST_F(StandardStreams, ANameThatIsNotUtf8CanBeFoundAgainFromEveryJsonOutput) {
         {{"info", "--json", path}, "file"},
         {{"text", "--format", "json", path}, "file"},
         {{"identify", "--json", path}, "file"},
-        {{"text", "--report", "jsonl", path}, "path"},
-        {{"text", "-o", out, "--report", "jsonl", path}, "path"},
+        {{"text", "--report", "jsonl", path}, "file"},
+        {{"text", "-o", out, "--report", "jsonl", path}, "file"},
+        {{"identify", "--report", "jsonl", path}, "file"},
     };
     for (const Case &entry : cases) {
         const std::string command = entry.arguments[0] + " " + entry.arguments[1];
@@ -200,8 +201,8 @@ TEST_F(StandardStreams, ANameThatIsNotUtf8CanBeFoundAgainFromEveryJsonOutput) {
 TEST_F(StandardStreams, AUtf8NameHasNoBytesField) {
     const std::string path = WriteFile("Pr\u00E4sentation.ppt", StringOf(writer::SoundPowerPoint95File()));
     const json record = json::parse(RunPpt95({"text", "-o", PathOf("out"), "--report", "jsonl", path}).out);
-    EXPECT_EQ(record["path"], path);
-    EXPECT_FALSE(record.contains("pathBytes"));
+    EXPECT_EQ(record["file"], path);
+    EXPECT_FALSE(record.contains("fileBytes"));
     EXPECT_FALSE(record.contains("outputsBytes"));
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "host/compound_file.h"
+#include "host/writer/byte_order.h"
+#include "host/writer/compound_writer.h"
 #include "host/writer/presentation.h"
 
 namespace ppt95::testing {
@@ -19,5 +21,18 @@ inline std::vector<uint8_t> RealPresentationStream(const std::string &name) {
 }
 
 inline std::vector<uint8_t> RealDocumentStream() { return RealPresentationStream(writer::kDocumentStreamName); }
+
+// Saves the presentation at `path` with its document stream turned into the
+// other byte order; false when the real presentation cannot be opened.
+inline bool SaveBigEndianTwin(const std::string &path) {
+    auto opened = host::CompoundFile::OpenPath(kRealPresentationPath);
+    if (!opened.file) return false;
+    writer::StreamSet streams;
+    for (const std::string &name : opened.file->StreamNames()) streams[name] = RealPresentationStream(name);
+    streams[writer::kDocumentStreamName] =
+        writer::ConvertByteOrder(streams[writer::kDocumentStreamName], writer::ByteOrder::kLittle);
+    writer::SaveCompoundFile(path, streams);
+    return true;
+}
 
 }  // namespace ppt95::testing

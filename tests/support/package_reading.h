@@ -59,6 +59,22 @@ inline XmlDocument ParseXml(const std::string &bytes) {
     return XmlDocument(xmlReadMemory(bytes.data(), int(bytes.size()), "part.xml", nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR));
 }
 
+// A package's entries by name and in their order, with its XML parts parsed on request.
+struct Package {
+    std::map<std::string, PackageEntry> entries;
+    std::vector<std::string> order;
+    XmlDocument Part(const std::string &name) const {
+        const auto found = entries.find(name);
+        return found == entries.end() ? nullptr : ParseXml(found->second.bytes);
+    }
+};
+
+inline Package ReadWholePackage(const std::string &bytes) {
+    Package package;
+    package.entries = ReadPackage(bytes, &package.order);
+    return package;
+}
+
 // The text of every node the expression finds, with the package's prefixes.
 inline std::vector<std::string> Find(const xmlDoc *document, const std::string &expression) {
     std::vector<std::string> found;
