@@ -44,9 +44,9 @@ expected=(
   "libppt95filter-dev|libdevel|import filter library for PowerPoint 95 presentations (development files)|usr/include/ppt95/filter\\.h $lib_re/libppt95filter\\.so $lib_re/pkgconfig/ppt95filter\\.pc $lib_re/cmake/ppt95/ppt95Config\\.cmake $lib_re/cmake/ppt95/ppt95ConfigVersion\\.cmake $lib_re/cmake/ppt95/ppt95Targets\\.cmake $lib_re/cmake/ppt95/ppt95Targets-[a-z]+\\.cmake"
 )
 if [ "$with_programs" = 1 ]; then
-  programs="usr/bin/ppt95 usr/share/man/man1/ppt95\.1 usr/share/ppt95/schema/ppt95\.schema\.json"
+  programs="usr/bin/ppt95 usr/share/man/man1/ppt95\\.1 usr/share/ppt95/schema/ppt95\\.schema\\.json"
   if [ "$with_drawing" = 1 ]; then
-    programs+=" usr/bin/ppt95-convert usr/bin/ppt95-serve usr/lib/systemd/system/ppt95-serve\.service"
+    programs+=" usr/bin/ppt95-convert usr/bin/ppt95-serve usr/lib/systemd/system/ppt95-serve\\.service"
   fi
   expected+=("ppt95|text|reads PowerPoint 95 presentations: text, properties, pictures, slides|$programs")
 fi
