@@ -38,5 +38,9 @@ void AddConvertLauncher(CLI::App &program, int &exitCode);
 int RunConvertProgram(const std::vector<std::string> &arguments);
 // The convert command itself, set up on `command`.
 void SetUpConvertCommand(CLI::App &command, int &exitCode);
+// `ppt95 serve` runs the ppt95-serve program, which draws too.
+void AddServeLauncher(CLI::App &program, int &exitCode);
+// The serve command itself, set up on `command`.
+void SetUpServeCommand(CLI::App &command, int &exitCode);
 
 }  // namespace ppt95::cli

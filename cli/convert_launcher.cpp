@@ -1,6 +1,7 @@
-// ppt95 convert ...: runs ppt95-convert, found beside this program, with the
-// same arguments. The drawing libraries are many; loading them only for
-// convert keeps every other command's start-up short.
+// ppt95 convert ... and ppt95 serve ...: run ppt95-convert and ppt95-serve,
+// found beside this program, with the same arguments. The drawing libraries
+// are many; loading them only for the commands that draw keeps every other
+// command's start-up short.
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,18 +18,16 @@
 namespace ppt95::cli {
 namespace {
 
-std::filesystem::path ConvertProgram() {
+std::filesystem::path ProgramBeside(const char *name) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path() : self.parent_path()) / PPT95_CONVERT_PROGRAM;
+    return (error ? std::filesystem::path() : self.parent_path()) / name;
 }
 
-}  // namespace
-
-int RunConvertProgram(const std::vector<std::string> &arguments) {
-    const std::string program = ConvertProgram().string();
+int RunProgram(const char *programName, const std::vector<std::string> &arguments) {
+    const std::string program = ProgramBeside(programName).string();
     std::vector<char *> argv;
-    std::string name = PPT95_CONVERT_PROGRAM;
+    std::string name = programName;
     argv.push_back(name.data());
     std::vector<std::string> copies = arguments;
     for (std::string &argument : copies) argv.push_back(argument.data());
@@ -39,12 +38,28 @@ int RunConvertProgram(const std::vector<std::string> &arguments) {
     return kExitFailed;
 }
 
-void AddConvertLauncher(CLI::App &program, int &exitCode) {
-    CLI::App *command = program.add_subcommand("convert", kConvertSummary);
-    // Everything after "convert", --help included, is the convert program's.
+void AddLauncher(CLI::App &program, const char *name, const char *summary, const char *programName, int &exitCode) {
+    CLI::App *command = program.add_subcommand(name, summary);
+    // Everything after the command's name, --help included, is the program's.
     command->prefix_command();
     command->set_help_flag();
-    command->callback([command, &exitCode] { exitCode = RunConvertProgram(command->remaining()); });
+    command->callback([command, programName, &exitCode] { exitCode = RunProgram(programName, command->remaining()); });
 }
+
+}  // namespace
+
+int RunConvertProgram(const std::vector<std::string> &arguments) {
+    return RunProgram(PPT95_CONVERT_PROGRAM, arguments);
+}
+
+void AddConvertLauncher(CLI::App &program, int &exitCode) {
+    AddLauncher(program, "convert", kConvertSummary, PPT95_CONVERT_PROGRAM, exitCode);
+}
+
+#ifdef PPT95_SERVE_PROGRAM
+void AddServeLauncher(CLI::App &program, int &exitCode) {
+    AddLauncher(program, "serve", kServeSummary, PPT95_SERVE_PROGRAM, exitCode);
+}
+#endif
 
 }  // namespace ppt95::cli

@@ -52,5 +52,8 @@ int main(int argc, char **argv) {
 #endif
     ppt95::cli::AddIdentifyCommand(program, exitCode);
     ppt95::cli::AddTraceCommand(program, exitCode);
+#ifdef PPT95_SERVE_PROGRAM
+    ppt95::cli::AddServeLauncher(program, exitCode);
+#endif
     return ppt95::cli::ParseAndRun(program, argc, argv, exitCode);
 }

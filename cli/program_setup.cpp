@@ -111,8 +111,8 @@ std::string OneLineFailure(const CLI::App *, const CLI::Error &error) {
 
 }  // namespace
 
-void PrepareLibraries() {
-    CleanUpOnInterruption();
+void PrepareLibraries(Interruption interruption) {
+    if (interruption == Interruption::CleanUpAndExit) CleanUpOnInterruption();
     g_log_set_writer_func(DropStructuredMessage, nullptr, nullptr);
     host::PrepareCompoundFiles();
 }

@@ -7,11 +7,15 @@
 
 namespace ppt95::cli {
 
+// What SIGINT, SIGTERM and SIGHUP do: remove the run's temporary files and
+// exit with 128 + the signal's number, or what the program itself makes of
+// them (the server finishes its requests first).
+enum class Interruption { CleanUpAndExit, LeftToTheProgram };
+
 // Keeps the libraries' own messages off the standard streams, registers
-// libgsf's types, and makes SIGINT, SIGTERM and SIGHUP remove the run's
-// temporary files and exit with 128 + the signal's number. Call it first,
-// before any thread starts.
-void PrepareLibraries();
+// libgsf's types, and sets up `interruption`. Call it first, before any
+// thread starts.
+void PrepareLibraries(Interruption interruption = Interruption::CleanUpAndExit);
 
 // Help and command-line width shared by the executables.
 void FormatHelp(CLI::App &program);

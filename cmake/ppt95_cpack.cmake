@@ -67,7 +67,9 @@ string(CONCAT CPACK_DEBIAN_PROGRAMS_DESCRIPTION
     "This package holds the ppt95 program and its manual page: the text of a\n"
     "presentation as plain text, Markdown or JSON, its properties, pictures and\n"
     "identification, and (with ppt95-convert) its slides drawn as PDF, PNG, SVG\n"
-    "or a web viewer, for one file or many.")
+    "or a web viewer, for one file or many; and ppt95 serve, the same as an HTTP\n"
+    "service for text-extraction and conversion clients, with a systemd unit\n"
+    "(ppt95-serve.service, installed but not enabled).")
 
 set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-ppt95)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)

@@ -24,6 +24,12 @@ function(ppt95_install_programs)
   install(TARGETS ${ARGN} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 endfunction()
 
+# Installs a systemd unit, not enabled, into lib/systemd/system of the
+# prefix (/usr/lib/systemd/system in the package): ppt95_install_service(FILE).
+function(ppt95_install_service file)
+  install(FILES ${file} DESTINATION lib/systemd/system COMPONENT programs)
+endfunction()
+
 # The CMake package (find_package(ppt95 CONFIG)) and the filter's pkg-config
 # file; called once every library has been installed.
 function(ppt95_install_package)

@@ -45,7 +45,10 @@ expected=(
 )
 if [ "$with_programs" = 1 ]; then
   programs="usr/bin/ppt95 usr/share/man/man1/ppt95\\.1 usr/share/ppt95/schema/ppt95\\.schema\\.json"
-  if [ "$with_drawing" = 1 ]; then programs+=" usr/bin/ppt95-convert $lib_re/ppt95/ppt95-pdfa\\.so"; fi
+  if [ "$with_drawing" = 1 ]; then
+    programs+=" usr/bin/ppt95-convert usr/bin/ppt95-serve usr/lib/systemd/system/ppt95-serve\\.service"
+    programs+=" $lib_re/ppt95/ppt95-pdfa\\.so"
+  fi
   expected+=("ppt95|text|reads PowerPoint 95 presentations: text, properties, pictures, slides|$programs")
 fi
 if [ "$with_python" = 1 ]; then

@@ -1,0 +1,107 @@
+// ppt95 serve [--listen HOST:PORT] [--workers N] [--max-body SIZE] [--timeout S] [--token FILE]
+#include <memory>
+#include <string>
+
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "server/serve_options.h"
+#include "server/service.h"
+
+namespace ppt95::cli {
+namespace {
+
+struct ServeArguments {
+    std::string listen = server::kDefaultListen;
+    size_t workers = 0;
+    std::string maxBody = server::kDefaultMaxBody;
+    double timeout = server::kDefaultTimeout;
+    std::string tokenFile;
+};
+
+constexpr const char *kServeHelp =
+    "Serves presentations over HTTP to the clients of text-extraction and conversion servers, which then "
+    "read PowerPoint 95 by changing one URL. Each request carries one document in its body, which stays in "
+    "memory; no request names a file on the server. Status: 200; 400 for a malformed request; 401 without "
+    "the token of --token; 413 for a body over --max-body; 415 for what is not PowerPoint 95; 422 for a "
+    "presentation that cannot be read, or that takes longer than --timeout to read and draw; 503 with "
+    "Retry-After when every worker is busy and the queue of waiting requests is full. SIGTERM or SIGINT "
+    "stops accepting, answers every request accepted, then exits with 0.";
+
+constexpr const char *kRoutesHelp =
+    "Routes:\n"
+    "  PUT /tika                  the text as ppt95 text gives it; Accept: text/html for XHTML,\n"
+    "                             a <div class=\"slide\"> per slide\n"
+    "  PUT /rmeta[/text]          [ {metadata..., \"X-TIKA:content\": XHTML (or the text)} ]\n"
+    "  PUT /meta                  {\"dc:title\", \"dc:creator\", \"meta:page-count\", \"dcterms:created\",\n"
+    "                             \"dcterms:modified\", \"Content-Type\", ...}, values as strings\n"
+    "  PUT /detect/stream         the media type, by content\n"
+    "  PUT /unpack                a ZIP of the pictures (204 when there are none)\n"
+    "  POST /forms/libreoffice/convert  multipart \"files\": the PDF, a ZIP of PDFs for several;\n"
+    "                             fields nativePageRanges (slides) and pdfa=PDF/A-2b\n"
+    "  POST /convert?to=KIND&slides=LIST  the body drawn as KIND (as convert --to; a ZIP when\n"
+    "                             there are several files, as png and svg give)\n"
+    "  GET /tika, /version, /health, /metrics (Prometheus text)\n"
+    "Example:\n"
+    "  $ ppt95 serve --workers 4 &\n"
+    "  $ curl -T deck.ppt http://127.0.0.1:9995/tika\n"
+    "  $ curl -F files=@deck.ppt http://127.0.0.1:9995/forms/libreoffice/convert -o deck.pdf";
+
+// The options read into what the server takes; false with the reason printed.
+bool ServeOptionsOf(const ServeArguments &arguments, server::ServeOptions &options) {
+    std::string error;
+    if (!server::ParseListen(arguments.listen, options.host, options.port, error)) {
+        std::fprintf(stderr, "ppt95 serve: --listen %s: %s\n", arguments.listen.c_str(), error.c_str());
+        return false;
+    }
+    const std::optional<size_t> maxBody = server::ParseByteSize(arguments.maxBody);
+    if (!maxBody) {
+        std::fprintf(stderr, "ppt95 serve: --max-body %s: give a size such as 256M, 64K or 1G\n",
+                     arguments.maxBody.c_str());
+        return false;
+    }
+    options.maxBody = *maxBody;
+    options.workers = arguments.workers;
+    options.timeout = arguments.timeout;
+    if (!arguments.tokenFile.empty() && !server::ReadToken(arguments.tokenFile, options.token, error)) {
+        std::fprintf(stderr, "ppt95 serve: --token: %s\n", error.c_str());
+        return false;
+    }
+    options.version = PPT95_VERSION;
+    return true;
+}
+
+}  // namespace
+
+void SetUpServeCommand(CLI::App &command, int &exitCode) {
+    auto arguments = std::make_shared<ServeArguments>();
+    command.add_option("--listen", arguments->listen,
+                       "Address and port to listen on; loopback unless another address is given (0.0.0.0: every one)")
+        ->default_val(server::kDefaultListen)
+        ->option_text("HOST:PORT");
+    command.add_option("--workers", arguments->workers, "Documents read or drawn at once (0: one per core)")
+        ->default_val(0)
+        ->option_text("N");
+    command.add_option("--max-body", arguments->maxBody, "Largest request body, as 256M, 64K or 1G")
+        ->default_val(server::kDefaultMaxBody)
+        ->option_text("SIZE");
+    command.add_option("--timeout", arguments->timeout,
+                       "Seconds to read and draw one document before it fails with 422 (0: no budget)")
+        ->default_val(server::kDefaultTimeout)
+        ->check(CLI::NonNegativeNumber)
+        ->option_text("S");
+    command.add_option("--token", arguments->tokenFile,
+                       "Require \"Authorization: Bearer TOKEN\" on every request, TOKEN the first line of FILE")
+        ->option_text("FILE");
+    command.footer(HelpFooter(kServeHelp, kRoutesHelp));
+    command.callback([arguments, &exitCode] {
+        server::ServeOptions options;
+        if (!ServeOptionsOf(*arguments, options)) {
+            exitCode = kExitUsage;
+            return;
+        }
+        exitCode = server::Serve(options);
+    });
+}
+
+}  // namespace ppt95::cli

@@ -1,0 +1,574 @@
+#include "server/routes.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <set>
+
+#include "host/deadline.h"
+#include "host/model/load.h"
+#include "host/opener.h"
+#include "host/output/file_result.h"
+#include "host/output/info_report.h"
+#include "host/output/text_formats.h"
+#include "package/zip_writer.h"
+#include "render/convert.h"
+#include "render/targets.h"
+#include "server/tika_formats.h"
+
+namespace ppt95::server {
+namespace {
+
+using httplib::Request;
+using httplib::Response;
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kMinQueuedRequests = 64;
+constexpr size_t kQueuedPerWorker = 4;
+constexpr int kRetryAfterSeconds = 1;
+constexpr const char *kTextType = "text/plain; charset=UTF-8";
+constexpr const char *kJsonType = "application/json; charset=UTF-8";
+constexpr const char *kXhtmlType = "text/html; charset=UTF-8";
+constexpr const char *kZipType = "application/zip";
+constexpr const char *kDefaultStem = "document";
+constexpr size_t kMaxNameBytes = 200;
+
+// The routes by which the metrics count; any other path counts as "other".
+constexpr const char *kRoutes[] = {"/tika", "/rmeta", "/rmeta/text", "/rmeta/html", "/rmeta/xml", "/rmeta/ignore",
+                                   "/meta", "/detect/stream", "/unpack", "/version", "/forms/libreoffice/convert",
+                                   "/convert", "/health", "/metrics"};
+
+thread_local Clock::time_point requestStart;
+thread_local size_t requestBytes = 0;  // of a body read through a content reader
+
+std::string RouteOf(const std::string &path) {
+    for (const char *route : kRoutes) {
+        if (path == route) return route;
+    }
+    return "other";
+}
+
+void Answer(Response &res, int status, std::string body, const char *type) {
+    res.status = status;
+    res.body = std::move(body);
+    res.set_header("Content-Type", type);
+}
+
+void Malformed(Response &res, const std::string &why) { Answer(res, 400, why + "\n", kTextType); }
+
+// 415 for what is not PowerPoint 95 at all, 422 for a presentation that
+// cannot be read: the distinction extraction clients make between "not
+// this parser's" and "this parser's, but broken".
+int StatusOf(host::Failure failure) {
+    switch (failure) {
+        case host::Failure::NotCompoundFile:
+        case host::Failure::NoPresentationStream:
+        case host::Failure::LaterPowerPoint:
+        case host::Failure::OlderPowerPoint: return 415;
+        case host::Failure::CannotWrite: return 500;
+        case host::Failure::None:
+        case host::Failure::Missing:
+        case host::Failure::Unreadable:
+        case host::Failure::Encrypted:
+        case host::Failure::CannotOpen:
+        case host::Failure::Damaged:
+        case host::Failure::ReadFailed:
+        case host::Failure::TimedOut: break;
+    }
+    return 422;
+}
+
+// A name a client gave a document, cut to its last component: it names the
+// document in answers and archives and is never a path on the server.
+std::string SafeName(std::string name) {
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    name.erase(std::remove_if(name.begin(), name.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == ':'; }),
+               name.end());
+    if (name.size() > kMaxNameBytes) name.resize(kMaxNameBytes);
+    if (name.empty() || name == "." || name == "..") return {};
+    return name;
+}
+
+std::string StemOf(const std::string &name) {
+    const std::string stem = std::filesystem::path(name).stem().string();
+    return stem.empty() ? kDefaultStem : stem;
+}
+
+// The file name of a PUT body, from Content-Disposition when the client sends one.
+std::string UploadName(const Request &req) {
+    const std::string disposition = req.get_header_value("Content-Disposition");
+    const size_t at = disposition.find("filename=");
+    if (at == std::string::npos) return std::string(kDefaultStem) + ".ppt";
+    std::string name = disposition.substr(at + 9);
+    if (!name.empty() && name.front() == '"') {
+        name = name.substr(1, name.find('"', 1) == std::string::npos ? std::string::npos : name.find('"', 1) - 1);
+    } else {
+        name = name.substr(0, name.find(';'));
+    }
+    name = SafeName(name);
+    return name.empty() ? std::string(kDefaultStem) + ".ppt" : name;
+}
+
+// Names made unique in one archive: "a.pdf", "a-2.pdf", ...
+class UniqueNames {
+public:
+    std::string Take(const std::string &name) {
+        const std::filesystem::path path(name);
+        std::string candidate = name;
+        for (int number = 2; !taken_.insert(candidate).second; ++number) {
+            candidate = path.stem().string() + "-" + std::to_string(number) + path.extension().string();
+        }
+        return candidate;
+    }
+
+private:
+    std::set<std::string> taken_;
+};
+
+// A folder of its own for the renderer, which writes files, removed with the
+// object. It is under $TMPDIR (the unit's private /tmp).
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::error_code error;
+        std::string pattern = (std::filesystem::temp_directory_path(error) / "ppt95-serve-XXXXXX").string();
+        if (!error && ::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct OutputFile {
+    std::string name;
+    std::string bytes;
+};
+
+const char *MediaTypeOfFile(const std::string &name) {
+    struct Type {
+        const char *extension;
+        const char *type;
+    };
+    static constexpr Type kTypes[] = {
+        {".pdf", "application/pdf"},
+        {".png", "image/png"},
+        {".svg", "image/svg+xml"},
+        {".html", "text/html; charset=UTF-8"},
+        {".pptx", "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
+        {".odp", "application/vnd.oasis.opendocument.presentation"},
+        {".zip", kZipType},
+    };
+    const std::string extension = std::filesystem::path(name).extension().string();
+    for (const Type &type : kTypes) {
+        if (extension == type.extension) return type.type;
+    }
+    return "application/octet-stream";
+}
+
+// Already compressed formats are stored as they are.
+package::Compression CompressionFor(const std::string &name) {
+    const std::string extension = std::filesystem::path(name).extension().string();
+    for (const char *packed : {".pdf", ".png", ".pptx", ".odp", ".jpg", ".gif"}) {
+        if (extension == packed) return package::Compression::Stored;
+    }
+    return package::Compression::Deflated;
+}
+
+void AnswerFile(Response &res, OutputFile file) {
+    res.set_header("Content-Disposition", "attachment; filename=\"" + file.name + "\"");
+    Answer(res, 200, std::move(file.bytes), MediaTypeOfFile(file.name));
+}
+
+void AnswerZip(Response &res, std::vector<OutputFile> files, const std::string &name) {
+    package::ZipWriter zip;
+    for (const OutputFile &file : files) zip.AddView(file.name, file.bytes, CompressionFor(file.name));
+    AnswerFile(res, {name, zip.Finish()});
+}
+
+// One file as it is, several as a ZIP.
+void AnswerFiles(Response &res, std::vector<OutputFile> files, const std::string &stem) {
+    if (files.size() == 1) {
+        AnswerFile(res, std::move(files.front()));
+    } else {
+        AnswerZip(res, std::move(files), stem + ".zip");
+    }
+}
+
+}  // namespace
+
+class RouteTable::Routes {
+public:
+    Routes(const ServeOptions &options, WorkGate &gate, Metrics &metrics)
+        : options_(options), gate_(gate), metrics_(metrics) {}
+
+    void Add(httplib::Server &server);
+
+private:
+    using Handler = std::function<void(const Request &, Response &)>;
+    // What a handler does with a document that reads.
+    using DocumentWork = std::function<void(output::ReadFile &, const host::Deadline &, Response &)>;
+
+    // Every handler runs through this: counted in flight, and whatever it
+    // throws answered as the server's own failure, never the end of the process.
+    Handler Guarded(Handler handler);
+    // The body read whole, whatever the Content-Type says: the HTTP library
+    // would parse a form-encoded one, and refuse it past a few kilobytes.
+    using Body = std::vector<uint8_t>;
+    using BodyHandler = std::function<void(const Request &, Body &, Response &)>;
+    httplib::Server::HandlerWithContentReader Bodied(BodyHandler handler);
+    httplib::Server::HandlerResponse Admit(const Request &req, Response &res) const;
+    void Log(const Request &req, const Response &res);
+
+    // Reads `body` on a worker under the document's budget and runs `work`
+    // on it; on failure answers 400, 415, 422 or 503 instead. False then.
+    bool WithDocument(const std::string &name, Body body, const std::string &slides, bool pictures, Response &res,
+                      const DocumentWork &work);
+    // The document's slides drawn as `target`, read back from a scratch folder.
+    bool Draw(const output::ReadFile &read, render::Target target, const host::Deadline &deadline,
+              const std::string &stem, std::vector<OutputFile> &files, Response &res) const;
+
+    void Text(const Request &req, Body &body, Response &res);
+    void RecursiveMetadata(const Request &req, Body &body, Response &res);
+    void Meta(const Request &req, Body &body, Response &res);
+    void Detect(const Body &body, Response &res) const;
+    void Unpack(const Request &req, Body &body, Response &res);
+    void Convert(const Request &req, Body &body, Response &res);
+    void ConvertForm(const Request &req, Response &res);
+
+    const ServeOptions &options_;
+    WorkGate &gate_;
+    Metrics &metrics_;
+};
+
+RouteTable::Routes::Handler RouteTable::Routes::Guarded(Handler handler) {
+    return [this, handler = std::move(handler)](const Request &req, Response &res) {
+        Metrics::InFlight inFlight(metrics_);
+        try {
+            handler(req, res);
+        } catch (const std::bad_alloc &) {
+            res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
+            Answer(res, 503, "the server ran out of memory for this request\n", kTextType);
+        } catch (const std::exception &error) {
+            Answer(res, 500, std::string("internal error: ") + error.what() + "\n", kTextType);
+        } catch (...) {
+            Answer(res, 500, "internal error\n", kTextType);
+        }
+    };
+}
+
+httplib::Server::HandlerWithContentReader RouteTable::Routes::Bodied(BodyHandler handler) {
+    return [this, handler = std::move(handler), maxBody = options_.maxBody](
+               const Request &req, Response &res, const httplib::ContentReader &reader) {
+        // Read as the bytes the opener takes, so that they are never copied.
+        Body body;
+        try {
+            // Room for the body the client announces (the library has held it to the limit).
+            const std::string declared = req.get_header_value("Content-Length");
+            uint64_t announced = 0;
+            std::from_chars(declared.data(), declared.data() + declared.size(), announced);
+            body.reserve(static_cast<size_t>(std::min<uint64_t>(announced, maxBody)));
+            if (!reader([&body](const char *data, size_t length) {
+                    body.insert(body.end(), data, data + length);
+                    return true;
+                })) {
+                return;
+            }
+        } catch (const std::bad_alloc &) {
+            res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
+            Answer(res, 503, "the server ran out of memory for this request\n", kTextType);
+            return;
+        }
+        requestBytes = body.size();
+        Guarded([&handler, &body](const Request &request, Response &response) { handler(request, body, response); })(
+            req, res);
+    };
+}
+
+httplib::Server::HandlerResponse RouteTable::Routes::Admit(const Request &req, Response &res) const {
+    requestStart = Clock::now();
+    if (options_.token.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    const std::string expected = "Bearer " + options_.token;
+    const std::string given = req.get_header_value("Authorization");
+    // The comparison takes as long whatever the prefix in common.
+    unsigned difference = given.size() == expected.size() ? 0 : 1;
+    for (size_t index = 0; index < expected.size(); ++index) {
+        difference |= static_cast<unsigned char>(expected[index]) ^
+                      static_cast<unsigned char>(index < given.size() ? given[index] : 0);
+    }
+    if (difference == 0) return httplib::Server::HandlerResponse::Unhandled;
+    res.set_header("WWW-Authenticate", "Bearer realm=\"ppt95\"");
+    res.set_header("Connection", "close");
+    Answer(res, 401, "this server needs Authorization: Bearer TOKEN\n", kTextType);
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+void RouteTable::Routes::Log(const Request &req, const Response &res) {
+    const double seconds = requestStart == Clock::time_point{}
+                               ? 0
+                               : std::chrono::duration<double>(Clock::now() - requestStart).count();
+    requestStart = {};
+    const size_t received = requestBytes != 0 ? requestBytes : req.body.size();
+    requestBytes = 0;
+    metrics_.Request(RouteOf(req.path), res.status, received, res.body.size(), seconds);
+}
+
+bool RouteTable::Routes::WithDocument(const std::string &name, Body body, const std::string &slides, bool pictures,
+                                      Response &res, const DocumentWork &work) {
+    if (body.empty()) {
+        Malformed(res, "the request holds no document");
+        return false;
+    }
+    std::string error;
+    if (!slides.empty() && model::ParseSlideList(slides, error).empty()) {
+        Malformed(res, "slides=" + slides + ": " + (error.empty() ? "no slide in the list" : error));
+        return false;
+    }
+    std::optional<WorkGate::Ticket> ticket = gate_.Enter();
+    if (!ticket) {
+        metrics_.Refused();
+        res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
+        Answer(res, 503, "every worker is busy and the queue is full; try again shortly\n", kTextType);
+        return false;
+    }
+    const host::Deadline deadline = host::Deadline::In(options_.timeout);
+    const host::OpenedFile opened = host::OpenBytes(std::move(body));
+    std::vector<int> selected;
+    if (!slides.empty()) {
+        selected = model::ParseSlideList(slides, error, opened.identification.slides.value_or(model::kMaxSlideNumber));
+    }
+    output::ReadFile read = output::ReadOpened(name, opened, selected, pictures, deadline);
+    if (read.result.failed()) {
+        metrics_.Document(output::NameOf(read.result.status), output::FailureName(read.result.failure));
+        res.set_header("X-Ppt95-Failure", output::FailureName(read.result.failure));
+        Answer(res, StatusOf(read.result.failure), name + ": " + read.result.reason + "\n", kTextType);
+        return false;
+    }
+    work(read, deadline, res);
+    const bool answered = res.status == 200 || res.status == 204;
+    const host::Failure failure = res.status == 422 ? host::Failure::TimedOut : host::Failure::CannotWrite;
+    metrics_.Document(answered ? output::NameOf(read.result.status) : output::NameOf(output::Status::Failed),
+                      answered ? "" : output::FailureName(failure));
+    return answered;
+}
+
+bool RouteTable::Routes::Draw(const output::ReadFile &read, render::Target target, const host::Deadline &deadline,
+                  const std::string &stem, std::vector<OutputFile> &files, Response &res) const {
+    ScratchFolder scratch;
+    if (scratch.path().empty()) {
+        Answer(res, 500, "no temporary folder to draw in\n", kTextType);
+        return false;
+    }
+    render::ConvertOptions convertOptions;
+    convertOptions.target = target;
+    convertOptions.deadline = deadline;
+    convertOptions.deckSlides = read.result.listedSlides.value_or(static_cast<int>(read.document.slides.size()));
+    const render::ConvertResult converted = render::Convert(read.document, scratch.path(), kDefaultStem, convertOptions);
+    if (converted.outOfTime) {
+        res.set_header("X-Ppt95-Failure", output::FailureName(host::Failure::TimedOut));
+        Answer(res, 422, read.result.path + ": " + converted.error + "\n", kTextType);
+        return false;
+    }
+    if (!converted.error.empty()) {
+        Answer(res, 500, read.result.path + ": " + converted.error + "\n", kTextType);
+        return false;
+    }
+    const size_t defaultStemLength = std::char_traits<char>::length(kDefaultStem);
+    for (const std::filesystem::path &path : converted.files) {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            Answer(res, 500, "cannot read back what was drawn\n", kTextType);
+            return false;
+        }
+        files.push_back({stem + path.filename().string().substr(defaultStemLength), std::move(bytes)});
+    }
+    return true;
+}
+
+void RouteTable::Routes::Text(const Request &req, Body &body, Response &res) {
+    const std::string accept = req.get_header_value("Accept");
+    const bool xhtml = accept.find("text/html") != std::string::npos ||
+                       accept.find("application/xhtml+xml") != std::string::npos;
+    WithDocument(UploadName(req), std::move(body), {}, false, res,
+                 [xhtml](output::ReadFile &read, const host::Deadline &, Response &answer) {
+                     if (xhtml) {
+                         Answer(answer, 200, Xhtml(read.document, MetadataOf(read.document)), kXhtmlType);
+                     } else {
+                         Answer(answer, 200, output::PlainText(read.document), kTextType);
+                     }
+                 });
+}
+
+void RouteTable::Routes::RecursiveMetadata(const Request &req, Body &body, Response &res) {
+    const std::string handler = req.matches.size() > 1 ? req.matches[1].str() : std::string();
+    WithDocument(UploadName(req), std::move(body), {}, false, res,
+                 [&handler](output::ReadFile &read, const host::Deadline &, Response &answer) {
+                     const Metadata metadata = MetadataOf(read.document);
+                     nlohmann::ordered_json object = MetadataJson(metadata);
+                     if (handler == "text") {
+                         object["X-TIKA:content"] = output::PlainText(read.document);
+                     } else if (handler != "ignore") {
+                         object["X-TIKA:content"] = Xhtml(read.document, metadata);
+                     }
+                     const std::vector<std::string> warnings = output::WarningLines(read.result);
+                     if (!warnings.empty()) object["X-TIKA:EXCEPTION:warn"] = warnings;
+                     Answer(answer, 200, nlohmann::ordered_json::array({object}).dump(), kJsonType);
+                 });
+}
+
+void RouteTable::Routes::Meta(const Request &req, Body &body, Response &res) {
+    WithDocument(UploadName(req), std::move(body), {}, false, res,
+                 [](output::ReadFile &read, const host::Deadline &, Response &answer) {
+                     Answer(answer, 200, MetadataJson(MetadataOf(read.document)).dump(), kJsonType);
+                 });
+}
+
+void RouteTable::Routes::Detect(const Body &body, Response &res) const {
+    const identify::Identification identification = identify::IdentifyBytes(body);
+    Answer(res, 200, MediaTypeOf(identification, std::string_view(reinterpret_cast<const char *>(body.data()), body.size())),
+           kTextType);
+}
+
+void RouteTable::Routes::Unpack(const Request &req, Body &body, Response &res) {
+    const std::string name = UploadName(req);
+    WithDocument(name, std::move(body), {}, true, res, [&name](output::ReadFile &read, const host::Deadline &, Response &answer) {
+        std::vector<OutputFile> pictures;
+        for (size_t index = 0; index < read.document.pictures.size(); ++index) {
+            const std::vector<uint8_t> &data = read.document.pictures[index].data;
+            // A picture that could not be read is among the warnings.
+            if (data.empty()) continue;
+            pictures.push_back({output::PictureFileName(read.document, index), std::string(data.begin(), data.end())});
+        }
+        if (pictures.empty()) {
+            answer.status = 204;
+            return;
+        }
+        AnswerZip(answer, std::move(pictures), StemOf(name) + ".zip");
+    });
+}
+
+void RouteTable::Routes::Convert(const Request &req, Body &body, Response &res) {
+    const std::string to = req.has_param("to") ? req.get_param_value("to") : "pdf";
+    const std::optional<render::Target> target = render::TargetNamed(to);
+    if (!target) {
+        Malformed(res, "to=" + to + ": give " + render::TargetNames());
+        return;
+    }
+    const std::string name = UploadName(req);
+    WithDocument(name, std::move(body), req.get_param_value("slides"), true, res,
+                 [&](output::ReadFile &read, const host::Deadline &deadline, Response &answer) {
+                     std::vector<OutputFile> files;
+                     if (Draw(read, *target, deadline, StemOf(name), files, answer))
+                         AnswerFiles(answer, std::move(files), StemOf(name));
+                 });
+}
+
+// The conversion route's form: its files (every part with a file name), and
+// of its fields those that mean something for slides: the page ranges and
+// the PDF/A level.
+void RouteTable::Routes::ConvertForm(const Request &req, Response &res) {
+    if (!req.is_multipart_form_data()) {
+        Malformed(res, "send the files as multipart/form-data, each in a part named \"files\"");
+        return;
+    }
+    render::Target target = render::Target::Pdf;
+    std::string slides;
+    std::vector<const httplib::MultipartFormData *> documents;
+    for (const auto &[field, part] : req.files) {
+        if (!part.filename.empty()) {
+            documents.push_back(&part);
+        } else if (field == "nativePageRanges") {
+            slides = part.content;
+        } else if (field == "pdfa" || field == "pdfFormat") {
+            if (part.content == "PDF/A-2b") {
+                target = render::Target::Pdfa;
+            } else if (!part.content.empty()) {
+                Malformed(res, field + "=" + part.content + ": only PDF/A-2b is made");
+                return;
+            }
+        }
+    }
+    if (documents.empty()) {
+        Malformed(res, "the form holds no file: send each presentation in a part named \"files\"");
+        return;
+    }
+    std::vector<OutputFile> pdfs;
+    UniqueNames names;
+    for (const httplib::MultipartFormData *document : documents) {
+        std::string name = SafeName(document->filename);
+        if (name.empty()) name = std::string(kDefaultStem) + ".ppt";
+        const bool drawn = WithDocument(name, Body(document->content.begin(), document->content.end()), slides, true, res,
+                                        [&](output::ReadFile &read, const host::Deadline &deadline, Response &answer) {
+                                            std::vector<OutputFile> files;
+                                            if (!Draw(read, target, deadline, StemOf(name), files, answer)) return;
+                                            for (OutputFile &file : files) {
+                                                file.name = names.Take(file.name);
+                                                pdfs.push_back(std::move(file));
+                                            }
+                                            answer.status = 200;
+                                        });
+        if (!drawn) return;
+    }
+    if (pdfs.size() == 1) {
+        AnswerFile(res, std::move(pdfs.front()));
+    } else {
+        AnswerZip(res, std::move(pdfs), "documents.zip");
+    }
+}
+
+void RouteTable::Routes::Add(httplib::Server &server) {
+    server.set_pre_routing_handler([this](const Request &req, Response &res) { return Admit(req, res); });
+    server.set_logger([this](const Request &req, const Response &res) { Log(req, res); });
+    server.set_exception_handler([](const Request &, Response &res, std::exception_ptr) {
+        Answer(res, 500, "internal error\n", kTextType);
+    });
+    server.set_payload_max_length(options_.maxBody);
+
+    server.Put("/tika", Bodied([this](const Request &req, Body &body, Response &res) { Text(req, body, res); }));
+    server.Put(R"(/rmeta(?:/(text|html|xml|ignore))?)",
+               Bodied([this](const Request &req, Body &body, Response &res) { RecursiveMetadata(req, body, res); }));
+    server.Put("/meta", Bodied([this](const Request &req, Body &body, Response &res) { Meta(req, body, res); }));
+    server.Put("/detect/stream", Bodied([this](const Request &, Body &body, Response &res) { Detect(body, res); }));
+    server.Put("/unpack", Bodied([this](const Request &req, Body &body, Response &res) { Unpack(req, body, res); }));
+    server.Post("/convert", Bodied([this](const Request &req, Body &body, Response &res) { Convert(req, body, res); }));
+    server.Post("/forms/libreoffice/convert",
+                Guarded([this](const Request &req, Response &res) { ConvertForm(req, res); }));
+
+    const std::string version = "ppt95 " + options_.version;
+    server.Get("/tika", Guarded([version](const Request &, Response &res) {
+        Answer(res, 200, "This is " + version + ", serving PowerPoint 95 presentations. Please PUT\n", kTextType);
+    }));
+    server.Get("/version",
+               Guarded([version](const Request &, Response &res) { Answer(res, 200, version + "\n", kTextType); }));
+    server.Get("/health",
+               Guarded([](const Request &, Response &res) { Answer(res, 200, R"({"status":"up"})", kJsonType); }));
+    server.Get("/metrics", Guarded([this](const Request &, Response &res) {
+        Answer(res, 200, metrics_.Text(gate_), "text/plain; version=0.0.4; charset=utf-8");
+    }));
+}
+
+size_t QueuedRequestsFor(size_t workers) { return std::max(kMinQueuedRequests, kQueuedPerWorker * workers); }
+
+RouteTable::RouteTable(const ServeOptions &options, WorkGate &gate, Metrics &metrics)
+    : routes_(std::make_unique<Routes>(options, gate, metrics)) {}
+
+RouteTable::~RouteTable() = default;
+
+void RouteTable::AddTo(httplib::Server &server) { routes_->Add(server); }
+
+}  // namespace ppt95::server

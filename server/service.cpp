@@ -1,0 +1,104 @@
+#include "server/service.h"
+
+#include <malloc.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "host/output/output_files.h"
+#include "server/connection_pool.h"
+#include "server/listener.h"
+#include "server/metrics.h"
+#include "server/routes.h"
+#include "server/work_gate.h"
+
+namespace ppt95::server {
+namespace {
+
+// Connections held at once, idle ones included, and those waiting for a
+// thread: well past what one machine's workers keep busy, bounded all the same.
+constexpr size_t kConnectionThreads = 512;
+constexpr size_t kPendingConnections = 1024;
+constexpr int kExitBySignal = 128;
+constexpr size_t kMaxArenas = 64;
+constexpr size_t kArenasPerWorker = 2;
+
+sigset_t StopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    return signals;
+}
+
+// The first SIGTERM or SIGINT drains the listener; a second one ends the
+// process at once, after removing what it was writing.
+std::thread StopOnSignal(Listener &listener) {
+    return std::thread([&listener] {
+        const sigset_t signals = StopSignals();
+        int number = 0;
+        while (::sigwait(&signals, &number) != 0) {
+        }
+        std::fprintf(stderr, "ppt95 serve: stopping: finishing the requests accepted\n");
+        listener.Drain();
+        while (::sigwait(&signals, &number) != 0) {
+        }
+        output::RemoveTemporariesInUse();
+        ::_exit(kExitBySignal + number);
+    });
+}
+
+}  // namespace
+
+int Serve(const ServeOptions &options) {
+    const sigset_t signals = StopSignals();
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // A client that goes away mid-answer is a failed write, not the end.
+    ::signal(SIGPIPE, SIG_IGN);
+
+    const size_t workers = options.workers != 0 ? options.workers : std::max(1u, std::thread::hardware_concurrency());
+    // Allocator arenas in proportion to the workers, not one per connection
+    // thread: documents are read on at most `workers` threads at once (the
+    // others only receive bodies), and more arenas would only keep memory a
+    // burst left behind; fewer make the threads wait on each other's locks.
+    ::mallopt(M_ARENA_MAX, static_cast<int>(std::min<size_t>(kArenasPerWorker * workers, kMaxArenas)));
+    WorkGate gate(workers, QueuedRequestsFor(workers));
+    Metrics metrics;
+    ConnectionPool pool(kConnectionThreads, kPendingConnections);
+    Listener listener(pool, ConnectionLimits{});
+    RouteTable routes(options, gate, metrics);
+    routes.AddTo(listener);
+
+    int port = options.port;
+    if (port == 0) {
+        port = listener.bind_to_any_port(options.host);
+    } else if (!listener.bind_to_port(options.host, port)) {
+        port = -1;
+    }
+    if (port < 0) {
+        std::fprintf(stderr, "ppt95 serve: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+        return 1;
+    }
+    listener.WidenBacklog();
+    std::fprintf(stderr, "ppt95 serve: listening on %s:%d with %zu workers\n", options.host.c_str(), port, workers);
+    std::fflush(stderr);
+
+    std::thread stopper = StopOnSignal(listener);
+    listener.listen_after_bind();
+    if (!listener.draining()) {
+        // listen() ended on its own (the socket failed): stop as if asked.
+        listener.Drain();
+    }
+    listener.AwaitDrained();
+    pool.Shutdown();
+    std::fprintf(stderr, "ppt95 serve: stopped\n");
+    // The signal thread waits for a second signal that will not come.
+    stopper.detach();
+    return 0;
+}
+
+}  // namespace ppt95::server

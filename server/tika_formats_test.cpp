@@ -1,0 +1,96 @@
+#include "server/tika_formats.h"
+
+#include <gtest/gtest.h>
+
+namespace ppt95::server {
+namespace {
+
+model::Property Standard(const char *name, model::Property::Value value) { return {name, false, std::move(value)}; }
+
+model::Document DocumentWithProperties() {
+    model::Document document;
+    document.properties = {
+        Standard("title", std::string("Quarterly \"review\"")),
+        Standard("author", std::string("A. Author")),
+        Standard("subject", std::string("Sales")),
+        Standard("keywords", std::string("north, south")),
+        Standard("revision number", std::string("7")),
+        Standard("created", model::Time{36396.0}),
+        Standard("words", int64_t{1294}),
+        Standard("last printed", std::monostate{}),
+        {"Client", true, std::string("Example Ltd")},
+        {"Approved", true, true},
+    };
+    document.slides.resize(3);
+    return document;
+}
+
+TEST(TikaFormats, MapsPropertiesToTheNamesClientsLookFor) {
+    const nlohmann::ordered_json json = MetadataJson(MetadataOf(DocumentWithProperties()));
+    const nlohmann::ordered_json expected = {
+        {"dc:title", "Quarterly \"review\""},
+        {"dc:creator", "A. Author"},
+        // Subject and keywords both give the subject, so the key repeats.
+        {"dc:subject", {"Sales", "north, south"}},
+        {"meta:keyword", "north, south"},
+        {"cp:revision", "7"},
+        {"dcterms:created", "1700-08-26T00:00:00Z"},
+        {"meta:word-count", "1294"},
+        {"custom:Client", "Example Ltd"},
+        {"custom:Approved", "true"},
+        {"meta:page-count", "3"},
+        {"meta:slide-count", "3"},
+        {"Content-Type", "application/vnd.ms-powerpoint"},
+    };
+    for (const auto &[key, value] : expected.items()) EXPECT_EQ(json.value(key, nlohmann::ordered_json()), value) << key;
+    EXPECT_EQ(json.size(), expected.size()) << json.dump();
+    EXPECT_FALSE(json.contains("meta:print-date")) << "an empty property is left out";
+}
+
+TEST(TikaFormats, XhtmlHasADivPerSlideAndEscapesText) {
+    model::Document document = DocumentWithProperties();
+    model::TextFrame frame;
+    model::Paragraph paragraph;
+    model::Run run;
+    run.text = "a < b & c\nnext";
+    paragraph.runs.push_back(run);
+    frame.paragraphs.push_back(paragraph);
+    document.slides[1].items.emplace_back(frame);
+    const std::string xhtml = Xhtml(document, MetadataOf(document));
+    size_t divs = 0;
+    for (size_t at = xhtml.find("<div class=\"slide\">"); at != std::string::npos;
+         at = xhtml.find("<div class=\"slide\">", at + 1)) {
+        ++divs;
+    }
+    EXPECT_EQ(divs, 3u);
+    EXPECT_NE(xhtml.find("<p>a &lt; b &amp; c<br/>next</p>"), std::string::npos) << xhtml;
+    EXPECT_NE(xhtml.find("<meta name=\"dc:title\" content=\"Quarterly &quot;review&quot;\"/>"), std::string::npos);
+}
+
+TEST(TikaFormats, NamesMediaTypesByContent) {
+    using identify::Kind;
+    struct Case {
+        Kind kind;
+        std::string bytes;
+        const char *type;
+    };
+    const Case cases[] = {
+        {Kind::PowerPoint95, "", "application/vnd.ms-powerpoint"},
+        {Kind::PowerPoint97, "", "application/vnd.ms-powerpoint"},
+        {Kind::OoxmlPowerPoint, "PK\x03\x04", "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
+        {Kind::OtherCompoundFile, "", "application/x-tika-msoffice"},
+        {Kind::NotCompoundFile, "%PDF-1.4", "application/pdf"},
+        {Kind::NotCompoundFile, "PK\x03\x04rest", "application/zip"},
+        {Kind::NotCompoundFile, "hello\nworld\n", "text/plain"},
+        {Kind::NotCompoundFile, std::string("\x00\x01\x02", 3), "application/octet-stream"},
+        {Kind::NotCompoundFile, "", "application/octet-stream"},
+    };
+    for (const Case &entry : cases) {
+        identify::Identification identification;
+        identification.kind = entry.kind;
+        EXPECT_EQ(MediaTypeOf(identification, entry.bytes), entry.type) << entry.bytes;
+    }
+}
+
+}  // namespace
+}  // namespace ppt95::server
