@@ -11,9 +11,9 @@
 
 #include "host/model/page_frame.h"
 #include "host/output/output_files.h"
-#include "pdfa/archival.h"
 #include "odp/odp_writer.h"
 #include "pptx/pptx_writer.h"
+#include "render/archival_loader.h"
 #include "render/handles.h"
 #include "render/html_viewer.h"
 #include "render/picture_cache.h"
@@ -107,6 +107,10 @@ public:
 
     // The PDF drawn in memory, then made archival into the temporary.
     void ArchivalPdf(const fs::path &file) {
+        if (const std::string problem = ArchivalModuleProblem(); !problem.empty()) {
+            error_ = "cannot write " + file.string() + " as PDF/A: " + problem;
+            return;
+        }
         std::string drawing;
         const PageSize first = FirstPage();
         {
@@ -118,7 +122,7 @@ public:
         if (Failed()) return;
         options_.deadline.Check();
         const fs::path temporary = Temporary(file);
-        const std::string failure = pdfa::WriteArchival(drawing, ArchivalMetadata(), temporary);
+        const std::string failure = WriteArchivalPdf(drawing, ArchivalMetadata(), temporary);
         if (!failure.empty()) {
             error_ = "cannot write " + file.string() + " as PDF/A: " + failure;
             DiscardTemporary(temporary);

@@ -2,6 +2,7 @@
 #include "render/handles.h"
 
 #include <libwmf/defs.h>
+#include <libwmf/font.h>
 #include <libwmf/ipa.h>
 #include <libwmf/macro.h>
 #include <pango/pangocairo.h>
@@ -304,6 +305,40 @@ void InstallDevice(wmfAPI *api) {
     if (api->device_data) *static_cast<WmfDevice *>(api->device_data) = WmfDevice{};
 }
 
+constexpr unsigned long kApiFlags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+
+// A player of no metafile, kept by each thread for its fonts: libwmf measures
+// text with FreeType faces it opens for each player, and opening one (a Type 1
+// font) costs more than playing most metafiles. The faces stay this player's,
+// valid as long as the thread, whichever metafile's player goes first.
+class FontPlayer {
+public:
+    FontPlayer() {
+        wmfAPI_Options options{};
+        options.function = InstallDevice;
+        if (wmf_api_create(host::OutParam(api_), kApiFlags, &options) != wmf_E_None) api_.reset();
+    }
+    wmfAPI *get() const { return api_.get(); }
+
+private:
+    Handle<wmfAPI, wmf_api_destroy> api_;
+};
+
+// libwmf's own mapping, made by the thread's font player; the metafile's
+// player keeps a copy of the result in its own memory, which it frees.
+void MapFont(wmfAPI *api, wmfFont *font) {
+    static thread_local const FontPlayer fonts;
+    if (!fonts.get() || !font) return wmf_ipa_font_map(api, font);
+    wmf_ipa_font_map(fonts.get(), font);
+    auto *shared = static_cast<wmfIPAFont *>(font->user_data);
+    if (!shared) return;
+    auto *own = static_cast<wmfIPAFont *>(wmf_malloc(api, sizeof(wmfIPAFont)));
+    if (!own) return;  // the font player's copy serves, as long as the thread
+    *own = *shared;
+    font->user_data = own;
+    wmf_free(fonts.get(), shared);
+}
+
 }  // namespace
 
 // ---- the metafile ----
@@ -312,10 +347,10 @@ Metafile::Metafile(const std::vector<uint8_t> &data, PixelBudget &budget) : budg
     if (data.empty()) return;
     wmfAPI_Options options{};
     options.function = InstallDevice;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    const wmf_error_t created = wmf_api_create(host::OutParam(api_), flags, &options);
-    if (created != wmf_E_None || !api_ || !api_->device_data) return;
+    const wmf_error_t created = wmf_api_create(host::OutParam(api_), kApiFlags, &options);
+    if (created != wmf_E_None || !api_ || !api_->device_data || !api_->font_data) return;
     Device(api_.get()).metafile = this;
+    static_cast<wmfFontData *>(api_->font_data)->map = MapFont;
     // libwmf only reads the memory it is given; the document keeps the bytes
     // for as long as this cache lives.
     auto *bytes = const_cast<unsigned char *>(data.data());

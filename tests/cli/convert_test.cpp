@@ -97,6 +97,28 @@ TEST_F(Convert, PdfAFilesInABatchAreWholeAndTheSameByEitherOption) {
     EXPECT_EQ(ReadFile(again + "/PPT95.pdf"), ReadFile(out + "/PPT95.pdf"));
 }
 
+// The archival step is a module loaded from beside the programs or from the
+// library folder; programs without it still convert to PDF, and PDF/A fails
+// naming the module, with nothing written.
+TEST_F(Convert, PdfAWithoutItsModuleFailsNamingItAndThePlainPdfIsWritten) {
+    const std::filesystem::path programs = PathOf("bin");
+    std::filesystem::create_directories(programs);
+    const std::filesystem::path built = std::filesystem::path(kProgramPath).parent_path();
+    for (const char *name : {"ppt95", "ppt95-convert"}) std::filesystem::copy_file(built / name, programs / name);
+    const std::string program = (programs / "ppt95").string();
+
+    const std::string out = PathOf("archive");
+    const ProgramRun archival = RunCommand(program, {"convert", "--to", "pdfa", "-o", out, kRealPresentationPath});
+    EXPECT_EQ(archival.exitCode, kExitFailed);
+    EXPECT_THAT(archival.err, HasSubstr(out + "/PPT95.pdf as PDF/A: its module ppt95-pdfa.so is not installed"));
+    EXPECT_THAT(archival.err, HasSubstr(programs.string()));
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+
+    const ProgramRun plain = RunCommand(program, {"convert", "--slides", "1", "-o", out, kRealPresentationPath});
+    EXPECT_EQ(plain.exitCode, kExitDone) << plain.err;
+    EXPECT_TRUE(std::filesystem::exists(out + "/PPT95.pdf"));
+}
+
 TEST_F(Convert, PdfAWithAnotherTargetIsAUsageError) {
     const std::string out = PathOf("svg");
     const ProgramRun run = RunPpt95({"convert", "--pdf-a", "--to", "svg", "-o", out, kRealPresentationPath});

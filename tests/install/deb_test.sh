@@ -47,12 +47,15 @@ if [ "$with_programs" = 1 ]; then
   programs="usr/bin/ppt95 usr/share/man/man1/ppt95\\.1 usr/share/ppt95/schema/ppt95\\.schema\\.json"
   if [ "$with_drawing" = 1 ]; then
     programs+=" usr/bin/ppt95-convert usr/bin/ppt95-serve usr/lib/systemd/system/ppt95-serve\\.service"
+    programs+=" $lib_re/ppt95/ppt95-pdfa\\.so"
   fi
   expected+=("ppt95|text|reads PowerPoint 95 presentations: text, properties, pictures, slides|$programs")
 fi
 if [ "$with_python" = 1 ]; then
   site='usr/lib/python3/dist-packages/ppt95'
-  expected+=("python3-ppt95|python|reads PowerPoint 95 presentations (Python 3)|$site/__init__\\.py $site/_version\\.py $site/dask\\.py $site/py\\.typed $site/_ppt95\\.pyi $site/_ppt95\\.cpython-[^/]+\\.so")
+  python_files="$site/__init__\\.py $site/_version\\.py $site/dask\\.py $site/py\\.typed $site/_ppt95\\.pyi $site/_ppt95\\.cpython-[^/]+\\.so"
+  if [ "$with_drawing" = 1 ]; then python_files+=" $site/ppt95-pdfa\\.so"; fi
+  expected+=("python3-ppt95|python|reads PowerPoint 95 presentations (Python 3)|$python_files")
 fi
 
 # ---- The packages made ----
@@ -136,6 +139,12 @@ if [ "$with_programs" = 1 ]; then
   [ "$("$root/usr/bin/ppt95" --version)" = "ppt95 $version" ] || fail "the packaged ppt95 --version is wrong"
   "$root/usr/bin/ppt95" text "$presentation" >"$work/text" || fail "the packaged ppt95 cannot read $presentation"
   grep -q '^=== Slide 42 ===' "$work/text" || fail "the packaged ppt95 did not give the 42 slides' text"
+  # PDF/A is written by a module the installed program finds in the library folder.
+  if [ "$with_drawing" = 1 ]; then
+    "$root/usr/bin/ppt95" convert --to pdfa -o "$work/pdfa" "$presentation" >/dev/null 2>"$work/pdfa.err" ||
+      fail "the packaged ppt95 cannot write PDF/A: $(cat "$work/pdfa.err")"
+    grep -qa '<pdfaid:part>2</pdfaid:part>' "$work/pdfa"/*.pdf 2>/dev/null || fail "the packaged ppt95 wrote no PDF/A"
+  fi
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -46,6 +46,12 @@ print(ppt95.__version__)
 print(ppt95.__file__)
 with ppt95.open(sys.argv[1]) as deck:
     print(len(deck.slides))
+    # PDF/A through the module the package carries beside its extension.
+    if ppt95._ppt95.has_renderer:
+        import tempfile
+        with tempfile.TemporaryDirectory() as folder:
+            [archival] = deck.convert(folder, to="pdfa")
+            assert b"<pdfaid:part>2</pdfaid:part>" in open(archival, "rb").read()
 import ppt95.dask
 '
 output="$(cd "$work" && "$work/venv/bin/python" -c "$program" "$presentation")" ||

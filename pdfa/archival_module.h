@@ -1,0 +1,24 @@
+// The archival PDF as a module loaded only when a PDF/A is asked for: qpdf
+// and what it brings (TLS, crypto, PKCS #11) would otherwise be loaded and
+// relocated at every start of the programs that draw.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "pdfa/archival.h"
+
+namespace ppt95::pdfa {
+
+// The module's file: beside the program or package that loads it, or in the
+// library folder's ppt95/ (kModuleFolder, relative to the programs' folder).
+inline constexpr const char kModuleFile[] = "ppt95-pdfa.so";
+// Its one entry point, named with the version of the types it takes, so that
+// a module of another build is refused, not misread.
+inline constexpr const char kModuleEntry[] = "ppt95_pdfa_write_archival_1";
+
+// WriteArchival through plain pointers: `failure` receives its result.
+using ModuleEntry = void (*)(const char *pdf, std::size_t size, const Metadata *metadata, const char *file,
+                             std::string *failure) noexcept;
+
+}  // namespace ppt95::pdfa

@@ -1,0 +1,22 @@
+// The archival PDF written through its module (pdfa/archival_module.h),
+// loaded the first time a PDF/A is asked for and kept for the process.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "pdfa/archival.h"
+
+namespace ppt95::render {
+
+// Why a PDF/A cannot be written here (its module missing or broken), or the
+// empty string: asked before the pages are drawn, so that a missing module
+// costs no drawing.
+std::string ArchivalModuleProblem();
+
+// As pdfa::WriteArchival; a module that cannot be found or loaded is a
+// failure naming it and where it was looked for.
+std::string WriteArchivalPdf(std::string_view pdf, const pdfa::Metadata &metadata, const std::filesystem::path &file);
+
+}  // namespace ppt95::render
