@@ -11,6 +11,7 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "host/output/output_files.h"
 #include "render/convert.h"
 #include "render/resolution.h"
 
@@ -56,25 +57,6 @@ std::vector<std::string> NotDrawnNotes(const output::FileResult &result) {
     return notes;
 }
 
-// A folder of its own for a conversion that goes to standard output, removed with the object.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ppt95-convert-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
-
-    const std::filesystem::path &path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // What keeps -o - from giving one file; empty when nothing does.
 std::string StandardOutputProblem(const ConvertOptions &options, const RunStart &start) {
@@ -106,7 +88,7 @@ int RunConvert(const ConvertOptions &options) {
     int exitCode = 0;
     std::optional<RunStart> start = StartRun(batch, exitCode);
     if (!start) return exitCode;
-    ScratchFolder scratch;
+    const output::ScratchFolder scratch("ppt95-convert");
     if (toStandardOutput) {
         start->stems = UniqueStems(start->paths);
         const std::string problem = StandardOutputProblem(options, *start);

@@ -16,6 +16,7 @@
 #include "host/opener.h"
 #include "host/output/file_result.h"
 #include "host/output/info_report.h"
+#include "host/output/output_files.h"
 #include "host/output/text_formats.h"
 #include "package/zip_writer.h"
 #include "render/convert.h"
@@ -133,26 +134,6 @@ private:
     std::set<std::string> taken_;
 };
 
-// A folder of its own for the renderer, which writes files, removed with the
-// object. It is under $TMPDIR (the unit's private /tmp).
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::error_code error;
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "ppt95-serve-XXXXXX").string();
-        if (!error && ::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
-    const std::filesystem::path &path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 struct OutputFile {
     std::string name;
@@ -368,7 +349,7 @@ bool RouteTable::Routes::WithDocument(const std::string &name, Body body, const 
 
 bool RouteTable::Routes::Draw(const output::ReadFile &read, render::Target target, const host::Deadline &deadline,
                   const std::string &stem, std::vector<OutputFile> &files, Response &res) const {
-    ScratchFolder scratch;
+    const output::ScratchFolder scratch("ppt95-serve");
     if (scratch.path().empty()) {
         Answer(res, 500, "no temporary folder to draw in\n", kTextType);
         return false;

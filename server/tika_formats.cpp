@@ -1,8 +1,9 @@
 #include "server/tika_formats.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
+
+#include "package/property_values.h"
 
 namespace ppt95::server {
 namespace {
@@ -38,22 +39,6 @@ constexpr KeyName kKeyNames[] = {
     {"hidden slides", "extended-properties:HiddenSlides"},
     {"multimedia clips", "extended-properties:MMClips"},
 };
-
-std::string TextOf(const model::Property::Value &value) {
-    struct Visitor {
-        std::string operator()(std::monostate) const { return {}; }
-        std::string operator()(const std::string &text) const { return text; }
-        std::string operator()(int64_t number) const { return std::to_string(number); }
-        std::string operator()(double number) const {
-            char text[32];
-            std::snprintf(text, sizeof text, "%.15g", number);
-            return text;
-        }
-        std::string operator()(bool flag) const { return flag ? "true" : "false"; }
-        std::string operator()(const model::Time &time) const { return time.Iso8601(); }
-    };
-    return std::visit(Visitor{}, value);
-}
 
 void AppendEscaped(std::string &out, std::string_view text) {
     for (char c : text) {
@@ -93,11 +78,11 @@ Metadata MetadataOf(const model::Document &document) {
             if (!candidate.userDefined && candidate.name == name.property) property = &candidate;
         }
         if (property == nullptr || std::holds_alternative<std::monostate>(property->value)) continue;
-        metadata.emplace_back(name.key, TextOf(property->value));
+        metadata.emplace_back(name.key, package::TextOf(property->value));
     }
     for (const model::Property &property : document.properties) {
         if (property.userDefined && !std::holds_alternative<std::monostate>(property.value))
-            metadata.emplace_back("custom:" + property.name, TextOf(property.value));
+            metadata.emplace_back("custom:" + property.name, package::TextOf(property.value));
     }
     const std::string slides = std::to_string(document.slides.size());
     metadata.emplace_back("meta:page-count", slides);

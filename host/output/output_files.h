@@ -42,4 +42,20 @@ void RemoveTemporariesInUse();
 // never touched.
 void RemoveStaleTemporaries(const std::filesystem::path &folder);
 
+// A folder of its own under $TMPDIR for work that the renderer writes as
+// files before they go elsewhere, removed with the object; path() is empty
+// when none could be made.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(std::string_view prefix);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    const std::filesystem::path &path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 }  // namespace ppt95::output
