@@ -368,6 +368,40 @@ TEST(Gradients, LookAsTheSlidesDrawThem) {
     }
 }
 
+// LibreOffice breaks a text box's lines at its width whatever its wrap option:
+// a frame that does not wrap must grow, from the side its text keeps to.
+TEST(TextFrames, ThatDoNotWrapGrowFromTheSideTheirTextKeepsTo) {
+    struct Case {
+        bool wrap;
+        model::Alignment alignment;
+        const char *grows, *side;
+    } const cases[] = {
+        {true, model::Alignment::Centre, "false", ""},
+        {false, model::Alignment::Left, "true", "left"},
+        {false, model::Alignment::Centre, "true", "center"},
+        {false, model::Alignment::Right, "true", "right"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.side);
+        model::Document document;
+        model::Slide &slide = document.slides.emplace_back();
+        slide.number = 1;
+        model::TextFrame frame;
+        frame.bounds = {0, 0, 100, 50};
+        frame.wrap = c.wrap;
+        frame.paragraphs.push_back({});
+        frame.paragraphs.back().alignment = c.alignment;
+        frame.paragraphs.back().runs.push_back({});
+        frame.paragraphs.back().runs.back().text = "Data input";
+        slide.items.emplace_back(frame);
+        const auto content = PackageOf(document).Part("content.xml");
+        const std::string style = "//style:style[@style:name=//draw:frame/@draw:style-name]/style:graphic-properties";
+        EXPECT_THAT(Find(content.get(), style + "/@draw:auto-grow-width"), ElementsAre(c.grows));
+        const std::vector<std::string> side = Find(content.get(), style + "/@draw:textarea-horizontal-align");
+        EXPECT_EQ(side.empty() ? "" : side.front(), std::string(c.side));
+    }
+}
+
 TEST(HostileModels, StillGiveWellFormedPartsAndSayWhatIsLeftOut) {
     const package::PackageResult result = PresentationPackage(HostileDocument());
     ASSERT_EQ(result.error, "");

@@ -275,16 +275,30 @@ private:
         return "top";
     }
 
+    static const char *GrowthSideOf(const model::TextFrame &frame) {
+        switch (frame.paragraphs.empty() ? model::Alignment::Left : frame.paragraphs.front().alignment) {
+        case model::Alignment::Centre: return "center";
+        case model::Alignment::Right: return "right";
+        case model::Alignment::Left:
+        case model::Alignment::Justify: break;
+        }
+        return "left";
+    }
+
     void Text(const model::TextFrame &frame) {
         const bool title = &frame == title_;
         Node properties{"style:graphic-properties", {}, {}};
         properties.Set("draw:stroke", "none").Set("draw:fill", "none");
         // The model's frame is where the text goes: no padding, no growing, no shrinking.
         for (const char *side : {"fo:padding-top", "fo:padding-bottom", "fo:padding-left", "fo:padding-right"}) properties.Set(side, "0in");
-        properties.Set("draw:auto-grow-height", "false").Set("draw:auto-grow-width", "false");
+        // A reader breaks the lines of a text box at its width whatever the wrap
+        // option says; one that does not wrap grows instead, from the side its
+        // text keeps to, so that a line that only just fits stays one line.
+        properties.Set("draw:auto-grow-height", "false").Set("draw:auto-grow-width", frame.wrap ? "false" : "true");
         properties.Set("draw:fit-to-size", "false").Set("style:shrink-to-fit", "false");
         properties.Set("draw:textarea-vertical-align", AnchorOf(frame.anchor));
         properties.Set("fo:wrap-option", frame.wrap ? "wrap" : "no-wrap");
+        if (!frame.wrap) properties.Set("draw:textarea-horizontal-align", GrowthSideOf(frame));
         std::vector<model::Transform> turn;
         if (frame.rotation) turn.push_back(*frame.rotation);
         xml_.Start("draw:frame");
