@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <filesystem>
@@ -39,6 +40,7 @@ constexpr const char *kXhtmlType = "text/html; charset=UTF-8";
 constexpr const char *kZipType = "application/zip";
 constexpr const char *kDefaultStem = "document";
 constexpr size_t kMaxNameBytes = 200;
+constexpr const char *kFormRoute = "/forms/libreoffice/convert";
 
 // The routes by which the metrics count; any other path counts as "other".
 constexpr const char *kRoutes[] = {"/tika", "/rmeta", "/rmeta/text", "/rmeta/html", "/rmeta/xml", "/rmeta/ignore",
@@ -62,6 +64,17 @@ void Answer(Response &res, int status, std::string body, const char *type) {
 }
 
 void Malformed(Response &res, const std::string &why) { Answer(res, 400, why + "\n", kTextType); }
+
+void RefuseTooLarge(Response &res, size_t maxBody) {
+    res.set_header("Connection", "close");
+    Answer(res, 413, "the request is larger than this server's limit of " + std::to_string(maxBody) + " bytes\n", kTextType);
+}
+
+bool IsChunked(const Request &req) {
+    std::string coding = req.get_header_value("Transfer-Encoding");
+    std::transform(coding.begin(), coding.end(), coding.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return coding.find("chunked") != std::string::npos;
+}
 
 // 415 for what is not PowerPoint 95 at all, 422 for a presentation that
 // cannot be read: the distinction extraction clients make between "not
@@ -213,6 +226,7 @@ private:
     using BodyHandler = std::function<void(const Request &, Body &, Response &)>;
     httplib::Server::HandlerWithContentReader Bodied(BodyHandler handler);
     httplib::Server::HandlerResponse Admit(const Request &req, Response &res) const;
+    bool Authorized(const Request &req, Response &res) const;  // answers 401 when not
     void Log(const Request &req, const Response &res);
 
     // Reads `body` on a worker under the document's budget and runs `work`
@@ -263,10 +277,17 @@ httplib::Server::HandlerWithContentReader RouteTable::Routes::Bodied(BodyHandler
             uint64_t announced = 0;
             std::from_chars(declared.data(), declared.data() + declared.size(), announced);
             body.reserve(static_cast<size_t>(std::min<uint64_t>(announced, maxBody)));
-            if (!reader([&body](const char *data, size_t length) {
+            // The library holds an announced length to the limit, not a chunked body: this does.
+            bool tooLarge = false;
+            if (!reader([&body, &tooLarge, maxBody](const char *data, size_t length) {
+                    if (length > maxBody - body.size()) {
+                        tooLarge = true;
+                        return false;
+                    }
                     body.insert(body.end(), data, data + length);
                     return true;
                 })) {
+                if (tooLarge) RefuseTooLarge(res, maxBody);
                 return;
             }
         } catch (const std::bad_alloc &) {
@@ -282,7 +303,18 @@ httplib::Server::HandlerWithContentReader RouteTable::Routes::Bodied(BodyHandler
 
 httplib::Server::HandlerResponse RouteTable::Routes::Admit(const Request &req, Response &res) const {
     requestStart = Clock::now();
-    if (options_.token.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    if (!options_.token.empty() && !Authorized(req, res)) return httplib::Server::HandlerResponse::Handled;
+    // A form is read whole before its handler runs, and the library bounds only
+    // an announced length: a form sent in chunks could grow without end.
+    if (req.path == kFormRoute && IsChunked(req)) {
+        res.set_header("Connection", "close");
+        Answer(res, 411, "send the form with a Content-Length\n", kTextType);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+}
+
+bool RouteTable::Routes::Authorized(const Request &req, Response &res) const {
     const std::string expected = "Bearer " + options_.token;
     const std::string given = req.get_header_value("Authorization");
     // The comparison takes as long whatever the prefix in common.
@@ -291,11 +323,11 @@ httplib::Server::HandlerResponse RouteTable::Routes::Admit(const Request &req, R
         difference |= static_cast<unsigned char>(expected[index]) ^
                       static_cast<unsigned char>(index < given.size() ? given[index] : 0);
     }
-    if (difference == 0) return httplib::Server::HandlerResponse::Unhandled;
+    if (difference == 0) return true;
     res.set_header("WWW-Authenticate", "Bearer realm=\"ppt95\"");
     res.set_header("Connection", "close");
     Answer(res, 401, "this server needs Authorization: Bearer TOKEN\n", kTextType);
-    return httplib::Server::HandlerResponse::Handled;
+    return false;
 }
 
 void RouteTable::Routes::Log(const Request &req, const Response &res) {
@@ -527,7 +559,7 @@ void RouteTable::Routes::Add(httplib::Server &server) {
     server.Put("/detect/stream", Bodied([this](const Request &, Body &body, Response &res) { Detect(body, res); }));
     server.Put("/unpack", Bodied([this](const Request &req, Body &body, Response &res) { Unpack(req, body, res); }));
     server.Post("/convert", Bodied([this](const Request &req, Body &body, Response &res) { Convert(req, body, res); }));
-    server.Post("/forms/libreoffice/convert",
+    server.Post(kFormRoute,
                 Guarded([this](const Request &req, Response &res) { ConvertForm(req, res); }));
 
     const std::string version = "ppt95 " + options_.version;

@@ -316,6 +316,12 @@ def case_faults(program, fixtures, _):
         answer = curl(server.url + "/tika", "-T", fixtures.presentation)
         check(answer.status == 413, "over --max-body: %d" % answer.status)
         check(curl(server.url + "/tika", "-T", fixtures.damaged[0]).status == 422, "under --max-body")
+        # A body sent in chunks announces no length: the limit holds all the same.
+        chunked = ["-H", "Transfer-Encoding: chunked"]
+        answer = curl(server.url + "/tika", "-T", fixtures.presentation, *chunked)
+        check(answer.status == 413, "a chunked body over --max-body: %d" % answer.status)
+        answer = curl(server.url + "/forms/libreoffice/convert", "-F", "files=@%s" % fixtures.presentation, *chunked)
+        check(answer.status == 411, "a chunked form: %d" % answer.status)
 
     with tempfile.TemporaryDirectory() as folder:
         token_file = Path(folder, "token")
