@@ -74,10 +74,10 @@ public:
     Converter(const model::Document &document, const ConvertOptions &options)
         : document_(document), options_(options), pictures_(document) {}
 
-    // A temporary name beside `file`, kept until the end so that an abandoned
-    // conversion can remove what it began.
-    fs::path Temporary(const fs::path &file) {
-        temporaries_.push_back(TemporaryBeside(file));
+    // A temporary beside `file`, made by `create`, kept until the end so that
+    // an abandoned conversion can remove what it began.
+    fs::path Temporary(const fs::path &file, const std::function<void(const fs::path &)> &create) {
+        temporaries_.push_back(TemporaryBeside(file, create));
         return temporaries_.back();
     }
 
@@ -98,9 +98,11 @@ public:
     }
 
     void Pdf(const fs::path &file) {
-        const fs::path temporary = Temporary(file);
         const PageSize first = FirstPage();
-        const Surface pdf(cairo_pdf_surface_create(temporary.c_str(), first.width, first.height));
+        Surface pdf;
+        const fs::path temporary = Temporary(file, [&](const fs::path &path) {
+            pdf.reset(cairo_pdf_surface_create(path.c_str(), first.width, first.height));
+        });
         DrawPdf(pdf.get());
         Finish(pdf.get(), temporary, file);
     }
@@ -121,8 +123,10 @@ public:
         }
         if (Failed()) return;
         options_.deadline.Check();
-        const fs::path temporary = Temporary(file);
-        const std::string failure = WriteArchivalPdf(drawing, ArchivalMetadata(), temporary);
+        std::string failure;
+        const fs::path temporary = Temporary(file, [&](const fs::path &path) {
+            failure = WriteArchivalPdf(drawing, ArchivalMetadata(), path);
+        });
         if (!failure.empty()) {
             error_ = "cannot write " + file.string() + " as PDF/A: " + failure;
             DiscardTemporary(temporary);
@@ -143,12 +147,10 @@ public:
     }
 
     void Png(const fs::path &file, const model::Slide &slide, double dpi) {
-        const Surface image = PaintPixels(slide, dpi);
-        cairo_status_t status = cairo_surface_status(image.get());
-        // Named only now, when it is written: an interrupted run removes what it has named.
-        const fs::path temporary = Temporary(file);
-        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(image.get(), temporary.c_str());
-        Complete(status, temporary, file);
+        const std::string bytes = PngBytes(slide, dpi);
+        if (Failed()) return;
+        // Encoded before it is named: the file is written whole at once.
+        if (output::WriteFileAtomically(file, bytes, error_)) Record(file);
     }
 
     // The viewer as one page: each slide's SVG inline, its thumbnail as data.
@@ -163,8 +165,11 @@ public:
             slides.push_back(std::move(viewer));
         });
         if (!error_.empty()) return;
-        const fs::path temporary = Temporary(file);
-        if (!WriteViewer(temporary, DocumentTitle(document_, stem), slides, error_)) {
+        bool written = false;
+        const fs::path temporary = Temporary(file, [&](const fs::path &path) {
+            written = WriteViewer(path, DocumentTitle(document_, stem), slides, error_);
+        });
+        if (!written) {
             DiscardTemporary(temporary);
             return;
         }
@@ -172,9 +177,11 @@ public:
     }
 
     void Svg(const fs::path &file, const model::Slide &slide) {
-        const fs::path temporary = Temporary(file);
         const PageSize size = PageOf(slide);
-        const Surface svg(cairo_svg_surface_create(temporary.c_str(), size.width, size.height));
+        Surface svg;
+        const fs::path temporary = Temporary(file, [&](const fs::path &path) {
+            svg.reset(cairo_svg_surface_create(path.c_str(), size.width, size.height));
+        });
         cairo_surface_t *surface = svg.get();
         cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
         const CairoContext context(cairo_create(surface));
@@ -195,10 +202,12 @@ public:
     }
 
     void Html(const fs::path &folder, const std::string &stem) {
-        const fs::path temporary = Temporary(folder);
         std::error_code code;
-        fs::create_directories(temporary / kSlidesFolder, code);
-        if (!code) fs::create_directories(temporary / kThumbnailsFolder, code);
+        // Each folder made on its own: once an interrupted run has removed the
+        // temporary, nothing written later makes it again.
+        const fs::path temporary = Temporary(folder, [&](const fs::path &path) { fs::create_directory(path, code); });
+        if (!code) fs::create_directory(temporary / kSlidesFolder, code);
+        if (!code) fs::create_directory(temporary / kThumbnailsFolder, code);
         if (code) {
             error_ = "cannot write " + folder.string() + ": " + code.message();
             DiscardTemporary(temporary);

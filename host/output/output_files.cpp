@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -39,9 +40,14 @@ std::string SystemError(int code) { return std::strerror(code); }
 // appears while the temporaries are removed.
 class TemporariesInUse {
 public:
-    void Add(const fs::path &path) {
+    // Names the temporary and runs `create` (an open, a mkdir) at once: a run
+    // interrupted meanwhile either finds it made and removes it, or holds
+    // the lock so that it is never made.
+    template <class Step>
+    auto Create(const fs::path &path, Step &&create) {
         std::lock_guard lock(mutex_);
         paths_.insert(path.string());
+        return create();
     }
     // Runs `settle` (a rename, a removal) and forgets the temporary.
     template <class Step>
@@ -111,8 +117,8 @@ bool WriteAll(int descriptor, std::string_view bytes) {
 int CreateTemporary(const fs::path &target, fs::path &temporary) {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         temporary = TemporaryName(target, NextSerial());
-        InUse().Add(temporary);
-        const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        const int descriptor = InUse().Create(
+            temporary, [&] { return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode); });
         if (descriptor >= 0) return descriptor;
         const int code = errno;
         InUse().Settle(temporary, [] { return 0; });
@@ -216,9 +222,9 @@ bool PrepareOutputFolder(const fs::path &folder, std::string &error) {
     return true;
 }
 
-fs::path TemporaryBeside(const fs::path &final) {
+fs::path TemporaryBeside(const fs::path &final, const std::function<void(const fs::path &)> &create) {
     fs::path temporary = TemporaryName(final, NextSerial());
-    InUse().Add(temporary);
+    InUse().Create(temporary, [&] { create(temporary); });
     return temporary;
 }
 

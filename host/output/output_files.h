@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,12 @@ bool PrepareOutputFolder(const std::filesystem::path &folder, std::string &error
 
 // For outputs that a library writes by name (a file or a whole folder): a
 // fresh temporary path beside `final`, registered as in use until it is moved
-// into place or discarded.
-std::filesystem::path TemporaryBeside(const std::filesystem::path &final);
+// into place or discarded. `create` makes it (opens the file the library
+// then writes through, makes the folder) while the registry cannot be
+// cleared, so that an interrupted run never leaves one made after it
+// cleaned up; what is written later must not make it again by name.
+std::filesystem::path TemporaryBeside(const std::filesystem::path &final,
+                                      const std::function<void(const std::filesystem::path &)> &create);
 
 // Moves a complete temporary file or folder into place, replacing what was
 // there; on failure removes the temporary and sets `error`.

@@ -100,8 +100,9 @@ TEST_F(OutputFiles, ANameAsLongAsTheFileSystemAllowsIsStillWritten) {
 TEST_F(OutputFiles, AFolderMovedIntoPlaceReplacesAFullOneWhole) {
     std::string error;
     ASSERT_TRUE(PrepareOutputFolder(folder_ / "viewer" / "old", error));
-    const fs::path temporary = TemporaryBeside(folder_ / "viewer");
+    const fs::path temporary = TemporaryBeside(folder_ / "viewer", [](const fs::path &path) { fs::create_directory(path); });
     EXPECT_THAT(temporary.filename().string(), ::testing::StartsWith(".viewer.part-" + std::to_string(::getpid()) + "-"));
+    EXPECT_TRUE(fs::is_directory(temporary)) << "made as it is named";
     fs::create_directories(temporary / "new");
     ASSERT_TRUE(MoveIntoPlace(temporary, folder_ / "viewer", error)) << error;
     EXPECT_TRUE(fs::is_directory(folder_ / "viewer" / "new"));
@@ -110,7 +111,7 @@ TEST_F(OutputFiles, AFolderMovedIntoPlaceReplacesAFullOneWhole) {
 }
 
 TEST_F(OutputFiles, ADiscardedTemporaryLeavesNothing) {
-    const fs::path temporary = TemporaryBeside(folder_ / "viewer");
+    const fs::path temporary = TemporaryBeside(folder_ / "viewer", [](const fs::path &path) { fs::create_directory(path); });
     fs::create_directories(temporary / "slides");
     std::ofstream(temporary / "slides" / "1.svg") << "<svg/>";
     DiscardTemporary(temporary);
