@@ -1,6 +1,7 @@
 #include "pdfa/archival_module.h"
 
 #include <exception>
+#include <new>
 #include <type_traits>
 
 extern "C" __attribute__((visibility("default"))) void ppt95_pdfa_write_archival_1(
@@ -9,8 +10,13 @@ extern "C" __attribute__((visibility("default"))) void ppt95_pdfa_write_archival
     static_assert(std::is_same_v<decltype(&ppt95_pdfa_write_archival_1), ppt95::pdfa::ModuleEntry>);
     try {
         *failure = ppt95::pdfa::WriteArchival(std::string_view(pdf, size), *metadata, file);
-    } catch (const std::exception &) {
-        // Only memory runs out here; the words fit the string's own space.
+    } catch (const std::bad_alloc &) {
+        // The words fit the string's own small space: no allocation.
         failure->assign("out of memory");
+    } catch (const std::exception &error) {
+        failure->assign(error.what());
+    } catch (...) {
+        // Nothing may cross the module's C boundary; the file still fails.
+        failure->assign("an unexpected failure");
     }
 }

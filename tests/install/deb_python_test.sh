@@ -26,6 +26,7 @@ fail() {
 [ "$("$python" -c 'import sys; print(sys.prefix)')" = /usr ] ||
   fail "$python is not the system's interpreter (its prefix is not /usr); configure with -DPython3_EXECUTABLE=/usr/bin/python3"
 
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 deb="$packages/python3-ppt95_${version}_$(dpkg --print-architecture).deb"
@@ -40,22 +41,7 @@ searched="$(env -i "$python" -c 'import sys; print("\n".join(sys.path))')"
 grep -qxF "$site" <<<"$searched" ||
   fail "the package installs into $site, which $python does not search: $(tr "\n" " " <<<"$searched")"
 
-program='
-import sys
-import ppt95
-print(ppt95.__version__)
-print(ppt95.__file__)
-with ppt95.open(sys.argv[1]) as deck:
-    print(len(deck.slides))
-    # PDF/A through the module the package carries beside its extension.
-    if ppt95._ppt95.has_renderer:
-        import tempfile
-        with tempfile.TemporaryDirectory() as folder:
-            [archival] = deck.convert(folder, to="pdfa")
-            assert b"<pdfaid:part>2</pdfaid:part>" in open(archival, "rb").read()
-import ppt95.dask
-'
-output="$(cd "$work" && PYTHONPATH="$work/root$site" PYTHONDONTWRITEBYTECODE=1 "$python" -c "$program" "$presentation")" ||
+output="$(cd "$work" && PYTHONPATH="$work/root$site" PYTHONDONTWRITEBYTECODE=1 "$python" "$here/use_installed_package.py" "$presentation")" ||
   fail "import ppt95 from the unpacked package failed"
 expected="$(printf '%s\n%s\n%s' "$version" "$work/root$site/ppt95/__init__.py" 42)"
 [ "$output" = "$expected" ] || fail "the unpacked package printed '$output', expected '$expected'"

@@ -18,6 +18,7 @@ python="$3"
 presentation="$4"
 jobs="$5"
 
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -39,22 +40,7 @@ if ! (cd "$work" && CMAKE_BUILD_PARALLEL_LEVEL="$jobs" PIP_NO_INDEX=1 PIP_NO_CAC
   fail "pip install failed"
 fi
 
-program='
-import sys
-import ppt95
-print(ppt95.__version__)
-print(ppt95.__file__)
-with ppt95.open(sys.argv[1]) as deck:
-    print(len(deck.slides))
-    # PDF/A through the module the package carries beside its extension.
-    if ppt95._ppt95.has_renderer:
-        import tempfile
-        with tempfile.TemporaryDirectory() as folder:
-            [archival] = deck.convert(folder, to="pdfa")
-            assert b"<pdfaid:part>2</pdfaid:part>" in open(archival, "rb").read()
-import ppt95.dask
-'
-output="$(cd "$work" && "$work/venv/bin/python" -c "$program" "$presentation")" ||
+output="$(cd "$work" && "$work/venv/bin/python" "$here/use_installed_package.py" "$presentation")" ||
   fail "the environment's interpreter cannot use the package it installed"
 site="$("$work/venv/bin/python" -c 'import sysconfig; print(sysconfig.get_path("platlib"))')"
 expected="$(printf '%s\n%s\n%s' "$version" "$site/ppt95/__init__.py" 42)"
