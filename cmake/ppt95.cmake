@@ -10,9 +10,18 @@ if(PPT95_WERROR)
   list(APPEND PPT95_C_WARNINGS -Werror)
 endif()
 
-# The fuzz build checks every library it links with the same sanitizers.
-if(PPT95_SANITIZE OR PPT95_FUZZ)
+# PPT95_SANITIZE: ON (or address) for AddressSanitizer, UndefinedBehaviorSanitizer
+# and LeakSanitizer, thread for ThreadSanitizer; the two cannot share a build.
+# The fuzz build checks every library it links with the address sanitizers.
+string(TOLOWER "${PPT95_SANITIZE}" PPT95_SANITIZE_KIND)
+if(PPT95_SANITIZE_KIND STREQUAL "thread")
+  set(PPT95_THREAD_SANITIZER ON)
+  set(PPT95_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+elseif(PPT95_SANITIZE OR PPT95_FUZZ)
+  set(PPT95_ADDRESS_SANITIZER ON)
   set(PPT95_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+endif()
+if(PPT95_SANITIZER_FLAGS)
   add_compile_options(${PPT95_SANITIZER_FLAGS})
   add_link_options(${PPT95_SANITIZER_FLAGS})
 endif()
@@ -58,7 +67,7 @@ function(ppt95_add_test_folder name dir)
   target_compile_definitions(${target} PRIVATE PPT95_SHARED_DATA_DIR="${PPT95_SHARED_DIR}/data"
                                                PPT95_BINARY_DIR="${CMAKE_BINARY_DIR}"
                                                PPT95_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  if(PPT95_SANITIZE)
+  if(PPT95_ADDRESS_SANITIZER)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=string_append::${PPT95_LSAN_OPTIONS}")
   else()

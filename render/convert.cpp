@@ -118,7 +118,7 @@ public:
         {
             const Surface pdf(cairo_pdf_surface_create_for_stream(AppendTo, &drawing, first.width, first.height));
             DrawPdf(pdf.get());
-            cairo_surface_finish(pdf.get());
+            FinishSurface(pdf.get());
             InMemory(cairo_surface_status(pdf.get()));
         }
         if (Failed()) return;
@@ -187,7 +187,7 @@ public:
         const CairoContext context(cairo_create(surface));
         cairo_t *cr = context.get();
         Paint(cr, slide, size.width, size.height);
-        cairo_show_page(cr);
+        ShowPage(cr);
         Finish(surface, temporary, file);
     }
 
@@ -248,9 +248,9 @@ public:
         {
             const CairoContext context(cairo_create(surface));
             Paint(context.get(), slide, size.width, size.height);
-            cairo_show_page(context.get());
+            ShowPage(context.get());
         }
-        cairo_surface_finish(surface);
+        FinishSurface(surface);
         InMemory(cairo_surface_status(surface));
         return text;
     }
@@ -321,7 +321,7 @@ private:
             const PageSize size = PageOf(slide);
             cairo_pdf_surface_set_size(surface, size.width, size.height);
             Paint(cr, slide, size.width, size.height);
-            cairo_show_page(cr);
+            ShowPage(cr);
             pictures_.SlideDone(position);
             ++page;
             const std::string link = "page=" + std::to_string(page);
@@ -363,7 +363,7 @@ private:
 
     // Writes what is left of the file; the surface's handle frees it.
     void Finish(cairo_surface_t *surface, const fs::path &temporary, const fs::path &file) {
-        cairo_surface_finish(surface);
+        FinishSurface(surface);
         const cairo_status_t status = cairo_surface_status(surface);
         Complete(status, temporary, file);
     }

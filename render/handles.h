@@ -6,14 +6,15 @@
 #include <pango/pango.h>
 
 #include "host/handles.h"
+#include "render/glyph_lock.h"
 
 namespace ppt95::render {
 
 using host::GObjectHandle;
 using host::Handle;
 
-using CairoContext = Handle<cairo_t, cairo_destroy>;
-using Surface = Handle<cairo_surface_t, cairo_surface_destroy>;
+using CairoContext = Handle<cairo_t, DestroyContext>;
+using Surface = Handle<cairo_surface_t, DestroySurface>;
 using Pattern = Handle<cairo_pattern_t, cairo_pattern_destroy>;
 using Path = Handle<cairo_path_t, cairo_path_destroy>;
 using FontOptions = Handle<cairo_font_options_t, cairo_font_options_destroy>;

@@ -236,7 +236,9 @@ void DrawText(wmfAPI *api, wmfDrawText_t *text) {
     if (!cr) return;
     const GlibString utf8(g_convert(text->str, -1, "UTF-8", "WINDOWS-1252", nullptr, nullptr, nullptr));
     if (!utf8) return;
-    const GObjectHandle<PangoLayout> owned(pango_cairo_create_layout(cr));
+    const GlyphLock lock = LockGlyphs();
+    const GObjectHandle<PangoContext> context(CreatePangoContext(cr));
+    const GObjectHandle<PangoLayout> owned(pango_layout_new(context.get()));
     PangoLayout *layout = owned.get();
     const FontDescription description(pango_font_description_new());
     PangoFontDescription *font = description.get();

@@ -113,11 +113,11 @@ ExportedPicture Draw(const Source &source, PictureFormat format, PixelSize size,
         const CairoContext cr(cairo_create(surface.get()));
         cairo_scale(cr.get(), width / source.width, height / source.height);
         source.paint(cr.get());
-        cairo_show_page(cr.get());
+        ShowPage(cr.get());
     }
     cairo_status_t status = cairo_surface_status(surface.get());
     if (format == PictureFormat::Svg) {
-        cairo_surface_finish(surface.get());
+        FinishSurface(surface.get());
         status = cairo_surface_status(surface.get());
     } else if (status == CAIRO_STATUS_SUCCESS) {
         cairo_surface_flush(surface.get());

@@ -52,7 +52,7 @@ struct FrameBox {  // points
 // A context whose layout does not depend on the resolution: the same line
 // breaks in a PDF, a PNG at any resolution and an SVG.
 ContextPtr CreateContext(cairo_t *cr) {
-    ContextPtr context(pango_cairo_create_context(cr));
+    ContextPtr context(CreatePangoContext(cr));
     const FontOptions options(cairo_font_options_create());
     cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
@@ -396,7 +396,8 @@ void PaintBullet(cairo_t *cr, const ParagraphLayout &paragraph, double x, double
 }
 
 // Pango gives the same line breaks at every resolution (hinting is off), so a
-// context on a small surface lays frames out as the painter does.
+// context on a small surface lays frames out as the painter does. Made and
+// used under the glyph lock.
 struct MeasuringContext {
     Surface surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)};
     CairoContext cr{cairo_create(surface.get())};
@@ -407,6 +408,8 @@ struct MeasuringContext {
 
 void PaintTextFrame(cairo_t *cr, const TextFrame &frame, DrawStats &stats) {
     if (frame.paragraphs.empty()) return;
+    // Taken first, so that the layouts and their fonts go under it too.
+    const GlyphLock lock = LockGlyphs();
     cairo_save(cr);
     cairo_scale(cr, kUnitsPerPoint, kUnitsPerPoint);
     Turn(cr, frame);
@@ -429,7 +432,8 @@ void PaintTextFrame(cairo_t *cr, const TextFrame &frame, DrawStats &stats) {
 std::vector<DrawnLine> FrameLines(const TextFrame &frame) {
     std::vector<DrawnLine> lines;
     if (frame.paragraphs.empty()) return lines;
-    static thread_local MeasuringContext measuring;
+    const GlyphLock lock = LockGlyphs();
+    static MeasuringContext measuring;
     DrawStats ignored;
     const LaidFrame laid = LayFrame(measuring.context.get(), frame, ignored);
     for (size_t i = 0; i < laid.paragraphs.size(); ++i) {
