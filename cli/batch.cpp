@@ -75,7 +75,7 @@ void PrintDiagnostics(const Outcome &outcome, const BatchOptions &options) {
             std::fprintf(stderr, "ppt95: %s: wrote %s\n", result.path.c_str(), file.c_str());
         }
     }
-    for (const std::string &line : output::WarningLines(result)) {
+    for (const std::string &line : WarningLinesOf(outcome)) {
         std::fprintf(stderr, "ppt95: %s: warning: %s\n", result.path.c_str(), line.c_str());
     }
     for (const std::string &line : outcome.notes) std::fprintf(stderr, "ppt95: %s: %s\n", result.path.c_str(), line.c_str());
@@ -90,7 +90,7 @@ public:
     void Print(size_t index, const Outcome &outcome) {
         progress_.Clear();
         if (options_.reportJsonl()) {
-            const std::string line = output::ReportLine(outcome.result) + "\n";
+            const std::string line = ReportLineOf(outcome) + "\n";
             std::fwrite(line.data(), 1, line.size(), stdout);
         } else if (!outcome.result.failed() || !outcome.out.empty()) {
             if (total_ > 1 && separator_) {
@@ -206,6 +206,19 @@ std::vector<std::string> WithFoldersWalked(const std::vector<std::string> &paths
 }
 
 }  // namespace
+
+std::string ReportLineOf(const Outcome &outcome) {
+    return outcome.reportLine ? *outcome.reportLine : output::ReportLine(outcome.result);
+}
+
+std::vector<std::string> WarningLinesOf(const Outcome &outcome) {
+    return outcome.warningLines ? *outcome.warningLines : output::WarningLines(outcome.result);
+}
+
+int JobCount(const BatchOptions &options, size_t files) {
+    const int jobs = options.jobs > 0 ? options.jobs : JobsForCores();
+    return static_cast<int>(std::min(static_cast<size_t>(jobs), std::max<size_t>(files, 1)));
+}
 
 void AddBatchOptions(CLI::App &command, BatchOptions &options, OutputFolderOption folder, bool slides,
                      const char *folderHelp) {

@@ -67,14 +67,26 @@ std::optional<std::vector<std::string>> GatherInputs(const BatchOptions &options
 std::vector<std::string> UniqueStems(const std::vector<std::string> &paths);
 
 // What one file gave: its result, what goes to standard output for it, and
-// extra lines for standard error (after its warnings).
+// extra lines for standard error (after its warnings). A file worked on in
+// another process comes back with its report and warning lines made there.
 struct Outcome {
+    Outcome() = default;
+    Outcome(output::FileResult fileResult, std::string standardOutput, std::vector<std::string> extraNotes)
+        : result(std::move(fileResult)), out(std::move(standardOutput)), notes(std::move(extraNotes)) {}
+
     output::FileResult result;
     std::string out;
     std::vector<std::string> notes;
+    std::optional<std::string> reportLine;
+    std::optional<std::vector<std::string>> warningLines;
 };
+std::string ReportLineOf(const Outcome &outcome);
+std::vector<std::string> WarningLinesOf(const Outcome &outcome);
 
 using FileWork = std::function<Outcome(size_t index, const std::string &path)>;
+
+// How many files a run of `files` works on at a time.
+int JobCount(const BatchOptions &options, size_t files);
 // What goes before a file's standard output when there are several files.
 using Separator = std::function<std::string(size_t index, const std::string &path)>;
 

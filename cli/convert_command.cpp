@@ -10,6 +10,7 @@
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "cli/draw_workers.h"
 #include "cli/exit_codes.h"
 #include "host/output/output_files.h"
 #include "render/convert.h"
@@ -138,7 +139,10 @@ int RunConvert(const ConvertOptions &options) {
         if (toStandardOutput) TakeSingleFile(outcome);
         return outcome;
     };
-    return RunBatch(start->paths, batch, work);
+    const int jobs = JobCount(batch, start->paths.size());
+    if (jobs <= 1) return RunBatch(start->paths, batch, work);
+    DrawWorkers workers(size_t(jobs), work, start->paths);
+    return RunBatch(start->paths, batch, [&](size_t index, const std::string &path) { return workers.Run(index, path); });
 }
 
 }  // namespace

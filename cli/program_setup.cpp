@@ -25,7 +25,6 @@ namespace ppt95::cli {
 namespace {
 
 constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kExitBySignal = 128;
 
 // The signals to clean up on: those the process was not started ignoring
 // (a background job keeps ignoring SIGINT, nohup SIGHUP).
