@@ -25,6 +25,7 @@
 #include "host/writer/presentation.h"
 #include "host/writer/property_set_writer.h"
 #include "host/writer/sample_document.h"
+#include "host/writer/script_decks.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ constexpr int kExitFailure = 1;
 
 constexpr const char *kUsage =
     "usage: ppt95-demo [--big-endian] [--keep] [PATH]\n"
-    "       ppt95-demo [--big-endian] --write-demo PATH\n";
+    "       ppt95-demo [--big-endian] --write-demo PATH\n"
+    "       ppt95-demo [--big-endian] --write-script-decks FOLDER\n";
 
 constexpr const char *kHelp =
     "Without --write-demo: writes the project's small sample presentation at PATH\n"
@@ -46,6 +48,10 @@ constexpr const char *kHelp =
     "  --write-demo PATH  write the demo deck (ten slides: every shape kind, fills,\n"
     "                     pens, arcs, polygons, text, a picture, properties) as a\n"
     "                     compound file at PATH and exit\n"
+    "  --write-script-decks FOLDER\n"
+    "                     write the demo deck with its text in the upper half of\n"
+    "                     many code pages and font character sets, FOLDER/NAME.ppt\n"
+    "                     each, to draw with many faces at once, and exit\n"
     "  --big-endian       write the document stream in big-endian byte order\n"
     "  --keep             keep the temporary file\n"
     "  --help             show this help\n";
@@ -55,6 +61,7 @@ struct Options {
     bool bigEndian = false;
     bool keep = false;
     bool writeDemo = false;
+    bool writeScriptDecks = false;
     bool help = false;
 };
 
@@ -93,20 +100,25 @@ bool ParseOptions(int argc, char **argv, Options &options) {
             options.writeDemo = true;
             options.path = argv[++index];
             if (options.path.empty() || options.path[0] == '-') return false;
+        } else if (argument == "--write-script-decks") {
+            if (options.writeDemo || options.writeScriptDecks || index + 1 >= argc || !options.path.empty()) return false;
+            options.writeScriptDecks = true;
+            options.path = argv[++index];
+            if (options.path.empty() || options.path[0] == '-') return false;
         } else if (argument == "--big-endian") {
             options.bigEndian = true;
         } else if (argument == "--keep") {
             options.keep = true;
         } else if (!argument.empty() && argument[0] == '-') {
             return false;
-        } else if (options.path.empty() && !options.writeDemo) {
+        } else if (options.path.empty() && !options.writeDemo && !options.writeScriptDecks) {
             options.path = argument;
             options.keep = true;
         } else {
             return false;
         }
     }
-    if (options.writeDemo && options.keep) return false;
+    if ((options.writeDemo || options.writeScriptDecks) && options.keep) return false;
     if (options.path.empty()) options.path = TemporaryPath();
     return true;
 }
@@ -125,6 +137,17 @@ int WriteDemoDeck(const Options &options) {
     writer::SaveCompoundFile(options.path, writer::BuildStreamSet(writer::DemoDeck(), OrderOf(options)));
     std::cout << "ppt95-demo: wrote the demo deck (" << writer::kDemoSlideCount << " slides) to " << options.path
               << "\n";
+    return 0;
+}
+
+int WriteScriptDecks(const Options &options) {
+    std::error_code error;
+    std::filesystem::create_directories(options.path, error);
+    for (const writer::ScriptMix &mix : writer::kScriptMixes) {
+        const std::filesystem::path file = std::filesystem::path(options.path) / (std::string(mix.name) + ".ppt");
+        writer::SaveCompoundFile(file.string(), writer::BuildStreamSet(writer::ScriptMixDeck(mix), OrderOf(options)));
+    }
+    std::cout << "ppt95-demo: wrote " << writer::kScriptMixes.size() << " decks to " << options.path << "\n";
     return 0;
 }
 
@@ -176,6 +199,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     try {
+        if (options.writeScriptDecks) return WriteScriptDecks(options);
         return options.writeDemo ? WriteDemoDeck(options) : Run(options);
     } catch (const std::exception &error) {
         std::cerr << "ppt95-demo: " << error.what() << "\n";

@@ -15,6 +15,9 @@
 
 namespace ppt95::writer {
 
+// The Windows character set of the symbol fonts (Wingdings, Symbol).
+inline constexpr uint8_t kSymbolCharSet = 2;
+
 // ---- Payload lengths as the saved documents have them ----------------------
 constexpr uint32_t kSlideAtomLength = 24;
 constexpr uint32_t kSlideIdentityLength = 8;

@@ -97,7 +97,6 @@ constexpr int16_t kTimes = 0;
 constexpr int16_t kArial = 1;
 constexpr int16_t kCourier = 2;
 constexpr int16_t kWingdings = 3;
-constexpr uint8_t kSymbolCharSet = 2;
 
 // Rulers, in the ruler list's order.
 constexpr uint32_t kPlainRuler = 0;
@@ -789,15 +788,14 @@ EnvironmentPlan Environment() {
 
 }  // namespace
 
-StreamSet DemoPropertyStreams() {
+StreamSet DemoPropertyStreams(uint16_t codePage) {
     namespace id = property_id;
-    constexpr uint16_t kWesternCodePage = 1252;
     constexpr uint32_t kPurposeId = 2;
     constexpr uint32_t kSlidesId = 3;
     StreamSet streams;
     streams[kSummaryStreamName] = PropertySetWriter{}
                                       .Add(PropertySection::Summary()
-                                               .CodePage(kWesternCodePage)
+                                               .CodePage(codePage)
                                                .String(id::kTitle, kDemoTitle)
                                                .String(id::kSubject, kDemoSubject)
                                                .String(id::kAuthor, kDemoAuthor)
@@ -808,10 +806,10 @@ StreamSet DemoPropertyStreams() {
                                       .Build();
     streams[kDocumentSummaryStreamName] =
         PropertySetWriter{}
-            .Add(PropertySection::DocumentSummary().CodePage(kWesternCodePage).String(id::kCompany, kDemoCompany))
+            .Add(PropertySection::DocumentSummary().CodePage(codePage).String(id::kCompany, kDemoCompany))
             .Add(PropertySection::UserDefined()
                      .Dictionary({{kPurposeId, "Purpose"}, {kSlidesId, "Slides"}})
-                     .CodePage(kWesternCodePage)
+                     .CodePage(codePage)
                      .String(kPurposeId, "Shows every kind of drawing the filter reads")
                      .Integer(kSlidesId, kDemoSlideCount))
             .Build();

@@ -39,8 +39,11 @@ inline constexpr std::chrono::sys_seconds kDemoCreated =
 inline constexpr std::chrono::sys_seconds kDemoLastSaved =
     std::chrono::sys_days{std::chrono::year{1996} / 3 / 15} + std::chrono::hours{14} + std::chrono::minutes{30};
 
-// The summary and document summary streams (the latter with a user-defined section).
-StreamSet DemoPropertyStreams();
+inline constexpr uint16_t kDemoCodePage = 1252;
+
+// The summary and document summary streams (the latter with a user-defined
+// section), their strings in `codePage`.
+StreamSet DemoPropertyStreams(uint16_t codePage = kDemoCodePage);
 
 // The whole deck, its property streams among the extra streams.
 DocumentPlan DemoDeck();

@@ -32,7 +32,6 @@ constexpr uint32_t kFooterSize = 14;
 // Font list: Times New Roman, Arial, an empty entry, Wingdings.
 constexpr int16_t kTimes = 0;
 constexpr int16_t kArial = 1;
-constexpr uint8_t kSymbolCharSet = 2;
 
 StyleFields Outlined(uint32_t lineColour, uint8_t width = 1) {
     StyleFields s;

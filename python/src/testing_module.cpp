@@ -13,6 +13,7 @@
 #include "host/writer/compound_writer.h"
 #include "host/writer/hostile_files.h"
 #include "host/writer/odd_files.h"
+#include "host/writer/script_decks.h"
 
 namespace {
 
@@ -96,6 +97,17 @@ py::bytes SampleWithSlides(int count) {
     return BytesObject(ppt95::writer::CompoundFileBytes(ppt95::writer::BuildStreamSet(plan, ppt95::writer::ByteOrder::kLittle)));
 }
 
+// The decks whose text needs many faces at once: {name: bytes}.
+py::dict ScriptDecks() {
+    py::dict decks;
+    for (const ppt95::writer::ScriptMix &mix : ppt95::writer::kScriptMixes) {
+        const ppt95::writer::DocumentPlan plan = ppt95::writer::ScriptMixDeck(mix);
+        decks[py::str(std::string(mix.name))] =
+            BytesObject(ppt95::writer::CompoundFileBytes(ppt95::writer::BuildStreamSet(plan, ppt95::writer::ByteOrder::kLittle)));
+    }
+    return decks;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_ppt95_testing, module) {
@@ -108,6 +120,7 @@ PYBIND11_MODULE(_ppt95_testing, module) {
                "The sample deck with its first slide's frame as given.");
     module.def("sample_with_slides", &SampleWithSlides, py::arg("count"),
                "The sample deck with `count` copies of its bullet slide.");
+    module.def("script_decks", &ScriptDecks, "The demo deck with its text in many code pages and character sets: {name: bytes}.");
     module.def("odd_file", &OddFile, py::arg("name"), "The bytes of one of the writer's odd files, by name.");
     module.def("odd_file_names", [] {
         std::vector<std::string> names;

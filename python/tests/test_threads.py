@@ -1,6 +1,7 @@
 """Threads reading copies of the presentation at once get what one reader gets."""
 
 import json
+import os
 import shutil
 import threading
 
@@ -64,3 +65,42 @@ def test_threads_share_one_presentation(real_path):
     for thread in threads:
         thread.join()
     assert titles == [slide.title for slide in ppt95.open(real_path).slides]
+
+
+DRAWING_THREADS = 6
+
+
+def test_threads_draw_decks_of_many_scripts(tmp_path, testing):
+    """Text that needs many faces and their fallbacks, drawn on several threads
+    at once, to every target that draws text."""
+    decks = []
+    for name, data in sorted(testing.script_decks().items()):
+        path = tmp_path / f"{name}.ppt"
+        path.write_bytes(data)
+        decks.append(str(path))
+    targets = ["svg", "pdf", "png", "html"]
+    errors = []
+    written = {}
+    start = threading.Barrier(DRAWING_THREADS)
+
+    def draw(index):
+        try:
+            start.wait()
+            for round_ in range(2):
+                deck = decks[(index + round_) % len(decks)]
+                target = targets[(index + round_) % len(targets)]
+                folder = tmp_path / f"out-{index}-{round_}"
+                with ppt95.open(deck) as presentation:
+                    written[(index, round_)] = presentation.convert(folder, to=target)
+        except Exception as error:  # reported below, with the thread that met it
+            errors.append((index, error))
+
+    threads = [threading.Thread(target=draw, args=(index,)) for index in range(DRAWING_THREADS)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert not errors
+    assert len(written) == DRAWING_THREADS * 2
+    for files in written.values():
+        assert files and all(os.path.getsize(file) > 0 for file in files)

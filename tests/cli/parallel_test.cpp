@@ -1,14 +1,19 @@
-// GNU parallel drives ppt95 unchanged over a folder of presentations, as it
-// would across machines: each job one file, the merged report one JSON line
-// per file.
+// Many files at once: GNU parallel driving ppt95 unchanged over a folder of
+// presentations, as it would across machines (each job one file, the merged
+// report one JSON line per file), and ppt95's own workers drawing decks of
+// many scripts on every core.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
+#include <thread>
 
+#include "host/writer/compound_writer.h"
 #include "host/writer/odd_files.h"
+#include "host/writer/script_decks.h"
 #include "tests/cli/program_runner.h"
 #include "tests/support/real_presentation.h"
 
@@ -64,6 +69,50 @@ TEST_F(GnuParallel, MergedReportHasOneRecordPerFileWithItsOutputs) {
         EXPECT_TRUE(std::filesystem::exists(output));
     }
 }
+
+}  // namespace
+}  // namespace ppt95::testing
+
+namespace ppt95::testing {
+namespace {
+
+// Text that needs many faces and their fallbacks, drawn on every core at once,
+// to every target, as many rounds as it takes to meet the faults of sharing
+// fonts between workers.
+class ParallelDrawing : public ProgramTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(ParallelDrawing, DecksOfManyScriptsOnEveryCoreEndWell) {
+    constexpr int kCopies = 2;
+    constexpr int kRounds = 2;
+    std::vector<std::string> files;
+    for (const writer::ScriptMix &mix : writer::kScriptMixes) {
+        for (int copy = 1; copy <= kCopies; ++copy) {
+            const std::string path = PathOf(std::string(mix.name) + "-" + std::to_string(copy) + ".ppt");
+            writer::SaveCompoundFile(path, writer::BuildStreamSet(writer::ScriptMixDeck(mix), writer::ByteOrder::kLittle));
+            files.push_back(path);
+        }
+    }
+    files.push_back(kRealPresentationPath);
+    const std::string jobs = std::to_string(std::max(2u, std::thread::hardware_concurrency()));
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string out = PathOf("out-" + std::to_string(round));
+        std::vector<std::string> arguments = {"convert", "-j", jobs, "--to", GetParam(), "-o", out, "--report", "jsonl"};
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        const ProgramRun run = RunPpt95(arguments);
+        ASSERT_THAT(run.exitCode, ::testing::AnyOf(kExitDone, kExitWarnings)) << run.err;
+        std::istringstream lines(run.out);
+        size_t reported = 0;
+        for (std::string line; std::getline(lines, line); ++reported) {
+            const json record = json::parse(line);
+            EXPECT_NE(record["status"], "failed") << line;
+            EXPECT_FALSE(record["outputs"].empty()) << line;
+        }
+        EXPECT_EQ(reported, files.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTarget, ParallelDrawing,
+                         ::testing::Values("pdf", "png", "svg", "html", "pdfa", "pptx", "odp"));
 
 }  // namespace
 }  // namespace ppt95::testing
