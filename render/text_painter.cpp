@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -43,7 +44,19 @@ int PangoUnits(double units) {
     constexpr double kLimit = std::numeric_limits<int>::max();
     return int(std::lround(std::clamp(units * PANGO_SCALE, -kLimit, kLimit)));
 }
-double FromPango(int value) { return double(value) / PANGO_SCALE; }
+double FromPango(int64_t value) { return double(value) / PANGO_SCALE; }
+
+// Pango places lines in 32-bit units of 1/1024 pt, which wrap around about
+// two million points down a layout; no page is a thousandth of that, so the
+// lines past half of it are left out (a frame of a hundred thousand line
+// breaks reaches it).
+constexpr double kDeepestLine = double(std::numeric_limits<int>::max()) / PANGO_SCALE / 2;
+constexpr const char *kLinesTooDeep = "text lines too far down their frame to place";
+// Pango lays a paragraph out in time that grows with its lines times its
+// length. No slide shows more lines than these (4032 pt, the tallest page, of
+// 1 pt text) nor a paragraph this long, so what lies past them is left out.
+constexpr size_t kMostLinesOfAParagraph = 4096;
+constexpr size_t kLongestParagraph = 32 * 1024;  // bytes of UTF-8
 
 struct FrameBox {  // points
     double x = 0, y = 0, width = 0, height = 0;
@@ -243,8 +256,21 @@ private:
             AddRunAttributes(attributes.get(), run, start, laid.plain.size());
             sizes.push_back({start, laid.plain.size(), SizeOf(run)});
         }
+        if (CutToWhatAFrameHolds(laid.plain)) stats_.Skip(kLinesTooDeep);
         pango_layout_set_text(laid.text.get(), laid.plain.c_str(), int(laid.plain.size()));
         pango_layout_set_attributes(laid.text.get(), attributes.get());
+    }
+
+    // True when the text was cut, after its last whole character within bounds.
+    static bool CutToWhatAFrameHolds(std::string &text) {
+        size_t cut = std::min(text.size(), kLongestParagraph);
+        size_t breaks = 0;
+        for (size_t at = 0; at < cut; ++at)
+            if (text[at] == '\n' && ++breaks == kMostLinesOfAParagraph) cut = at;
+        if (cut == text.size()) return false;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text.resize(cut);
+        return true;
     }
 
     // Every line, the first one too, takes the paragraph's line spacing, and
@@ -261,10 +287,14 @@ private:
             PangoRectangle inLayout, inLine;
             pango_layout_iter_get_line_extents(iter.get(), nullptr, &inLayout);
             pango_layout_line_get_extents(placed.line, nullptr, &inLine);
-            placed.ascent = FromPango(pango_layout_iter_get_baseline(iter.get()) - inLayout.y);
+            if (top > kDeepestLine || inLayout.y > int64_t(kDeepestLine) * PANGO_SCALE) {
+                stats_.Skip(kLinesTooDeep);
+                break;
+            }
+            placed.ascent = FromPango(int64_t(pango_layout_iter_get_baseline(iter.get())) - inLayout.y);
             placed.descent = FromPango(inLayout.height) - placed.ascent;
             placed.width = FromPango(inLayout.width);
-            placed.x = FromPango(inLayout.x - inLine.x);
+            placed.x = FromPango(int64_t(inLayout.x) - inLine.x);
             if (!frame_.wrap) placed.x += AlignShift(paragraph.alignment, available - placed.width);
             placed.size = LineSize(placed.line, sizes, size);
             const double single = kSingleLine * placed.size;

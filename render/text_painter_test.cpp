@@ -164,3 +164,36 @@ TEST(Pens, AreAsWideAsTheDocumentSays) {
 
 }  // namespace
 }  // namespace ppt95::render
+
+namespace ppt95::render {
+namespace {
+
+// A hundred thousand line breaks in one paragraph, or a paragraph as long as
+// a book, would run past where pango's positions wrap around and take pango
+// minutes: the lines laid out keep going down, and the rest is named among
+// what was not drawn.
+class TooMuchText : public ::testing::TestWithParam<std::pair<std::string, int>> {};
+
+TEST_P(TooMuchText, LinesPastWhatAFrameHoldsAreLeftOutAndSaid) {
+    const auto &[piece, count] = GetParam();
+    std::string text;
+    for (int copy = 0; copy < count; ++copy) text += piece;
+    const model::TextFrame frame = Frame({Line(text, 36, 1.0)}, 16);
+    const std::vector<DrawnLine> lines = FrameLines(frame);
+    ASSERT_GT(lines.size(), 1u);
+    EXPECT_LT(lines.size(), size_t(count));
+    for (size_t i = 1; i < lines.size(); ++i) ASSERT_GT(lines[i].baseline, lines[i - 1].baseline) << i;
+
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 16, 16));
+    CairoContext cr(cairo_create(surface.get()));
+    DrawStats stats;
+    PaintTextFrame(cr.get(), frame, stats);
+    EXPECT_EQ(stats.skipped.count("text lines too far down their frame to place"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, TooMuchText,
+                         ::testing::Values(std::pair<std::string, int>{"x\n", 100000},
+                                           std::pair<std::string, int>{"\u00e9\u00e9 ", 40000}));
+
+}  // namespace
+}  // namespace ppt95::render
