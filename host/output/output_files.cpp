@@ -1,4 +1,5 @@
 #include "host/output/output_files.h"
+#include "host/output/worker_processes.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -262,7 +263,11 @@ void DiscardTemporary(const fs::path &temporary) {
     });
 }
 
-void RemoveTemporariesInUse() { InUse().RemoveAllAndHold(); }
+// The workers' temporaries are theirs to remove: each is ended and waited for.
+void RemoveTemporariesInUse() {
+    EndWorkersInUse();
+    InUse().RemoveAllAndHold();
+}
 
 void RemoveStaleTemporaries(const fs::path &folder) {
     std::error_code code;

@@ -1,0 +1,305 @@
+#include "host/output/worker_processes.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "host/output/output_files.h"
+
+namespace ppt95::output {
+namespace {
+
+constexpr int kExitBySignal = 128;  // plus the signal's number, as the programs end when interrupted
+constexpr int kWorkerFailed = 1;
+constexpr size_t kNumberSize = 8;
+// How long an interrupted program waits for its workers to remove their temporaries.
+constexpr auto kWorkersEnd = std::chrono::seconds(3);
+constexpr auto kWorkersPoll = std::chrono::milliseconds(5);
+
+// The workers this process started and has not yet waited for.
+struct LiveWorkers {
+    std::timed_mutex mutex;  // timed: a fork may have caught another thread holding it
+    std::vector<pid_t> pids;
+
+    void Add(pid_t pid) {
+        std::lock_guard lock(mutex);
+        pids.push_back(pid);
+    }
+    void Remove(pid_t pid) {
+        std::lock_guard lock(mutex);
+        std::erase(pids, pid);
+    }
+};
+LiveWorkers &Live() {
+    static LiveWorkers live;
+    return live;
+}
+
+// ---- Pipes ---------------------------------------------------------------------
+
+bool WriteAll(int fd, const char *data, size_t size) {
+    while (size > 0) {
+        const ssize_t wrote = ::write(fd, data, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        data += wrote;
+        size -= size_t(wrote);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, char *data, size_t size) {
+    while (size > 0) {
+        const ssize_t got = ::read(fd, data, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        data += got;
+        size -= size_t(got);
+    }
+    return true;
+}
+
+// A message is its length, then its bytes; an empty one stops a worker.
+bool Send(int fd, const std::string &message) {
+    const std::string &size = MessageWriter().Number(message.size()).bytes();
+    return WriteAll(fd, size.data(), size.size()) && WriteAll(fd, message.data(), message.size());
+}
+
+bool Receive(int fd, std::string &message) {
+    std::string size(kNumberSize, '\0');
+    uint64_t length = 0;
+    if (!ReadAll(fd, size.data(), size.size()) || !MessageReader(size).Number(length)) return false;
+    try {
+        message.resize(length);
+    } catch (const std::exception &) {
+        return false;
+    }
+    return ReadAll(fd, message.data(), length);
+}
+
+// ---- The worker's side ---------------------------------------------------------
+
+// The program's own interruption thread is not forked with the process: the
+// worker takes the signals itself, removes what it had begun and ends.
+void CleanUpOnSignalsInWorker() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, number);
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread([signals] {
+        int number = 0;
+        while (::sigwait(&signals, &number) != 0) {
+        }
+        RemoveTemporariesInUse();
+        ::_exit(kExitBySignal + number);
+    }).detach();
+}
+
+[[noreturn]] void Serve(int requests, int answers, const WorkerProcesses::Task &task, pid_t parent) {
+    // A worker left behind by a program that ended is ended with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(kWorkerFailed);
+    CleanUpOnSignalsInWorker();
+    std::string request;
+    while (Receive(requests, request) && !request.empty()) {
+        if (!Send(answers, task(request))) break;
+    }
+    // Nothing of the program's own (buffers, folders, handles) is the worker's to end.
+    ::_exit(0);
+}
+
+std::string Ended(int status) {
+    if (WIFSIGNALED(status)) {
+        const int number = WTERMSIG(status);
+        return "the process working on it ended with signal " + std::to_string(number) + " (" + strsignal(number) + ")";
+    }
+    return "the process working on it ended with exit code " + std::to_string(WEXITSTATUS(status));
+}
+
+bool Interrupted(int status) {
+    int number = 0;
+    if (WIFSIGNALED(status)) number = WTERMSIG(status);
+    if (WIFEXITED(status) && WEXITSTATUS(status) > kExitBySignal) number = WEXITSTATUS(status) - kExitBySignal;
+    return number == SIGINT || number == SIGTERM || number == SIGHUP;
+}
+
+}  // namespace
+
+void EndWorkersInUse() {
+    std::vector<pid_t> pids;
+    {
+        std::unique_lock lock(Live().mutex, std::defer_lock);
+        if (!lock.try_lock_for(kWorkersPoll * 20)) return;
+        pids = Live().pids;
+    }
+    for (const pid_t pid : pids) ::kill(pid, SIGTERM);
+    const auto until = std::chrono::steady_clock::now() + kWorkersEnd;
+    for (const pid_t pid : pids) {
+        while (::waitpid(pid, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(kWorkersPoll);
+    }
+}
+
+// ---- Messages --------------------------------------------------------------------
+
+MessageWriter &MessageWriter::Number(uint64_t value) {
+    for (size_t byte = 0; byte < kNumberSize; ++byte) bytes_.push_back(char((value >> (8 * byte)) & 0xFF));
+    return *this;
+}
+
+MessageWriter &MessageWriter::Text(const std::string &text) {
+    Number(text.size());
+    bytes_ += text;
+    return *this;
+}
+
+MessageWriter &MessageWriter::Texts(const std::vector<std::string> &texts) {
+    Number(texts.size());
+    for (const std::string &text : texts) Text(text);
+    return *this;
+}
+
+bool MessageReader::Number(uint64_t &value) {
+    if (bytes_.size() - at_ < kNumberSize) return false;
+    value = 0;
+    for (size_t byte = 0; byte < kNumberSize; ++byte) value |= uint64_t(uint8_t(bytes_[at_++])) << (8 * byte);
+    return true;
+}
+
+bool MessageReader::Text(std::string &text) {
+    uint64_t size = 0;
+    if (!Number(size) || size > bytes_.size() - at_) return false;
+    text.assign(bytes_, at_, size);
+    at_ += size;
+    return true;
+}
+
+bool MessageReader::Texts(std::vector<std::string> &texts) {
+    uint64_t count = 0;
+    // Each text takes at least its length's bytes.
+    if (!Number(count) || count > (bytes_.size() - at_) / kNumberSize) return false;
+    texts.resize(count);
+    for (std::string &text : texts)
+        if (!Text(text)) return false;
+    return true;
+}
+
+// ---- The pool ----------------------------------------------------------------------
+
+struct WorkerProcesses::Worker {
+    pid_t pid = -1;
+    int requests = -1;  // to the worker
+    int answers = -1;   // from it
+
+    ~Worker() {
+        if (requests >= 0) ::close(requests);
+        if (answers >= 0) ::close(answers);
+        if (pid > 0) Wait();
+    }
+    // Ended, if it has not ended itself, and waited for.
+    int Reap() {
+        ::kill(pid, SIGKILL);
+        return Wait();
+    }
+    int Wait() {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        Live().Remove(pid);
+        pid = -1;
+        return status;
+    }
+};
+
+WorkerProcesses::WorkerProcesses(size_t count, Task task) : task_(std::move(task)) {
+    for (size_t started = 0; started < count; ++started) {
+        std::unique_ptr<Worker> worker = Start();
+        if (worker) idle_.push_back(std::move(worker));
+    }
+}
+
+// Each idle worker is told to stop, then waited for.
+WorkerProcesses::~WorkerProcesses() {
+    for (const std::unique_ptr<Worker> &worker : idle_) Send(worker->requests, {});
+    idle_.clear();
+}
+
+std::unique_ptr<WorkerProcesses::Worker> WorkerProcesses::Start() {
+    int toWorker[2], fromWorker[2];
+    if (::pipe2(toWorker, O_CLOEXEC) != 0) return nullptr;
+    if (::pipe2(fromWorker, O_CLOEXEC) != 0) {
+        ::close(toWorker[0]);
+        ::close(toWorker[1]);
+        return nullptr;
+    }
+    auto worker = std::make_unique<Worker>();
+    worker->requests = toWorker[1];
+    worker->answers = fromWorker[0];
+    std::fflush(nullptr);  // nothing buffered is written twice
+    const pid_t parent = ::getpid();
+    std::unique_lock lock(mutex_);
+    worker->pid = ::fork();
+    if (worker->pid == 0) {
+        // The other workers' pipes and processes are theirs and the program's alone.
+        for (const int end : parentEnds_) ::close(end);
+        Live().pids.clear();
+        ::close(toWorker[1]);
+        ::close(fromWorker[0]);
+        Serve(toWorker[0], fromWorker[1], task_, parent);
+    }
+    ::close(toWorker[0]);
+    ::close(fromWorker[1]);
+    if (worker->pid < 0) return nullptr;
+    Live().Add(worker->pid);
+    parentEnds_.insert(parentEnds_.end(), {worker->requests, worker->answers});
+    return worker;
+}
+
+std::unique_ptr<WorkerProcesses::Worker> WorkerProcesses::Take() {
+    std::lock_guard lock(mutex_);
+    if (idle_.empty()) return nullptr;
+    std::unique_ptr<Worker> worker = std::move(idle_.back());
+    idle_.pop_back();
+    return worker;
+}
+
+void WorkerProcesses::Give(std::unique_ptr<Worker> worker) {
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(worker));
+}
+
+// Its pipes' numbers may be given to new pipes once closed.
+void WorkerProcesses::Forget(const Worker &worker) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(parentEnds_, [&](int end) { return end == worker.requests || end == worker.answers; });
+}
+
+WorkerProcesses::Answer WorkerProcesses::Run(const std::string &request) {
+    std::unique_ptr<Worker> worker = Take();
+    if (!worker) worker = Start();
+    if (!worker) return {task_(request), {}, false};
+    Answer answer;
+    std::string bytes;
+    if (Send(worker->requests, request) && Receive(worker->answers, bytes)) {
+        Give(std::move(worker));
+        answer.bytes = std::move(bytes);
+        return answer;
+    }
+    const int status = worker->Reap();
+    Forget(*worker);
+    answer.ended = Ended(status);
+    answer.interrupted = Interrupted(status);
+    std::unique_ptr<Worker> replacement = Start();
+    if (replacement) Give(std::move(replacement));
+    return answer;
+}
+
+}  // namespace ppt95::output
