@@ -282,9 +282,11 @@ void WorkerProcesses::Forget(const Worker &worker) {
     std::erase_if(parentEnds_, [&](int end) { return end == worker.requests || end == worker.answers; });
 }
 
+// A worker that died is not replaced: forked now, while other threads may
+// hold locks (the interrupted program's among them), a new one could start
+// with a lock no thread of its own will ever release.
 WorkerProcesses::Answer WorkerProcesses::Run(const std::string &request) {
     std::unique_ptr<Worker> worker = Take();
-    if (!worker) worker = Start();
     if (!worker) return {task_(request), {}, false};
     Answer answer;
     std::string bytes;
@@ -297,8 +299,6 @@ WorkerProcesses::Answer WorkerProcesses::Run(const std::string &request) {
     Forget(*worker);
     answer.ended = Ended(status);
     answer.interrupted = Interrupted(status);
-    std::unique_ptr<Worker> replacement = Start();
-    if (replacement) Give(std::move(replacement));
     return answer;
 }
 

@@ -34,8 +34,8 @@ public:
         std::string ended;                  // then how, for a person
         bool interrupted = false;           // by SIGINT, SIGTERM or SIGHUP
     };
-    // The answer of an idle worker, or of this process when none can be
-    // started; safe to call from many threads at once.
+    // The answer of an idle worker, or of this process when none is left;
+    // safe to call from many threads at once.
     Answer Run(const std::string &request);
 
     struct Worker;
