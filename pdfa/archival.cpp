@@ -167,12 +167,17 @@ struct Description {
     std::string customKey, customValue;  // both empty when there is none
 };
 
+// The entries of the information dictionary the standard defines: a further one is none of them.
+constexpr std::string_view kStandardKeys[] = {"Title",   "Author",   "Subject",      "Keywords", "Creator",
+                                              "Producer", "Trapped", "CreationDate", "ModDate"};
+
 // A key that stands as it is both as a PDF name and as an XML element name.
 bool UsableKey(const std::string &key) {
     const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     return !key.empty() && key.size() <= 64 && letter(key.front()) &&
-           std::all_of(key.begin(), key.end(), [&](char c) { return letter(c) || digit(c); });
+           std::all_of(key.begin(), key.end(), [&](char c) { return letter(c) || digit(c); }) &&
+           std::find(std::begin(kStandardKeys), std::end(kStandardKeys), key) == std::end(kStandardKeys);
 }
 
 Description DescriptionOf(const Metadata &metadata, const std::string &producer) {
