@@ -107,7 +107,8 @@ public:
                 PartialPdf(file, partial);
                 return;
             }
-            stats_.Warn("the PDF cannot name what the reading lost inside itself: the PDF/A " + problem);
+            stats_.Warn("the PDF does not name what the reading lost in its PartialCopy property, which the PDF/A "
+                        "module writes: " + problem);
         }
         const PageSize first = FirstPage();
         Surface pdf;
@@ -141,10 +142,12 @@ public:
     std::string PdfInMemory() {
         std::string drawing;
         const PageSize first = FirstPage();
-        const Surface pdf(cairo_pdf_surface_create_for_stream(AppendTo, &drawing, first.width, first.height));
-        DrawPdf(pdf.get());
-        cairo_surface_finish(pdf.get());
-        InMemory(cairo_surface_status(pdf.get()));
+        {
+            const Surface pdf(cairo_pdf_surface_create_for_stream(AppendTo, &drawing, first.width, first.height));
+            DrawPdf(pdf.get());
+            cairo_surface_finish(pdf.get());
+            InMemory(cairo_surface_status(pdf.get()));
+        }
         return drawing;
     }
 
