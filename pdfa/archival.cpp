@@ -237,9 +237,9 @@ std::string Xmp(const Description &description) {
     xmp += "  <rdf:Description rdf:about=\"\"\n"
            "    xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"\n"
            "    xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
-           "    xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"\n"
-           "    xmlns:pdfx=\"" + std::string(kCustomNamespace) + "\"\n"
-           "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+           "    xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"\n";
+    if (!description.customKey.empty()) xmp += "    xmlns:pdfx=\"" + std::string(kCustomNamespace) + "\"\n";
+    xmp += "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
            "   <pdfaid:part>2</pdfaid:part>\n"
            "   <pdfaid:conformance>B</pdfaid:conformance>\n"
            "   <dc:format>application/pdf</dc:format>\n";

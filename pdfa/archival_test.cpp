@@ -214,7 +214,7 @@ TEST(ArchivalPdf, AFurtherEntryStandsInTheInformationAndInTheXmpWithItsSchema) {
         const Xmp without(*plain.pdf);
         EXPECT_EQ(without.text().find("pdfaExtension:schemas"), std::string::npos) << key;
         EXPECT_FALSE(plain.pdf->getTrailer().getKey("/Info").hasKey(std::string("/") + key)) << key;
-        EXPECT_EQ(without.text().find("pdfx:"), std::string::npos) << key;
+        EXPECT_EQ(without.text().find("pdfx"), std::string::npos) << key;
     }
 }
 
