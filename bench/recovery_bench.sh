@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How much of a damaged presentation ppt95 recovers, beside LibreOffice's
-# headless conversion. Copies of the real presentation and of the demo deck
-# (little- and big-endian) are damaged once each inside their slide records,
+# headless conversion. Copies of the real presentation and of the demo deck,
+# each as saved (little-endian) and as the document writer turns it
+# big-endian, are damaged once each inside their slide records,
 # in five ways (64 bytes overwritten, a 512-byte sector zeroed, 8 bits
 # flipped, one record's length made huge, the file cut short) at places the
 # seeds choose (build/bench/ppt95_damage, the same damage the tests make
@@ -17,7 +18,7 @@
 # warnings none of which names it (by number, or as lying past a cut); a run
 # that fails, and LibreOffice's "source file could not be loaded", are loud.
 # Prints one line per copy, then the totals per deck and over all. Seeds run
-# from 1 to N (default 5: 25 copies of each deck). LibreOffice is installed
+# from 1 to N (default 5: 25 copies of each of the four decks). LibreOffice is installed
 # by scripts/install-deps when it is missing; it is used only as a black box.
 set -euo pipefail
 
@@ -41,7 +42,7 @@ done
 shared="${PPT95_SHARED_DIR:-$root/../shared}"
 real="$shared/data/PPT95.ppt"
 [ -f "$real" ] || { echo "recovery_bench: no $real" >&2; exit 1; }
-cmake --build "$build" --target ppt95 ppt95-demo ppt95_damage >/dev/null
+cmake --build "$build" --target ppt95 ppt95-demo ppt95_damage ppt95_big_endian_twin >/dev/null
 if [ "$libreoffice" -eq 1 ] && ! command -v soffice >/dev/null 2>&1; then
   bash "$root/scripts/install-deps"
 fi
@@ -56,6 +57,7 @@ else
 fi
 mkdir -p "$work/decks"
 cp "$real" "$work/decks/real.ppt"
+"$build/bench/ppt95_big_endian_twin" "$real" "$work/decks/real-be.ppt"
 "$build/cli/ppt95-demo" --write-demo "$work/decks/demo-le.ppt" >/dev/null
 "$build/cli/ppt95-demo" --big-endian --write-demo "$work/decks/demo-be.ppt" >/dev/null
 
@@ -72,7 +74,7 @@ build, work, seeds, jobs, libreoffice = sys.argv[1], sys.argv[2], int(sys.argv[3
 ppt95 = os.path.join(build, "cli", "ppt95")
 damage = os.path.join(build, "bench", "ppt95_damage")
 kinds = ["overwritten", "sector-zeroed", "bits-flipped", "huge-length", "cut-short"]
-decks = ["real", "demo-le", "demo-be"]
+decks = ["real", "real-be", "demo-le", "demo-be"]
 THRESHOLD = 0.9
 
 
