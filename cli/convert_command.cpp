@@ -37,7 +37,9 @@ constexpr const char *kConvertHelp =
     "editable presentation, DIR/NAME.pptx (Office Open XML) or DIR/NAME.odp (OpenDocument), its shapes, text, pictures and "
     "properties as the file has them. What the drawing leaves "
     "out (kinds of object it does not draw, pictures it cannot decode or place) makes the file done with "
-    "warnings; --verbose lists them with their counts. Every file is written under a temporary name and "
+    "warnings; --verbose lists them with their counts. A pdf, pdfa, pptx or odp of a damaged presentation names "
+    "what the reading lost in its PartialCopy document property. --slides naming no slide the presentation has, "
+    "or none that can be read, fails and writes nothing. Every file is written under a temporary name and "
     "renamed when complete. A presentation that takes longer than --timeout to read and draw fails, naming "
     "the slide it had reached, with nothing of it left in DIR; the run goes on with the next. -o - writes the "
     "one file of one presentation to standard output: pdf, html, or png and svg of one slide (--slides N).";

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "host/output/partial_copy.h"
 #include "odp/odf_names.h"
 #include "package/property_values.h"
 #include "package/xml_writer.h"
@@ -110,11 +111,15 @@ std::string MetaXml(const model::Document &document) {
         if (const model::Property *property = Standard(document, entry.name); property != nullptr && !TextOf(property->value).empty())
             UserDefined(xml, entry.element, property->value);
     }
+    const std::string partial = output::PartialCopyNote(document.warnings);
     for (const model::Property &property : document.properties) {
         if (!property.userDefined || property.name.empty() || std::holds_alternative<std::monostate>(property.value)) continue;
         if (const auto *number = std::get_if<double>(&property.value); number != nullptr && TextOf(property.value).empty()) continue;
+        // The name is this copy's own account of its losses; a deck's property of that name gives way to it.
+        if (!partial.empty() && property.name == output::kPartialCopyProperty) continue;
         UserDefined(xml, property.name, property.value);
     }
+    if (!partial.empty()) UserDefined(xml, output::kPartialCopyProperty, partial);
     return xml.Finish();
 }
 

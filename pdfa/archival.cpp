@@ -4,6 +4,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -26,6 +27,8 @@ constexpr const char *kPacketBegin = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0
 constexpr const char *kPacketEnd = "<?xpacket end=\"w\"?>";
 constexpr const char *kProfileName = "sRGB IEC61966-2.1";
 constexpr int kProfileComponents = 3;
+// Where XMP keeps document information entries of no other schema.
+constexpr const char *kCustomNamespace = "http://ns.adobe.com/pdfx/1.3/";
 
 // Annotation flags: shown in print, never hidden.
 constexpr int kFlagInvisible = 1, kFlagHidden = 2, kFlagPrint = 4, kFlagNoView = 32, kFlagToggleNoView = 256;
@@ -161,12 +164,34 @@ std::optional<Date> DateOf(const std::string &iso) {
 struct Description {
     std::string title, author, subject, keywords, creator, producer;
     std::optional<Date> created, modified;
+    std::string customKey, customValue;  // both empty when there is none
 };
 
+// The entries of the information dictionary the standard defines: a further one is none of them.
+constexpr std::string_view kStandardKeys[] = {"Title",   "Author",   "Subject",      "Keywords", "Creator",
+                                              "Producer", "Trapped", "CreationDate", "ModDate"};
+
+// A key that stands as it is both as a PDF name and as an XML element name.
+bool UsableKey(const std::string &key) {
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return !key.empty() && key.size() <= 64 && letter(key.front()) &&
+           std::all_of(key.begin(), key.end(), [&](char c) { return letter(c) || digit(c); }) &&
+           std::find(std::begin(kStandardKeys), std::end(kStandardKeys), key) == std::end(kStandardKeys);
+}
+
 Description DescriptionOf(const Metadata &metadata, const std::string &producer) {
-    return {ArchivalText(metadata.title),    ArchivalText(metadata.author), ArchivalText(metadata.subject),
-            ArchivalText(metadata.keywords), ArchivalText(metadata.creator), ArchivalText(producer),
-            DateOf(metadata.created),        DateOf(metadata.modified)};
+    Description description{ArchivalText(metadata.title),    ArchivalText(metadata.author),
+                            ArchivalText(metadata.subject),  ArchivalText(metadata.keywords),
+                            ArchivalText(metadata.creator),  ArchivalText(producer),
+                            DateOf(metadata.created),        DateOf(metadata.modified),
+                            {},                              {}};
+    const std::string value = ArchivalText(metadata.customValue);
+    if (UsableKey(metadata.customKey) && !value.empty()) {
+        description.customKey = metadata.customKey;
+        description.customValue = value;
+    }
+    return description;
 }
 
 void AddElement(std::string &xmp, const char *name, const std::string &value) {
@@ -179,15 +204,42 @@ void AddAlternative(std::string &xmp, const char *name, const std::string &value
            "</rdf:li></rdf:Alt></" + name + ">\n";
 }
 
+// The schema of the further entry's XMP property: PDF/A takes properties
+// outside its predefined schemas only with their description.
+std::string ExtensionSchema(const std::string &key) {
+    return std::string("  <rdf:Description rdf:about=\"\"\n"
+                       "    xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\"\n"
+                       "    xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\"\n"
+                       "    xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">\n"
+                       "   <pdfaExtension:schemas><rdf:Bag><rdf:li rdf:parseType=\"Resource\">\n"
+                       "    <pdfaSchema:schema>Document information entries</pdfaSchema:schema>\n"
+                       "    <pdfaSchema:namespaceURI>") +
+           kCustomNamespace +
+           "</pdfaSchema:namespaceURI>\n"
+           "    <pdfaSchema:prefix>pdfx</pdfaSchema:prefix>\n"
+           "    <pdfaSchema:property><rdf:Seq><rdf:li rdf:parseType=\"Resource\">\n"
+           "     <pdfaProperty:name>" +
+           key +
+           "</pdfaProperty:name>\n"
+           "     <pdfaProperty:valueType>Text</pdfaProperty:valueType>\n"
+           "     <pdfaProperty:category>external</pdfaProperty:category>\n"
+           "     <pdfaProperty:description>The document information entry of that name</pdfaProperty:description>\n"
+           "    </rdf:li></rdf:Seq></pdfaSchema:property>\n"
+           "   </rdf:li></rdf:Bag></pdfaExtension:schemas>\n"
+           "  </rdf:Description>\n";
+}
+
 std::string Xmp(const Description &description) {
     std::string xmp = kPacketBegin;
     xmp += "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
-           " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
-           "  <rdf:Description rdf:about=\"\"\n"
+           " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n";
+    if (!description.customKey.empty()) xmp += ExtensionSchema(description.customKey);
+    xmp += "  <rdf:Description rdf:about=\"\"\n"
            "    xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"\n"
            "    xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
-           "    xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"\n"
-           "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+           "    xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"\n";
+    if (!description.customKey.empty()) xmp += "    xmlns:pdfx=\"" + std::string(kCustomNamespace) + "\"\n";
+    xmp += "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
            "   <pdfaid:part>2</pdfaid:part>\n"
            "   <pdfaid:conformance>B</pdfaid:conformance>\n"
            "   <dc:format>application/pdf</dc:format>\n";
@@ -200,6 +252,8 @@ std::string Xmp(const Description &description) {
     AddElement(xmp, "xmp:CreatorTool", description.creator);
     if (description.created) AddElement(xmp, "xmp:CreateDate", description.created->xmp);
     if (description.modified) AddElement(xmp, "xmp:ModifyDate", description.modified->xmp);
+    if (!description.customKey.empty())
+        AddElement(xmp, ("pdfx:" + description.customKey).c_str(), description.customValue);
     xmp += "  </rdf:Description>\n </rdf:RDF>\n</x:xmpmeta>\n";
     xmp += kPacketEnd;
     return xmp;
@@ -217,6 +271,8 @@ QPDFObjectHandle Information(QPDF &pdf, const Description &description) {
     }
     if (description.created) info.replaceKey("/CreationDate", QPDFObjectHandle::newString(description.created->pdf));
     if (description.modified) info.replaceKey("/ModDate", QPDFObjectHandle::newString(description.modified->pdf));
+    if (!description.customKey.empty())
+        info.replaceKey("/" + description.customKey, QPDFObjectHandle::newUnicodeString(description.customValue));
     return pdf.makeIndirectObject(info);
 }
 
@@ -337,15 +393,15 @@ void MakeArchival(QPDF &pdf, const Metadata &metadata) {
     pdf.getTrailer().replaceKey("/Info", Information(pdf, description));
 }
 
-}  // namespace
-
-std::string WriteArchival(std::string_view bytes, const Metadata &metadata, const std::filesystem::path &file) {
+// The drawing read, changed by `change` and written into `file`.
+template <typename Change>
+std::string Rewrite(std::string_view bytes, const std::filesystem::path &file, const Change &change) {
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.setAttemptRecovery(false);
         pdf.processMemoryFile("drawing", bytes.data(), bytes.size());
-        MakeArchival(pdf, metadata);
+        change(pdf);
         QPDFWriter writer(pdf, file.c_str());
         // The identifier from the content, so that the same slides give the same file.
         writer.setDeterministicID(true);
@@ -356,6 +412,26 @@ std::string WriteArchival(std::string_view bytes, const Metadata &metadata, cons
     } catch (const std::exception &failure) {
         return failure.what();
     }
+}
+
+}  // namespace
+
+std::string WriteArchival(std::string_view bytes, const Metadata &metadata, const std::filesystem::path &file) {
+    return Rewrite(bytes, file, [&](QPDF &pdf) { MakeArchival(pdf, metadata); });
+}
+
+std::string WriteWithInformation(std::string_view bytes, const std::string &key, const std::string &value,
+                                 const std::filesystem::path &file) {
+    if (!UsableKey(key)) return "\"" + key + "\" cannot name an entry of the document information";
+    return Rewrite(bytes, file, [&](QPDF &pdf) {
+        QPDFObjectHandle trailer = pdf.getTrailer();
+        QPDFObjectHandle info = trailer.getKey("/Info");
+        if (!info.isDictionary()) {
+            info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            trailer.replaceKey("/Info", info);
+        }
+        info.replaceKey("/" + key, QPDFObjectHandle::newUnicodeString(value));
+    });
 }
 
 }  // namespace ppt95::pdfa

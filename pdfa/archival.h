@@ -20,6 +20,11 @@ struct Metadata {
     std::string creator;    // the program that made the pages, e.g. "ppt95"
     std::string created;    // "2026-12-23T16:58:19Z" (UTC); anything else is left out
     std::string modified;
+    // A further entry of the document information, also in the XMP under an
+    // extension schema, as PDF/A asks of properties outside its own: its key
+    // letters and digits alone (else it is left out), its value text.
+    std::string customKey;
+    std::string customValue;
 };
 
 // Writes `pdf` (a whole PDF file's bytes) as PDF/A-2b into `file`. Returns
@@ -27,5 +32,11 @@ struct Metadata {
 // be made archival (a font that is not embedded, JavaScript, damage). On
 // failure `file` may hold part of the output; the caller removes it.
 std::string WriteArchival(std::string_view pdf, const Metadata &metadata, const std::filesystem::path &file);
+
+// Writes `pdf` into `file` as it is but for one more entry of its document
+// information, `key` (letters and digits alone) as `value`. Returns as
+// WriteArchival does.
+std::string WriteWithInformation(std::string_view pdf, const std::string &key, const std::string &value,
+                                 const std::filesystem::path &file);
 
 }  // namespace ppt95::pdfa

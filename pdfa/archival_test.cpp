@@ -101,7 +101,9 @@ public:
         const std::pair<const char *, const char *> spaces[] = {
             {"rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#"}, {"dc", "http://purl.org/dc/elements/1.1/"},
             {"pdf", "http://ns.adobe.com/pdf/1.3/"},                 {"xmp", "http://ns.adobe.com/xap/1.0/"},
-            {"pdfaid", "http://www.aiim.org/pdfa/ns/id/"}};
+            {"pdfaid", "http://www.aiim.org/pdfa/ns/id/"},        {"pdfx", "http://ns.adobe.com/pdfx/1.3/"},
+            {"pdfaExtension", "http://www.aiim.org/pdfa/ns/extension/"},
+            {"pdfaSchema", "http://www.aiim.org/pdfa/ns/schema#"},  {"pdfaProperty", "http://www.aiim.org/pdfa/ns/property#"}};
         for (const auto &[prefix, uri] : spaces)
             xmlXPathRegisterNs(context_, BAD_CAST prefix, BAD_CAST uri);
     }
@@ -185,6 +187,58 @@ TEST(ArchivalPdf, IdentifiesItselfAndAgreesWithItsInformationWhateverTheText) {
     EXPECT_EQ(xmp.At(kDescription + "/xmp:CreateDate"), "1999-08-24T01:02:06Z");
     EXPECT_EQ(InfoText(pdf, "/ModDate"), "D:20061025061617+00'00'");
     EXPECT_EQ(xmp.At(kDescription + "/xmp:ModifyDate"), "2006-10-25T06:16:17Z");
+}
+
+// A further entry, such as a partial copy's note, with the schema PDF/A asks
+// for properties outside its own; a key that is no plain name is left out.
+TEST(ArchivalPdf, AFurtherEntryStandsInTheInformationAndInTheXmpWithItsSchema) {
+    const Scratch scratch;
+    Metadata metadata;
+    metadata.customKey = "PartialCopy";
+    metadata.customValue = "slides 3 & 5 <lost>\x01";
+    const Archived archived = Archive(PdfWith([](QPDF &, Object) {}), metadata, scratch);
+    ASSERT_EQ(archived.failure, "");
+    const Xmp xmp(*archived.pdf);
+    ASSERT_TRUE(xmp.parsed()) << xmp.text();
+    EXPECT_EQ(InfoText(*archived.pdf, "/PartialCopy"), "slides 3 & 5 <lost>");
+    EXPECT_EQ(xmp.At(kDescription + "/pdfx:PartialCopy"), "slides 3 & 5 <lost>");
+    const std::string schema = kDescription + "/pdfaExtension:schemas/rdf:Bag/rdf:li";
+    EXPECT_EQ(xmp.At(schema + "/pdfaSchema:namespaceURI"), "http://ns.adobe.com/pdfx/1.3/");
+    EXPECT_EQ(xmp.At(schema + "/pdfaSchema:prefix"), "pdfx");
+    EXPECT_EQ(xmp.At(schema + "/pdfaSchema:property/rdf:Seq/rdf:li/pdfaProperty:name"), "PartialCopy");
+
+    for (const char *key : {"", "Two words", "9Lives", "/Title", "Title"}) {
+        metadata.customKey = key;
+        const Archived plain = Archive(PdfWith([](QPDF &, Object) {}), metadata, scratch);
+        ASSERT_EQ(plain.failure, "") << key;
+        const Xmp without(*plain.pdf);
+        EXPECT_EQ(without.text().find("pdfaExtension:schemas"), std::string::npos) << key;
+        EXPECT_FALSE(plain.pdf->getTrailer().getKey("/Info").hasKey(std::string("/") + key)) << key;
+        EXPECT_EQ(without.text().find("pdfx"), std::string::npos) << key;
+    }
+}
+
+TEST(PdfWithInformation, AddsTheEntryAndKeepsThePagesAndTheOtherEntries) {
+    const Scratch scratch;
+    const std::string drawing = PdfWith([](QPDF &pdf, Object) {
+        pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(Parse("<< /Title (Slides) >>")));
+    });
+    const fs::path file = scratch.file("noted.pdf");
+    ASSERT_EQ(WriteWithInformation(drawing, "PartialCopy", "slide 2 could not be read", file), "");
+    QPDF pdf;
+    pdf.processFile(file.c_str());
+    EXPECT_EQ(pdf.getAllPages().size(), 1u);
+    EXPECT_EQ(InfoText(pdf, "/Title"), "Slides");
+    EXPECT_EQ(InfoText(pdf, "/PartialCopy"), "slide 2 could not be read");
+    EXPECT_FALSE(pdf.getRoot().hasKey("/Metadata"));  // a plain PDF stays one
+
+    // Without an information dictionary, one is made.
+    ASSERT_EQ(WriteWithInformation(PdfWith([](QPDF &, Object) {}), "PartialCopy", "lost", file), "");
+    QPDF bare;
+    bare.processFile(file.c_str());
+    EXPECT_EQ(InfoText(bare, "/PartialCopy"), "lost");
+    EXPECT_NE(WriteWithInformation(drawing, "Two words", "x", scratch.file("refused.pdf")), "");
+    EXPECT_NE(WriteWithInformation(drawing, "Title", "x", scratch.file("refused.pdf")), "");
 }
 
 TEST(ArchivalPdf, HoldsAnSrgbOutputIntentAndAnIdentifier) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "host/output/partial_copy.h"
 #include "package/property_values.h"
 #include "package/xml_writer.h"
 
@@ -99,8 +100,11 @@ std::string CustomPropertiesXml(const model::Document &document) {
     xml.Attribute("xmlns", kCustomNamespace);
     xml.Attribute("xmlns:vt", kTypesNamespace);
     int id = kFirstUserPropertyId;
+    const std::string partial = output::PartialCopyNote(document.warnings);
     for (const model::Property &property : document.properties) {
         if (!property.userDefined || property.name.empty() || std::holds_alternative<std::monostate>(property.value)) continue;
+        // The name is this copy's own account of its losses; a deck's property of that name gives way to it.
+        if (!partial.empty() && property.name == output::kPartialCopyProperty) continue;
         const std::string text = TextOf(property.value);
         if (text.empty() && !std::holds_alternative<std::string>(property.value)) continue;
         xml.Start("property");
@@ -119,6 +123,14 @@ std::string CustomPropertiesXml(const model::Document &document) {
             type = "vt:filetime";
         }
         xml.Element(type, text);
+        xml.End();
+    }
+    if (!partial.empty()) {
+        xml.Start("property");
+        xml.Attribute("fmtid", kUserDefinedSet);
+        xml.Attribute("pid", id++);
+        xml.Attribute("name", output::kPartialCopyProperty);
+        xml.Element("vt:lpwstr", partial);
         xml.End();
     }
     if (id == kFirstUserPropertyId) return {};

@@ -11,7 +11,9 @@ namespace ppt95::pptx {
 
 std::string CorePropertiesXml(const model::Document &document);
 std::string ExtendedPropertiesXml(const model::Document &document);
-// Empty when the document has no user-defined property.
+// With the partial copy's note (host/output/partial_copy.h) when the reading
+// lost anything; empty when the document has no user-defined property and
+// lost nothing.
 std::string CustomPropertiesXml(const model::Document &document);
 
 }  // namespace ppt95::pptx

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 struct LoadedModule {
     pdfa::ModuleEntry entry = nullptr;
-    std::string error;  // why there is no entry
+    pdfa::InformationEntry information = nullptr;
+    std::string error;  // why there are no entries
 };
 
 // Any object of this code will do to ask the loader where the code lives.
@@ -51,15 +52,17 @@ LoadedModule Load() {
         if (!fs::exists(candidate, code)) continue;
         // Kept open for the process: its entry may be called again.
         void *handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return {nullptr, "its module cannot be loaded: " + std::string(dlerror())};
+        if (!handle) return {nullptr, nullptr, "its module cannot be loaded: " + std::string(dlerror())};
         void *entry = dlsym(handle, pdfa::kModuleEntry);
-        if (!entry) return {nullptr, "its module " + candidate.string() + " is of another version of ppt95"};
-        return {reinterpret_cast<pdfa::ModuleEntry>(entry), {}};
+        void *information = dlsym(handle, pdfa::kInformationEntry);
+        if (!entry || !information)
+            return {nullptr, nullptr, "its module " + candidate.string() + " is of another version of ppt95"};
+        return {reinterpret_cast<pdfa::ModuleEntry>(entry), reinterpret_cast<pdfa::InformationEntry>(information), {}};
     }
     std::string looked;
     for (const fs::path &candidate : candidates)
         looked += (looked.empty() ? "" : " and ") + candidate.parent_path().string();
-    return {nullptr, "its module " + std::string(pdfa::kModuleFile) + " is not installed (looked in " + looked + ")"};
+    return {nullptr, nullptr, "its module " + std::string(pdfa::kModuleFile) + " is not installed (looked in " + looked + ")"};
 }
 
 const LoadedModule &Module() {
@@ -76,6 +79,15 @@ std::string WriteArchivalPdf(std::string_view pdf, const pdfa::Metadata &metadat
     if (!module.entry) return module.error;
     std::string failure;
     module.entry(pdf.data(), pdf.size(), &metadata, file.c_str(), &failure);
+    return failure;
+}
+
+std::string WritePdfWithInformation(std::string_view pdf, const std::string &key, const std::string &value,
+                                    const fs::path &file) {
+    const LoadedModule &module = Module();
+    if (!module.information) return module.error;
+    std::string failure;
+    module.information(pdf.data(), pdf.size(), &key, &value, file.c_str(), &failure);
     return failure;
 }
 

@@ -1,5 +1,6 @@
 // The archival PDF written through its module (pdfa/archival_module.h),
-// loaded the first time a PDF/A is asked for and kept for the process.
+// loaded the first time a PDF/A, or a PDF that says it is partial, is asked
+// for and kept for the process.
 #pragma once
 
 #include <filesystem>
@@ -18,5 +19,9 @@ std::string ArchivalModuleProblem();
 // As pdfa::WriteArchival; a module that cannot be found or loaded is a
 // failure naming it and where it was looked for.
 std::string WriteArchivalPdf(std::string_view pdf, const pdfa::Metadata &metadata, const std::filesystem::path &file);
+
+// As pdfa::WriteWithInformation, through the same module.
+std::string WritePdfWithInformation(std::string_view pdf, const std::string &key, const std::string &value,
+                                    const std::filesystem::path &file);
 
 }  // namespace ppt95::render

@@ -11,6 +11,7 @@
 
 #include "host/model/page_frame.h"
 #include "host/output/output_files.h"
+#include "host/output/partial_copy.h"
 #include "odp/odp_writer.h"
 #include "pptx/pptx_writer.h"
 #include "render/archival_loader.h"
@@ -98,6 +99,17 @@ public:
     }
 
     void Pdf(const fs::path &file) {
+        // A copy of a damaged deck names its losses inside itself, through the
+        // PDF library of the archival module; an undamaged one costs nothing more.
+        if (const std::string partial = output::PartialCopyNote(document_.warnings); !partial.empty()) {
+            const std::string problem = ArchivalModuleProblem();
+            if (problem.empty()) {
+                PartialPdf(file, partial);
+                return;
+            }
+            stats_.Warn("the PDF does not name what the reading lost in its PartialCopy property, which the PDF/A "
+                        "module writes: " + problem);
+        }
         const PageSize first = FirstPage();
         Surface pdf;
         const fs::path temporary = Temporary(file, [&](const fs::path &path) {
@@ -113,6 +125,21 @@ public:
             error_ = "cannot write " + file.string() + " as PDF/A: " + problem;
             return;
         }
+        const std::string drawing = PdfInMemory();
+        if (Failed()) return;
+        RewriteInto(file, " as PDF/A", [&](const fs::path &path) { return WriteArchivalPdf(drawing, ArchivalMetadata(), path); });
+    }
+
+    // The PDF drawn in memory, then written with the note in its document information.
+    void PartialPdf(const fs::path &file, const std::string &partial) {
+        const std::string drawing = PdfInMemory();
+        if (Failed()) return;
+        RewriteInto(file, "", [&](const fs::path &path) {
+            return WritePdfWithInformation(drawing, output::kPartialCopyProperty, partial, path);
+        });
+    }
+
+    std::string PdfInMemory() {
         std::string drawing;
         const PageSize first = FirstPage();
         {
@@ -121,14 +148,16 @@ public:
             FinishSurface(pdf.get());
             InMemory(cairo_surface_status(pdf.get()));
         }
-        if (Failed()) return;
+        return drawing;
+    }
+
+    // `file` written by `write` (which gives why it failed, or nothing) under a temporary name.
+    void RewriteInto(const fs::path &file, const char *as, const std::function<std::string(const fs::path &)> &write) {
         options_.deadline.Check();
         std::string failure;
-        const fs::path temporary = Temporary(file, [&](const fs::path &path) {
-            failure = WriteArchivalPdf(drawing, ArchivalMetadata(), path);
-        });
+        const fs::path temporary = Temporary(file, [&](const fs::path &path) { failure = write(path); });
         if (!failure.empty()) {
-            error_ = "cannot write " + file.string() + " as PDF/A: " + failure;
+            error_ = "cannot write " + file.string() + as + ": " + failure;
             DiscardTemporary(temporary);
             return;
         }
@@ -334,9 +363,11 @@ private:
     pdfa::Metadata ArchivalMetadata() const {
         pdfa::Metadata metadata{PropertyText(document_, "title"), PropertyText(document_, "author"),
                                 PropertyText(document_, "subject"), PropertyText(document_, "keywords"), kCreator,
-                                {}, {}};
+                                {}, {}, {}, {}};
         metadata.created = DateText("created");
         metadata.modified = DateText("last saved");
+        metadata.customKey = output::kPartialCopyProperty;
+        metadata.customValue = output::PartialCopyNote(document_.warnings);
         return metadata;
     }
 

@@ -203,8 +203,36 @@ std::string ReportLine(const FileResult &result) {
     return DumpLine(WithNamesBytes(WithNameBytes(std::move(record), "file", result.path), "outputs", result.outputs));
 }
 
+namespace {
+
+// Why a selection gives nothing, when it does: every slide asked for lies
+// past the presentation's end, or what is there could not be read.
+void FailEmptySelection(FileResult &result, const model::Document &document, const std::vector<int> &asked) {
+    if (!document.slides.empty()) return;
+    std::vector<int> distinct = asked;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::vector<int> absent = result.absentSlides;
+    std::sort(absent.begin(), absent.end());
+    if (absent != distinct) {
+        // The warnings that follow name the slides that could not be read.
+        result.Fail(Failure::Damaged, "a damaged presentation: none of the slides asked for (" +
+                                          NumberRanges(distinct) + ") can be read");
+        return;
+    }
+    const bool one = distinct.size() == 1;
+    const int held = document.listedSlides.value_or(0);
+    std::string reason = (one ? "slide " : "slides ") + NumberRanges(distinct) + (one ? " was" : " were");
+    reason += " asked for, but the presentation has ";
+    reason += held == 0 ? std::string("no slides") : held == 1 ? std::string("1 slide") : std::to_string(held) + " slides";
+    result.Fail(Failure::ReadFailed, std::move(reason));
+    result.absentSlides.clear();  // the reason says it
+}
+
+}  // namespace
+
 ReadFile ReadOpened(const std::string &path, const host::OpenedFile &opened, const std::vector<int> &slides,
-                    bool pictureData, const host::Deadline &deadline) {
+                    bool pictureData, const host::Deadline &deadline, EmptySelection emptySelection) {
     ReadFile read;
     read.result.path = path;
     read.result.identification = opened.identification;
@@ -222,7 +250,10 @@ ReadFile ReadOpened(const std::string &path, const host::OpenedFile &opened, con
     read.result.listedSlides = read.document.listedSlides;
     read.result.words = read.document.words();
     read.result.warnings = read.document.warnings;
-    if (!slides.empty()) read.result.absentSlides = AbsentSlides(slides, read.document);
+    if (!slides.empty()) {
+        read.result.absentSlides = AbsentSlides(slides, read.document);
+        if (emptySelection == EmptySelection::Fails) FailEmptySelection(read.result, read.document, slides);
+    }
     read.result.Grade();
     return read;
 }

@@ -102,10 +102,18 @@ struct ReadFile {
     model::Document document;  // complete unless result.failed()
 };
 
+// What a list of slides of which none can be given comes to.
+enum class EmptySelection {
+    Fails,    // the reading fails, so that nothing is written of it: none of the slides is in the
+              // presentation ("read-failed") or none can be read ("damaged")
+    Allowed,  // a document without slides, for a reader that asks slide by slide
+};
+
 // Loads a file the opener opened, when it reads as PowerPoint 95; `path`
 // names it in the result. Past `deadline` it fails as timed out.
 ReadFile ReadOpened(const std::string &path, const host::OpenedFile &opened, const std::vector<int> &slides,
-                    bool pictureData, const host::Deadline &deadline = {});
+                    bool pictureData, const host::Deadline &deadline = {},
+                    EmptySelection emptySelection = EmptySelection::Fails);
 // Opens the file and reads it so.
 ReadFile ReadPresentation(const std::filesystem::path &file, const std::vector<int> &slides, bool pictureData,
                           const host::Deadline &deadline = {});

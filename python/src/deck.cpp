@@ -31,7 +31,8 @@ std::shared_ptr<host::OpenedFile> OpenSource(const Source &source) {
 output::ReadFile ReadSource(const Source &source, const host::OpenedFile &opened, const std::vector<int> &slides,
                             bool pictureData, const host::Deadline &deadline) {
     py::gil_scoped_release released;
-    return output::ReadOpened(source.name, opened, slides, pictureData, deadline);
+    // Slides are asked for one by one: one that is not there is the caller's IndexError, not a failed file.
+    return output::ReadOpened(source.name, opened, slides, pictureData, deadline, output::EmptySelection::Allowed);
 }
 
 }  // namespace ppt95::python

@@ -129,9 +129,11 @@ TEST_F(UnixHabits, OpenSlideRangesRunToTheLastSlideOrFromTheFirst) {
         EXPECT_EQ(run.exitCode, kExitDone) << entry.slides << run.err;
         EXPECT_EQ(SlideHeadings(run.out), entry.headings) << entry.slides;
     }
+    // A range wholly past the end names no slide the deck has: nothing to give.
     const ProgramRun beyond = RunPpt95({"text", "--slides=9-", deck});
-    EXPECT_EQ(beyond.exitCode, kExitWarnings);
-    EXPECT_TRUE(SlideHeadings(beyond.out).empty()) << beyond.out;
+    EXPECT_EQ(beyond.exitCode, kExitFailed);
+    EXPECT_TRUE(beyond.out.empty()) << beyond.out;
+    EXPECT_THAT(beyond.err, HasSubstr("slide 9 was asked for, but the presentation has 5 slides"));
 }
 
 TEST_F(UnixHabits, TheOptionParserSpeaksInOneLineNamingTheProgram) {
