@@ -60,9 +60,16 @@ bool ParseForm(std::string_view contentType, std::string_view body, const FormLi
     const std::string delimiter = "\r\n--" + boundary;
     // Linear in the body whatever it holds.
     const std::boyer_moore_horspool_searcher findDelimiter(delimiter.begin(), delimiter.end());
+    // A delimiter ends its line or the form; "--B" followed by more is content.
     const auto find = [&](size_t from) {
-        const auto found = std::search(body.begin() + static_cast<std::ptrdiff_t>(std::min(from, body.size())), body.end(), findDelimiter);
-        return found == body.end() ? std::string_view::npos : static_cast<size_t>(found - body.begin());
+        for (auto start = body.begin() + static_cast<std::ptrdiff_t>(std::min(from, body.size()));;) {
+            const auto found = std::search(start, body.end(), findDelimiter);
+            if (found == body.end()) return std::string_view::npos;
+            const size_t at = static_cast<size_t>(found - body.begin());
+            const std::string_view after = body.substr(at + delimiter.size(), 2);
+            if (after.empty() || after == "--" || after[0] == '\r' || after[0] == ' ' || after[0] == '\t') return at;
+            start = found + 1;
+        }
     };
     // The first boundary may open the body, without the line break before it.
     size_t at = body.substr(0, delimiter.size() - 2) == std::string_view(delimiter).substr(2)
