@@ -283,6 +283,12 @@ HeadCheck CheckHead(std::string_view text, uint64_t maxBody) {
         const std::string lowerName = Lower(name);
         Note(lowerName, value, fields);
         if (Withheld(lowerName)) continue;
+        // Brotli at the library's quality takes seconds a megabyte, on the
+        // connection's thread and outside the workers' bound: gzip or nothing.
+        if (lowerName == "accept-encoding") {
+            if (Lower(value).find("gzip") != std::string::npos) kept.append("Accept-Encoding: gzip\r\n");
+            continue;
+        }
         kept.append(name).append(": ").append(value).append("\r\n");
     }
     if (fields.hosts > 1) return Refusal(400, "more than one Host");

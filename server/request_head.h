@@ -57,7 +57,8 @@ struct RequestHead {
     bool expectContinue = false;  // the client waits for "100 Continue" before its body
     bool close = false;           // the client asked to close after this exchange
     // The head for the HTTP library: the same fields less the framing and
-    // those it would act on wrongly (Transfer-Encoding, Expect, Range).
+    // those it would act on wrongly (Transfer-Encoding, Expect, Range), and
+    // Accept-Encoding reduced to gzip.
     std::string forLibrary;
 };
 

@@ -60,20 +60,23 @@ TEST(RequestHead, DecidesTheFramingAndGivesTheLibraryNoneOfIt) {
     EXPECT_TRUE(check.head.expectContinue);
     EXPECT_EQ(check.head.forLibrary, "PUT /tika HTTP/1.1\r\nHost: x\r\n\r\n");
 
-    check = CheckHead(Head("Content-Length: 010\r\nContent-Length: 010\r\nConnection: keep-alive, Close\r\n"), kMaxBody);
+    check = CheckHead(Head("Content-Length: 010\r\nContent-Length: 010\r\nConnection: keep-alive, Close\r\n"
+                           "Accept-Encoding: br, gzip;q=0.5\r\n"), kMaxBody);
     ASSERT_EQ(check.status, 0) << check.reason;
     EXPECT_EQ(check.head.framing, Framing::Length);
     EXPECT_EQ(check.head.length, 10u);
     EXPECT_TRUE(check.head.close);
     EXPECT_EQ(check.head.forLibrary,
-              "PUT /tika HTTP/1.1\r\nHost: x\r\nConnection: keep-alive, Close\r\nContent-Length: 10\r\n\r\n");
+              "PUT /tika HTTP/1.1\r\nHost: x\r\nConnection: keep-alive, Close\r\nAccept-Encoding: gzip\r\n"
+              "Content-Length: 10\r\n\r\n");
 
     // Lines may end in a bare LF; a request without a body expects nothing.
-    check = CheckHead("GET /health HTTP/1.0\nExpect: 100-continue\n\n", kMaxBody);
+    check = CheckHead("GET /health HTTP/1.0\nExpect: 100-continue\nAccept-Encoding: br\n\n", kMaxBody);
     ASSERT_EQ(check.status, 0) << check.reason;
     EXPECT_EQ(check.head.framing, Framing::None);
     EXPECT_FALSE(check.head.expectContinue);
     EXPECT_TRUE(check.head.close) << "HTTP/1.0 closes unless kept alive";
+    EXPECT_EQ(check.head.forLibrary, "GET /health HTTP/1.0\r\n\r\n") << "brotli is not offered to the library";
 }
 
 struct ScanCase {
