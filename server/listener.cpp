@@ -331,6 +331,8 @@ Listener::Listener(ConnectionPool &pool, const ConnectionLimits &limits) : pool_
 }
 
 Listener::~Listener() {
+    // A Drain on another thread has written to the pipe before it closes.
+    std::lock_guard lock(wakeMutex_);
     for (int fd : wake_) {
         if (fd >= 0) ::close(fd);
     }
@@ -485,6 +487,7 @@ void Listener::WidenBacklog() {
 }
 
 void Listener::Drain() {
+    std::lock_guard lock(wakeMutex_);
     if (draining_.exchange(true)) return;
     if (wake_[1] >= 0) {
         [[maybe_unused]] const ssize_t written = ::write(wake_[1], "x", 1);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -88,6 +89,7 @@ private:
     httplib::Logger answered_;
     std::function<void(const std::string &, int)> refused_;
     std::atomic<bool> draining_{false};
+    std::mutex wakeMutex_;    // held while the pipe is written, and closed
     int wake_[2] = {-1, -1};  // a pipe that turns readable when draining starts
 };
 
