@@ -10,6 +10,7 @@ namespace {
 
 constexpr size_t kMaxBoundaryBytes = 70;
 constexpr size_t kMaxPartHeadBytes = 8192;
+constexpr size_t kMaxQuotedBytes = 100;
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -108,7 +109,7 @@ bool ParseForm(std::string_view contentType, std::string_view body, const FormLi
         ReadPartHead(body.substr(at, headEnd - at), part);
         part.content = body.substr(contentStart, contentEnd - contentStart);
         if (!part.isFile && part.content.size() > limits.maxFieldBytes) {
-            reason = "the form field \"" + SafeName(part.name) + "\" is longer than " +
+            reason = "the form field \"" + CleanText(part.name, kMaxQuotedBytes) + "\" is longer than " +
                      std::to_string(limits.maxFieldBytes) + " bytes";
             return false;
         }

@@ -119,18 +119,33 @@ void AppendUtf8(std::string &out, char32_t c) {
     }
 }
 
+namespace {
+
+// The characters of `text` that `keep` accepts, at most `maxBytes`.
+template <typename Keep>
+std::string Kept(std::string_view text, size_t maxBytes, Keep keep) {
+    std::string kept;
+    for (size_t at = 0; at < text.size();) {
+        const char32_t c = NextCodePoint(text, at);
+        if (c == kNoCodePoint || IsControl(c) || IsFormatCharacter(c) || !keep(c)) continue;
+        std::string character;
+        AppendUtf8(character, c);
+        if (kept.size() + character.size() > maxBytes) break;
+        kept += character;
+    }
+    return kept;
+}
+
+}  // namespace
+
+std::string CleanText(std::string_view text, size_t maxBytes) {
+    return Kept(text, maxBytes, [](char32_t) { return true; });
+}
+
 std::string SafeName(std::string_view name) {
     const size_t slash = name.find_last_of("/\\");
     if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
-    std::string safe;
-    for (size_t at = 0; at < name.size();) {
-        const char32_t c = NextCodePoint(name, at);
-        if (c == kNoCodePoint || IsControl(c) || IsFormatCharacter(c) || c == '"' || c == ':') continue;
-        std::string character;
-        AppendUtf8(character, c);
-        if (safe.size() + character.size() > kMaxNameBytes) break;
-        safe += character;
-    }
+    const std::string safe = Kept(name, kMaxNameBytes, [](char32_t c) { return c != '"' && c != ':'; });
     const std::string_view trimmed = Trimmed(safe);
     if (trimmed.empty() || trimmed == "." || trimmed == "..") return {};
     return std::string(trimmed);

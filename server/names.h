@@ -19,6 +19,11 @@ inline constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
 char32_t NextCodePoint(std::string_view text, size_t &at);
 void AppendUtf8(std::string &out, char32_t codePoint);
 
+// Text a client sent, fit to be quoted back in an answer or a log: valid
+// UTF-8 without controls, format and bidirectional characters, at most
+// `maxBytes` (cut at a character).
+std::string CleanText(std::string_view text, size_t maxBytes);
+
 // A name a client gave a document, cut to its last component, without what
 // is not UTF-8, controls, format and bidirectional characters, '"' and ':',
 // at most kMaxNameBytes; empty when nothing is left of it.

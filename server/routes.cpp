@@ -44,6 +44,8 @@ constexpr const char *kZipType = "application/zip";
 constexpr const char *kDefaultStem = "document";
 constexpr const char *kFormRoute = "/forms/libreoffice/convert";
 constexpr const char *kHealthRoute = "/health";
+// What an answer quotes back of a request, at most.
+constexpr size_t kMaxQuotedBytes = 200;
 
 // The routes by which the metrics count; any other path counts as "other".
 constexpr const char *kRoutes[] = {"/tika", "/rmeta", "/rmeta/text", "/rmeta/html", "/rmeta/xml", "/rmeta/ignore",
@@ -329,7 +331,7 @@ httplib::Server::HandlerResponse RouteTable::Routes::Admit(const Request &req, R
     if (!open && !options_.token.empty() && !Authorized(req, res)) return httplib::Server::HandlerResponse::Handled;
     // A body sent where no route reads one is refused before it is read.
     if (const int status = BodyRouteStatus(req.method, req.path); status != 0) {
-        Answer(res, status, status == 404 ? "no such route: " + req.path + "\n"
+        Answer(res, status, status == 404 ? "no such route: " + CleanText(req.path, kMaxQuotedBytes) + "\n"
                                           : req.method + " is not a method of " + req.path + "\n", kTextType);
         return httplib::Server::HandlerResponse::Handled;
     }
@@ -377,7 +379,8 @@ bool RouteTable::Routes::WithDocument(const std::string &name, Body body, const 
     }
     std::string error;
     if (!slides.empty() && model::ParseSlideList(slides, error).empty()) {
-        Malformed(res, "slides=" + slides + ": " + (error.empty() ? "no slide in the list" : error));
+        Malformed(res, "slides=" + CleanText(slides, kMaxQuotedBytes) + ": " +
+                           (error.empty() ? "no slide in the list" : CleanText(error, kMaxQuotedBytes)));
         return false;
     }
     bool answered = false;
@@ -524,7 +527,7 @@ void RouteTable::Routes::Convert(const Request &req, Body &body, Response &res) 
     const std::string to = req.has_param("to") ? req.get_param_value("to") : "pdf";
     const std::optional<render::Target> target = render::TargetNamed(to);
     if (!target) {
-        Malformed(res, "to=" + to + ": give " + render::TargetNames());
+        Malformed(res, "to=" + CleanText(to, kMaxQuotedBytes) + ": give " + render::TargetNames());
         return;
     }
     const std::string name = UploadName(req);
@@ -560,7 +563,7 @@ void RouteTable::Routes::ConvertForm(const Request &req, const Body &body, Respo
             if (part.content == "PDF/A-2b") {
                 target = render::Target::Pdfa;
             } else if (!part.content.empty()) {
-                Malformed(res, part.name + "=" + SafeName(part.content) + ": only PDF/A-2b is made");
+                Malformed(res, part.name + "=" + CleanText(part.content, kMaxQuotedBytes) + ": only PDF/A-2b is made");
                 return;
             }
         }
@@ -602,6 +605,23 @@ void RouteTable::Routes::Add(Listener &server) {
         } catch (...) {
         }
     });
+    // The library's own refusals (an unknown route or method, a request
+    // line it cannot parse) say what they are.
+    server.set_error_handler(httplib::Server::HandlerWithResponse([](const Request &req, Response &res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        switch (res.status) {
+            case 404:
+            case 405:
+                if (RouteOf(req.path) == "other") {
+                    Answer(res, 404, "no such route: " + CleanText(req.path, kMaxQuotedBytes) + "\n", kTextType);
+                } else {
+                    Answer(res, 405, req.method + " is not a method of " + req.path + "\n", kTextType);
+                }
+                break;
+            default: Answer(res, res.status, "the request is malformed\n", kTextType);
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    }));
     // What escapes the handlers' own guard: the library's routing.
     server.set_exception_handler([](const Request &, Response &res, std::exception_ptr error) {
         try {
