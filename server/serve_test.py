@@ -623,6 +623,10 @@ def check_answers_say_what_they_are(server, fixtures):
         answer = curl(server.url + route, "-T", str(fixtures.demo_line_break))
         check(answer.status == 200, "%s: %d" % (route, answer.status))
         ElementTree.fromstring(answer.json()[0]["X-TIKA:content"])
+    # The library's own refusals say what they are.
+    for method, path, status in (("OPTIONS", "/tika", 405), ("GET", "/nowhere", 404), ("DELETE", "/meta", 405)):
+        answers, _ = exchange(server.port, request(method, path, [b"Connection: close"]))
+        check(answers and answers[0][0] == status and answers[0][2].strip(), "%s %s: %s" % (method, path, answers))
     # A body the client does not finish in time, a head it does not finish.
     with socket.create_connection(("127.0.0.1", server.port), timeout=30) as client:
         client.sendall(b"GET /health HTTP/1.1\r\n")
@@ -633,6 +637,7 @@ def check_answers_say_what_they_are(server, fixtures):
 def check_connections_past_what_fits(server):
     """Far more connections than threads and queue: the excess is refused
     with 503 at once, the server lives on."""
+    before = server.rss_kib()
     limit = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (limit[1], limit[1]))
     count = min(1800, limit[1] - 100)
@@ -658,6 +663,9 @@ def check_connections_past_what_fits(server):
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline:
         if curl(server.url + "/health", "--max-time", "5").status == 200:
+            # What the connections held is given back; their threads stay, on small stacks.
+            after = server.rss_kib()
+            check(after < before + 128 * 1024, "RSS %d KiB after %d connections, %d KiB before" % (after, count, before))
             return
         time.sleep(0.5)
     raise Failed("the server does not answer after the connections closed")
