@@ -648,15 +648,21 @@ def check_connections_past_what_fits(server):
             # A head begun and never finished holds its thread.
             client.sendall(b"GET /health HTTP/1.1\r\n")
             held.append(client)
-        time.sleep(1)
+        # Those past the threads and the queue are answered at once; a slow
+        # build takes a while to accept them all.
+        expected = count - 512 - 1024 - 64
+        waiting = list(held)
         refused = 0
-        for client in held:
-            if readable(client):
+        deadline = time.monotonic() + 30
+        while refused < expected and time.monotonic() < deadline:
+            time.sleep(0.2)
+            for client in [client for client in waiting if readable(client)]:
                 reply = client.recv(100)
                 check(reply.startswith(b"HTTP/1.1 503") or reply == b"", "a held connection got %r" % reply[:40])
+                waiting.remove(client)
                 refused += 1
         check(server.process.poll() is None, "the server ended under %d connections" % count)
-        check(refused >= count - 512 - 1024 - 64, "%d of %d connections refused" % (refused, count))
+        check(refused >= expected, "%d of %d connections refused" % (refused, count))
     finally:
         for client in held:
             client.close()
@@ -681,9 +687,12 @@ def check_out_of_memory(server):
             client = socket.create_connection(("127.0.0.1", server.port), timeout=30)
             client.sendall(request("PUT", "/tika", [b"Content-Length: %d" % (900 << 20)]))
             clients.append(client)
-        time.sleep(2)
-        for client in clients:
-            if readable(client):
+        waiting = list(clients)
+        deadline = time.monotonic() + 30
+        while 503 not in statuses and time.monotonic() < deadline:
+            time.sleep(0.2)
+            for client in [client for client in waiting if readable(client)]:
+                waiting.remove(client)
                 answers = parse_answers(client.recv(4096))
                 if answers:
                     statuses.append(answers[0][0])
