@@ -634,7 +634,7 @@ def check_answers_say_what_they_are(server, fixtures):
         check([answer[0] for answer in answers] == [408], "a head that never ends: %s" % answers)
 
 
-def check_connections_past_what_fits(server):
+def check_connections_past_what_fits(server, sanitized):
     """Far more connections than threads and queue: the excess is refused
     with 503 at once, the server lives on."""
     before = server.rss_kib()
@@ -669,9 +669,11 @@ def check_connections_past_what_fits(server):
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline:
         if curl(server.url + "/health", "--max-time", "5").status == 200:
-            # What the connections held is given back; their threads stay, on small stacks.
+            # What the connections held is given back; their threads stay, on
+            # small stacks (a sanitizer keeps much more for each thread).
             after = server.rss_kib()
-            check(after < before + 128 * 1024, "RSS %d KiB after %d connections, %d KiB before" % (after, count, before))
+            check(sanitized or after < before + 128 * 1024,
+                  "RSS %d KiB after %d connections, %d KiB before" % (after, count, before))
             return
         time.sleep(0.5)
     raise Failed("the server does not answer after the connections closed")
@@ -726,7 +728,7 @@ def case_hostile(program, fixtures, options):
         # Under an address-space limit of 4 GiB (the sanitizers reserve more than that).
         space = None if options.sanitized else 4 << 30
         with Server(program, "--workers", "2", "--max-body", "1G", env=env, address_space=space) as server:
-            check_connections_past_what_fits(server)
+            check_connections_past_what_fits(server, options.sanitized)
             if space:
                 check_out_of_memory(server)
         check(os.listdir(scratch) == [], "left in $TMPDIR: %s" % os.listdir(scratch))
