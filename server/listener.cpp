@@ -470,10 +470,7 @@ bool Listener::Run() {
                 std::this_thread::sleep_for(kAcceptPause);
             continue;
         }
-        // An answer's head and body go out at once, not a delayed acknowledgement apart.
-        const int on = 1;
-        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-        pool_.Enqueue([this, sock] { ServeSocket(sock); });
+        Hand(sock);
     }
     if (!failed) TakeWaitingConnections(listening);
     ::shutdown(listening, SHUT_RDWR);
@@ -502,8 +499,15 @@ void Listener::TakeWaitingConnections(int listening) {
             if (errno == EINTR) continue;
             break;
         }
-        pool_.Enqueue([this, sock] { ServeSocket(sock); });
+        Hand(sock);
     }
+}
+
+void Listener::Hand(int sock) {
+    // An answer's head and body go out at once, not a delayed acknowledgement apart.
+    const int on = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    pool_.Enqueue([this, sock] { ServeSocket(sock); });
 }
 
 }  // namespace ppt95::server

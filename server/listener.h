@@ -83,6 +83,8 @@ private:
     bool AwaitRequest(int sock, bool first) const;
     // Accepts what waits on the listening socket and hands it to the pool.
     void TakeWaitingConnections(int listening);
+    // An accepted connection to the pool, which serves it or refuses it.
+    void Hand(int sock);
 
     ConnectionPool &pool_;
     ConnectionLimits limits_;
