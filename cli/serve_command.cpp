@@ -22,11 +22,15 @@ struct ServeArguments {
 constexpr const char *kServeHelp =
     "Serves presentations over HTTP to the clients of text-extraction and conversion servers, which then "
     "read PowerPoint 95 by changing one URL. Each request carries one document in its body, which stays in "
-    "memory; no request names a file on the server. Status: 200; 400 for a malformed request; 401 without "
-    "the token of --token; 413 for a body over --max-body; 415 for what is not PowerPoint 95; 422 for a "
-    "presentation that cannot be read, or that takes longer than --timeout to read and draw; 503 with "
-    "Retry-After when every worker is busy and the queue of waiting requests is full. SIGTERM or SIGINT "
-    "stops accepting, answers every request accepted, then exits with 0.";
+    "memory; no request names a file on the server. Status: 200; 400 for a malformed request (and for "
+    "framing a proxy could read otherwise, such as Content-Length with Transfer-Encoding); 401 without "
+    "the token of --token (GET /health needs none); 413 for a body over --max-body, announced or chunked; "
+    "414 and 431 for a request line over 8 KiB, a header line over 8 KiB, more than 100 header fields or "
+    "a header section over 64 KiB; 415 for what is not PowerPoint 95; 422 for a presentation that cannot "
+    "be read, that takes longer than --timeout to read and draw, or that has none of the slides asked for; "
+    "503 with Retry-After when every worker is busy and the queue of waiting requests is full, when no "
+    "more connections fit, or when a request runs out of memory. SIGTERM or SIGINT stops accepting, "
+    "answers every request accepted, then exits with 0.";
 
 constexpr const char *kRoutesHelp =
     "Routes:\n"
@@ -41,7 +45,7 @@ constexpr const char *kRoutesHelp =
     "                             fields nativePageRanges (slides) and pdfa=PDF/A-2b\n"
     "  POST /convert?to=KIND&slides=LIST  the body drawn as KIND (as convert --to; a ZIP when\n"
     "                             there are several files, as png and svg give)\n"
-    "  GET /tika, /version, /health, /metrics (Prometheus text)\n"
+    "  GET /tika, /version, /health (without the token), /metrics (Prometheus text)\n"
     "Example:\n"
     "  $ ppt95 serve --workers 4 &\n"
     "  $ curl -T deck.ppt http://127.0.0.1:9995/tika\n"

@@ -5,43 +5,70 @@
 namespace ppt95::server {
 namespace {
 
+// A connection thread parses heads, reads bodies into memory and writes
+// answers; its deepest frames are the HTTP library's, well under this. The
+// sanitizers' frames are several times larger.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr size_t kStackBytes = size_t{1} << 20;
+#else
+constexpr size_t kStackBytes = size_t{256} << 10;
+#endif
+
 thread_local bool refusing = false;
-
-class PoolQueue : public httplib::TaskQueue {
-public:
-    explicit PoolQueue(ConnectionPool &pool) : pool_(pool) {}
-    void enqueue(std::function<void()> fn) override { pool_.Enqueue(std::move(fn)); }
-    void on_idle() override { pool_.OnIdle(); }
-    // The pool drains when the whole server stops, not when one listener does.
-    void shutdown() override {}
-
-private:
-    ConnectionPool &pool_;
-};
 
 }  // namespace
 
 ConnectionPool::ConnectionPool(size_t maxThreads, size_t maxPending)
-    : maxThreads_(maxThreads), maxPending_(maxPending) {}
+    : maxThreads_(maxThreads), maxPending_(maxPending) {
+    threads_.reserve(maxThreads_);
+}
 
 ConnectionPool::~ConnectionPool() { Shutdown(); }
 
 bool ConnectionPool::Refusing() noexcept { return refusing; }
 
-httplib::TaskQueue *ConnectionPool::NewQueue() { return new PoolQueue(*this); }
+size_t ConnectionPool::StackBytes() noexcept { return kStackBytes; }
 
-void ConnectionPool::Enqueue(std::function<void()> connection) {
-    {
+void *ConnectionPool::Start(void *pool) {
+    static_cast<ConnectionPool *>(pool)->Work();
+    return nullptr;
+}
+
+bool ConnectionPool::StartThread() {
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0) return false;
+    pthread_t thread{};
+    const bool started = ::pthread_attr_setstacksize(&attributes, kStackBytes) == 0 &&
+                         ::pthread_create(&thread, &attributes, &ConnectionPool::Start, this) == 0;
+    ::pthread_attr_destroy(&attributes);
+    if (started) threads_.push_back(thread);  // reserved: never allocates
+    return started;
+}
+
+void ConnectionPool::Enqueue(std::function<void()> connection) noexcept {
+    bool queued = false;
+    try {
         std::lock_guard lock(mutex_);
-        if (pending_.size() < maxPending_) {
-            pending_.push_back(std::move(connection));
-            if (idle_ < pending_.size() && threads_.size() < maxThreads_) threads_.emplace_back([this] { Work(); });
-            ready_.notify_one();
-            return;
+        if (!shutdown_ && pending_.size() < maxPending_) {
+            if (idle_ <= pending_.size() && threads_.size() < maxThreads_) StartThread();
+            // Without a thread free or busy to take it, it would wait for nothing.
+            if (idle_ > pending_.size() || !threads_.empty()) {
+                pending_.push_back(std::move(connection));
+                queued = true;
+            }
         }
+    } catch (...) {
+        // No memory for its place in the queue: it is refused like one beyond it.
+    }
+    if (queued) {
+        ready_.notify_one();
+        return;
     }
     refusing = true;
-    connection();
+    try {
+        connection();
+    } catch (...) {
+    }
     refusing = false;
 }
 
@@ -55,7 +82,12 @@ void ConnectionPool::Work() {
         std::function<void()> connection = std::move(pending_.front());
         pending_.pop_front();
         lock.unlock();
-        connection();
+        try {
+            connection();
+        } catch (...) {
+            // A connection ends alone, whatever escaped it; the socket's owner closed it.
+        }
+        connection = nullptr;
         lock.lock();
         servedSinceTrim_ = true;
     }
@@ -72,21 +104,24 @@ void ConnectionPool::OnIdle() {
 }
 
 void ConnectionPool::Shutdown() {
-    std::vector<std::thread> threads;
+    std::vector<pthread_t> threads;
     {
         std::lock_guard lock(mutex_);
         shutdown_ = true;
         threads.swap(threads_);
     }
     ready_.notify_all();
-    for (std::thread &thread : threads) thread.join();
+    for (pthread_t thread : threads) ::pthread_join(thread, nullptr);
     // Pending work with no thread left (none was ever started) runs here.
     std::unique_lock lock(mutex_);
     while (!pending_.empty()) {
         std::function<void()> connection = std::move(pending_.front());
         pending_.pop_front();
         lock.unlock();
-        connection();
+        try {
+            connection();
+        } catch (...) {
+        }
         lock.lock();
     }
 }

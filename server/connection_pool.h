@@ -2,18 +2,20 @@
 // (work_gate.h): a connection waiting for its client's next byte costs a
 // thread that sleeps, never a worker, so idle or slow clients block nobody.
 // The threads are bounded, and so are the connections waiting for one; a
-// connection beyond both is answered 503 on the accepting thread at once.
+// connection beyond both, or one no thread can be started for, is answered
+// 503 on the accepting thread at once. The threads have small stacks (they
+// hold connections; documents are read and drawn on the workers), so that
+// hundreds of them fit an address-space limit.
 #pragma once
+
+#include <pthread.h>
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
-
-#include <httplib.h>
 
 namespace ppt95::server {
 
@@ -25,9 +27,10 @@ public:
     ConnectionPool &operator=(const ConnectionPool &) = delete;
 
     // Runs `connection` on a pool thread, starting one when none is free and
-    // the bound allows; when the pending queue is full too, runs it here
-    // with Refusing() true, for the connection to be answered 503 and closed.
-    void Enqueue(std::function<void()> connection);
+    // the bound allows; when the pending queue is full too, or no thread can
+    // take it, runs it here with Refusing() true, for the connection to be
+    // answered 503 and closed. Never throws.
+    void Enqueue(std::function<void()> connection) noexcept;
     // Runs what is pending, then ends every thread.
     void Shutdown();
 
@@ -38,11 +41,12 @@ public:
     // True while the current thread runs a connection to refuse.
     static bool Refusing() noexcept;
 
-    // The task queue the HTTP server takes (it deletes it when it stops
-    // listening): it hands connections to this pool, which outlives it.
-    httplib::TaskQueue *NewQueue();
+    // The stack of each connection thread.
+    static size_t StackBytes() noexcept;
 
 private:
+    static void *Start(void *pool);
+    bool StartThread();  // with mutex_ held; false when the system has no room for one
     void Work();
 
     const size_t maxThreads_;
@@ -50,7 +54,7 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<std::function<void()>> pending_;
-    std::vector<std::thread> threads_;
+    std::vector<pthread_t> threads_;
     size_t idle_ = 0;
     bool shutdown_ = false;
     bool servedSinceTrim_ = false;

@@ -22,6 +22,9 @@
 #include "package/zip_writer.h"
 #include "render/convert.h"
 #include "render/targets.h"
+#include "server/form.h"
+#include "server/listener.h"
+#include "server/names.h"
 #include "server/tika_formats.h"
 
 namespace ppt95::server {
@@ -39,13 +42,29 @@ constexpr const char *kJsonType = "application/json; charset=UTF-8";
 constexpr const char *kXhtmlType = "text/html; charset=UTF-8";
 constexpr const char *kZipType = "application/zip";
 constexpr const char *kDefaultStem = "document";
-constexpr size_t kMaxNameBytes = 200;
 constexpr const char *kFormRoute = "/forms/libreoffice/convert";
+constexpr const char *kHealthRoute = "/health";
+// What an answer quotes back of a request, at most.
+constexpr size_t kMaxQuotedBytes = 200;
 
 // The routes by which the metrics count; any other path counts as "other".
 constexpr const char *kRoutes[] = {"/tika", "/rmeta", "/rmeta/text", "/rmeta/html", "/rmeta/xml", "/rmeta/ignore",
                                    "/meta", "/detect/stream", "/unpack", "/version", "/forms/libreoffice/convert",
                                    "/convert", "/health", "/metrics"};
+
+// The routes that take a body, by method: a body sent anywhere else is
+// refused before it is read.
+struct BodyRoute {
+    std::string_view method;
+    std::string_view path;
+};
+constexpr BodyRoute kBodyRoutes[] = {
+    {"PUT", "/tika"},          {"PUT", "/rmeta"},       {"PUT", "/rmeta/text"}, {"PUT", "/rmeta/html"},
+    {"PUT", "/rmeta/xml"},     {"PUT", "/rmeta/ignore"}, {"PUT", "/meta"},      {"PUT", "/detect/stream"},
+    {"PUT", "/unpack"},        {"POST", "/convert"},    {"POST", kFormRoute},
+};
+// The methods whose requests the HTTP library would read a body of.
+constexpr std::string_view kBodyMethods[] = {"POST", "PUT", "PATCH", "DELETE", "PRI"};
 
 thread_local Clock::time_point requestStart;
 thread_local size_t requestBytes = 0;  // of a body read through a content reader
@@ -65,15 +84,27 @@ void Answer(Response &res, int status, std::string body, const char *type) {
 
 void Malformed(Response &res, const std::string &why) { Answer(res, 400, why + "\n", kTextType); }
 
+void OutOfMemory(Response &res) {
+    res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
+    Answer(res, 503, "the server ran out of memory for this request\n", kTextType);
+}
+
 void RefuseTooLarge(Response &res, size_t maxBody) {
     res.set_header("Connection", "close");
     Answer(res, 413, "the request is larger than this server's limit of " + std::to_string(maxBody) + " bytes\n", kTextType);
 }
 
-bool IsChunked(const Request &req) {
-    std::string coding = req.get_header_value("Transfer-Encoding");
-    std::transform(coding.begin(), coding.end(), coding.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return coding.find("chunked") != std::string::npos;
+// Whether a request of `method` to `path` is one a route reads a body of:
+// 0 when it is, else the status that refuses it (404 or 405).
+int BodyRouteStatus(const std::string &method, const std::string &path) {
+    if (std::find(std::begin(kBodyMethods), std::end(kBodyMethods), method) == std::end(kBodyMethods)) return 0;
+    bool known = false;
+    for (const BodyRoute &route : kBodyRoutes) {
+        if (route.path != path) continue;
+        if (route.method == method) return 0;
+        known = true;
+    }
+    return known || RouteOf(path) != "other" ? 405 : 404;
 }
 
 // 415 for what is not PowerPoint 95 at all, 422 for a presentation that
@@ -98,19 +129,6 @@ int StatusOf(host::Failure failure) {
     return 422;
 }
 
-// A name a client gave a document, cut to its last component: it names the
-// document in answers and archives and is never a path on the server.
-std::string SafeName(std::string name) {
-    const size_t slash = name.find_last_of("/\\");
-    if (slash != std::string::npos) name = name.substr(slash + 1);
-    name.erase(std::remove_if(name.begin(), name.end(),
-                              [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == ':'; }),
-               name.end());
-    if (name.size() > kMaxNameBytes) name.resize(kMaxNameBytes);
-    if (name.empty() || name == "." || name == "..") return {};
-    return name;
-}
-
 std::string StemOf(const std::string &name) {
     const std::string stem = std::filesystem::path(name).stem().string();
     return stem.empty() ? kDefaultStem : stem;
@@ -118,17 +136,19 @@ std::string StemOf(const std::string &name) {
 
 // The file name of a PUT body, from Content-Disposition when the client sends one.
 std::string UploadName(const Request &req) {
-    const std::string disposition = req.get_header_value("Content-Disposition");
-    const size_t at = disposition.find("filename=");
-    if (at == std::string::npos) return std::string(kDefaultStem) + ".ppt";
-    std::string name = disposition.substr(at + 9);
-    if (!name.empty() && name.front() == '"') {
-        name = name.substr(1, name.find('"', 1) == std::string::npos ? std::string::npos : name.find('"', 1) - 1);
-    } else {
-        name = name.substr(0, name.find(';'));
-    }
-    name = SafeName(name);
+    const std::string name = SafeName(DispositionFileName(HeaderParameters(req.get_header_value("Content-Disposition"))));
     return name.empty() ? std::string(kDefaultStem) + ".ppt" : name;
+}
+
+// A slide list names each slide once: a list that repeats itself would draw
+// the same slides without end within the rules.
+std::vector<int> EachOnce(const std::vector<int> &slides) {
+    std::vector<int> once;
+    std::set<int> seen;
+    for (int slide : slides) {
+        if (seen.insert(slide).second) once.push_back(slide);
+    }
+    return once;
 }
 
 // Names made unique in one archive: "a.pdf", "a-2.pdf", ...
@@ -184,7 +204,7 @@ package::Compression CompressionFor(const std::string &name) {
 }
 
 void AnswerFile(Response &res, OutputFile file) {
-    res.set_header("Content-Disposition", "attachment; filename=\"" + file.name + "\"");
+    res.set_header("Content-Disposition", AttachmentDisposition(file.name));
     Answer(res, 200, std::move(file.bytes), MediaTypeOfFile(file.name));
 }
 
@@ -210,7 +230,7 @@ public:
     Routes(const ServeOptions &options, WorkGate &gate, Metrics &metrics)
         : options_(options), gate_(gate), metrics_(metrics) {}
 
-    void Add(httplib::Server &server);
+    void Add(Listener &server);
 
 private:
     using Handler = std::function<void(const Request &, Response &)>;
@@ -220,8 +240,8 @@ private:
     // Every handler runs through this: counted in flight, and whatever it
     // throws answered as the server's own failure, never the end of the process.
     Handler Guarded(Handler handler);
-    // The body read whole, whatever the Content-Type says: the HTTP library
-    // would parse a form-encoded one, and refuse it past a few kilobytes.
+    // The body read whole, whatever the Content-Type says, by the listener
+    // (which holds it to the limit), never by the HTTP library.
     using Body = std::vector<uint8_t>;
     using BodyHandler = std::function<void(const Request &, Body &, Response &)>;
     httplib::Server::HandlerWithContentReader Bodied(BodyHandler handler);
@@ -230,9 +250,11 @@ private:
     void Log(const Request &req, const Response &res);
 
     // Reads `body` on a worker under the document's budget and runs `work`
-    // on it; on failure answers 400, 415, 422 or 503 instead. False then.
+    // on it there; on failure answers 400, 415, 422 or 503 instead. False then.
     bool WithDocument(const std::string &name, Body body, const std::string &slides, bool pictures, Response &res,
                       const DocumentWork &work);
+    bool ReadAndWork(const std::string &name, Body body, const std::string &slides, bool pictures, Response &res,
+                     const DocumentWork &work);
     // The document's slides drawn as `target`, read back from a scratch folder.
     bool Draw(const output::ReadFile &read, render::Target target, const host::Deadline &deadline,
               const std::string &stem, std::vector<OutputFile> &files, Response &res) const;
@@ -243,7 +265,7 @@ private:
     void Detect(const Body &body, Response &res) const;
     void Unpack(const Request &req, Body &body, Response &res);
     void Convert(const Request &req, Body &body, Response &res);
-    void ConvertForm(const Request &req, Response &res);
+    void ConvertForm(const Request &req, const Body &body, Response &res);
 
     const ServeOptions &options_;
     WorkGate &gate_;
@@ -256,8 +278,7 @@ RouteTable::Routes::Handler RouteTable::Routes::Guarded(Handler handler) {
         try {
             handler(req, res);
         } catch (const std::bad_alloc &) {
-            res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
-            Answer(res, 503, "the server ran out of memory for this request\n", kTextType);
+            OutOfMemory(res);
         } catch (const std::exception &error) {
             Answer(res, 500, std::string("internal error: ") + error.what() + "\n", kTextType);
         } catch (...) {
@@ -268,31 +289,33 @@ RouteTable::Routes::Handler RouteTable::Routes::Guarded(Handler handler) {
 
 httplib::Server::HandlerWithContentReader RouteTable::Routes::Bodied(BodyHandler handler) {
     return [this, handler = std::move(handler), maxBody = options_.maxBody](
-               const Request &req, Response &res, const httplib::ContentReader &reader) {
+               const Request &req, Response &res, const httplib::ContentReader &) {
         // Read as the bytes the opener takes, so that they are never copied.
         Body body;
         try {
-            // Room for the body the client announces (the library has held it to the limit).
+            // Room for the body the client announces (the listener has held it to the limit).
             const std::string declared = req.get_header_value("Content-Length");
             uint64_t announced = 0;
             std::from_chars(declared.data(), declared.data() + declared.size(), announced);
             body.reserve(static_cast<size_t>(std::min<uint64_t>(announced, maxBody)));
-            // The library holds an announced length to the limit, not a chunked body: this does.
-            bool tooLarge = false;
-            if (!reader([&body, &tooLarge, maxBody](const char *data, size_t length) {
-                    if (length > maxBody - body.size()) {
-                        tooLarge = true;
-                        return false;
-                    }
-                    body.insert(body.end(), data, data + length);
-                    return true;
-                })) {
-                if (tooLarge) RefuseTooLarge(res, maxBody);
-                return;
+            switch (Listener::ReadBody([&body](std::string_view piece) {
+                body.insert(body.end(), piece.begin(), piece.end());
+                return true;
+            })) {
+                case BodyRead::Done: break;
+                case BodyRead::TooLarge: RefuseTooLarge(res, maxBody); return;
+                case BodyRead::Malformed:
+                    res.set_header("Connection", "close");
+                    Malformed(res, "the chunked body is malformed");
+                    return;
+                case BodyRead::Failed:
+                    res.set_header("Connection", "close");
+                    Answer(res, 408, "the body did not arrive in time\n", kTextType);
+                    return;
             }
         } catch (const std::bad_alloc &) {
-            res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
-            Answer(res, 503, "the server ran out of memory for this request\n", kTextType);
+            res.set_header("Connection", "close");
+            OutOfMemory(res);
             return;
         }
         requestBytes = body.size();
@@ -303,12 +326,18 @@ httplib::Server::HandlerWithContentReader RouteTable::Routes::Bodied(BodyHandler
 
 httplib::Server::HandlerResponse RouteTable::Routes::Admit(const Request &req, Response &res) const {
     requestStart = Clock::now();
-    if (!options_.token.empty() && !Authorized(req, res)) return httplib::Server::HandlerResponse::Handled;
-    // A form is read whole before its handler runs, and the library bounds only
-    // an announced length: a form sent in chunks could grow without end.
-    if (req.path == kFormRoute && IsChunked(req)) {
-        res.set_header("Connection", "close");
-        Answer(res, 411, "send the form with a Content-Length\n", kTextType);
+    // A balancer's probe often cannot send headers, and the answer tells nothing.
+    const bool open = req.path == kHealthRoute && (req.method == "GET" || req.method == "HEAD");
+    if (!open && !options_.token.empty() && !Authorized(req, res)) return httplib::Server::HandlerResponse::Handled;
+    // A body sent where no route reads one is refused before it is read.
+    if (const int status = BodyRouteStatus(req.method, req.path); status != 0) {
+        Answer(res, status, status == 404 ? "no such route: " + CleanText(req.path, kMaxQuotedBytes) + "\n"
+                                          : req.method + " is not a method of " + req.path + "\n", kTextType);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    const std::string coding = req.get_header_value("Content-Encoding");
+    if (!coding.empty() && coding != "identity") {
+        Answer(res, 415, "send the body without Content-Encoding\n", kTextType);
         return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;
@@ -330,7 +359,7 @@ bool RouteTable::Routes::Authorized(const Request &req, Response &res) const {
     return false;
 }
 
-void RouteTable::Routes::Log(const Request &req, const Response &res) {
+void RouteTable::Routes::Log(const Request &req, const Response &res) try {
     const double seconds = requestStart == Clock::time_point{}
                                ? 0
                                : std::chrono::duration<double>(Clock::now() - requestStart).count();
@@ -338,6 +367,8 @@ void RouteTable::Routes::Log(const Request &req, const Response &res) {
     const size_t received = requestBytes != 0 ? requestBytes : req.body.size();
     requestBytes = 0;
     metrics_.Request(RouteOf(req.path), res.status, received, res.body.size(), seconds);
+} catch (...) {
+    // A request not counted is not the end of the server.
 }
 
 bool RouteTable::Routes::WithDocument(const std::string &name, Body body, const std::string &slides, bool pictures,
@@ -348,21 +379,29 @@ bool RouteTable::Routes::WithDocument(const std::string &name, Body body, const 
     }
     std::string error;
     if (!slides.empty() && model::ParseSlideList(slides, error).empty()) {
-        Malformed(res, "slides=" + slides + ": " + (error.empty() ? "no slide in the list" : error));
+        Malformed(res, "slides=" + CleanText(slides, kMaxQuotedBytes) + ": " +
+                           (error.empty() ? "no slide in the list" : CleanText(error, kMaxQuotedBytes)));
         return false;
     }
-    std::optional<WorkGate::Ticket> ticket = gate_.Enter();
-    if (!ticket) {
+    bool answered = false;
+    if (!gate_.Run([&] { answered = ReadAndWork(name, std::move(body), slides, pictures, res, work); })) {
         metrics_.Refused();
         res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
         Answer(res, 503, "every worker is busy and the queue is full; try again shortly\n", kTextType);
         return false;
     }
+    return answered;
+}
+
+bool RouteTable::Routes::ReadAndWork(const std::string &name, Body body, const std::string &slides, bool pictures,
+                                     Response &res, const DocumentWork &work) {
     const host::Deadline deadline = host::Deadline::In(options_.timeout);
     const host::OpenedFile opened = host::OpenBytes(std::move(body));
     std::vector<int> selected;
     if (!slides.empty()) {
-        selected = model::ParseSlideList(slides, error, opened.identification.slides.value_or(model::kMaxSlideNumber));
+        std::string error;
+        selected = EachOnce(
+            model::ParseSlideList(slides, error, opened.identification.slides.value_or(model::kMaxSlideNumber)));
     }
     output::ReadFile read = output::ReadOpened(name, opened, selected, pictures, deadline);
     if (read.result.failed()) {
@@ -373,14 +412,23 @@ bool RouteTable::Routes::WithDocument(const std::string &name, Body body, const 
     }
     work(read, deadline, res);
     const bool answered = res.status == 200 || res.status == 204;
-    const host::Failure failure = res.status == 422 ? host::Failure::TimedOut : host::Failure::CannotWrite;
+    const std::string failure = res.has_header("X-Ppt95-Failure") ? res.get_header_value("X-Ppt95-Failure")
+                                : output::FailureName(res.status == 422 ? host::Failure::TimedOut
+                                                                        : host::Failure::CannotWrite);
     metrics_.Document(answered ? output::NameOf(read.result.status) : output::NameOf(output::Status::Failed),
-                      answered ? "" : output::FailureName(failure));
+                      answered ? "" : failure);
     return answered;
 }
 
 bool RouteTable::Routes::Draw(const output::ReadFile &read, render::Target target, const host::Deadline &deadline,
                   const std::string &stem, std::vector<OutputFile> &files, Response &res) const {
+    // Slides asked for that the deck does not have leave nothing to draw:
+    // that is the request's fault, not the server's.
+    if (read.document.slides.empty()) {
+        res.set_header("X-Ppt95-Failure", "absent-slides");
+        Answer(res, 422, read.result.path + ": none of the slides asked for is in the presentation\n", kTextType);
+        return false;
+    }
     const output::ScratchFolder scratch("ppt95-serve");
     if (scratch.path().empty()) {
         Answer(res, 500, "no temporary folder to draw in\n", kTextType);
@@ -440,14 +488,14 @@ void RouteTable::Routes::RecursiveMetadata(const Request &req, Body &body, Respo
                      }
                      const std::vector<std::string> warnings = output::WarningLines(read.result);
                      if (!warnings.empty()) object["X-TIKA:EXCEPTION:warn"] = warnings;
-                     Answer(answer, 200, nlohmann::ordered_json::array({object}).dump(), kJsonType);
+                     Answer(answer, 200, nlohmann::ordered_json::array({object}).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJsonType);
                  });
 }
 
 void RouteTable::Routes::Meta(const Request &req, Body &body, Response &res) {
     WithDocument(UploadName(req), std::move(body), {}, false, res,
                  [](output::ReadFile &read, const host::Deadline &, Response &answer) {
-                     Answer(answer, 200, MetadataJson(MetadataOf(read.document)).dump(), kJsonType);
+                     Answer(answer, 200, MetadataJson(MetadataOf(read.document)).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJsonType);
                  });
 }
 
@@ -479,7 +527,7 @@ void RouteTable::Routes::Convert(const Request &req, Body &body, Response &res) 
     const std::string to = req.has_param("to") ? req.get_param_value("to") : "pdf";
     const std::optional<render::Target> target = render::TargetNamed(to);
     if (!target) {
-        Malformed(res, "to=" + to + ": give " + render::TargetNames());
+        Malformed(res, "to=" + CleanText(to, kMaxQuotedBytes) + ": give " + render::TargetNames());
         return;
     }
     const std::string name = UploadName(req);
@@ -494,24 +542,28 @@ void RouteTable::Routes::Convert(const Request &req, Body &body, Response &res) 
 // The conversion route's form: its files (every part with a file name), and
 // of its fields those that mean something for slides: the page ranges and
 // the PDF/A level.
-void RouteTable::Routes::ConvertForm(const Request &req, Response &res) {
-    if (!req.is_multipart_form_data()) {
-        Malformed(res, "send the files as multipart/form-data, each in a part named \"files\"");
+void RouteTable::Routes::ConvertForm(const Request &req, const Body &body, Response &res) {
+    std::vector<FormPart> parts;
+    std::string reason;
+    if (!ParseForm(req.get_header_value("Content-Type"),
+                   std::string_view(reinterpret_cast<const char *>(body.data()), body.size()), FormLimits{}, parts,
+                   reason)) {
+        Malformed(res, reason);
         return;
     }
     render::Target target = render::Target::Pdf;
     std::string slides;
-    std::vector<const httplib::MultipartFormData *> documents;
-    for (const auto &[field, part] : req.files) {
-        if (!part.filename.empty()) {
+    std::vector<const FormPart *> documents;
+    for (const FormPart &part : parts) {
+        if (part.isFile) {
             documents.push_back(&part);
-        } else if (field == "nativePageRanges") {
+        } else if (part.name == "nativePageRanges") {
             slides = part.content;
-        } else if (field == "pdfa" || field == "pdfFormat") {
+        } else if (part.name == "pdfa" || part.name == "pdfFormat") {
             if (part.content == "PDF/A-2b") {
                 target = render::Target::Pdfa;
             } else if (!part.content.empty()) {
-                Malformed(res, field + "=" + part.content + ": only PDF/A-2b is made");
+                Malformed(res, part.name + "=" + CleanText(part.content, kMaxQuotedBytes) + ": only PDF/A-2b is made");
                 return;
             }
         }
@@ -522,8 +574,8 @@ void RouteTable::Routes::ConvertForm(const Request &req, Response &res) {
     }
     std::vector<OutputFile> pdfs;
     UniqueNames names;
-    for (const httplib::MultipartFormData *document : documents) {
-        std::string name = SafeName(document->filename);
+    for (const FormPart *document : documents) {
+        std::string name = SafeName(document->fileName);
         if (name.empty()) name = std::string(kDefaultStem) + ".ppt";
         const bool drawn = WithDocument(name, Body(document->content.begin(), document->content.end()), slides, true, res,
                                         [&](output::ReadFile &read, const host::Deadline &deadline, Response &answer) {
@@ -544,13 +596,42 @@ void RouteTable::Routes::ConvertForm(const Request &req, Response &res) {
     }
 }
 
-void RouteTable::Routes::Add(httplib::Server &server) {
+void RouteTable::Routes::Add(Listener &server) {
     server.set_pre_routing_handler([this](const Request &req, Response &res) { return Admit(req, res); });
-    server.set_logger([this](const Request &req, const Response &res) { Log(req, res); });
-    server.set_exception_handler([](const Request &, Response &res, std::exception_ptr) {
-        Answer(res, 500, "internal error\n", kTextType);
+    server.OnAnswer([this](const Request &req, const Response &res) { Log(req, res); });
+    server.OnRefusal([this](const std::string &path, int status) {
+        try {
+            metrics_.Request(RouteOf(path), status, 0, 0, 0);
+        } catch (...) {
+        }
     });
-    server.set_payload_max_length(options_.maxBody);
+    // The library's own refusals (an unknown route or method, a request
+    // line it cannot parse) say what they are.
+    server.set_error_handler(httplib::Server::HandlerWithResponse([](const Request &req, Response &res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        switch (res.status) {
+            case 404:
+            case 405:
+                if (RouteOf(req.path) == "other") {
+                    Answer(res, 404, "no such route: " + CleanText(req.path, kMaxQuotedBytes) + "\n", kTextType);
+                } else {
+                    Answer(res, 405, req.method + " is not a method of " + req.path + "\n", kTextType);
+                }
+                break;
+            default: Answer(res, res.status, "the request is malformed\n", kTextType);
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+    // What escapes the handlers' own guard: the library's routing.
+    server.set_exception_handler([](const Request &, Response &res, std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc &) {
+            OutOfMemory(res);
+        } catch (...) {
+            Answer(res, 500, "internal error\n", kTextType);
+        }
+    });
 
     server.Put("/tika", Bodied([this](const Request &req, Body &body, Response &res) { Text(req, body, res); }));
     server.Put(R"(/rmeta(?:/(text|html|xml|ignore))?)",
@@ -560,7 +641,7 @@ void RouteTable::Routes::Add(httplib::Server &server) {
     server.Put("/unpack", Bodied([this](const Request &req, Body &body, Response &res) { Unpack(req, body, res); }));
     server.Post("/convert", Bodied([this](const Request &req, Body &body, Response &res) { Convert(req, body, res); }));
     server.Post(kFormRoute,
-                Guarded([this](const Request &req, Response &res) { ConvertForm(req, res); }));
+                Bodied([this](const Request &req, Body &body, Response &res) { ConvertForm(req, body, res); }));
 
     const std::string version = "ppt95 " + options_.version;
     server.Get("/tika", Guarded([version](const Request &, Response &res) {
@@ -568,7 +649,7 @@ void RouteTable::Routes::Add(httplib::Server &server) {
     }));
     server.Get("/version",
                Guarded([version](const Request &, Response &res) { Answer(res, 200, version + "\n", kTextType); }));
-    server.Get("/health",
+    server.Get(kHealthRoute,
                Guarded([](const Request &, Response &res) { Answer(res, 200, R"({"status":"up"})", kJsonType); }));
     server.Get("/metrics", Guarded([this](const Request &, Response &res) {
         Answer(res, 200, metrics_.Text(gate_), "text/plain; version=0.0.4; charset=utf-8");
@@ -582,6 +663,6 @@ RouteTable::RouteTable(const ServeOptions &options, WorkGate &gate, Metrics &met
 
 RouteTable::~RouteTable() = default;
 
-void RouteTable::AddTo(httplib::Server &server) { routes_->Add(server); }
+void RouteTable::AddTo(Listener &server) { routes_->Add(server); }
 
 }  // namespace ppt95::server

@@ -8,6 +8,7 @@
 
 #include <httplib.h>
 
+#include "server/listener.h"
 #include "server/metrics.h"
 #include "server/serve_options.h"
 #include "server/work_gate.h"
@@ -26,9 +27,9 @@ public:
     RouteTable(const RouteTable &) = delete;
     RouteTable &operator=(const RouteTable &) = delete;
 
-    // Adds every route, the bearer-token check, the body limit, the metrics
-    // of every answer and the catch of anything a handler throws.
-    void AddTo(httplib::Server &server);
+    // Adds every route, the bearer-token check, the metrics of every answer
+    // and the catch of anything a handler throws.
+    void AddTo(Listener &server);
 
 private:
     class Routes;

@@ -2,15 +2,19 @@
 """ppt95 serve driven by real clients over loopback: curl for every route,
 raw sockets for slow, idle and vanishing clients, hey for load.
 
-usage: serve_test.py CASE PPT95 PRESENTATION [--requests N]
-CASE: routes, faults, limits, stop or load. PPT95 is the ppt95 program;
-PRESENTATION the real presentation. Damaged copies are made on the fly.
+usage: serve_test.py CASE PPT95 PRESENTATION [--requests N] [--sanitized]
+CASE: routes, faults, hostile, limits, stop or load. PPT95 is the ppt95
+program; PRESENTATION the real presentation. Damaged copies are made on the
+fly. --sanitized: the program is built with the sanitizers, which reserve
+more address space than any limit the hostile case would set.
 """
 
 import argparse
 import json
 import os
 import re
+import resource
+import select
 import signal
 import socket
 import subprocess
@@ -37,9 +41,12 @@ def check(condition, message):
 class Server:
     """ppt95 serve on a free loopback port, stopped with SIGTERM."""
 
-    def __init__(self, program, *options):
+    def __init__(self, program, *options, env=None, address_space=None):
+        def limit():
+            if address_space:
+                resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
         self.process = subprocess.Popen([program, "serve", "--listen", "127.0.0.1:0", *options],
-                                        stderr=subprocess.PIPE, text=True)
+                                        stderr=subprocess.PIPE, text=True, env=env, preexec_fn=limit)
         line = self.process.stderr.readline()
         found = re.search(r"listening on 127\.0\.0\.1:(\d+)", line)
         if not found:
@@ -122,7 +129,7 @@ def pdf_pages_and_text(pdf):
 class Fixtures:
     """The presentation, damaged copies of it and a file that is none."""
 
-    def __init__(self, presentation, folder):
+    def __init__(self, program, presentation, folder):
         self.presentation = presentation
         data = Path(presentation).read_bytes()
         self.folder = Path(folder)
@@ -135,6 +142,13 @@ class Fixtures:
             self.damaged.append(str(path))
         self.text_file = self.folder / "notes.txt"
         self.text_file.write_text("not a presentation\n")
+        # The demo deck, and a copy whose user-defined property's name holds a line break.
+        self.demo = str(self.folder / "demo.ppt")
+        run(str(Path(program).with_name("ppt95-demo")), "--write-demo", self.demo)
+        deck = Path(self.demo).read_bytes()
+        check(deck.count(b"Purpose") == 1, "the demo deck has no property named Purpose")
+        self.demo_line_break = self.folder / "line-break.ppt"
+        self.demo_line_break.write_bytes(deck.replace(b"Purpose", b"Pur\npse"))
 
 
 def expected_metadata():
@@ -321,7 +335,10 @@ def case_faults(program, fixtures, _):
         answer = curl(server.url + "/tika", "-T", fixtures.presentation, *chunked)
         check(answer.status == 413, "a chunked body over --max-body: %d" % answer.status)
         answer = curl(server.url + "/forms/libreoffice/convert", "-F", "files=@%s" % fixtures.presentation, *chunked)
-        check(answer.status == 411, "a chunked form: %d" % answer.status)
+        check(answer.status == 413, "a chunked form over --max-body: %d" % answer.status)
+        # A real client of the conversion route sends its form in chunks.
+        answer = curl(server.url + "/forms/libreoffice/convert", "-F", "files=@%s" % fixtures.demo, *chunked)
+        check(answer.status == 200 and answer.body.startswith(b"%PDF"), "a chunked form: %d" % answer.status)
 
     with tempfile.TemporaryDirectory() as folder:
         token_file = Path(folder, "token")
@@ -330,12 +347,391 @@ def case_faults(program, fixtures, _):
             for options, status in (([], 401), (["-H", "Authorization: Bearer wrong"], 401),
                                     (["-H", "Authorization: Bearer letmeinX"], 401),
                                     (["-H", "Authorization: Bearer letmein"], 200)):
-                for route in ("/tika", "/health"):
+                for route in ("/tika", "/metrics"):
                     method = ["-T", fixtures.presentation] if route == "/tika" else []
                     answer = curl(server.url + route, *method, *options)
                     check(answer.status == status, "%s with %s: %d" % (route, options, answer.status))
                     if status == 401:
                         check(answer.header("www-authenticate").startswith("Bearer"), "401 without WWW-Authenticate")
+                # A balancer's health check needs no token.
+                check(curl(server.url + "/health", *options).status == 200, "/health with %s" % options)
+                check(curl(server.url + "/health", "-I", *options).status == 200, "HEAD /health with %s" % options)
+
+
+def read_until_closed(client, seconds):
+    """What the server sends until it closes the connection, or `seconds`
+    pass: the bytes, and whether it closed."""
+    received = b""
+    deadline = time.monotonic() + seconds
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            return received, False
+        client.settimeout(left)
+        try:
+            chunk = client.recv(1 << 16)
+        except socket.timeout:
+            return received, False
+        except ConnectionResetError:
+            return received, True
+        if not chunk:
+            return received, True
+        received += chunk
+
+
+def readable(client):
+    """Whether `client` has bytes (or its end) to read now; for any descriptor number."""
+    poller = select.poll()
+    poller.register(client, select.POLLIN)
+    return bool(poller.poll(0))
+
+
+def parse_answers(raw):
+    """The answers in `raw`, in order: (status, headers with lower-case names, body)."""
+    answers = []
+    while raw:
+        head, separator, rest = raw.partition(b"\r\n\r\n")
+        if not separator:
+            break
+        lines = head.decode("latin-1").split("\r\n")
+        status = int(lines[0].split()[1])
+        headers = {}
+        for line in lines[1:]:
+            name, _, value = line.partition(":")
+            headers[name.strip().lower()] = value.strip()
+        length = int(headers.get("content-length", "0")) if status >= 200 else 0
+        answers.append((status, headers, rest[:length]))
+        raw = rest[length:]
+    return answers
+
+
+def exchange(port, request, seconds=10):
+    """Sends `request` on a connection of its own and reads what comes until
+    the server closes it: the answers, and whether it closed within `seconds`."""
+    with socket.create_connection(("127.0.0.1", port), timeout=seconds) as client:
+        try:
+            client.sendall(request)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        raw, closed = read_until_closed(client, seconds)
+    return parse_answers(raw), closed
+
+
+def endless_head(port, line, prefix=b"GET /health HTTP/1.1\r\nHost: x\r\n", limit=64 << 20):
+    """Sends `line` again and again after `prefix` until the server answers:
+    the answers, whether it closed, and how many bytes it took to answer."""
+    sent = 0
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as client:
+        client.sendall(prefix)
+        deadline = time.monotonic() + 30
+        while sent < limit and time.monotonic() < deadline:
+            readable, writable, _ = select.select([client], [client], [], 5)
+            if readable:
+                break
+            if writable:
+                try:
+                    sent += client.send(line)
+                except OSError:
+                    break
+        raw, closed = read_until_closed(client, 10)
+    return parse_answers(raw), closed, sent
+
+
+def request(method, path, headers=(), body=b""):
+    head = "%s %s HTTP/1.1\r\nHost: x\r\n" % (method, path)
+    return head.encode() + b"".join(header + b"\r\n" for header in headers) + b"\r\n" + body
+
+
+def form(fields, boundary=b"ppt95-boundary"):
+    """A multipart/form-data body of (name, file name or None, bytes) parts."""
+    body = b""
+    for name, file_name, content in fields:
+        disposition = b'form-data; name="' + name + b'"'
+        if file_name is not None:
+            disposition += b'; filename="' + file_name + b'"'
+        body += b"--" + boundary + b"\r\nContent-Disposition: " + disposition + b"\r\n\r\n" + content + b"\r\n"
+    return body + b"--" + boundary + b"--\r\n", b"Content-Type: multipart/form-data; boundary=" + boundary
+
+
+def form_request(path, fields, extra=()):
+    body, content_type = form(fields)
+    return request("POST", path, [content_type, b"Content-Length: %d" % len(body), *extra], body)
+
+
+# Requests no proxy in front may read otherwise than the server: each is
+# refused with its status and the connection closed, and nothing hidden in
+# it is answered.
+HIDDEN = b"GET /health HTTP/1.1\r\nHost: x\r\n\r\n"
+SMUGGLING = [
+    ("Content-Length with chunked", [b"Content-Length: 40", b"Transfer-Encoding: chunked"], b"0\r\n\r\n" + HIDDEN, 400),
+    ("a signed Content-Length", [b"Content-Length: +35"], HIDDEN, 400),
+    ("two different lengths", [b"Content-Length: 35", b"Content-Length: 36"], HIDDEN, 400),
+    ("a list of lengths", [b"Content-Length: 35, 36"], HIDDEN, 400),
+    ("a coding before chunked", [b"Transfer-Encoding: gzip, chunked"], b"0\r\n\r\n" + HIDDEN, 501),
+    ("chunked not last", [b"Transfer-Encoding: chunked, gzip"], b"0\r\n\r\n" + HIDDEN, 400),
+    ("chunked in HTTP/1.0", None, b"PUT /tika HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + HIDDEN, 400),
+    ("a folded header", [b"Content-Length: 35", b" 1"], HIDDEN, 400),
+    ("white space before a colon", [b"Content-Length : 35"], HIDDEN, 400),
+    ("a bare CR", [b"X-Note: a\rb", b"Content-Length: 35"], HIDDEN, 400),
+    ("two hosts", [b"Host: y", b"Content-Length: 35"], HIDDEN, 400),
+    ("a malformed chunk size", [b"Transfer-Encoding: chunked"], b"zz\r\n" + HIDDEN, 400),
+    ("a chunk without its CRLF", [b"Transfer-Encoding: chunked"], b"3\r\nabcX\r\n0\r\n\r\n" + HIDDEN, 400),
+    ("an unknown expectation", [b"Expect: 200-ok", b"Content-Length: 35"], HIDDEN, 417),
+    ("HTTP/2 spoken as text", None, b"PUT /tika HTTP/2.0\r\nHost: x\r\n\r\n" + HIDDEN, 505),
+]
+
+
+def check_smuggling(port):
+    for name, headers, body, status in SMUGGLING:
+        whole = body if headers is None else request("PUT", "/tika", headers, body)
+        answers, closed = exchange(port, whole)
+        check([answer[0] for answer in answers] == [status],
+              "%s: answered %s, not %d alone" % (name, [answer[0] for answer in answers], status))
+        check(answers[0][2].strip(), "%s: %d without a reason" % (name, status))
+        check(closed, "%s: the connection stays open after %d" % (name, status))
+
+
+def check_heads_past_their_caps(server):
+    port = server.port
+    before = server.rss_kib()
+    # An endless run of 4 KB lines: refused once past the cap, not held.
+    answers, closed, sent = endless_head(port, b"X-Filler: " + b"a" * 4084 + b"\r\n")
+    check(answers and answers[0][0] == 431 and closed, "endless header lines: %s" % answers)
+    check(server.rss_kib() < before + 32 * 1024, "endless header lines grew the server by %d KiB"
+          % (server.rss_kib() - before))
+    # One endless line: refused as soon as it passes the cap.
+    answers, closed, _ = endless_head(port, b"a" * 4096)
+    check(answers and answers[0][0] == 431 and closed, "an endless header line: %s" % answers)
+    answers, closed, _ = endless_head(port, b"a" * 4096, prefix=b"GET /")
+    check(answers and answers[0][0] == 414 and closed, "an endless request line: %s" % answers)
+    many = [b"X-Field-%d: 1" % index for index in range(101)]
+    answers, closed = exchange(port, request("GET", "/health", many))
+    check([answer[0] for answer in answers] == [431] and closed, "101 header fields: %s" % answers)
+    answers, _ = exchange(port, request("GET", "/health", many[:90]) + b"")
+    check(answers and answers[0][0] == 200, "90 header fields: %s" % answers)
+
+
+def check_close_means_close(server, fixtures):
+    """An answer that leaves a body unread closes its connection: a request
+    hidden in the body is never answered."""
+    port = server.port
+    health_before = metric(curl(server.url + "/metrics").text(), "ppt95_requests_total", '{route="/health",status="200"}')
+    hidden = HIDDEN * 2000
+    # A chunked form past --max-body (2 MiB): 413, then nothing.
+    body = b"%x\r\n" % (3 << 20) + hidden
+    answers, closed = exchange(port, request("POST", "/forms/libreoffice/convert",
+                                             [b"Transfer-Encoding: chunked",
+                                              b"Content-Type: multipart/form-data; boundary=b"], body))
+    check([answer[0] for answer in answers] == [413] and closed, "a chunked form past the limit: %s" % answers)
+    # A body where no route reads one: 405 and closed, not read as requests.
+    answers, closed = exchange(port, request("GET", "/version", [b"Content-Length: %d" % len(hidden)], hidden))
+    check([answer[0] for answer in answers] == [200] and closed, "a GET with a body: %s" % answers)
+    answers, closed = exchange(port, request("POST", "/nowhere", [b"Content-Length: %d" % len(hidden)], hidden))
+    check([answer[0] for answer in answers] == [404] and closed, "a body to no route: %s" % answers)
+    # Expect: 100-continue past the limit is refused without inviting the body.
+    answers, closed = exchange(port, request("PUT", "/tika", [b"Content-Length: %d" % (3 << 20),
+                                                               b"Expect: 100-continue"]))
+    check([answer[0] for answer in answers] == [413] and closed, "Expect past the limit: %s" % answers)
+    # Within the limit, the body is asked for once a route wants it.
+    deck = Path(fixtures.demo).read_bytes()
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as client:
+        client.sendall(request("PUT", "/tika", [b"Content-Length: %d" % len(deck), b"Expect: 100-continue"]))
+        check(client.recv(100).startswith(b"HTTP/1.1 100 Continue\r\n\r\n"), "Expect within the limit: no 100")
+        client.sendall(deck + request("GET", "/health", [b"Connection: close"]))
+        answers = parse_answers(read_until_closed(client, 30)[0])
+        check([answer[0] for answer in answers] == [200, 200], "a kept-alive PUT then GET: %s" % answers)
+    health_after = metric(curl(server.url + "/metrics").text(), "ppt95_requests_total", '{route="/health",status="200"}')
+    check(health_after == health_before + 1, "a hidden /health was answered: %d, not %d"
+          % (health_after, health_before + 1))
+
+
+def check_amplification(server, fixtures):
+    """Slide lists that repeat themselves and Range headers make no more work."""
+    deck = Path(fixtures.demo).read_bytes()
+    answers, _ = exchange(server.port, form_request("/forms/libreoffice/convert", [
+        (b"files", b"demo.ppt", deck), (b"nativePageRanges", None, b",".join([b"1-10"] * 6553))]), seconds=120)
+    check(answers and answers[0][0] == 200, "6,553 times 1-10: %s" % [answer[:2] for answer in answers])
+    check(pdf_pages_and_text(answers[0][2])[0] == 10, "6,553 times 1-10 is not 10 pages")
+    answer = curl(server.url + "/convert?to=png&slides=" + ",".join(["1-10"] * 700), "--data-binary", "@" + fixtures.demo)
+    with zipfile.ZipFile(__import__("io").BytesIO(answer.body)) as archive:
+        check(len(archive.namelist()) == 10, "700 times 1-10: %d pictures" % len(archive.namelist()))
+    ranges = "bytes=" + ",".join("%d-%d" % (index, index) for index in range(1000))
+    for route, options in (("/metrics", []), ("/convert?to=pdf", ["--data-binary", "@" + fixtures.demo])):
+        answer = curl(server.url + route, "-H", "Range: " + ranges, *options)
+        check(answer.status == 200 and "multipart" not in answer.header("content-type"),
+              "%s with 1,000 ranges: %d %s" % (route, answer.status, answer.header("content-type")))
+
+
+def check_names(server, fixtures):
+    """Names that are not UTF-8, or hold controls and overrides, come back as valid UTF-8 without them."""
+    deck = Path(fixtures.demo).read_bytes()
+    bad = b"cut\xe2\x82 raw\xff\xff over\xe2\x80\xaeride del\x7f \xc3\xa9t\xc3\xa9"
+
+    def check_name(name, where):
+        check("\u202e" not in name and "\x7f" not in name and "\ufffd" not in name, "%s: %r" % (where, name))
+        check("été" in name, "%s: the accents are lost: %r" % (where, name))
+
+    # A header cannot carry DEL (it is refused with 400); its extended form can.
+    from urllib.parse import quote, unquote
+    extended_name = quote(bad + b".ppt", safe="").encode()
+    answers, _ = exchange(server.port, request("POST", "/convert?to=png&slides=1-2", [
+        b"Content-Disposition: attachment; filename*=UTF-8''" + extended_name, b"Content-Length: %d" % len(deck)], deck))
+    check(answers and answers[0][0] == 200, "a bad upload name: %s" % [answer[:2] for answer in answers])
+    disposition = answers[0][1]["content-disposition"]
+    check(all(ord(c) < 0x80 for c in disposition), "Content-Disposition is not ASCII: %r" % disposition)
+    extended = re.search(r"filename\*=UTF-8''(\S+)", disposition)
+    check(extended, "no filename*: %r" % disposition)
+    check_name(unquote(extended.group(1), errors="strict"), "filename*")
+    with zipfile.ZipFile(__import__("io").BytesIO(answers[0][2])) as archive:
+        for info in archive.infolist():
+            check(info.flag_bits & 0x800, "a ZIP entry not marked UTF-8: %r" % info.filename)
+            check_name(info.filename, "a ZIP entry")
+    answers, _ = exchange(server.port, form_request("/forms/libreoffice/convert", [
+        (b"files", bad + b".ppt", deck), (b"files", bad + b".ppt", deck)]), seconds=120)
+    check(answers and answers[0][0] == 200, "bad form names: %s" % [answer[:2] for answer in answers])
+    with zipfile.ZipFile(__import__("io").BytesIO(answers[0][2])) as archive:
+        check(len(archive.namelist()) == 2, "two files, %s" % archive.namelist())
+        for name in archive.namelist():
+            check_name(name, "a form's ZIP entry")
+
+
+def check_answers_say_what_they_are(server, fixtures):
+    deck = Path(fixtures.demo).read_bytes()
+    # Slides the deck does not have: the request's fault.
+    for target in ("png", "pdf", "svg"):
+        answer = curl(server.url + "/convert?to=%s&slides=11-13" % target, "--data-binary", "@" + fixtures.demo)
+        check(answer.status == 422 and answer.text().strip(), "slides absent as %s: %d" % (target, answer.status))
+    # A form of 10,000 fields: 400, saying why.
+    fields = [(b"files", b"demo.ppt", deck)] + [(b"field%d" % index, None, b"x") for index in range(10000)]
+    answers, _ = exchange(server.port, form_request("/forms/libreoffice/convert", fields))
+    check(answers and answers[0][0] == 400 and b"parts" in answers[0][2], "10,000 fields: %s" % answers[:1])
+    # A part whose head never ends, and a form whose boundary is missing.
+    body = b"--b\r\nContent-Disposition: form-data; name=\"files\"; filename=\"" + b"a" * 100000
+    answers, _ = exchange(server.port, request("POST", "/forms/libreoffice/convert", [
+        b"Content-Type: multipart/form-data; boundary=b", b"Content-Length: %d" % len(body)], body))
+    check(answers and answers[0][0] == 400 and answers[0][2].strip(), "an endless part head: %s" % answers[:1])
+    # A multipart Content-Type on a route that takes the document as it is.
+    answers, _ = exchange(server.port, request("PUT", "/tika", [
+        b"Content-Type: multipart/form-data; boundary=b", b"Content-Length: %d" % len(deck)], deck))
+    check(answers and answers[0][0] == 200, "a multipart Content-Type on /tika: %s" % answers[:1])
+    # A property name holding a line break stays well-formed XHTML.
+    answer = curl(server.url + "/tika", "-T", str(fixtures.demo_line_break), "-H", "Accept: text/html")
+    check(answer.status == 200, "/tika as XHTML: %d" % answer.status)
+    names = [meta.get("name") for meta in ElementTree.fromstring(answer.body).iter("{http://www.w3.org/1999/xhtml}meta")]
+    check("custom:Pur\npse" in names, "the property's name: %s" % names)
+    for route in ("/rmeta", "/rmeta/html"):
+        answer = curl(server.url + route, "-T", str(fixtures.demo_line_break))
+        check(answer.status == 200, "%s: %d" % (route, answer.status))
+        ElementTree.fromstring(answer.json()[0]["X-TIKA:content"])
+    # The library's own refusals say what they are.
+    for method, path, status in (("OPTIONS", "/tika", 405), ("GET", "/nowhere", 404), ("DELETE", "/meta", 405)):
+        answers, _ = exchange(server.port, request(method, path, [b"Connection: close"]))
+        check(answers and answers[0][0] == status and answers[0][2].strip(), "%s %s: %s" % (method, path, answers))
+    # A body the client does not finish in time, a head it does not finish.
+    with socket.create_connection(("127.0.0.1", server.port), timeout=30) as client:
+        client.sendall(b"GET /health HTTP/1.1\r\n")
+        answers = parse_answers(read_until_closed(client, 45)[0])
+        check([answer[0] for answer in answers] == [408], "a head that never ends: %s" % answers)
+
+
+def check_connections_past_what_fits(server, sanitized):
+    """Far more connections than threads and queue: the excess is refused
+    with 503 at once, the server lives on."""
+    before = server.rss_kib()
+    limit = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (limit[1], limit[1]))
+    count = min(1800, limit[1] - 100)
+    held = []
+    try:
+        for _ in range(count):
+            client = socket.create_connection(("127.0.0.1", server.port), timeout=10)
+            # A head begun and never finished holds its thread.
+            client.sendall(b"GET /health HTTP/1.1\r\n")
+            held.append(client)
+        # Those past the threads and the queue are answered at once; a slow
+        # build takes a while to accept them all.
+        expected = count - 512 - 1024 - 64
+        waiting = list(held)
+        refused = 0
+        deadline = time.monotonic() + 30
+        while refused < expected and time.monotonic() < deadline:
+            time.sleep(0.2)
+            for client in [client for client in waiting if readable(client)]:
+                reply = client.recv(100)
+                check(reply.startswith(b"HTTP/1.1 503") or reply == b"", "a held connection got %r" % reply[:40])
+                waiting.remove(client)
+                refused += 1
+        check(server.process.poll() is None, "the server ended under %d connections" % count)
+        check(refused >= expected, "%d of %d connections refused" % (refused, count))
+    finally:
+        for client in held:
+            client.close()
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        if curl(server.url + "/health", "--max-time", "5").status == 200:
+            # What the connections held is given back; their threads stay, on
+            # small stacks (a sanitizer keeps much more for each thread).
+            after = server.rss_kib()
+            check(sanitized or after < before + 128 * 1024,
+                  "RSS %d KiB after %d connections, %d KiB before" % (after, count, before))
+            return
+        time.sleep(0.5)
+    raise Failed("the server does not answer after the connections closed")
+
+
+def check_out_of_memory(server):
+    """Bodies announced that the address space cannot hold: their requests
+    fail with 503 and a reason, and the server goes on."""
+    clients = []
+    statuses = []
+    try:
+        for _ in range(8):
+            client = socket.create_connection(("127.0.0.1", server.port), timeout=30)
+            client.sendall(request("PUT", "/tika", [b"Content-Length: %d" % (900 << 20)]))
+            clients.append(client)
+        waiting = list(clients)
+        deadline = time.monotonic() + 30
+        while 503 not in statuses and time.monotonic() < deadline:
+            time.sleep(0.2)
+            for client in [client for client in waiting if readable(client)]:
+                waiting.remove(client)
+                answers = parse_answers(client.recv(4096))
+                if answers:
+                    statuses.append(answers[0][0])
+                    check(answers[0][0] != 503 or b"memory" in answers[0][2], "503 without its reason: %s" % answers)
+    finally:
+        for client in clients:
+            client.close()
+    check(503 in statuses, "no request failed for memory: %s" % statuses)
+    check(curl(server.url + "/health").status == 200, "the server does not answer after running out of memory")
+
+
+def case_hostile(program, fixtures, options):
+    """Each way a client could take the server down, as a request: the
+    server answers it (4xx, or 503 for what does not fit), goes on, keeps
+    its memory, leaves nothing in $TMPDIR and exits 0 on SIGTERM."""
+    with tempfile.TemporaryDirectory() as scratch:
+        env = dict(os.environ, TMPDIR=scratch)
+        with Server(program, "--workers", "2", "--max-body", "2M", env=env) as server:
+            check(curl(server.url + "/convert?to=pdf", "--data-binary", "@" + fixtures.demo).status == 200, "warm-up")
+            warm = server.rss_kib()
+            check_smuggling(server.port)
+            check_heads_past_their_caps(server)
+            check_close_means_close(server, fixtures)
+            check_amplification(server, fixtures)
+            check_names(server, fixtures)
+            check_answers_say_what_they_are(server, fixtures)
+            time.sleep(0.5)
+            after = server.rss_kib()
+            check(after < 2 * warm + 64 * 1024, "RSS %d KiB after, %d KiB after warm-up" % (after, warm))
+            check(server.process.poll() is None, "the server ended")
+        # Under an address-space limit of 4 GiB (the sanitizers reserve more than that).
+        space = None if options.sanitized else 4 << 30
+        with Server(program, "--workers", "2", "--max-body", "1G", env=env, address_space=space) as server:
+            check_connections_past_what_fits(server, options.sanitized)
+            if space:
+                check_out_of_memory(server)
+        check(os.listdir(scratch) == [], "left in $TMPDIR: %s" % os.listdir(scratch))
 
 
 def case_limits(program, fixtures, _):
@@ -479,7 +875,7 @@ def case_load(program, fixtures, requests):
           % (requests, seconds, requests / seconds, warm, after))
 
 
-CASES = {"routes": case_routes, "faults": case_faults, "limits": case_limits, "stop": case_stop, "load": case_load}
+CASES = {"routes": case_routes, "faults": case_faults, "hostile": case_hostile, "limits": case_limits, "stop": case_stop, "load": case_load}
 
 
 def main():
@@ -488,10 +884,13 @@ def main():
     parser.add_argument("program")
     parser.add_argument("presentation")
     parser.add_argument("--requests", type=int, default=20000)
+    parser.add_argument("--sanitized", action="store_true")
     arguments = parser.parse_args()
     with tempfile.TemporaryDirectory() as folder:
         try:
-            CASES[arguments.case](arguments.program, Fixtures(arguments.presentation, folder), arguments.requests)
+            fixtures = Fixtures(arguments.program, arguments.presentation, folder)
+            CASES[arguments.case](arguments.program, fixtures,
+                                  arguments if arguments.case == "hostile" else arguments.requests)
         except Failed as failure:
             print("FAILED: %s" % failure, file=sys.stderr)
             return 1

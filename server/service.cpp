@@ -3,10 +3,12 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "host/output/output_files.h"
@@ -52,6 +54,15 @@ std::thread StopOnSignal(Listener &listener) {
     });
 }
 
+// Each connection holds a descriptor: the soft limit (often 1,024) is raised
+// to the hard one, so that the connections the pool holds and queues fit.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 }  // namespace
 
 int Serve(const ServeOptions &options) {
@@ -66,11 +77,20 @@ int Serve(const ServeOptions &options) {
     // others only receive bodies), and more arenas would only keep memory a
     // burst left behind; fewer make the threads wait on each other's locks.
     ::mallopt(M_ARENA_MAX, static_cast<int>(std::min<size_t>(kArenasPerWorker * workers, kMaxArenas)));
-    WorkGate gate(workers, QueuedRequestsFor(workers));
+    RaiseDescriptorLimit();
+    std::unique_ptr<WorkGate> gate;
+    try {
+        gate = std::make_unique<WorkGate>(workers, QueuedRequestsFor(workers));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "ppt95 serve: cannot start %zu workers: %s\n", workers, error.what());
+        return 1;
+    }
     Metrics metrics;
     ConnectionPool pool(kConnectionThreads, kPendingConnections);
-    Listener listener(pool, ConnectionLimits{});
-    RouteTable routes(options, gate, metrics);
+    ConnectionLimits limits;
+    limits.maxBody = options.maxBody;
+    Listener listener(pool, limits);
+    RouteTable routes(options, *gate, metrics);
     routes.AddTo(listener);
 
     int port = options.port;
@@ -88,12 +108,11 @@ int Serve(const ServeOptions &options) {
     std::fflush(stderr);
 
     std::thread stopper = StopOnSignal(listener);
-    listener.listen_after_bind();
-    if (!listener.draining()) {
-        // listen() ended on its own (the socket failed): stop as if asked.
+    if (!listener.Run()) {
+        // The listening socket failed: stop as if asked.
+        std::fprintf(stderr, "ppt95 serve: the listening socket failed; stopping\n");
         listener.Drain();
     }
-    listener.AwaitDrained();
     pool.Shutdown();
     std::fprintf(stderr, "ppt95 serve: stopped\n");
     // The signal thread waits for a second signal that will not come.

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "package/property_values.h"
+#include "server/names.h"
 
 namespace ppt95::server {
 namespace {
@@ -40,18 +41,29 @@ constexpr KeyName kKeyNames[] = {
     {"multimedia clips", "extended-properties:MMClips"},
 };
 
-void AppendEscaped(std::string &out, std::string_view text) {
-    for (char c : text) {
+// Where escaped text goes: an element's content, where a line break is a
+// <br/>, or an attribute's value, where it can only be a character reference.
+enum class Place { Content, Attribute };
+
+// XML 1.0 has no place for the other control characters, for U+FFFE and
+// U+FFFF, or for bytes that are not UTF-8.
+bool IsXmlCharacter(char32_t c) {
+    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c != 0xFFFE && c != 0xFFFF && c != kNoCodePoint);
+}
+
+void AppendEscaped(std::string &out, std::string_view text, Place place = Place::Content) {
+    for (size_t at = 0; at < text.size();) {
+        const char32_t c = NextCodePoint(text, at);
+        if (!IsXmlCharacter(c)) continue;
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
-            case '\n': out += "<br/>"; break;
-            default:
-                // XML 1.0 has no place for the other control characters.
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t') break;
-                out += c;
+            case '\n': out += place == Place::Content ? "<br/>" : "&#10;"; break;
+            case '\r': out += "&#13;"; break;
+            case '\t': out += place == Place::Content ? "\t" : "&#9;"; break;
+            default: AppendUtf8(out, c);
         }
     }
 }
@@ -110,9 +122,9 @@ std::string Xhtml(const model::Document &document, const Metadata &metadata) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n";
     for (const auto &[key, value] : metadata) {
         out += "<meta name=\"";
-        AppendEscaped(out, key);
+        AppendEscaped(out, key, Place::Attribute);
         out += "\" content=\"";
-        AppendEscaped(out, model::OneLine(value));
+        AppendEscaped(out, model::OneLine(value), Place::Attribute);
         out += "\"/>\n";
     }
     out += "<title>";

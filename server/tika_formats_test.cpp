@@ -67,6 +67,24 @@ TEST(TikaFormats, XhtmlHasADivPerSlideAndEscapesText) {
     EXPECT_NE(xhtml.find("<meta name=\"dc:title\" content=\"Quarterly &quot;review&quot;\"/>"), std::string::npos);
 }
 
+TEST(TikaFormats, XhtmlAttributesCarryLineBreaksAsReferencesAndNothingThatIsNotXml) {
+    model::Document document;
+    document.properties = {{"Line\nbreak", true, std::string("a\tb")},
+                           {"bad\xff\x01" "bytes\xef\xbf\xbf", true, std::string("v")}};
+    model::TextFrame frame;
+    model::Paragraph paragraph;
+    model::Run run;
+    run.text = "cut \xe2\x82 and \x02 gone";
+    paragraph.runs.push_back(run);
+    frame.paragraphs.push_back(paragraph);
+    document.slides.resize(1);
+    document.slides[0].items.emplace_back(frame);
+    const std::string xhtml = Xhtml(document, MetadataOf(document));
+    EXPECT_NE(xhtml.find("<meta name=\"custom:Line&#10;break\" content=\""), std::string::npos) << xhtml;
+    EXPECT_NE(xhtml.find("<meta name=\"custom:badbytes\""), std::string::npos) << xhtml;
+    EXPECT_NE(xhtml.find("<p>cut  and  gone</p>"), std::string::npos) << xhtml;
+}
+
 TEST(TikaFormats, NamesMediaTypesByContent) {
     using identify::Kind;
     struct Case {

@@ -1,52 +1,57 @@
 // The document workers: at most `workers` documents are read or drawn at
-// once, at most `queued` more wait for a turn, and a request beyond that is
+// once, each on a worker thread of its own (with the stack drawing needs),
+// at most `queued` more wait for a turn, and a request beyond that is
 // refused at once (503) instead of waiting without bound.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <mutex>
-#include <optional>
+#include <thread>
+#include <vector>
 
 namespace ppt95::server {
 
 class WorkGate {
 public:
-    // Holds one worker until destroyed.
-    class Ticket {
-    public:
-        explicit Ticket(WorkGate &gate) : gate_(&gate) {}
-        Ticket(Ticket &&other) noexcept : gate_(other.gate_) { other.gate_ = nullptr; }
-        Ticket &operator=(Ticket &&) = delete;
-        Ticket(const Ticket &) = delete;
-        Ticket &operator=(const Ticket &) = delete;
-        ~Ticket() {
-            if (gate_ != nullptr) gate_->Leave();
-        }
-
-    private:
-        WorkGate *gate_;
-    };
-
+    // Starts the workers; throws std::system_error when they cannot be started.
     WorkGate(size_t workers, size_t queued);
+    // Ends the workers once nothing waits for them.
+    ~WorkGate();
+    WorkGate(const WorkGate &) = delete;
+    WorkGate &operator=(const WorkGate &) = delete;
 
-    // A worker, after waiting for one if need be; nullopt when every worker
-    // is busy and the queue is full.
-    std::optional<Ticket> Enter();
+    // Runs `work` on a worker, after waiting for one if need be, and returns
+    // once it has run, throwing what it threw; false, without running it,
+    // when every worker is busy and the queue is full.
+    bool Run(const std::function<void()> &work);
 
     size_t workers() const noexcept { return workers_; }
     size_t busy() const;
     size_t waiting() const;
 
 private:
-    void Leave();
+    struct Job {
+        const std::function<void()> *work = nullptr;
+        std::exception_ptr error;
+        bool done = false;
+        std::condition_variable finished;
+    };
+
+    void Work();
+    void Stop();
 
     const size_t workers_;
     const size_t queued_;
     mutable std::mutex mutex_;
-    std::condition_variable freed_;
+    std::condition_variable ready_;
+    std::deque<Job *> jobs_;
+    std::vector<std::thread> threads_;
     size_t busy_ = 0;
-    size_t waiting_ = 0;
+    bool stopping_ = false;
 };
 
 }  // namespace ppt95::server

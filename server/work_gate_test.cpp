@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <future>
+#include <stdexcept>
 #include <thread>
 
 namespace ppt95::server {
@@ -11,37 +12,40 @@ namespace {
 
 TEST(WorkGate, RefusesOnlyWhenEveryWorkerIsBusyAndTheQueueIsFull) {
     WorkGate gate(2, 1);
-    std::optional<WorkGate::Ticket> first = gate.Enter();
-    std::optional<WorkGate::Ticket> second = gate.Enter();
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(gate.busy(), 2u);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> ran{0};
+    const std::function<void()> held = [&] {
+        ++ran;
+        released.wait();
+    };
+    std::thread first([&] { EXPECT_TRUE(gate.Run(held)); });
+    std::thread second([&] { EXPECT_TRUE(gate.Run(held)); });
+    while (gate.busy() != 2) std::this_thread::yield();
 
     // The third waits in the queue until a worker is free.
-    std::atomic<bool> entered{false};
-    std::thread waiter([&] {
-        std::optional<WorkGate::Ticket> third = gate.Enter();
-        entered = third.has_value();
-    });
+    std::thread third([&] { EXPECT_TRUE(gate.Run([&] { ++ran; })); });
     while (gate.waiting() != 1) std::this_thread::yield();
-    // With the queue full, the next is refused at once.
-    EXPECT_FALSE(gate.Enter().has_value());
+    // With the queue full, the next is refused at once, not run.
+    bool refusedRan = false;
+    EXPECT_FALSE(gate.Run([&] { refusedRan = true; }));
+    EXPECT_FALSE(refusedRan);
 
-    first.reset();
-    waiter.join();
-    EXPECT_TRUE(entered);
+    release.set_value();
+    for (std::thread *thread : {&first, &second, &third}) thread->join();
+    EXPECT_EQ(ran, 3);
     EXPECT_EQ(gate.waiting(), 0u);
-    EXPECT_EQ(gate.busy(), 1u);
-    second.reset();
     EXPECT_EQ(gate.busy(), 0u);
 }
 
-TEST(WorkGate, WithoutAQueueRefusesTheFirstBeyondTheWorkers) {
+TEST(WorkGate, RunsTheWorkOnAWorkerAndHandsBackWhatItThrows) {
     WorkGate gate(1, 0);
-    std::optional<WorkGate::Ticket> only = gate.Enter();
-    ASSERT_TRUE(only);
-    EXPECT_FALSE(gate.Enter());
-    only.reset();
-    EXPECT_TRUE(gate.Enter());
+    std::thread::id where;
+    EXPECT_TRUE(gate.Run([&] { where = std::this_thread::get_id(); }));
+    EXPECT_NE(where, std::this_thread::get_id());
+    EXPECT_THROW(gate.Run([] { throw std::bad_alloc(); }), std::bad_alloc);
+    // The worker goes on after a failure.
+    EXPECT_TRUE(gate.Run([] {}));
 }
 
 }  // namespace
