@@ -3,6 +3,7 @@
 // that may run long looks at it between steps and gives up cleanly.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -53,6 +54,11 @@ public:
     bool set() const noexcept { return at_.has_value(); }
     double seconds() const noexcept { return seconds_; }  // the budget given
     bool Passed() const noexcept { return at_ && Clock::now() >= *at_; }
+    // Seconds until it passes (none when no budget is set, 0 once passed).
+    std::optional<double> Left() const {
+        if (!at_) return std::nullopt;
+        return std::max(0.0, std::chrono::duration<double>(*at_ - Clock::now()).count());
+    }
     // Throws BudgetExceeded when the budget is spent.
     void Check() const {
         if (Passed()) throw BudgetExceeded(seconds_);

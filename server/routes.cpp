@@ -22,6 +22,7 @@
 #include "package/zip_writer.h"
 #include "render/convert.h"
 #include "render/targets.h"
+#include "server/drawing_workers.h"
 #include "server/form.h"
 #include "server/listener.h"
 #include "server/names.h"
@@ -140,17 +141,6 @@ std::string UploadName(const Request &req) {
     return name.empty() ? std::string(kDefaultStem) + ".ppt" : name;
 }
 
-// A slide list names each slide once: a list that repeats itself would draw
-// the same slides without end within the rules.
-std::vector<int> EachOnce(const std::vector<int> &slides) {
-    std::vector<int> once;
-    std::set<int> seen;
-    for (int slide : slides) {
-        if (seen.insert(slide).second) once.push_back(slide);
-    }
-    return once;
-}
-
 // Names made unique in one archive: "a.pdf", "a-2.pdf", ...
 class UniqueNames {
 public:
@@ -227,8 +217,8 @@ void AnswerFiles(Response &res, std::vector<OutputFile> files, const std::string
 
 class RouteTable::Routes {
 public:
-    Routes(const ServeOptions &options, WorkGate &gate, Metrics &metrics)
-        : options_(options), gate_(gate), metrics_(metrics) {}
+    Routes(const ServeOptions &options, WorkGate &gate, Metrics &metrics, DrawingWorkers *drawing)
+        : options_(options), gate_(gate), metrics_(metrics), drawing_(drawing) {}
 
     void Add(Listener &server);
 
@@ -255,8 +245,14 @@ private:
                       const DocumentWork &work);
     bool ReadAndWork(const std::string &name, Body body, const std::string &slides, bool pictures, Response &res,
                      const DocumentWork &work);
-    // The document's slides drawn as `target`, read back from a scratch folder.
-    bool Draw(const output::ReadFile &read, render::Target target, const host::Deadline &deadline,
+    // The document's slides drawn as `target`, read back from a scratch
+    // folder; drawn by a drawing worker from the upload (`body` as read with
+    // `slides`) where the server has them.
+    struct Upload {
+        const Body &body;
+        const std::string &slides;
+    };
+    bool Draw(const output::ReadFile &read, const Upload &upload, render::Target target, const host::Deadline &deadline,
               const std::string &stem, std::vector<OutputFile> &files, Response &res) const;
 
     void Text(const Request &req, Body &body, Response &res);
@@ -270,6 +266,7 @@ private:
     const ServeOptions &options_;
     WorkGate &gate_;
     Metrics &metrics_;
+    DrawingWorkers *drawing_;  // none: drawn on the request's worker thread
 };
 
 RouteTable::Routes::Handler RouteTable::Routes::Guarded(Handler handler) {
@@ -396,14 +393,7 @@ bool RouteTable::Routes::WithDocument(const std::string &name, Body body, const 
 bool RouteTable::Routes::ReadAndWork(const std::string &name, Body body, const std::string &slides, bool pictures,
                                      Response &res, const DocumentWork &work) {
     const host::Deadline deadline = host::Deadline::In(options_.timeout);
-    const host::OpenedFile opened = host::OpenBytes(std::move(body));
-    std::vector<int> selected;
-    if (!slides.empty()) {
-        std::string error;
-        selected = EachOnce(
-            model::ParseSlideList(slides, error, opened.identification.slides.value_or(model::kMaxSlideNumber)));
-    }
-    output::ReadFile read = output::ReadOpened(name, opened, selected, pictures, deadline);
+    output::ReadFile read = ReadUpload(name, std::move(body), slides, pictures, deadline);
     if (read.result.failed()) {
         metrics_.Document(output::NameOf(read.result.status), output::FailureName(read.result.failure));
         res.set_header("X-Ppt95-Failure", output::FailureName(read.result.failure));
@@ -420,7 +410,8 @@ bool RouteTable::Routes::ReadAndWork(const std::string &name, Body body, const s
     return answered;
 }
 
-bool RouteTable::Routes::Draw(const output::ReadFile &read, render::Target target, const host::Deadline &deadline,
+bool RouteTable::Routes::Draw(const output::ReadFile &read, const Upload &upload, render::Target target,
+                              const host::Deadline &deadline,
                   const std::string &stem, std::vector<OutputFile> &files, Response &res) const {
     // Slides asked for that the deck does not have leave nothing to draw:
     // that is the request's fault, not the server's.
@@ -438,7 +429,10 @@ bool RouteTable::Routes::Draw(const output::ReadFile &read, render::Target targe
     convertOptions.target = target;
     convertOptions.deadline = deadline;
     convertOptions.deckSlides = read.result.listedSlides.value_or(static_cast<int>(read.document.slides.size()));
-    const render::ConvertResult converted = render::Convert(read.document, scratch.path(), kDefaultStem, convertOptions);
+    const render::ConvertResult converted =
+        drawing_ ? drawing_->Draw({read.result.path, &upload.body, upload.slides, target, scratch.path().string(), kDefaultStem,
+                                   deadline})
+                 : render::Convert(read.document, scratch.path(), kDefaultStem, convertOptions);
     if (converted.outOfTime) {
         res.set_header("X-Ppt95-Failure", output::FailureName(host::Failure::TimedOut));
         Answer(res, 422, read.result.path + ": " + converted.error + "\n", kTextType);
@@ -531,10 +525,13 @@ void RouteTable::Routes::Convert(const Request &req, Body &body, Response &res) 
         return;
     }
     const std::string name = UploadName(req);
-    WithDocument(name, std::move(body), req.get_param_value("slides"), true, res,
+    const std::string slides = req.get_param_value("slides");
+    // Kept for the drawing worker, which reads the upload again.
+    const Body upload = drawing_ ? body : Body();
+    WithDocument(name, std::move(body), slides, true, res,
                  [&](output::ReadFile &read, const host::Deadline &deadline, Response &answer) {
                      std::vector<OutputFile> files;
-                     if (Draw(read, *target, deadline, StemOf(name), files, answer))
+                     if (Draw(read, {upload, slides}, *target, deadline, StemOf(name), files, answer))
                          AnswerFiles(answer, std::move(files), StemOf(name));
                  });
 }
@@ -577,10 +574,12 @@ void RouteTable::Routes::ConvertForm(const Request &req, const Body &body, Respo
     for (const FormPart *document : documents) {
         std::string name = SafeName(document->fileName);
         if (name.empty()) name = std::string(kDefaultStem) + ".ppt";
-        const bool drawn = WithDocument(name, Body(document->content.begin(), document->content.end()), slides, true, res,
+        const Body upload(document->content.begin(), document->content.end());
+        const bool drawn = WithDocument(name, upload, slides, true, res,
                                         [&](output::ReadFile &read, const host::Deadline &deadline, Response &answer) {
                                             std::vector<OutputFile> files;
-                                            if (!Draw(read, target, deadline, StemOf(name), files, answer)) return;
+                                            if (!Draw(read, {upload, slides}, target, deadline, StemOf(name), files, answer))
+                                                return;
                                             for (OutputFile &file : files) {
                                                 file.name = names.Take(file.name);
                                                 pdfs.push_back(std::move(file));
@@ -658,8 +657,8 @@ void RouteTable::Routes::Add(Listener &server) {
 
 size_t QueuedRequestsFor(size_t workers) { return std::max(kMinQueuedRequests, kQueuedPerWorker * workers); }
 
-RouteTable::RouteTable(const ServeOptions &options, WorkGate &gate, Metrics &metrics)
-    : routes_(std::make_unique<Routes>(options, gate, metrics)) {}
+RouteTable::RouteTable(const ServeOptions &options, WorkGate &gate, Metrics &metrics, DrawingWorkers *drawing)
+    : routes_(std::make_unique<Routes>(options, gate, metrics, drawing)) {}
 
 RouteTable::~RouteTable() = default;
 

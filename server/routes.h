@@ -15,6 +15,8 @@
 
 namespace ppt95::server {
 
+class DrawingWorkers;
+
 // Requests waiting for a worker before more are refused: enough for a
 // balancer's burst, few enough that a refused client retries elsewhere soon.
 size_t QueuedRequestsFor(size_t workers);
@@ -22,7 +24,9 @@ size_t QueuedRequestsFor(size_t workers);
 // The routes and what they share; it outlives the server it is added to.
 class RouteTable {
 public:
-    RouteTable(const ServeOptions &options, WorkGate &gate, Metrics &metrics);
+    // `drawing`: the processes the documents are drawn in; none draws them on
+    // the request's worker thread.
+    RouteTable(const ServeOptions &options, WorkGate &gate, Metrics &metrics, DrawingWorkers *drawing = nullptr);
     ~RouteTable();
     RouteTable(const RouteTable &) = delete;
     RouteTable &operator=(const RouteTable &) = delete;

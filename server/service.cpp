@@ -13,6 +13,7 @@
 
 #include "host/output/output_files.h"
 #include "server/connection_pool.h"
+#include "server/drawing_workers.h"
 #include "server/listener.h"
 #include "server/metrics.h"
 #include "server/routes.h"
@@ -78,6 +79,8 @@ int Serve(const ServeOptions &options) {
     // burst left behind; fewer make the threads wait on each other's locks.
     ::mallopt(M_ARENA_MAX, static_cast<int>(std::min<size_t>(kArenasPerWorker * workers, kMaxArenas)));
     RaiseDescriptorLimit();
+    // Forked before the server's own threads start.
+    DrawingWorkers drawing(workers);
     std::unique_ptr<WorkGate> gate;
     try {
         gate = std::make_unique<WorkGate>(workers, QueuedRequestsFor(workers));
@@ -90,7 +93,7 @@ int Serve(const ServeOptions &options) {
     ConnectionLimits limits;
     limits.maxBody = options.maxBody;
     Listener listener(pool, limits);
-    RouteTable routes(options, *gate, metrics);
+    RouteTable routes(options, *gate, metrics, &drawing);
     routes.AddTo(listener);
 
     int port = options.port;

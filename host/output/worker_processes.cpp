@@ -25,17 +25,21 @@ constexpr auto kWorkersEnd = std::chrono::seconds(3);
 constexpr auto kWorkersPoll = std::chrono::milliseconds(5);
 
 // The workers this process started and has not yet waited for.
+struct LiveWorker {
+    pid_t pid;
+    int endSignal;  // SIGTERM for one that removes its temporaries, else SIGKILL
+};
 struct LiveWorkers {
     std::timed_mutex mutex;  // timed: a fork may have caught another thread holding it
-    std::vector<pid_t> pids;
+    std::vector<LiveWorker> workers;
 
-    void Add(pid_t pid) {
+    void Add(pid_t pid, int endSignal) {
         std::lock_guard lock(mutex);
-        pids.push_back(pid);
+        workers.push_back({pid, endSignal});
     }
     void Remove(pid_t pid) {
         std::lock_guard lock(mutex);
-        std::erase(pids, pid);
+        std::erase_if(workers, [pid](const LiveWorker &worker) { return worker.pid == pid; });
     }
 };
 LiveWorkers &Live() {
@@ -89,10 +93,15 @@ bool Receive(int fd, std::string &message) {
 
 // The program's own interruption thread is not forked with the process: the
 // worker takes the signals itself, removes what it had begun and ends.
-void CleanUpOnSignalsInWorker() {
+sigset_t InterruptionSignals() {
     sigset_t signals;
     sigemptyset(&signals);
     for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, number);
+    return signals;
+}
+
+void CleanUpOnSignalsInWorker() {
+    const sigset_t signals = InterruptionSignals();
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::thread([signals] {
         int number = 0;
@@ -103,11 +112,18 @@ void CleanUpOnSignalsInWorker() {
     }).detach();
 }
 
-[[noreturn]] void Serve(int requests, int answers, const WorkerProcesses::Task &task, pid_t parent) {
+[[noreturn]] void Serve(int requests, int answers, const WorkerProcesses::Task &task, pid_t parent,
+                        WorkerProcesses::Signals signals) {
     // A worker left behind by a program that ended is ended with it.
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const bool cleansUp = signals == WorkerProcesses::Signals::CleanUpAndEnd;
+    ::prctl(PR_SET_PDEATHSIG, cleansUp ? SIGTERM : SIGKILL);
     if (::getppid() != parent) ::_exit(kWorkerFailed);
-    CleanUpOnSignalsInWorker();
+    if (cleansUp) {
+        CleanUpOnSignalsInWorker();
+    } else {
+        const sigset_t ignored = InterruptionSignals();
+        ::pthread_sigmask(SIG_BLOCK, &ignored, nullptr);
+    }
     std::string request;
     while (Receive(requests, request) && !request.empty()) {
         if (!Send(answers, task(request))) break;
@@ -134,16 +150,16 @@ bool Interrupted(int status) {
 }  // namespace
 
 void EndWorkersInUse() {
-    std::vector<pid_t> pids;
+    std::vector<LiveWorker> workers;
     {
         std::unique_lock lock(Live().mutex, std::defer_lock);
         if (!lock.try_lock_for(kWorkersPoll * 20)) return;
-        pids = Live().pids;
+        workers = Live().workers;
     }
-    for (const pid_t pid : pids) ::kill(pid, SIGTERM);
+    for (const LiveWorker &worker : workers) ::kill(worker.pid, worker.endSignal);
     const auto until = std::chrono::steady_clock::now() + kWorkersEnd;
-    for (const pid_t pid : pids) {
-        while (::waitpid(pid, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < until)
+    for (const LiveWorker &worker : workers) {
+        while (::waitpid(worker.pid, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(kWorkersPoll);
     }
 }
@@ -219,7 +235,7 @@ struct WorkerProcesses::Worker {
     }
 };
 
-WorkerProcesses::WorkerProcesses(size_t count, Task task) : task_(std::move(task)) {
+WorkerProcesses::WorkerProcesses(size_t count, Task task, Signals signals) : task_(std::move(task)), signals_(signals) {
     for (size_t started = 0; started < count; ++started) {
         std::unique_ptr<Worker> worker = Start();
         if (worker) idle_.push_back(std::move(worker));
@@ -250,15 +266,15 @@ std::unique_ptr<WorkerProcesses::Worker> WorkerProcesses::Start() {
     if (worker->pid == 0) {
         // The other workers' pipes and processes are theirs and the program's alone.
         for (const int end : parentEnds_) ::close(end);
-        Live().pids.clear();
+        Live().workers.clear();
         ::close(toWorker[1]);
         ::close(fromWorker[0]);
-        Serve(toWorker[0], fromWorker[1], task_, parent);
+        Serve(toWorker[0], fromWorker[1], task_, parent, signals_);
     }
     ::close(toWorker[0]);
     ::close(fromWorker[1]);
     if (worker->pid < 0) return nullptr;
-    Live().Add(worker->pid);
+    Live().Add(worker->pid, signals_ == Signals::CleanUpAndEnd ? SIGTERM : SIGKILL);
     parentEnds_.insert(parentEnds_.end(), {worker->requests, worker->answers});
     return worker;
 }

@@ -22,9 +22,14 @@ public:
     // The request's answer, made in a worker. Never given an empty request.
     using Task = std::function<std::string(const std::string &request)>;
 
+    // What a worker does with SIGINT, SIGTERM and SIGHUP: take them as an
+    // interruption (remove its temporaries and end, as the programs do), or
+    // leave them to the program, ending only when the program does.
+    enum class Signals { CleanUpAndEnd, EndWithTheProgram };
+
     // Forks `count` workers; call before the program starts other threads
     // that take locks (a worker starts with the locks as the fork found them).
-    WorkerProcesses(size_t count, Task task);
+    WorkerProcesses(size_t count, Task task, Signals signals = Signals::CleanUpAndEnd);
     ~WorkerProcesses();
     WorkerProcesses(const WorkerProcesses &) = delete;
     WorkerProcesses &operator=(const WorkerProcesses &) = delete;
@@ -47,6 +52,7 @@ private:
     void Forget(const Worker &worker);
 
     Task task_;
+    Signals signals_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Worker>> idle_;
     std::vector<int> parentEnds_;  // of every worker's pipes, closed in each new worker
