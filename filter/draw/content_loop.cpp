@@ -60,6 +60,16 @@ void StartCall(FilterInstance &instance) noexcept {
     out::GraphicObject(instance, VwObjectStart, sizeof(value), &value);
 }
 
+// The slide ends before the record at `headerPos`, where the next section begins.
+Step EndSlideAt(FilterInstance &instance, DrawState &state, uint32_t headerPos) noexcept {
+    ResumeState &s = instance.resume;
+    DocSeek(instance, headerPos);
+    s.SectionNumber = static_cast<uint16_t>(s.SectionNumber + 1);
+    s.NextSlidePos = headerPos;
+    state.lastBreakAnswer = out::Break(instance, VwBreakNextSlide);
+    return Step::kReturn;
+}
+
 Step HandleSlideContainer(FilterInstance &instance, DrawState &state, const RecordInfo &record,
                           uint32_t headerPos) noexcept {
     ResumeState &s = instance.resume;
@@ -68,15 +78,9 @@ Step HandleSlideContainer(FilterInstance &instance, DrawState &state, const Reco
         SetSchemeForMaster(instance, kSecondMasterScheme);
         return Step::kGoOn;
     }
-    if (!InMasterPass(instance)) {
-        // The next slide begins: the reader goes back onto its header.
-        DocSeek(instance, headerPos);
-        s.SectionNumber = static_cast<uint16_t>(s.SectionNumber + 1);
-        s.NextSlidePos = DocTell(instance);
-        state.lastBreakAnswer = out::Break(instance, VwBreakNextSlide);
-        // Only a new section can go on from that header, whatever the answer.
-        return Step::kReturn;
-    }
+    // The next slide begins: the reader goes back onto its header, and only
+    // a new section can go on from there, whatever the answer.
+    if (!InMasterPass(instance)) return EndSlideAt(instance, state, headerPos);
     SkipRecord(instance, record);
     return Step::kGoOn;
 }
@@ -242,6 +246,71 @@ Step EndMasterPass(FilterInstance &instance, DrawState &state) noexcept {
     return Step::kGoOn;
 }
 
+// ---- Past damaged records (for a host that installed OutRecordSkipped) ----------
+
+// No slide holds more than this, so a search for the next header gives up
+// here rather than walk a hostile container of any size byte by byte.
+constexpr uint32_t kMaxHeaderSearch = 1u << 20;
+// Atoms carry small flag values; anything else is no header.
+constexpr uint32_t kMaxAtomFlags = 0xFF;
+
+// The end of the container the records being read belong to: the slide's
+// own, or the master list during the master pass; 0 when unknown.
+uint32_t ContainerBound(const FilterInstance &instance) noexcept {
+    return InMasterPass(instance) ? instance.resume.MasterEndPos : instance.resume.SlideEndPos;
+}
+
+// A header that lies inside the container, of a known type, with flags and
+// a length that fit it.
+bool PlausibleHeaderAt(FilterInstance &instance, uint32_t position, uint32_t bound) noexcept {
+    if (bound - position < kRecordHeaderSize) return false;
+    DocSeek(instance, position);
+    const uint32_t type = ReadDocDword(instance);
+    if (!IsKnownRecordType(type)) return false;
+    const uint32_t flags = ReadDocDword(instance);
+    const uint32_t length = ReadDocDword(instance);
+    if (flags != kContainerFlags && flags > kMaxAtomFlags) return false;
+    return length <= bound - position - kRecordHeaderSize;
+}
+
+// The next plausible header after `from`, or the container's end.
+uint32_t NextPlausibleHeader(FilterInstance &instance, uint32_t from, uint32_t bound) noexcept {
+    const uint32_t last = bound - from > kMaxHeaderSearch ? from + kMaxHeaderSearch : bound;
+    for (uint32_t position = from + 1; position < last; ++position) {
+        if (PlausibleHeaderAt(instance, position, bound)) return position;
+    }
+    return bound;
+}
+
+// The header cannot be right where it stands: its type is unknown, or it
+// claims more than its container holds.
+bool ImpossibleRecord(const RecordInfo &record, uint32_t bound) noexcept {
+    return record.RecordType == record_type::kUnknown || EndOfRecord(record) > bound;
+}
+
+// Goes on at the next plausible header inside the container; true when the
+// record was passed over so. The host hears where reading stopped and resumed.
+bool SkipDamagedRecord(FilterInstance &instance, DrawState &state, const RecordInfo &record,
+                       uint32_t headerPos) noexcept {
+    if (!out::WantsRecordSkips(instance)) return false;
+    const uint32_t bound = ContainerBound(instance);
+    if (bound == 0 || headerPos >= bound || !ImpossibleRecord(record, bound)) return false;
+    const uint32_t resumeAt = NextPlausibleHeader(instance, headerPos, bound);
+    DocSeek(instance, resumeAt);
+    state.lastRecordEnd = resumeAt;
+    out::RecordSkipped(instance, headerPos, resumeAt);
+    return true;
+}
+
+// The slide's container is over and what follows it is no record: the
+// slide is whole, and where the next one starts is for the host to find.
+bool DamageAfterSlide(const FilterInstance &instance, const RecordInfo &record, uint32_t headerPos) noexcept {
+    const uint32_t end = instance.resume.SlideEndPos;
+    return out::WantsRecordSkips(instance) && !InMasterPass(instance) && end != 0 && headerPos >= end &&
+           record.RecordType == record_type::kUnknown;
+}
+
+
 // One record and what follows from it.
 Step Iterate(FilterInstance &instance, DrawState &state) noexcept {
     const uint32_t headerPos = DocTell(instance);
@@ -256,6 +325,14 @@ Step Iterate(FilterInstance &instance, DrawState &state) noexcept {
     }
     RecordInfo record = ReadRecord(instance, DecodeMode::kSlideDrawing);
     state.lastRecordEnd = record.RecordEnd;
+    if (SkipDamagedRecord(instance, state, record, headerPos)) {
+        ReleasePayload(record);
+        return EndMasterPass(instance, state);
+    }
+    if (DamageAfterSlide(instance, record, headerPos)) {
+        ReleasePayload(record);
+        return EndSlideAt(instance, state, headerPos);
+    }
     const Step step = HandleRecord(instance, state, record, headerPos);
     ReleasePayload(record);
     return step == Step::kGoOn ? EndMasterPass(instance, state) : step;

@@ -173,6 +173,14 @@ ScanEnd PlaceholderStrings(FilterInstance &instance, Walk &walk, const RecordInf
     });
 }
 
+// The first slide container of the walk bounds the records that a damaged
+// header may be skipped over to (only for a host that asked for that).
+void KeepSlideEnd(FilterInstance &instance, const RecordInfo &record) noexcept {
+    if (out::WantsRecordSkips(instance) && instance.resume.SlideEndPos == 0) {
+        instance.resume.SlideEndPos = RecordFinish(record);
+    }
+}
+
 // Reads the slide's leading atoms; false at the end of the data.
 bool WalkLeadingAtoms(FilterInstance &instance, Walk &walk) noexcept {
     ForwardRecords records(instance, DecodeMode::kSectionStart);
@@ -186,6 +194,7 @@ bool WalkLeadingAtoms(FilterInstance &instance, Walk &walk) noexcept {
                 TakeSlideIdentity(instance, record);
                 walk.found |= kFoundIdentity;
                 break;
+            case record_type::kSlideContainer: KeepSlideEnd(instance, record); break;
             case record_type::kSkippedContainer1008: DocSkip(instance, record.RecordLength); break;
             case record_type::kColourTableAtom: walk.found |= kFoundColours; break;
             case record_type::kStyleAtom:
@@ -265,6 +274,7 @@ extern "C" uint16_t VwStreamSection(HostFile *file, FilterInstance *instance) no
     if (instance->doc.DocumentReader == nullptr) return out::EndOfDocument(*instance);
     ResumeState &resume = instance->resume;
     if (resume.SectionNumber != 0) DocSeek(*instance, resume.NextSlidePos);
+    if (out::WantsRecordSkips(*instance)) resume.SlideEndPos = 0;
     out::SectionType(*instance, VwSectionSlide);
     if (resume.SectionNumber == 0) SendDocumentProperties(file, *instance);
     Walk walk;

@@ -19,6 +19,7 @@
 #include "host/model/builder.h"
 #include "host/model/master_count.h"
 #include "host/model/properties.h"
+#include "host/model/slide_map.h"
 #include "host/session.h"
 #include "ppt95/filter.h"
 
@@ -45,11 +46,28 @@ std::string StorageNote(const std::string &storage) {
 
 // ---- The filter's pass -----------------------------------------------------------------
 
-// The slides asked for, pulled through the session into the builder.
+// How many text frames the slide was given, its master's among them.
+int TextFramesOf(const Slide &slide) {
+    return static_cast<int>(std::count_if(slide.items.begin(), slide.items.end(),
+                                          [](const Item &item) { return std::holds_alternative<TextFrame>(item); }));
+}
+
+// The slide lost something of what its container holds: the container is
+// cut short or its records do not fit it, or fewer frames came than the
+// container holds text blocks.
+bool LostAnything(const Slide &slide, const SlideContainer *container) {
+    if (container == nullptr) return false;
+    return !container->whole || TextFramesOf(slide) < container->textBlocks;
+}
+
+// The slides asked for, pulled through the session into the builder. Past
+// a slide the filter could not finish (or that ends anywhere but where the
+// next slide starts), the next slide of the map is begun through the
+// filter's resume state.
 class Pass {
 public:
-    Pass(host::FilterSession &session, DocumentBuilder &builder, Document &document)
-        : session_(session), builder_(builder), document_(document) {}
+    Pass(host::FilterSession &session, DocumentBuilder &builder, Document &document, const SlideMap &map)
+        : session_(session), builder_(builder), document_(document), map_(map) {}
 
     void All() {
         while (!sectionCount_) RunSection(true);
@@ -62,11 +80,11 @@ public:
             if (builder_.failed() || outOfTime_) return;
             const size_t section = static_cast<size_t>(number - 1);
             if (number < 1 || Beyond(section)) continue;
-            if (section < saved_.size()) {
+            if (section < position_ || saved_.count(section) != 0) {
                 if (section != position_ && !Restore(section)) continue;
             } else {
                 while (position_ < section && !sectionCount_) RunSection(false);
-                if (Beyond(section)) continue;
+                if (Beyond(section) || position_ != section) continue;
             }
             RunSection(true);
         }
@@ -81,13 +99,36 @@ private:
     bool Beyond(size_t section) const { return sectionCount_ && section >= *sectionCount_; }
 
     bool Restore(size_t section) {
-        if (!session_.Restore(saved_[section])) return false;
+        const auto saved = saved_.find(section);
+        if (saved == saved_.end() || !session_.Restore(saved->second)) return false;
         position_ = section;
+        sectionCount_.reset();
         return true;
     }
 
     void SaveState() {
-        if (position_ == saved_.size()) saved_.push_back(session_.Save());
+        if (saved_.count(position_) == 0) saved_.emplace(position_, session_.Save());
+    }
+
+    // Where the section just pulled left the filter, against the map.
+    bool OnCourse(const host::SectionResult &pulled, const SlideContainer *next) {
+        if (next == nullptr) return true;
+        return pulled.end == host::SectionEnd::NextSlide && session_.nextSlidePosition() == next->position;
+    }
+
+    // Goes on with the next slide of the map when the filter did not reach it.
+    void KeepCourse(const host::SectionResult &pulled, int number) {
+        if (pulled.end == host::SectionEnd::HostFailed || pulled.end == host::SectionEnd::OutOfTime) return;
+        const SlideContainer *next = map_.After(number);
+        if (OnCourse(pulled, next)) return;
+        if (!session_.Restore(session_.SlideAt(next->number - 1, next->position))) return;
+        position_ = static_cast<size_t>(next->number - 1);
+        sectionCount_.reset();
+    }
+
+    void MarkDamaged(Slide &slide) {
+        slide.damaged = true;
+        document_.warnings.damagedSlides.push_back(slide.number);
     }
 
     void RunSection(bool keep) {
@@ -114,22 +155,27 @@ private:
         }
         if (!pulled.begun) {
             sectionCount_ = position_;
+            KeepCourse(pulled, number);
             return;
         }
         position_ += 1;
         if (host::EndsDocument(pulled.end)) sectionCount_ = position_;
-        if (pulled.end == host::SectionEnd::Damaged || pulled.end == host::SectionEnd::Limit) {
+        if (slide) {
+            const bool cutOff = pulled.end == host::SectionEnd::Damaged || pulled.end == host::SectionEnd::Limit;
+            if (cutOff || slide->damaged || LostAnything(*slide, map_.Numbered(number))) MarkDamaged(*slide);
+            document_.slides.push_back(std::move(*slide));
+        } else if (pulled.end == host::SectionEnd::Damaged || pulled.end == host::SectionEnd::Limit) {
             document_.warnings.damagedSlides.push_back(number);
-            if (slide) slide->damaged = true;
         }
-        if (slide) document_.slides.push_back(std::move(*slide));
+        KeepCourse(pulled, number);
     }
 
     host::FilterSession &session_;
     DocumentBuilder &builder_;
     Document &document_;
-    std::vector<host::ResumePoint> saved_;  // where the filter stood before each section met so far
-    size_t position_ = 0;                   // the section the filter stands before
+    const SlideMap &map_;
+    std::map<size_t, host::ResumePoint> saved_;  // where the filter stood before each section begun so far
+    size_t position_ = 0;                        // the section the filter stands before
     std::optional<size_t> sectionCount_;
     int failedSlide_ = 0;
     bool outOfTime_ = false;
@@ -336,6 +382,11 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     model.byteOrder = !document.empty() && document[0] == kLittleEndianMark ? ByteOrder::LittleEndian
                                                                             : ByteOrder::BigEndian;
     model.masters = CountMasters(document, model.byteOrder);
+    const SlideMap map = MapSlides(document, model.byteOrder);
+    // Past a slide whose header is lost the list holds more than a count along it finds.
+    if (map.inSlideList && !map.slides.empty()) {
+        model.listedSlides = std::max(model.listedSlides.value_or(0), map.slides.back().number);
+    }
     std::vector<Property> stored;
     model.warnings.damagedProperties = !AddStoredProperties(sources.properties, stored);
     host::StreamSet streams = std::move(sources.properties);
@@ -354,7 +405,7 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
         return Failed(status == VwStatusEndOfDocument ? Failure::Damaged : Failure::CannotOpen,
                       OpenFailure(status, model.warnings));
     }
-    Pass pass(session, builder, model);
+    Pass pass(session, builder, model, map);
     if (options.slides.empty()) {
         pass.All();
     } else {

@@ -1,0 +1,47 @@
+// Where the slides of a document stream lie, found by the host apart from
+// the filter: along the slide list, past a slide whose header is broken by
+// the next header that describes itself as a slide container, or, with no
+// slide list to follow, anywhere in the readable bytes. The load uses it to
+// go on past a slide the filter could not finish, and to measure every slide
+// it was given against the container it came from.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/byte_order.h"
+
+namespace ppt95::model {
+
+struct SlideContainer {
+    int number = 0;          // 1-based, in the order the slide list (or the stream) holds them
+    uint32_t position = 0;   // the container's header
+    uint64_t end = 0;        // where its length says it ends
+    bool whole = false;      // it lies within the readable bytes and its records tile it
+    int textBlocks = 0;      // own text containers whose text the slide pass gives as a frame
+};
+
+struct SlideMap {
+    std::vector<SlideContainer> slides;  // by number, ascending
+    bool inSlideList = false;            // found along the slide list (else by a search of the stream)
+
+    const SlideContainer *Numbered(int number) const;
+    // The first slide numbered above `number`.
+    const SlideContainer *After(int number) const;
+};
+
+SlideMap MapSlides(const std::vector<uint8_t> &stream, host::ByteOrder order);
+
+// A record header read from the stream in its byte order.
+struct StreamHeader {
+    uint32_t type = 0;
+    uint32_t flags = 0;
+    uint32_t length = 0;
+    uint32_t instance = 0;
+    bool container() const { return flags == 0xFFFF; }
+};
+
+std::optional<StreamHeader> HeaderAt(const std::vector<uint8_t> &stream, uint64_t at, host::ByteOrder order);
+
+}  // namespace ppt95::model
