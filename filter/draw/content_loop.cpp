@@ -248,38 +248,12 @@ Step EndMasterPass(FilterInstance &instance, DrawState &state) noexcept {
 
 // ---- Past damaged records (for a host that installed OutRecordSkipped) ----------
 
-// No slide holds more than this, so a search for the next header gives up
-// here rather than walk a hostile container of any size byte by byte.
-constexpr uint32_t kMaxHeaderSearch = 1u << 20;
-// Atoms carry small flag values; anything else is no header.
-constexpr uint32_t kMaxAtomFlags = 0xFF;
+// ---- Past damaged records (for a host that installed OutRecordSkipped) ----------
 
 // The end of the container the records being read belong to: the slide's
 // own, or the master list during the master pass; 0 when unknown.
 uint32_t ContainerBound(const FilterInstance &instance) noexcept {
     return InMasterPass(instance) ? instance.resume.MasterEndPos : instance.resume.SlideEndPos;
-}
-
-// A header that lies inside the container, of a known type, with flags and
-// a length that fit it.
-bool PlausibleHeaderAt(FilterInstance &instance, uint32_t position, uint32_t bound) noexcept {
-    if (bound - position < kRecordHeaderSize) return false;
-    DocSeek(instance, position);
-    const uint32_t type = ReadDocDword(instance);
-    if (!IsKnownRecordType(type)) return false;
-    const uint32_t flags = ReadDocDword(instance);
-    const uint32_t length = ReadDocDword(instance);
-    if (flags != kContainerFlags && flags > kMaxAtomFlags) return false;
-    return length <= bound - position - kRecordHeaderSize;
-}
-
-// The next plausible header after `from`, or the container's end.
-uint32_t NextPlausibleHeader(FilterInstance &instance, uint32_t from, uint32_t bound) noexcept {
-    const uint32_t last = bound - from > kMaxHeaderSearch ? from + kMaxHeaderSearch : bound;
-    for (uint32_t position = from + 1; position < last; ++position) {
-        if (PlausibleHeaderAt(instance, position, bound)) return position;
-    }
-    return bound;
 }
 
 // The header cannot be right where it stands: its type is unknown, or it

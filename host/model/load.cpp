@@ -19,6 +19,7 @@
 #include "host/model/builder.h"
 #include "host/model/master_count.h"
 #include "host/model/properties.h"
+#include "host/model/rebuild.h"
 #include "host/model/slide_map.h"
 #include "host/session.h"
 #include "ppt95/filter.h"
@@ -111,16 +112,17 @@ private:
     }
 
     // Where the section just pulled left the filter, against the map.
-    bool OnCourse(const host::SectionResult &pulled, const SlideContainer *next) {
+    bool OnCourse(const host::SectionResult &pulled, int number, const SlideContainer *next) {
         if (next == nullptr) return true;
-        return pulled.end == host::SectionEnd::NextSlide && session_.nextSlidePosition() == next->position;
+        return pulled.end == host::SectionEnd::NextSlide && next->number == number + 1 &&
+               session_.nextSlidePosition() == next->position;
     }
 
     // Goes on with the next slide of the map when the filter did not reach it.
     void KeepCourse(const host::SectionResult &pulled, int number) {
         if (pulled.end == host::SectionEnd::HostFailed || pulled.end == host::SectionEnd::OutOfTime) return;
         const SlideContainer *next = map_.After(number);
-        if (OnCourse(pulled, next)) return;
+        if (OnCourse(pulled, number, next)) return;
         if (!session_.Restore(session_.SlideAt(next->number - 1, next->position))) return;
         position_ = static_cast<size_t>(next->number - 1);
         sectionCount_.reset();
@@ -369,6 +371,13 @@ std::optional<std::string> NothingRead(const Document &document, const LoadOptio
     return reason;
 }
 
+// The file the filter opens: the property streams and a document stream.
+std::unique_ptr<host::MemoryFile> ContainerOf(const host::StreamSet &properties, const host::Bytes &document) {
+    host::StreamSet streams = properties;
+    streams.emplace(kDocumentStream, document);
+    return host::MemoryFile::Container(std::move(streams));
+}
+
 LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     LoadResult result;
     Document &model = result.document;
@@ -389,9 +398,8 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     }
     std::vector<Property> stored;
     model.warnings.damagedProperties = !AddStoredProperties(sources.properties, stored);
-    host::StreamSet streams = std::move(sources.properties);
-    streams.emplace(kDocumentStream, std::move(document));
-    std::unique_ptr<host::MemoryFile> container = host::MemoryFile::Container(std::move(streams));
+    const host::StreamSet properties = std::move(sources.properties);
+    std::unique_ptr<host::MemoryFile> container = ContainerOf(properties, document);
     std::string limitError;
     const std::optional<size_t> memoryLimit = MemoryLimitOf(options, limitError);
     if (!memoryLimit) return Failed(Failure::ReadFailed, limitError);
@@ -400,12 +408,25 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     host::FilterSession session(builder);
     session.SetDeadline(options.deadline);
     if (session.instance() == nullptr) return Failed(Failure::CannotOpen, "no memory for the reader");
-    const uint16_t status = session.Open(container->file());
+    uint16_t status = session.Open(container->file());
+    std::optional<RebuiltDocument> rebuilt;
+    // Without its slide list, masters or end, the document is put together
+    // again from the slide containers that can be read; failing that, with
+    // a plain master in place of masters that cannot be opened.
+    for (bool plainMasters : {false, true}) {
+        if (status != VwStatusEndOfDocument) break;
+        rebuilt = Rebuild(document, model.byteOrder, map, plainMasters);
+        if (!rebuilt) break;
+        session.Close();  // before the file it read goes
+        container = ContainerOf(properties, rebuilt->stream);
+        status = session.Open(container->file());
+    }
     if (status != VwStatusOk) {
         return Failed(status == VwStatusEndOfDocument ? Failure::Damaged : Failure::CannotOpen,
                       OpenFailure(status, model.warnings));
     }
-    Pass pass(session, builder, model, map);
+    if (rebuilt) model.warnings.mastersLost = rebuilt->mastersLost;
+    Pass pass(session, builder, model, rebuilt ? rebuilt->slides : map);
     if (options.slides.empty()) {
         pass.All();
     } else {

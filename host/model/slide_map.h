@@ -33,15 +33,4 @@ struct SlideMap {
 
 SlideMap MapSlides(const std::vector<uint8_t> &stream, host::ByteOrder order);
 
-// A record header read from the stream in its byte order.
-struct StreamHeader {
-    uint32_t type = 0;
-    uint32_t flags = 0;
-    uint32_t length = 0;
-    uint32_t instance = 0;
-    bool container() const { return flags == 0xFFFF; }
-};
-
-std::optional<StreamHeader> HeaderAt(const std::vector<uint8_t> &stream, uint64_t at, host::ByteOrder order);
-
 }  // namespace ppt95::model
