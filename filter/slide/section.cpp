@@ -192,6 +192,19 @@ bool SkipDamagedHeader(FilterInstance &instance, uint32_t headerPos) noexcept {
     return resumeAt < end;
 }
 
+// For a host that reads past damage: a record inside the slide whose length
+// runs past the slide's end keeps what was decoded of it, and reading goes
+// on at the next plausible header after its own.
+void PassOverLongRecord(FilterInstance &instance, const RecordInfo &record, uint32_t headerPos) noexcept {
+    const uint32_t end = instance.resume.SlideEndPos;
+    if (!out::WantsRecordSkips(instance) || end == 0 || headerPos >= end) return;
+    const uint32_t recordEnd = HasContainerFlags(record) ? RecordFinish(record) : record.RecordEnd;
+    if (recordEnd <= end) return;
+    const uint32_t resumeAt = NextPlausibleHeader(instance, headerPos, end);
+    DocSeek(instance, resumeAt);
+    out::RecordSkipped(instance, headerPos, resumeAt);
+}
+
 // The standard page, ten inches by seven and a half, for a slide whose
 // frame was lost.
 constexpr int32_t kStandardPageRight = 10 * kUnitsPerInch;
@@ -260,6 +273,7 @@ bool WalkLeadingAtoms(FilterInstance &instance, Walk &walk) noexcept {
             default: break;
         }
         ReleasePayload(record);
+        PassOverLongRecord(instance, record, records.lastStart());
     }
     return true;
 }

@@ -97,9 +97,9 @@ std::optional<std::pair<uint64_t, uint64_t>> SlideList(const Bytes &stream, Byte
     return std::nullopt;
 }
 
-// Along the slide list's children. A child that is no record stands where
-// a slide's header was destroyed: that slide's number is passed over, and
-// the next self-describing slide header goes on.
+// Along the slide list's children, its list atom and its slides. Any other
+// child stands where a slide's header was destroyed: that slide's number is
+// passed over, and the next self-describing slide header goes on.
 void FollowList(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order, SlideMap &map) {
     to = std::min<uint64_t>(to, stream.size());
     int number = 0;
@@ -112,11 +112,13 @@ void FollowList(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order
             lost = false;
             map.slides.push_back(Measure(stream, at, number, order));
             at = EndOf(at, *header) <= to ? EndOf(at, *header) : SearchSlide(stream, at + 1, to, order);
-        } else if (header && FitsInside(*header, at, to) && header->type != kSlide) {
+        } else if (header && header->type == kListAtom && FitsInside(*header, at, to)) {
             at = EndOf(at, *header);
         } else {
+            // A lost slide: passed over by its length when that still leads to a slide.
             lost = true;
-            at = SearchSlide(stream, at + 1, to, order);
+            const bool ledOn = header && FitsInside(*header, at, to) && SlideHeaderAt(stream, EndOf(at, *header), order);
+            at = ledOn ? EndOf(at, *header) : SearchSlide(stream, at + 1, to, order);
         }
     }
 }
