@@ -443,11 +443,6 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
         return Failed(Failure::ReadFailed, builder.failureReason() + during);
     }
     model.warnings.unreadSlides = UnreadSlides(model, options.slides);
-    // A slide list that runs past a whole stream ends in the last slide, which says so already.
-    if (model.warnings.slideListCutShort && !model.warnings.documentCutShort() && !model.slides.empty() &&
-        model.slides.back().damaged) {
-        model.warnings.slideListCutShort = false;
-    }
     if (std::optional<std::string> reason = NothingRead(model, options)) return Failed(Failure::Damaged, *reason);
 
     for (Property &property : stored) {
