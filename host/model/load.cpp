@@ -371,6 +371,22 @@ std::optional<std::string> NothingRead(const Document &document, const LoadOptio
     return reason;
 }
 
+// A stream of the container, read whole through its file.
+host::Bytes StreamOf(host::MemoryFile &container, const char *name) {
+    StreamSpec spec{};
+    spec.parent = container.file();
+    std::snprintf(spec.name, sizeof(spec.name), "%s", name);
+    HostFile *stream = nullptr;
+    host::Bytes bytes;
+    if (spec.parent->open(&stream, HostOpenByName, &spec, HostOpenFlags) != 0 || stream == nullptr) return bytes;
+    uint8_t chunk[1 << 16];
+    for (uint32_t count = 0; stream->read(stream, chunk, sizeof(chunk), &count) == 0 && count > 0;) {
+        bytes.insert(bytes.end(), chunk, chunk + count);
+    }
+    stream->close(stream);
+    return bytes;
+}
+
 // The file the filter opens: the property streams and a document stream.
 std::unique_ptr<host::MemoryFile> ContainerOf(const host::StreamSet &properties, const host::Bytes &document) {
     host::StreamSet streams = properties;
@@ -398,8 +414,10 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     }
     std::vector<Property> stored;
     model.warnings.damagedProperties = !AddStoredProperties(sources.properties, stored);
-    const host::StreamSet properties = std::move(sources.properties);
-    std::unique_ptr<host::MemoryFile> container = ContainerOf(properties, document);
+    const host::StreamSet properties = sources.properties;
+    host::StreamSet streams = std::move(sources.properties);
+    streams.emplace(kDocumentStream, std::move(document));
+    std::unique_ptr<host::MemoryFile> container = host::MemoryFile::Container(std::move(streams));
     std::string limitError;
     const std::optional<size_t> memoryLimit = MemoryLimitOf(options, limitError);
     if (!memoryLimit) return Failed(Failure::ReadFailed, limitError);
@@ -413,9 +431,11 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     // Without its slide list, masters or end, the document is put together
     // again from the slide containers that can be read; failing that, with
     // a plain master in place of masters that cannot be opened.
+    // Read back only on this path: an undamaged deck is not copied.
+    const host::Bytes original = status == VwStatusEndOfDocument ? StreamOf(*container, kDocumentStream) : host::Bytes();
     for (bool plainMasters : {false, true}) {
         if (status != VwStatusEndOfDocument) break;
-        rebuilt = Rebuild(document, model.byteOrder, map, plainMasters);
+        rebuilt = Rebuild(original, model.byteOrder, map, plainMasters);
         if (!rebuilt) break;
         session.Close();  // before the file it read goes
         container = ContainerOf(properties, rebuilt->stream);

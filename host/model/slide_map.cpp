@@ -17,53 +17,48 @@ using Bytes = std::vector<uint8_t>;
 // The top of the tree holds a handful of records before the slide list.
 constexpr int kTopLevelWalkLimit = 4096;
 
-// The length of the text the frame output reads first, or 0: its first
-// text data record, unless a part separator comes before it.
-struct TextSearch {
-    bool done = false;
-    uint32_t characters = 0;
-};
-
-void FirstText(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order, int depth, TextSearch &search) {
-    for (uint64_t at = from; !search.done && at + kHeaderSize <= to;) {
+// Walks [from, to) of a slide in one pass, at every depth: true when its
+// records tile it. Counts the text blocks of the slide's own content: its
+// text containers (outside those the passes skip) whose first text record
+// holds characters, as the frame output reads them.
+bool Tiles(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order, SlideContainer &slide) {
+    struct Level {
+        uint64_t end;
+        bool own;
+    };
+    Level levels[kMaxDepth + 1];
+    int depth = 0;
+    levels[0] = {to, true};
+    bool textPending = false;  // inside a text container whose first text record is still to come
+    uint64_t textEnd = 0;
+    uint64_t at = from;
+    for (;;) {
+        while (depth > 0 && at == levels[depth].end) --depth;
+        if (depth == 0 && at == to) return true;
+        if (at >= textEnd) textPending = false;
+        const Level &level = levels[depth];
         const std::optional<Header> header = HeaderAt(stream, at, order);
-        if (!header || !FitsInside(*header, at, to)) return;
-        if (header->type == kTextPartSeparator || header->type == kTextData) {
-            search.done = true;
-            if (header->type == kTextData) search.characters = header->length;
-            return;
+        if (!header || !FitsInside(*header, at, level.end)) return false;
+        const uint32_t type = header->type;
+        if (textPending && (type == kTextPartSeparator || type == kTextData)) {
+            if (type == kTextData && header->length > 0) ++slide.textBlocks;
+            textPending = false;
         }
-        if (header->container() && !ReadWhole(header->type) && depth < kMaxDepth) {
-            FirstText(stream, at + kHeaderSize, EndOf(at, *header), order, depth + 1, search);
+        if (header->container() && !ReadWhole(type)) {
+            if (type == kText && level.own && header->length > kShortestText) {
+                textPending = true;
+                textEnd = EndOf(at, *header);
+            }
+            if (header->length > 0) {
+                if (depth == kMaxDepth) return false;
+                const bool own = level.own && type != kSkippedAtSectionStart && type != kSkippedWhileDrawing;
+                levels[++depth] = {EndOf(at, *header), own};
+                at += kHeaderSize;
+                continue;
+            }
         }
         at = EndOf(at, *header);
     }
-}
-
-// Walks [from, to) of a slide: true when its records tile it, at every
-// depth; counts the text blocks of the slide's own content.
-bool Tiles(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order, int depth, bool own,
-           SlideContainer &slide) {
-    uint64_t at = from;
-    while (at < to) {
-        const std::optional<Header> header = HeaderAt(stream, at, order);
-        if (!header || !FitsInside(*header, at, to)) return false;
-        const uint64_t payload = at + kHeaderSize;
-        const uint64_t end = EndOf(at, *header);
-        if (header->container() && !ReadWhole(header->type)) {
-            if (depth >= kMaxDepth) return false;
-            if (own && header->type == kText && header->length > kShortestText) {
-                TextSearch search;
-                FirstText(stream, payload, end, order, depth + 1, search);
-                if (search.characters > 0) ++slide.textBlocks;
-            }
-            const bool ownInside = own && header->type != kSkippedAtSectionStart &&
-                                   header->type != kSkippedWhileDrawing;
-            if (!Tiles(stream, payload, end, order, depth + 1, ownInside, slide)) return false;
-        }
-        at = end;
-    }
-    return at == to;
 }
 
 SlideContainer Measure(const Bytes &stream, uint64_t at, int number, ByteOrder order) {
@@ -73,7 +68,7 @@ SlideContainer Measure(const Bytes &stream, uint64_t at, int number, ByteOrder o
     const std::optional<Header> header = HeaderAt(stream, at, order);
     slide.end = header ? EndOf(at, *header) : at;
     const uint64_t readable = std::min<uint64_t>(slide.end, stream.size());
-    const bool tiles = Tiles(stream, at + kHeaderSize, readable, order, 0, true, slide);
+    const bool tiles = Tiles(stream, at + kHeaderSize, readable, order, slide);
     slide.whole = tiles && slide.end <= stream.size();
     return slide;
 }

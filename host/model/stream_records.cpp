@@ -38,11 +38,6 @@ uint64_t SearchContainer(const Bytes &stream, uint32_t type, uint64_t from, uint
 
 }  // namespace
 
-uint32_t Field(const Bytes &stream, uint64_t at, ByteOrder order) {
-    uint32_t value = 0;
-    for (int byte = 0; byte < 4; ++byte) value |= uint32_t{stream[at + static_cast<uint64_t>(byte)]} << ShiftOf(byte, order);
-    return value;
-}
 
 void PutField(Bytes &stream, uint64_t at, uint32_t value, ByteOrder order) {
     for (int byte = 0; byte < 4; ++byte) {
@@ -59,21 +54,8 @@ void AppendHeader(Bytes &stream, const Header &header, ByteOrder order) {
     PutField(stream, at + 12, header.instance, order);
 }
 
-std::optional<Header> HeaderAt(const Bytes &stream, uint64_t at, ByteOrder order) {
-    if (at > stream.size() || stream.size() - at < kHeaderSize) return std::nullopt;
-    return Header{Field(stream, at, order), Field(stream, at + 4, order), Field(stream, at + 8, order),
-                  Field(stream, at + 12, order)};
-}
 
-bool ReadWhole(uint32_t type) {
-    return type == kColourTable || type == 3035 || type == 3037 || (type >= 4006 && type <= 4012) || type == 4017 ||
-           type == 4026;
-}
 
-bool FitsInside(const Header &header, uint64_t at, uint64_t to) {
-    return header.type != 0 && header.type <= kHighestType && (header.container() || header.flags <= kMaxAtomFlags) &&
-           EndOf(at, header) <= to;
-}
 
 bool SlideHeaderAt(const Bytes &stream, uint64_t at, ByteOrder order) {
     const std::optional<Header> header = HeaderAt(stream, at, order);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -52,20 +53,35 @@ struct Header {
     bool container() const { return flags == kContainerFlags; }
 };
 
-uint32_t Field(const Bytes &stream, uint64_t at, ByteOrder order);
+inline uint32_t Field(const Bytes &stream, uint64_t at, ByteOrder order) {
+    uint32_t value = 0;
+    std::memcpy(&value, stream.data() + at, sizeof(value));
+    const bool native = (std::endian::native == std::endian::little) == (order == ByteOrder::LittleEndian);
+    return native ? value : __builtin_bswap32(value);
+}
 void PutField(Bytes &stream, uint64_t at, uint32_t value, ByteOrder order);
 void AppendHeader(Bytes &stream, const Header &header, ByteOrder order);
 
-std::optional<Header> HeaderAt(const Bytes &stream, uint64_t at, ByteOrder order);
+inline std::optional<Header> HeaderAt(const Bytes &stream, uint64_t at, ByteOrder order) {
+    if (at > stream.size() || stream.size() - at < kHeaderSize) return std::nullopt;
+    return Header{Field(stream, at, order), Field(stream, at + 4, order), Field(stream, at + 8, order),
+                  Field(stream, at + 12, order)};
+}
 inline uint64_t EndOf(uint64_t at, const Header &header) { return at + kHeaderSize + header.length; }
 
 // Records read whole even when their flags say container (the colour table
 // among them): what they hold is no list of records.
-bool ReadWhole(uint32_t type);
+inline bool ReadWhole(uint32_t type) {
+    return type == kColourTable || type == 3035 || type == 3037 || (type >= 4006 && type <= 4012) || type == 4017 ||
+           type == 4026;
+}
 
 // A header that fits inside [.., to): a type and flags a record can have,
 // and a length that stays inside.
-bool FitsInside(const Header &header, uint64_t at, uint64_t to);
+inline bool FitsInside(const Header &header, uint64_t at, uint64_t to) {
+    return header.type != 0 && header.type <= kHighestType && (header.container() || header.flags <= kMaxAtomFlags) &&
+           EndOf(at, header) <= to;
+}
 
 // Type 1006, container flags, and a slide identity atom first inside.
 bool SlideHeaderAt(const Bytes &stream, uint64_t at, ByteOrder order);
