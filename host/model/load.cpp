@@ -103,7 +103,6 @@ private:
         const auto saved = saved_.find(section);
         if (saved == saved_.end() || !session_.Restore(saved->second)) return false;
         position_ = section;
-        sectionCount_.reset();
         return true;
     }
 

@@ -181,10 +181,13 @@ std::optional<RebuiltDocument> Rebuild(const Bytes &stream, ByteOrder order, con
     RebuiltDocument rebuilt;
     rebuilt.slides.inSlideList = true;
     std::vector<Bytes> slides;
-    for (const SlideContainer &slide : map.slides) {
+    for (size_t index = 0; index < map.slides.size(); ++index) {
+        const SlideContainer &slide = map.slides[index];
+        // No further than the next slide: together the copies hold no more than the stream.
+        const uint64_t next = index + 1 < map.slides.size() ? map.slides[index + 1].position : stream.size();
         Bytes pruned;
         bool whole = true;
-        AppendPruned(stream, slide.position, stream.size(), order, 0, pruned, whole);
+        AppendPruned(stream, slide.position, std::max<uint64_t>(next, slide.position), order, 0, pruned, whole);
         if (!HoldsLeadingParts(pruned, order)) continue;
         slides.push_back(std::move(pruned));
         rebuilt.slides.slides.push_back(slide);

@@ -16,6 +16,8 @@ using Bytes = std::vector<uint8_t>;
 
 // The top of the tree holds a handful of records before the slide list.
 constexpr int kTopLevelWalkLimit = 4096;
+// A document has one master list; a hostile stream gets no more looked at than this.
+constexpr size_t kMaxMasterLists = 64;
 
 // Walks [from, to) of a slide in one pass, at every depth: true when its
 // records tile it. Counts the text blocks of the slide's own content: its
@@ -61,16 +63,23 @@ bool Tiles(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order, Sli
     }
 }
 
-SlideContainer Measure(const Bytes &stream, uint64_t at, int number, ByteOrder order) {
+// A slide found at `slide.position`, measured no further than `limit` (where
+// the next slide found begins): slides do not nest, and a hostile stream of
+// slides that claim the rest of it costs no more than one walk over it.
+void Measure(const Bytes &stream, ByteOrder order, uint64_t limit, SlideContainer &slide) {
+    const uint64_t at = slide.position;
+    const std::optional<Header> header = HeaderAt(stream, at, order);
+    slide.end = header ? EndOf(at, *header) : at;
+    const uint64_t readable = std::min({slide.end, uint64_t{stream.size()}, limit});
+    const bool tiles = Tiles(stream, at + kHeaderSize, readable, order, slide);
+    slide.whole = tiles && slide.end <= readable;
+}
+
+void Found(SlideMap &map, int number, uint64_t at) {
     SlideContainer slide;
     slide.number = number;
     slide.position = static_cast<uint32_t>(at);
-    const std::optional<Header> header = HeaderAt(stream, at, order);
-    slide.end = header ? EndOf(at, *header) : at;
-    const uint64_t readable = std::min<uint64_t>(slide.end, stream.size());
-    const bool tiles = Tiles(stream, at + kHeaderSize, readable, order, slide);
-    slide.whole = tiles && slide.end <= stream.size();
-    return slide;
+    map.slides.push_back(slide);
 }
 
 // The slide list's payload, found the way the open finds it: containers
@@ -105,7 +114,7 @@ void FollowList(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order
         if (SlideHeaderAt(stream, at, order)) {
             number += lost ? 2 : 1;
             lost = false;
-            map.slides.push_back(Measure(stream, at, number, order));
+            Found(map, number, at);
             at = EndOf(at, *header) <= to ? EndOf(at, *header) : SearchSlide(stream, at + 1, to, order);
         } else if (header && header->type == kListAtom && FitsInside(*header, at, to)) {
             at = EndOf(at, *header);
@@ -121,7 +130,7 @@ void FollowList(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order
 // The master list: a slide header inside it is a master's.
 std::vector<std::pair<uint64_t, uint64_t>> MasterLists(const Bytes &stream, ByteOrder order) {
     std::vector<std::pair<uint64_t, uint64_t>> lists;
-    for (uint64_t at = SearchList(stream, 0, order, kMasterListInstance); at < stream.size();
+    for (uint64_t at = SearchList(stream, 0, order, kMasterListInstance); at < stream.size() && lists.size() < kMaxMasterLists;
          at = SearchList(stream, at + 1, order, kMasterListInstance)) {
         lists.emplace_back(at, EndOf(at, *HeaderAt(stream, at, order)));
     }
@@ -138,7 +147,7 @@ void SearchStream(const Bytes &stream, ByteOrder order, SlideMap &map) {
     int number = 0;
     for (uint64_t at = SearchSlide(stream, 0, stream.size(), order); at < stream.size();
          at = SearchSlide(stream, at + 1, stream.size(), order)) {
-        if (!inList(at)) map.slides.push_back(Measure(stream, at, ++number, order));
+        if (!inList(at)) Found(map, ++number, at);
     }
 }
 
@@ -168,6 +177,10 @@ SlideMap MapSlides(const Bytes &stream, ByteOrder order) {
     if (map.slides.empty()) {
         map.inSlideList = false;
         SearchStream(stream, order, map);
+    }
+    for (size_t index = 0; index < map.slides.size(); ++index) {
+        const uint64_t next = index + 1 < map.slides.size() ? map.slides[index + 1].position : stream.size();
+        Measure(stream, order, next, map.slides[index]);
     }
     return map;
 }
