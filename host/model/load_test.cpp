@@ -373,8 +373,9 @@ TEST(LoadBytes, ReadsAPresentationInMemoryLikeAFile) {
 }
 
 // A slide whose container header is destroyed: the slide before it ends in
-// that header, whole, and the slides after it are read. The header of slide
-// 10's container is given a type no document has.
+// that header, whole, the slide itself is read from its first record on and
+// named, and the slides after it are read. The header of slide 10's
+// container is given a type no document has.
 TEST(DamagedDocument, TheSlideWhoseHeaderIsLostIsNamedAndTheOthersStay) {
     constexpr size_t kSlide10Container = 1062661;
     constexpr uint32_t kSlideContainerType = 1006;
@@ -387,25 +388,26 @@ TEST(DamagedDocument, TheSlideWhoseHeaderIsLostIsNamedAndTheOthersStay) {
     const std::vector<uint8_t> damaged = RealAsCompoundFile(stream);
     const LoadResult read = LoadBytes(damaged);
     ASSERT_EQ(read.failure, Failure::None) << read.reason;
-    EXPECT_THAT(read.document.warnings.damagedSlides, ::testing::IsEmpty());
-    EXPECT_THAT(read.document.warnings.unreadSlides, ElementsAre(10));
-    ASSERT_EQ(read.document.slides.size(), full.slides.size() - 1);
+    EXPECT_THAT(read.document.warnings.damagedSlides, ElementsAre(10));
+    EXPECT_THAT(read.document.warnings.unreadSlides, ::testing::IsEmpty());
+    ASSERT_EQ(read.document.slides.size(), full.slides.size());
     for (const Slide &slide : read.document.slides) {
-        EXPECT_FALSE(slide.damaged) << slide.number;
+        EXPECT_EQ(slide.damaged, slide.number == 10) << slide.number;
         EXPECT_EQ(slide.text(), full.slides[static_cast<size_t>(slide.number - 1)].text()) << slide.number;
     }
-    EXPECT_EQ(read.document.slides[9].number, 11);
 
-    // Asked for slides past it and then earlier ones, the load gives each but the lost one.
+    // Asked for slides past it and then earlier ones, the load gives each.
     LoadOptions options;
     options.slides = {12, 10, 9, 3};
     const LoadResult selected = LoadBytes(damaged, options);
-    ASSERT_EQ(selected.document.slides.size(), 3u);
+    ASSERT_EQ(selected.document.slides.size(), 4u);
     EXPECT_EQ(selected.document.slides[0].number, 12);
     EXPECT_EQ(selected.document.slides[0].text(), full.slides[11].text());
-    EXPECT_EQ(selected.document.slides[1].number, 9);
-    EXPECT_EQ(selected.document.slides[2].number, 3);
-    EXPECT_EQ(selected.document.slides[2].text(), full.slides[2].text());
+    EXPECT_EQ(selected.document.slides[1].number, 10);
+    EXPECT_TRUE(selected.document.slides[1].damaged);
+    EXPECT_EQ(selected.document.slides[2].number, 9);
+    EXPECT_EQ(selected.document.slides[3].number, 3);
+    EXPECT_EQ(selected.document.slides[3].text(), full.slides[2].text());
 }
 
 }  // namespace

@@ -104,6 +104,19 @@ void AppendPruned(const Bytes &stream, uint64_t at, uint64_t limit, ByteOrder or
     PutField(out, start + 8, static_cast<uint32_t>(out.size() - start - kHeaderSize), order);
 }
 
+// A slide whose header was lost, its records from `from` to `to` under a
+// header made again, kept as far as they are whole.
+Bytes HeaderedAgain(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order) {
+    Bytes container;
+    AppendHeader(container, Header{kSlide, kContainerFlags, static_cast<uint32_t>(to - from), 0}, order);
+    container.insert(container.end(), stream.begin() + static_cast<std::ptrdiff_t>(from),
+                     stream.begin() + static_cast<std::ptrdiff_t>(to));
+    Bytes pruned;
+    bool whole = true;
+    AppendPruned(container, 0, container.size(), order, 0, pruned, whole, Keep::Sound);
+    return pruned;
+}
+
 // The records the section start needs before it can begin the slide, as it
 // walks them (the container it skips passed over).
 bool HoldsLeadingParts(const Bytes &slide, ByteOrder order) {
@@ -187,7 +200,11 @@ std::optional<RebuiltDocument> Rebuild(const Bytes &stream, ByteOrder order, con
         const uint64_t next = index + 1 < map.slides.size() ? map.slides[index + 1].position : stream.size();
         Bytes pruned;
         bool whole = true;
-        AppendPruned(stream, slide.position, std::max<uint64_t>(next, slide.position), order, 0, pruned, whole);
+        if (slide.headerLost) {
+            pruned = HeaderedAgain(stream, slide.position, std::min<uint64_t>(next, stream.size()), order);
+        } else {
+            AppendPruned(stream, slide.position, std::max<uint64_t>(next, slide.position), order, 0, pruned, whole);
+        }
         if (!HoldsLeadingParts(pruned, order)) continue;
         slides.push_back(std::move(pruned));
         rebuilt.slides.slides.push_back(slide);
@@ -200,6 +217,7 @@ std::optional<RebuiltDocument> Rebuild(const Bytes &stream, ByteOrder order, con
     AppendPruned(stream, environment->position, stream.size(), order, 0, out, environmentWhole, Keep::Sound);
     Bytes list = ListAtom(static_cast<uint32_t>(slides.size()), order);
     for (size_t index = 0; index < slides.size(); ++index) {
+        rebuilt.slides.slides[index].headerLost = false;
         rebuilt.slides.slides[index].position =
             static_cast<uint32_t>(out.size() + kHeaderSize + list.size());
         list.insert(list.end(), slides[index].begin(), slides[index].end());

@@ -68,6 +68,12 @@ bool Tiles(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order, Sli
 // slides that claim the rest of it costs no more than one walk over it.
 void Measure(const Bytes &stream, ByteOrder order, uint64_t limit, SlideContainer &slide) {
     const uint64_t at = slide.position;
+    if (slide.headerLost) {
+        slide.end = std::min<uint64_t>(limit, stream.size());
+        Tiles(stream, at, slide.end, order, slide);
+        slide.whole = false;
+        return;
+    }
     const std::optional<Header> header = HeaderAt(stream, at, order);
     slide.end = header ? EndOf(at, *header) : at;
     const uint64_t readable = std::min({slide.end, uint64_t{stream.size()}, limit});
@@ -75,11 +81,18 @@ void Measure(const Bytes &stream, ByteOrder order, uint64_t limit, SlideContaine
     slide.whole = tiles && slide.end <= readable;
 }
 
-void Found(SlideMap &map, int number, uint64_t at) {
+void Found(SlideMap &map, int number, uint64_t at, bool headerLost = false) {
     SlideContainer slide;
     slide.number = number;
     slide.position = static_cast<uint32_t>(at);
+    slide.headerLost = headerLost;
     map.slides.push_back(slide);
+}
+
+// A slide identity atom, the first record of every slide container.
+bool IdentityAt(const Bytes &stream, uint64_t at, ByteOrder order) {
+    const std::optional<Header> header = HeaderAt(stream, at, order);
+    return header && header->type == kSlideIdentity && !header->container() && header->length == kSlideIdentityLength;
 }
 
 // The slide list's payload, found the way the open finds it: containers
@@ -118,6 +131,12 @@ void FollowList(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order
             at = EndOf(at, *header) <= to ? EndOf(at, *header) : SearchSlide(stream, at + 1, to, order);
         } else if (header && header->type == kListAtom && FitsInside(*header, at, to)) {
             at = EndOf(at, *header);
+        } else if (IdentityAt(stream, at + kHeaderSize, order)) {
+            // Only the slide's header is lost: its records follow, to the next slide.
+            number += lost ? 2 : 1;
+            lost = false;
+            Found(map, number, at + kHeaderSize, true);
+            at = SearchSlide(stream, at + 1, to, order);
         } else {
             // A lost slide: passed over by its length when that still leads to a slide.
             lost = true;

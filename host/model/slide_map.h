@@ -20,6 +20,9 @@ struct SlideContainer {
     uint64_t end = 0;        // where its length says it ends
     bool whole = false;      // it lies within the readable bytes and its records tile it
     int textBlocks = 0;      // own text containers whose text the slide pass gives as a frame
+    // Only the container's header was lost: `position` is its first record
+    // (the slide identity atom), and the slide runs to where the next begins.
+    bool headerLost = false;
 };
 
 struct SlideMap {

@@ -44,8 +44,19 @@ TEST(SlideMap, FollowsTheSlideListAndMeasuresEachSlide) {
     EXPECT_EQ(map.Numbered(1)->textBlocks, 2);
 }
 
-TEST(SlideMap, ASlideWhoseHeaderIsLostKeepsItsNumber) {
+TEST(SlideMap, ASlideWhoseHeaderAloneIsLostStartsAtItsFirstRecord) {
     const SlideMap map = MapSlides(Zeroed(testing::RealDocumentStream(), kSlide10, 16), ByteOrder::LittleEndian);
+    ASSERT_EQ(map.slides.size(), kRealSlides);
+    const SlideContainer &slide = *map.Numbered(10);
+    EXPECT_TRUE(slide.headerLost);
+    EXPECT_FALSE(slide.whole);
+    EXPECT_EQ(slide.position, kSlide10 + 16);
+    EXPECT_EQ(slide.end, kSlide11);
+    EXPECT_EQ(map.Numbered(11)->position, kSlide11);
+}
+
+TEST(SlideMap, ASlideLostWholeKeepsItsNumberFromTheNext) {
+    const SlideMap map = MapSlides(Zeroed(testing::RealDocumentStream(), kSlide10, 40), ByteOrder::LittleEndian);
     EXPECT_EQ(map.slides.size(), kRealSlides - 1);
     EXPECT_EQ(map.Numbered(10), nullptr);
     ASSERT_NE(map.Numbered(11), nullptr);
