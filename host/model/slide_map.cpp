@@ -39,27 +39,32 @@ bool Tiles(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order, Sli
         if (depth == 0 && at == to) return true;
         if (at >= textEnd) textPending = false;
         const Level &level = levels[depth];
-        const std::optional<Header> header = HeaderAt(stream, at, order);
-        if (!header || !FitsInside(*header, at, level.end)) return false;
-        const uint32_t type = header->type;
+        // Every slide's every record passes here: the header's three fields
+        // are read straight, with the bounds checked once.
+        if (level.end - at < kHeaderSize) return false;
+        Header header;
+        header.type = Field(stream, at, order);
+        header.flags = Field(stream, at + 4, order);
+        header.length = Field(stream, at + 8, order);
+        if (!FitsInside(header, at, level.end)) return false;
+        const uint32_t type = header.type;
+        const uint64_t end = EndOf(at, header);
         if (textPending && (type == kTextPartSeparator || type == kTextData)) {
-            if (type == kTextData && header->length > 0) ++slide.textBlocks;
+            if (type == kTextData && header.length > 0) ++slide.textBlocks;
             textPending = false;
         }
-        if (header->container() && !ReadWhole(type)) {
-            if (type == kText && level.own && header->length > kShortestText) {
+        if (header.container() && header.length > 0 && !ReadWhole(type)) {
+            if (type == kText && level.own && header.length > kShortestText) {
                 textPending = true;
-                textEnd = EndOf(at, *header);
+                textEnd = end;
             }
-            if (header->length > 0) {
-                if (depth == kMaxDepth) return false;
-                const bool own = level.own && type != kSkippedAtSectionStart && type != kSkippedWhileDrawing;
-                levels[++depth] = {EndOf(at, *header), own};
-                at += kHeaderSize;
-                continue;
-            }
+            if (depth == kMaxDepth) return false;
+            const bool own = level.own && type != kSkippedAtSectionStart && type != kSkippedWhileDrawing;
+            levels[++depth] = {end, own};
+            at += kHeaderSize;
+            continue;
         }
-        at = EndOf(at, *header);
+        at = end;
     }
 }
 
