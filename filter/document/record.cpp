@@ -481,16 +481,30 @@ bool StaysOnFirstChild(const RecordHeader &header) noexcept {
 constexpr uint32_t kMaxHeaderSearch = 1u << 20;
 
 // A header that lies inside the container, of a known type, with flags and
-// a length that fit it.
-bool PlausibleHeaderAt(FilterInstance &instance, uint32_t position, uint32_t bound) noexcept {
+// a length that fit it; its type, flags and length in `header`.
+bool PlausibleHeaderAt(FilterInstance &instance, uint32_t position, uint32_t bound, RecordHeader &header) noexcept {
     if (bound - position < kRecordHeaderSize) return false;
     DocSeek(instance, position);
-    const uint32_t type = ReadDocDword(instance);
-    if (!IsKnownRecordType(type)) return false;
-    const uint32_t flags = ReadDocDword(instance);
-    const uint32_t length = ReadDocDword(instance);
-    if (flags != kContainerFlags && flags > kMaxAtomFlags) return false;
-    return length <= bound - position - kRecordHeaderSize;
+    header.type = ReadDocDword(instance);
+    if (!IsKnownRecordType(header.type)) return false;
+    header.flags = ReadDocDword(instance);
+    header.length = ReadDocDword(instance);
+    if (header.flags != kContainerFlags && header.flags > kMaxAtomFlags) return false;
+    return header.length <= bound - position - kRecordHeaderSize;
+}
+
+// A plausible header that leads on to another, or to the container's end:
+// bytes of a damaged record that happen to look like one header seldom
+// look like two in a row.
+bool PlausibleRecordAt(FilterInstance &instance, uint32_t position, uint32_t bound) noexcept {
+    RecordHeader header{};
+    if (!PlausibleHeaderAt(instance, position, bound, header)) return false;
+    const uint32_t end = position + kRecordHeaderSize + header.length;
+    const bool entered = header.flags == kContainerFlags && header.length > 0 && !SkippedEvenAsContainer(header.type);
+    const uint32_t next = entered ? position + kRecordHeaderSize : end;
+    if (next == bound) return true;
+    RecordHeader following{};
+    return PlausibleHeaderAt(instance, next, entered ? end : bound, following);
 }
 
 }  // namespace
@@ -498,7 +512,7 @@ bool PlausibleHeaderAt(FilterInstance &instance, uint32_t position, uint32_t bou
 uint32_t NextPlausibleHeader(FilterInstance &instance, uint32_t from, uint32_t bound) noexcept {
     const uint32_t last = bound - from > kMaxHeaderSearch ? from + kMaxHeaderSearch : bound;
     for (uint32_t position = from + 1; position < last; ++position) {
-        if (PlausibleHeaderAt(instance, position, bound)) return position;
+        if (PlausibleRecordAt(instance, position, bound)) return position;
     }
     return bound;
 }

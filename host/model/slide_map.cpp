@@ -119,6 +119,16 @@ std::optional<std::pair<uint64_t, uint64_t>> SlideList(const Bytes &stream, Byte
     return std::nullopt;
 }
 
+// A slide container whose first records are damaged still says what it is
+// in the list by its header, when its length leads on to the next slide or
+// to the list's end.
+bool SlideContainerInList(const Bytes &stream, uint64_t at, uint64_t to, ByteOrder order) {
+    const std::optional<Header> header = HeaderAt(stream, at, order);
+    if (!header || header->type != kSlide || !header->container() || !FitsInside(*header, at, to)) return false;
+    const uint64_t end = EndOf(at, *header);
+    return end == to || SlideHeaderAt(stream, end, order);
+}
+
 // Along the slide list's children, its list atom and its slides. Any other
 // child stands where a slide's header was destroyed: that slide's number is
 // passed over, and the next self-describing slide header goes on.
@@ -129,7 +139,7 @@ void FollowList(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order
     uint64_t at = from;
     while (at + kHeaderSize <= to) {
         const std::optional<Header> header = HeaderAt(stream, at, order);
-        if (SlideHeaderAt(stream, at, order)) {
+        if (SlideHeaderAt(stream, at, order) || SlideContainerInList(stream, at, to, order)) {
             number += lost ? 2 : 1;
             lost = false;
             Found(map, number, at);
