@@ -170,17 +170,22 @@ bool ChooseTextMode(const FilterInstance &instance, uint32_t &mode) noexcept {
     }
 }
 
-Step HandleTextContainer(FilterInstance &instance, DrawState &state, const RecordInfo &record) noexcept {
+// The text of a text container read up to `end`. A container whose length
+// cannot be right (`lengthLost`) is read to the end of the slide instead,
+// and reading goes on where its text ended, not at an end it does not have.
+Step HandleTextContainer(FilterInstance &instance, DrawState &state, const RecordInfo &record,
+                         bool lengthLost = false) noexcept {
     // A text record that is no container has no records of its own to output.
     const bool hasText = HasContainerFlags(record) && record.RecordLength > kShortestTextContainer;
+    const uint32_t end = lengthLost ? instance.resume.SlideEndPos : EndOfRecord(record);
     uint32_t mode = kOwnText;
-    if (hasText && ChooseTextMode(instance, mode)) EmitTextFrame(instance, mode, EndOfRecord(record));
+    if (hasText && ChooseTextMode(instance, mode)) EmitTextFrame(instance, mode, end);
     if (instance.resume.TextRotationPending != 0) {
         if (hasText) out::GraphicObject(instance, VwObjectRotatedFrameEnd, 0, nullptr);
         instance.resume.TextRotationPending = 0;
     }
     instance.resume.PlaceholderKind = 0;
-    SkipRecord(instance, record);
+    if (!lengthLost) SkipRecord(instance, record);
     state.lastBreakAnswer = out::Break(instance, VwBreakObject);
     return Step::kGoOn;
 }
@@ -264,11 +269,22 @@ bool ImpossibleRecord(const RecordInfo &record, uint32_t bound) noexcept {
 
 // Goes on at the next plausible header inside the container; true when the
 // record was passed over so. The host hears where reading stopped and resumed.
+// A container of a known type whose length alone cannot be right is read
+// from its first record on, which the flat walk does anyway: only what
+// depends on its end (a text container's text) is bounded by the slide's.
 bool SkipDamagedRecord(FilterInstance &instance, DrawState &state, const RecordInfo &record,
                        uint32_t headerPos) noexcept {
     if (!out::WantsRecordSkips(instance)) return false;
     const uint32_t bound = ContainerBound(instance);
     if (bound == 0 || headerPos >= bound || !ImpossibleRecord(record, bound)) return false;
+    if (record.RecordType != record_type::kUnknown && HasContainerFlags(record)) {
+        out::RecordSkipped(instance, headerPos, record.RecordEnd);
+        if (record.RecordType == record_type::kTextContainer && !InMasterPass(instance)) {
+            HandleTextContainer(instance, state, record, true);
+        }
+        state.lastRecordEnd = DocTell(instance);
+        return true;
+    }
     const uint32_t resumeAt = NextPlausibleHeader(instance, headerPos, bound);
     DocSeek(instance, resumeAt);
     state.lastRecordEnd = resumeAt;
