@@ -371,13 +371,13 @@ std::optional<std::string> NothingRead(const Document &document, const LoadOptio
 }
 
 // A stream of the container, read whole through its file.
-host::Bytes StreamOf(host::MemoryFile &container, const char *name) {
+std::optional<host::Bytes> StreamOf(host::MemoryFile &container, const char *name) {
     StreamSpec spec{};
     spec.parent = container.file();
     std::snprintf(spec.name, sizeof(spec.name), "%s", name);
     HostFile *stream = nullptr;
     host::Bytes bytes;
-    if (spec.parent->open(&stream, HostOpenByName, &spec, HostOpenFlags) != 0 || stream == nullptr) return bytes;
+    if (spec.parent->open(&stream, HostOpenByName, &spec, HostOpenFlags) != 0 || stream == nullptr) return std::nullopt;
     uint8_t chunk[1 << 16];
     for (uint32_t count = 0; stream->read(stream, chunk, sizeof(chunk), &count) == 0 && count > 0;) {
         bytes.insert(bytes.end(), chunk, chunk + count);
@@ -413,7 +413,6 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     }
     std::vector<Property> stored;
     model.warnings.damagedProperties = !AddStoredProperties(sources.properties, stored);
-    const host::StreamSet properties = sources.properties;
     host::StreamSet streams = std::move(sources.properties);
     streams.emplace(kDocumentStream, std::move(document));
     std::unique_ptr<host::MemoryFile> container = host::MemoryFile::Container(std::move(streams));
@@ -431,7 +430,13 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     // again from the slide containers that can be read; failing that, with
     // a plain master in place of masters that cannot be opened.
     // Read back only on this path: an undamaged deck is not copied.
-    const host::Bytes original = status == VwStatusEndOfDocument ? StreamOf(*container, kDocumentStream) : host::Bytes();
+    const bool rebuilding = status == VwStatusEndOfDocument;
+    const host::Bytes original = rebuilding ? StreamOf(*container, kDocumentStream).value_or(host::Bytes()) : host::Bytes();
+    host::StreamSet properties;
+    for (const char *name : {kSummaryStream, kDocumentSummaryStream}) {
+        if (!rebuilding) break;
+        if (std::optional<host::Bytes> bytes = StreamOf(*container, name)) properties.emplace(name, std::move(*bytes));
+    }
     for (bool plainMasters : {false, true}) {
         if (status != VwStatusEndOfDocument) break;
         rebuilt = Rebuild(original, model.byteOrder, map, plainMasters);
