@@ -32,6 +32,17 @@ struct DamagedCopy {
     const char *message;            // part of the line on standard error
 };
 
+// The real presentation with its document stream cut inside slide 24, before the masters.
+Bytes SlidesCutShort() {
+    constexpr size_t kInsideSlide24 = 1134359;
+    writer::StreamSet streams;
+    for (const char *name : {kDocumentStream, "\005SummaryInformation", "\005DocumentSummaryInformation"}) {
+        streams[name] = RealPresentationStream(name);
+    }
+    streams[kDocumentStream].resize(kInsideSlide24);
+    return writer::CompoundFileBytes(streams);
+}
+
 const DamagedCopy kDamagedCopies[] = {
     // Past the damaged slide the others are read.
     {"overwritten", [] { return Overwritten(RealBytes(), 1200000, 64); }, kExitWarnings, {},
@@ -42,6 +53,7 @@ const DamagedCopy kDamagedCopies[] = {
      {19}, "the masters cannot be read whole"},
     {"loop_after_the_masters", [] { return WithLoopingChain(RealBytes(), kDocumentStream, 1234000); }, kExitWarnings,
      {}, "only 1234432 of the 1238231 bytes of the document stream can be read"},
+    {"slides_cut_short", SlidesCutShort, kExitWarnings, {}, "the masters cannot be read whole"},
     {"cut_short", [] { return CutAt(RealBytes(), 700000); }, kExitFailed, {},
      "a damaged presentation: its document stream cannot be read: it ends or is damaged before its slide list"},
 };
