@@ -1,5 +1,7 @@
 #include "host/session.h"
 
+#include <cstring>
+
 namespace ppt95::host {
 
 FilterSession::FilterSession(SessionHost &host) : host_(host), instance_(VwAllocProc()) {
@@ -102,6 +104,36 @@ bool FilterSession::Restore(const ResumePoint &point) {
     if (VwStreamSeek(file_, instance_.get()) == VwStatusSeekFailed) return false;
     next_ = point.section;
     return true;
+}
+
+namespace {
+
+template <class T>
+void Put(std::array<uint8_t, VwResumeStateSize> &state, size_t offset, T value) {
+    std::memcpy(state.data() + offset, &value, sizeof(value));
+}
+
+}  // namespace
+
+ResumePoint FilterSession::SlideAt(int section, uint32_t position) {
+    ResumePoint point;
+    point.section = section;
+    if (!open_) return point;
+    VwGetData(point.state.data(), instance_.get());
+    Put(point.state, VwResumeSectionNumber, static_cast<uint16_t>(section));
+    Put(point.state, VwResumeNextSlidePos, position);
+    Put(point.state, VwResumeSavedPosition, position);
+    Put(point.state, VwResumePlaceholderKind, uint8_t{0});
+    Put(point.state, VwResumeTextRotationPending, uint32_t{0});
+    return point;
+}
+
+uint32_t FilterSession::nextSlidePosition() {
+    std::array<uint8_t, VwResumeStateSize> state{};
+    if (open_) VwGetData(state.data(), instance_.get());
+    uint32_t position = 0;
+    std::memcpy(&position, state.data() + VwResumeNextSlidePos, sizeof(position));
+    return position;
 }
 
 RunResult FilterSession::Run(HostFile *file, int maxReadsPerSection) {

@@ -103,6 +103,14 @@ public:
     // Back to a saved point; false when the filter cannot seek there.
     bool Restore(const ResumePoint &point);
 
+    // A point from which the section of index `section` (1 or more) begins
+    // at the slide container whose header lies at `position`: past a slide
+    // the filter could not finish, the next one. The counters the filter
+    // keeps across sections stay as they are now.
+    ResumePoint SlideAt(int section, uint32_t position);
+    // Where the section after the one pulled last begins, as the filter keeps it.
+    uint32_t nextSlidePosition();
+
     // Opens the file and pulls every section out.
     RunResult Run(HostFile *file, int maxReadsPerSection = kMaxReadsPerSection);
 

@@ -26,6 +26,9 @@ public:
         return false;
     }
 
+    // Where the record read last began.
+    uint32_t lastStart() const noexcept { return lastStart_; }
+
 private:
     FilterInstance &instance_;
     DecodeMode mode_;

@@ -3,6 +3,7 @@
 #include "document/record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -448,12 +449,24 @@ Handle DecodePayload(FilterInstance &instance, DecodeMode mode, const RecordHead
     }
 }
 
+// Atoms carry small flags and containers 0xFFFF; flags that are neither
+// were damaged, and the nearer of the two is taken (a container keeps most
+// of the low sixteen bits set), for a host that asked to read past damage.
+constexpr uint32_t kMaxAtomFlags = 0xFF;
+constexpr int kContainerBitsKept = 12;
+
+uint32_t RepairedFlags(uint32_t flags) noexcept {
+    if (flags == kContainerFlags || flags <= kMaxAtomFlags) return flags;
+    return std::popcount(flags & kContainerFlags) >= kContainerBitsKept ? kContainerFlags : 0;
+}
+
 RecordHeader ReadHeader(FilterInstance &instance) noexcept {
     RecordHeader header{};
     header.type = Dword(instance);
     header.flags = Dword(instance);
     header.length = Dword(instance);
     header.instance = Dword(instance);
+    if (out::WantsRecordSkips(instance)) header.flags = RepairedFlags(header.flags);
     return header;
 }
 
@@ -461,7 +474,48 @@ bool StaysOnFirstChild(const RecordHeader &header) noexcept {
     return header.flags == kContainerFlags && !SkippedEvenAsContainer(header.type);
 }
 
+// ---- Past damaged headers ------------------------------------------------------------
+
+// No slide holds more than this, so a search for the next header gives up
+// here rather than walk a hostile container of any size byte by byte.
+constexpr uint32_t kMaxHeaderSearch = 1u << 20;
+
+// A header that lies inside the container, of a known type, with flags and
+// a length that fit it; its type, flags and length in `header`.
+bool PlausibleHeaderAt(FilterInstance &instance, uint32_t position, uint32_t bound, RecordHeader &header) noexcept {
+    if (bound - position < kRecordHeaderSize) return false;
+    DocSeek(instance, position);
+    header.type = ReadDocDword(instance);
+    if (!IsKnownRecordType(header.type)) return false;
+    header.flags = ReadDocDword(instance);
+    header.length = ReadDocDword(instance);
+    if (header.flags != kContainerFlags && header.flags > kMaxAtomFlags) return false;
+    return header.length <= bound - position - kRecordHeaderSize;
+}
+
+// A plausible header that leads on to another, or to the container's end:
+// bytes of a damaged record that happen to look like one header seldom
+// look like two in a row.
+bool PlausibleRecordAt(FilterInstance &instance, uint32_t position, uint32_t bound) noexcept {
+    RecordHeader header{};
+    if (!PlausibleHeaderAt(instance, position, bound, header)) return false;
+    const uint32_t end = position + kRecordHeaderSize + header.length;
+    const bool entered = header.flags == kContainerFlags && header.length > 0 && !SkippedEvenAsContainer(header.type);
+    const uint32_t next = entered ? position + kRecordHeaderSize : end;
+    if (next == bound) return true;
+    RecordHeader following{};
+    return PlausibleHeaderAt(instance, next, entered ? end : bound, following);
+}
+
 }  // namespace
+
+uint32_t NextPlausibleHeader(FilterInstance &instance, uint32_t from, uint32_t bound) noexcept {
+    const uint32_t last = bound - from > kMaxHeaderSearch ? from + kMaxHeaderSearch : bound;
+    for (uint32_t position = from + 1; position < last; ++position) {
+        if (PlausibleRecordAt(instance, position, bound)) return position;
+    }
+    return bound;
+}
 
 bool IsKnownRecordType(uint32_t type) noexcept {
     const TypeRange *end = std::end(kKnownRecordTypes);

@@ -44,6 +44,11 @@ inline bool HasContainerFlags(const RecordInfo &record) noexcept { return record
 
 RecordInfo ReadRecord(FilterInstance &instance, DecodeMode mode) noexcept;
 
+// For a host that reads past damage: the first position after `from` that
+// holds a plausible header inside a container ending at `bound` (a known
+// type, flags and a length that fit), or `bound`.
+uint32_t NextPlausibleHeader(FilterInstance &instance, uint32_t from, uint32_t bound) noexcept;
+
 // Frees the record's payload block, if it has one.
 inline void ReleasePayload(RecordInfo &record) noexcept {
     record.RecordPayload = platform::GlobalFree(record.RecordPayload);

@@ -60,6 +60,16 @@ void StartCall(FilterInstance &instance) noexcept {
     out::GraphicObject(instance, VwObjectStart, sizeof(value), &value);
 }
 
+// The slide ends before the record at `headerPos`, where the next section begins.
+Step EndSlideAt(FilterInstance &instance, DrawState &state, uint32_t headerPos) noexcept {
+    ResumeState &s = instance.resume;
+    DocSeek(instance, headerPos);
+    s.SectionNumber = static_cast<uint16_t>(s.SectionNumber + 1);
+    s.NextSlidePos = headerPos;
+    state.lastBreakAnswer = out::Break(instance, VwBreakNextSlide);
+    return Step::kReturn;
+}
+
 Step HandleSlideContainer(FilterInstance &instance, DrawState &state, const RecordInfo &record,
                           uint32_t headerPos) noexcept {
     ResumeState &s = instance.resume;
@@ -68,15 +78,9 @@ Step HandleSlideContainer(FilterInstance &instance, DrawState &state, const Reco
         SetSchemeForMaster(instance, kSecondMasterScheme);
         return Step::kGoOn;
     }
-    if (!InMasterPass(instance)) {
-        // The next slide begins: the reader goes back onto its header.
-        DocSeek(instance, headerPos);
-        s.SectionNumber = static_cast<uint16_t>(s.SectionNumber + 1);
-        s.NextSlidePos = DocTell(instance);
-        state.lastBreakAnswer = out::Break(instance, VwBreakNextSlide);
-        // Only a new section can go on from that header, whatever the answer.
-        return Step::kReturn;
-    }
+    // The next slide begins: the reader goes back onto its header, and only
+    // a new section can go on from there, whatever the answer.
+    if (!InMasterPass(instance)) return EndSlideAt(instance, state, headerPos);
     SkipRecord(instance, record);
     return Step::kGoOn;
 }
@@ -166,17 +170,22 @@ bool ChooseTextMode(const FilterInstance &instance, uint32_t &mode) noexcept {
     }
 }
 
-Step HandleTextContainer(FilterInstance &instance, DrawState &state, const RecordInfo &record) noexcept {
+// The text of a text container read up to `end`. A container whose length
+// cannot be right (`lengthLost`) is read to the end of the slide instead,
+// and reading goes on where its text ended, not at an end it does not have.
+Step HandleTextContainer(FilterInstance &instance, DrawState &state, const RecordInfo &record,
+                         bool lengthLost = false) noexcept {
     // A text record that is no container has no records of its own to output.
     const bool hasText = HasContainerFlags(record) && record.RecordLength > kShortestTextContainer;
+    const uint32_t end = lengthLost ? instance.resume.SlideEndPos : EndOfRecord(record);
     uint32_t mode = kOwnText;
-    if (hasText && ChooseTextMode(instance, mode)) EmitTextFrame(instance, mode, EndOfRecord(record));
+    if (hasText && ChooseTextMode(instance, mode)) EmitTextFrame(instance, mode, end);
     if (instance.resume.TextRotationPending != 0) {
         if (hasText) out::GraphicObject(instance, VwObjectRotatedFrameEnd, 0, nullptr);
         instance.resume.TextRotationPending = 0;
     }
     instance.resume.PlaceholderKind = 0;
-    SkipRecord(instance, record);
+    if (!lengthLost) SkipRecord(instance, record);
     state.lastBreakAnswer = out::Break(instance, VwBreakObject);
     return Step::kGoOn;
 }
@@ -242,6 +251,56 @@ Step EndMasterPass(FilterInstance &instance, DrawState &state) noexcept {
     return Step::kGoOn;
 }
 
+// ---- Past damaged records (for a host that installed OutRecordSkipped) ----------
+
+// ---- Past damaged records (for a host that installed OutRecordSkipped) ----------
+
+// The end of the container the records being read belong to: the slide's
+// own, or the master list during the master pass; 0 when unknown.
+uint32_t ContainerBound(const FilterInstance &instance) noexcept {
+    return InMasterPass(instance) ? instance.resume.MasterEndPos : instance.resume.SlideEndPos;
+}
+
+// The header cannot be right where it stands: its type is unknown, or it
+// claims more than its container holds.
+bool ImpossibleRecord(const RecordInfo &record, uint32_t bound) noexcept {
+    return record.RecordType == record_type::kUnknown || EndOfRecord(record) > bound;
+}
+
+// Goes on at the next plausible header inside the container; true when the
+// record was passed over so. The host hears where reading stopped and resumed.
+// A container of a known type whose length alone cannot be right is read
+// from its first record on, which the flat walk does anyway: only what
+// depends on its end (a text container's text) is bounded by the slide's.
+bool SkipDamagedRecord(FilterInstance &instance, DrawState &state, const RecordInfo &record,
+                       uint32_t headerPos) noexcept {
+    if (!out::WantsRecordSkips(instance)) return false;
+    const uint32_t bound = ContainerBound(instance);
+    if (bound == 0 || headerPos >= bound || !ImpossibleRecord(record, bound)) return false;
+    if (record.RecordType != record_type::kUnknown && HasContainerFlags(record)) {
+        out::RecordSkipped(instance, headerPos, record.RecordEnd);
+        if (record.RecordType == record_type::kTextContainer && !InMasterPass(instance)) {
+            HandleTextContainer(instance, state, record, true);
+        }
+        state.lastRecordEnd = DocTell(instance);
+        return true;
+    }
+    const uint32_t resumeAt = NextPlausibleHeader(instance, headerPos, bound);
+    DocSeek(instance, resumeAt);
+    state.lastRecordEnd = resumeAt;
+    out::RecordSkipped(instance, headerPos, resumeAt);
+    return true;
+}
+
+// The slide's container is over and what follows it is no record: the
+// slide is whole, and where the next one starts is for the host to find.
+bool DamageAfterSlide(const FilterInstance &instance, const RecordInfo &record, uint32_t headerPos) noexcept {
+    const uint32_t end = instance.resume.SlideEndPos;
+    return out::WantsRecordSkips(instance) && !InMasterPass(instance) && end != 0 && headerPos >= end &&
+           record.RecordType == record_type::kUnknown;
+}
+
+
 // One record and what follows from it.
 Step Iterate(FilterInstance &instance, DrawState &state) noexcept {
     const uint32_t headerPos = DocTell(instance);
@@ -256,6 +315,14 @@ Step Iterate(FilterInstance &instance, DrawState &state) noexcept {
     }
     RecordInfo record = ReadRecord(instance, DecodeMode::kSlideDrawing);
     state.lastRecordEnd = record.RecordEnd;
+    if (SkipDamagedRecord(instance, state, record, headerPos)) {
+        ReleasePayload(record);
+        return EndMasterPass(instance, state);
+    }
+    if (DamageAfterSlide(instance, record, headerPos)) {
+        ReleasePayload(record);
+        return EndSlideAt(instance, state, headerPos);
+    }
     const Step step = HandleRecord(instance, state, record, headerPos);
     ReleasePayload(record);
     return step == Step::kGoOn ? EndMasterPass(instance, state) : step;

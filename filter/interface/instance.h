@@ -65,7 +65,11 @@ struct ResumeState {
     uint32_t objectAtomValue;
     uint8_t ShapeTextRotation;
     uint8_t ShapeIsPicture;
-    uint8_t reserved2[300];
+    // End of the current slide container, kept by the section start only
+    // for a host that asked to read past damaged records (OutRecordSkipped);
+    // for any other host these bytes stay reserved and zero.
+    uint32_t SlideEndPos;
+    uint8_t reserved2[296];
     uint32_t PictureObjectNumber;
     uint32_t PictureFillNumber;
     uint32_t BulletNumber;
@@ -80,6 +84,11 @@ static_assert(sizeof(ResumeState) == VwResumeStateSize);
 static_assert(offsetof(ResumeState, SlideColourTable) == 122);
 static_assert(offsetof(ResumeState, ShapeKind) == 392);
 static_assert(offsetof(ResumeState, PictureObjectNumber) == 727);
+static_assert(offsetof(ResumeState, SectionNumber) == VwResumeSectionNumber);
+static_assert(offsetof(ResumeState, SavedPosition) == VwResumeSavedPosition);
+static_assert(offsetof(ResumeState, NextSlidePos) == VwResumeNextSlidePos);
+static_assert(offsetof(ResumeState, PlaceholderKind) == VwResumePlaceholderKind);
+static_assert(offsetof(ResumeState, TextRotationPending) == VwResumeTextRotationPending);
 
 // Index of one PictureTable entry.
 #pragma pack(push, 1)

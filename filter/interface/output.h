@@ -157,6 +157,14 @@ inline int32_t LineWidth(const FilterInstance &i, uint32_t width) noexcept {
     return CallExtension<OutLineWidth, OutLineWidthRoutine>(i, width);
 }
 
+// A host that installed OutRecordSkipped reads past damaged records.
+inline bool WantsRecordSkips(const FilterInstance &i) noexcept {
+    return ExtensionRoutine<OutRecordSkipped>(i) != nullptr;
+}
+inline int32_t RecordSkipped(const FilterInstance &i, uint32_t position, uint32_t resumedAt) noexcept {
+    return CallExtension<OutRecordSkipped, OutRecordSkippedRoutine>(i, position, resumedAt);
+}
+
 }  // namespace out
 
 // Tag indexes and other negative values travel as their two's complement.

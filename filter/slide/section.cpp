@@ -173,12 +173,82 @@ ScanEnd PlaceholderStrings(FilterInstance &instance, Walk &walk, const RecordInf
     });
 }
 
+// The first slide container of the walk bounds the records that a damaged
+// header may be skipped over to (only for a host that asked for that).
+void KeepSlideEnd(FilterInstance &instance, const RecordInfo &record) noexcept {
+    if (out::WantsRecordSkips(instance) && instance.resume.SlideEndPos == 0) {
+        instance.resume.SlideEndPos = RecordFinish(record);
+    }
+}
+
+// For a host that reads past damage: a header that is no record inside the
+// slide's container is passed over to the next plausible one.
+bool SkipDamagedHeader(FilterInstance &instance, uint32_t headerPos) noexcept {
+    const uint32_t end = instance.resume.SlideEndPos;
+    if (!out::WantsRecordSkips(instance) || end == 0 || headerPos >= end) return false;
+    const uint32_t resumeAt = NextPlausibleHeader(instance, headerPos, end);
+    DocSeek(instance, resumeAt);
+    out::RecordSkipped(instance, headerPos, resumeAt);
+    return resumeAt < end;
+}
+
+// For a host that reads past damage: a record inside the slide whose length
+// runs past the slide's end keeps what was decoded of it, and reading goes
+// on at the next plausible header after its own.
+void PassOverLongRecord(FilterInstance &instance, const RecordInfo &record, uint32_t headerPos) noexcept {
+    const uint32_t end = instance.resume.SlideEndPos;
+    if (!out::WantsRecordSkips(instance) || end == 0 || headerPos >= end) return;
+    const uint32_t recordEnd = HasContainerFlags(record) ? RecordFinish(record) : record.RecordEnd;
+    if (recordEnd <= end) return;
+    const uint32_t resumeAt = NextPlausibleHeader(instance, headerPos, end);
+    DocSeek(instance, resumeAt);
+    out::RecordSkipped(instance, headerPos, resumeAt);
+}
+
+// The standard page, ten inches by seven and a half, for a slide whose
+// frame was lost.
+constexpr int32_t kStandardPageRight = 10 * kUnitsPerInch;
+constexpr int32_t kStandardPageBottom = 15 * kUnitsPerInch / 2;
+
+void TakeStandardFrame(FilterInstance &instance, Walk &walk) noexcept {
+    SectionHeaderRecord &header = walk.header;
+    header.Size = sizeof(SectionHeaderRecord);
+    header.UnitsPerInchX = kUnitsPerInch;
+    header.UnitsPerInchY = kUnitsPerInch;
+    header.Flags = kSectionFlags;
+    header.Right = kStandardPageRight;
+    header.Bottom = kStandardPageBottom;
+    ResumeState &resume = instance.resume;
+    resume.ShapeLeft = 0;
+    resume.ShapeTop = 0;
+    resume.ShapeRight = header.Right;
+    resume.ShapeBottom = header.Bottom;
+}
+
+// After damage the slide's container can end before every leading atom was
+// found: what was found stands, a lost frame is the standard page, and the
+// slide's own content is read from where reading went on after the damage.
+// Without this the walk would take the next slide's atoms for its own.
+bool EndWalkAtSlideEnd(FilterInstance &instance, Walk &walk, uint32_t resumedAt) noexcept {
+    const uint32_t end = instance.resume.SlideEndPos;
+    if (resumedAt == 0 || end == 0 || DocTell(instance) < end) return false;
+    if ((walk.found & kFoundObject) == 0) TakeStandardFrame(instance, walk);
+    DocSeek(instance, resumedAt);
+    return true;
+}
+
 // Reads the slide's leading atoms; false at the end of the data.
 bool WalkLeadingAtoms(FilterInstance &instance, Walk &walk) noexcept {
     ForwardRecords records(instance, DecodeMode::kSectionStart);
     RecordInfo record{};
+    uint32_t resumedAt = 0;  // where reading went on after the first damaged header
     while (walk.found != kFoundAll) {
-        if (!records.Next(record)) return false;
+        if (EndWalkAtSlideEnd(instance, walk, resumedAt)) return true;
+        if (!records.Next(record)) {
+            if (!SkipDamagedHeader(instance, records.lastStart())) return false;
+            if (resumedAt == 0) resumedAt = DocTell(instance);
+            continue;
+        }
         walk.lastRecordEnd = record.RecordEnd;
         switch (record.RecordType) {
             case record_type::kSlideAtom: walk.found |= kFoundSlideAtom; break;
@@ -186,6 +256,7 @@ bool WalkLeadingAtoms(FilterInstance &instance, Walk &walk) noexcept {
                 TakeSlideIdentity(instance, record);
                 walk.found |= kFoundIdentity;
                 break;
+            case record_type::kSlideContainer: KeepSlideEnd(instance, record); break;
             case record_type::kSkippedContainer1008: DocSkip(instance, record.RecordLength); break;
             case record_type::kColourTableAtom: walk.found |= kFoundColours; break;
             case record_type::kStyleAtom:
@@ -202,6 +273,7 @@ bool WalkLeadingAtoms(FilterInstance &instance, Walk &walk) noexcept {
             default: break;
         }
         ReleasePayload(record);
+        PassOverLongRecord(instance, record, records.lastStart());
     }
     return true;
 }
@@ -265,6 +337,7 @@ extern "C" uint16_t VwStreamSection(HostFile *file, FilterInstance *instance) no
     if (instance->doc.DocumentReader == nullptr) return out::EndOfDocument(*instance);
     ResumeState &resume = instance->resume;
     if (resume.SectionNumber != 0) DocSeek(*instance, resume.NextSlidePos);
+    if (out::WantsRecordSkips(*instance)) resume.SlideEndPos = 0;
     out::SectionType(*instance, VwSectionSlide);
     if (resume.SectionNumber == 0) SendDocumentProperties(file, *instance);
     Walk walk;

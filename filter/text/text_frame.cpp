@@ -156,11 +156,31 @@ bool TakeRecord(FilterInstance &instance, TextFrame &frame, WalkResult &walk, Re
 
 // Walks the container's records until all six are found, the container or
 // the data ends, or a record would not move the reader forward.
+// For a host that reads past damage: a header inside the text container
+// that is no record is passed over to the next plausible one inside it.
+bool SkipDamagedTextRecord(FilterInstance &instance, uint32_t headerPos, uint32_t containerEnd) noexcept {
+    if (!out::WantsRecordSkips(instance) || headerPos >= containerEnd) return false;
+    const uint32_t resumeAt = NextPlausibleHeader(instance, headerPos, containerEnd);
+    DocSeek(instance, resumeAt);
+    out::RecordSkipped(instance, headerPos, resumeAt);
+    return resumeAt < containerEnd;
+}
+
+// The next record of the walk; past a damaged header for a host that asked.
+bool NextFrameRecord(FilterInstance &instance, ForwardRecords &records, RecordInfo &record,
+                     uint32_t containerEnd) noexcept {
+    while (!records.Next(record)) {
+        if (!SkipDamagedTextRecord(instance, records.lastStart(), containerEnd)) return false;
+    }
+    return true;
+}
+
 WalkResult WalkFrameRecords(FilterInstance &instance, TextFrame &frame, uint32_t containerEnd) noexcept {
     WalkResult walk;
     ForwardRecords records(instance, DecodeMode::kPictureAndText);
     RecordInfo record{};
-    while (walk.marks != mark::kAll && DocTell(instance) < containerEnd && records.Next(record)) {
+    while (walk.marks != mark::kAll && DocTell(instance) < containerEnd &&
+           NextFrameRecord(instance, records, record, containerEnd)) {
         if (!TakeRecord(instance, frame, walk, record)) {
             walk.emptyText = true;
             break;

@@ -48,15 +48,25 @@ bool RunListUsedUp(const TextFrame &frame, const TextBlock &runs) noexcept {
     return frame.mode == kOwnText && BlockExhausted(runs);
 }
 
+// For a host that reads past damage, runs lost with their records leave the
+// characters they would have covered in the attributes last in force, rather
+// than end the frame's text there.
+bool RunOnWithoutRuns(const FilterInstance &instance, const TextFrame &frame, const StreamState &state,
+                      uint16_t &runLeft) noexcept {
+    if (!out::WantsRecordSkips(instance) || state.Pos + 1 >= frame.TextLength) return false;
+    runLeft = static_cast<uint16_t>(frame.TextLength - (state.Pos + 1));
+    return true;
+}
+
 bool NextCharacterRun(FilterInstance &instance, TextFrame &frame, StreamState &state) noexcept {
-    if (RunListUsedUp(frame, frame.characterRuns)) return false;
+    if (RunListUsedUp(frame, frame.characterRuns)) return RunOnWithoutRuns(instance, frame, state, state.CharRunLeft);
     ReadCharacterRun(frame.characterRun, frame.characterRuns, instance);
     state.CharRunLeft = frame.characterRun.CharCount;
     return true;
 }
 
 bool NextParagraphRun(FilterInstance &instance, TextFrame &frame, StreamState &state) noexcept {
-    if (RunListUsedUp(frame, frame.paragraphRuns)) return false;
+    if (RunListUsedUp(frame, frame.paragraphRuns)) return RunOnWithoutRuns(instance, frame, state, state.ParaRunLeft);
     ReadParagraphRun(frame.paragraphRun, frame.paragraphRuns, instance);
     state.ParaRunLeft = frame.paragraphRun.CharCount;
     return true;

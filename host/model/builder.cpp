@@ -827,6 +827,14 @@ int32_t OnLineWidth(uint32_t width, UserWord u1, UserWord) {
     return 0;
 }
 
+// The filter passed over records it could not read inside the slide: what
+// lay between is lost, the rest of the slide is kept.
+int32_t OnRecordSkipped(uint32_t, uint32_t, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (s.slide) s.slide->damaged = true;
+    return 0;
+}
+
 int32_t OnEmbeddedObject(const void *record, UserWord u1, UserWord) {
     State &s = S(u1);
     if (record == nullptr) return 0;
@@ -1125,6 +1133,7 @@ void DocumentBuilder::Install(FilterInstance *instance) {
     for (const RoutineEntry &entry : kRoutines) VwSetSoRtn(entry.id, entry.routine, instance);
     VwSetExtensionRtn(OutLineEnds, R<&OnLineEnds>(), instance);
     VwSetExtensionRtn(OutLineWidth, R<&OnLineWidth>(), instance);
+    VwSetExtensionRtn(OutRecordSkipped, R<&OnRecordSkipped>(), instance);
     VwSetUser(reinterpret_cast<UserWord>(state_.get()), 0, instance);
 }
 

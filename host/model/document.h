@@ -230,7 +230,7 @@ struct Slide {
     Colour backgroundColour;
     Brush background;
     std::vector<Item> items;     // in drawing order: the master's objects first
-    bool damaged = false;        // the document ended inside this slide
+    bool damaged = false;        // the slide lost something its container holds (cut short, records unreadable)
 
     // The slide's own text, not what its master draws on every slide: what
     // every text output shows.
@@ -280,7 +280,7 @@ using ByteOrder = host::ByteOrder;
 // What the build met that the output may lack; `ppt95` reports these as
 // warnings with their counts.
 struct Warnings {
-    std::vector<int> damagedSlides;   // slides the document ended inside
+    std::vector<int> damagedSlides;   // slides that lost something of what their container holds
     int unreadablePictures = 0;       // pictures whose data could not be read
     int unconvertedCharacters = 0;    // characters no character set could convert
     std::vector<int> unreadSlides;    // slides the slide list holds (and asked for) of which nothing could be read
@@ -288,10 +288,11 @@ struct Warnings {
     uint64_t documentReadTo = 0;      // bytes of the document stream that could be read ...
     uint64_t documentSize = 0;        // ... of the size the file gives it
     bool damagedProperties = false;   // a property set is damaged: what could be read of it is kept
+    bool mastersLost = false;         // no master could be read whole: the slides show on a plain page
     bool documentCutShort() const { return documentReadTo < documentSize; }
     bool any() const {
         return !damagedSlides.empty() || unreadablePictures != 0 || unconvertedCharacters != 0 ||
-               !unreadSlides.empty() || slideListCutShort || documentCutShort() || damagedProperties;
+               !unreadSlides.empty() || slideListCutShort || documentCutShort() || damagedProperties || mastersLost;
     }
 };
 

@@ -19,6 +19,8 @@
 #include "host/model/builder.h"
 #include "host/model/master_count.h"
 #include "host/model/properties.h"
+#include "host/model/rebuild.h"
+#include "host/model/slide_map.h"
 #include "host/session.h"
 #include "ppt95/filter.h"
 
@@ -45,11 +47,28 @@ std::string StorageNote(const std::string &storage) {
 
 // ---- The filter's pass -----------------------------------------------------------------
 
-// The slides asked for, pulled through the session into the builder.
+// How many text frames the slide was given, its master's among them.
+int TextFramesOf(const Slide &slide) {
+    return static_cast<int>(std::count_if(slide.items.begin(), slide.items.end(),
+                                          [](const Item &item) { return std::holds_alternative<TextFrame>(item); }));
+}
+
+// The slide lost something of what its container holds: the container is
+// cut short or its records do not fit it, or fewer frames came than the
+// container holds text blocks.
+bool LostAnything(const Slide &slide, const SlideContainer *container) {
+    if (container == nullptr) return false;
+    return !container->whole || TextFramesOf(slide) < container->textBlocks;
+}
+
+// The slides asked for, pulled through the session into the builder. Past
+// a slide the filter could not finish (or that ends anywhere but where the
+// next slide starts), the next slide of the map is begun through the
+// filter's resume state.
 class Pass {
 public:
-    Pass(host::FilterSession &session, DocumentBuilder &builder, Document &document)
-        : session_(session), builder_(builder), document_(document) {}
+    Pass(host::FilterSession &session, DocumentBuilder &builder, Document &document, const SlideMap &map)
+        : session_(session), builder_(builder), document_(document), map_(map) {}
 
     void All() {
         while (!sectionCount_) RunSection(true);
@@ -62,11 +81,11 @@ public:
             if (builder_.failed() || outOfTime_) return;
             const size_t section = static_cast<size_t>(number - 1);
             if (number < 1 || Beyond(section)) continue;
-            if (section < saved_.size()) {
+            if (section < position_ || saved_.count(section) != 0) {
                 if (section != position_ && !Restore(section)) continue;
             } else {
                 while (position_ < section && !sectionCount_) RunSection(false);
-                if (Beyond(section)) continue;
+                if (Beyond(section) || position_ != section) continue;
             }
             RunSection(true);
         }
@@ -81,13 +100,36 @@ private:
     bool Beyond(size_t section) const { return sectionCount_ && section >= *sectionCount_; }
 
     bool Restore(size_t section) {
-        if (!session_.Restore(saved_[section])) return false;
+        const auto saved = saved_.find(section);
+        if (saved == saved_.end() || !session_.Restore(saved->second)) return false;
         position_ = section;
         return true;
     }
 
     void SaveState() {
-        if (position_ == saved_.size()) saved_.push_back(session_.Save());
+        if (saved_.count(position_) == 0) saved_.emplace(position_, session_.Save());
+    }
+
+    // Where the section just pulled left the filter, against the map.
+    bool OnCourse(const host::SectionResult &pulled, int number, const SlideContainer *next) {
+        if (next == nullptr) return true;
+        return pulled.end == host::SectionEnd::NextSlide && next->number == number + 1 &&
+               session_.nextSlidePosition() == next->position;
+    }
+
+    // Goes on with the next slide of the map when the filter did not reach it.
+    void KeepCourse(const host::SectionResult &pulled, int number) {
+        if (pulled.end == host::SectionEnd::HostFailed || pulled.end == host::SectionEnd::OutOfTime) return;
+        const SlideContainer *next = map_.After(number);
+        if (OnCourse(pulled, number, next)) return;
+        if (!session_.Restore(session_.SlideAt(next->number - 1, next->position))) return;
+        position_ = static_cast<size_t>(next->number - 1);
+        sectionCount_.reset();
+    }
+
+    void MarkDamaged(Slide &slide) {
+        slide.damaged = true;
+        document_.warnings.damagedSlides.push_back(slide.number);
     }
 
     void RunSection(bool keep) {
@@ -114,22 +156,27 @@ private:
         }
         if (!pulled.begun) {
             sectionCount_ = position_;
+            KeepCourse(pulled, number);
             return;
         }
         position_ += 1;
         if (host::EndsDocument(pulled.end)) sectionCount_ = position_;
-        if (pulled.end == host::SectionEnd::Damaged || pulled.end == host::SectionEnd::Limit) {
+        if (slide) {
+            const bool cutOff = pulled.end == host::SectionEnd::Damaged || pulled.end == host::SectionEnd::Limit;
+            if (cutOff || slide->damaged || LostAnything(*slide, map_.Numbered(number))) MarkDamaged(*slide);
+            document_.slides.push_back(std::move(*slide));
+        } else if (pulled.end == host::SectionEnd::Damaged || pulled.end == host::SectionEnd::Limit) {
             document_.warnings.damagedSlides.push_back(number);
-            if (slide) slide->damaged = true;
         }
-        if (slide) document_.slides.push_back(std::move(*slide));
+        KeepCourse(pulled, number);
     }
 
     host::FilterSession &session_;
     DocumentBuilder &builder_;
     Document &document_;
-    std::vector<host::ResumePoint> saved_;  // where the filter stood before each section met so far
-    size_t position_ = 0;                   // the section the filter stands before
+    const SlideMap &map_;
+    std::map<size_t, host::ResumePoint> saved_;  // where the filter stood before each section begun so far
+    size_t position_ = 0;                        // the section the filter stands before
     std::optional<size_t> sectionCount_;
     int failedSlide_ = 0;
     bool outOfTime_ = false;
@@ -323,6 +370,29 @@ std::optional<std::string> NothingRead(const Document &document, const LoadOptio
     return reason;
 }
 
+// A stream of the container, read whole through its file.
+std::optional<host::Bytes> StreamOf(host::MemoryFile &container, const char *name) {
+    StreamSpec spec{};
+    spec.parent = container.file();
+    std::snprintf(spec.name, sizeof(spec.name), "%s", name);
+    HostFile *stream = nullptr;
+    host::Bytes bytes;
+    if (spec.parent->open(&stream, HostOpenByName, &spec, HostOpenFlags) != 0 || stream == nullptr) return std::nullopt;
+    uint8_t chunk[1 << 16];
+    for (uint32_t count = 0; stream->read(stream, chunk, sizeof(chunk), &count) == 0 && count > 0;) {
+        bytes.insert(bytes.end(), chunk, chunk + count);
+    }
+    stream->close(stream);
+    return bytes;
+}
+
+// The file the filter opens: the property streams and a document stream.
+std::unique_ptr<host::MemoryFile> ContainerOf(const host::StreamSet &properties, const host::Bytes &document) {
+    host::StreamSet streams = properties;
+    streams.emplace(kDocumentStream, document);
+    return host::MemoryFile::Container(std::move(streams));
+}
+
 LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     LoadResult result;
     Document &model = result.document;
@@ -336,6 +406,11 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     model.byteOrder = !document.empty() && document[0] == kLittleEndianMark ? ByteOrder::LittleEndian
                                                                             : ByteOrder::BigEndian;
     model.masters = CountMasters(document, model.byteOrder);
+    const SlideMap map = MapSlides(document, model.byteOrder);
+    // Past a slide whose header is lost the list holds more than a count along it finds.
+    if (map.inSlideList && !map.slides.empty()) {
+        model.listedSlides = std::max(model.listedSlides.value_or(0), map.slides.back().number);
+    }
     std::vector<Property> stored;
     model.warnings.damagedProperties = !AddStoredProperties(sources.properties, stored);
     host::StreamSet streams = std::move(sources.properties);
@@ -349,12 +424,33 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     host::FilterSession session(builder);
     session.SetDeadline(options.deadline);
     if (session.instance() == nullptr) return Failed(Failure::CannotOpen, "no memory for the reader");
-    const uint16_t status = session.Open(container->file());
+    uint16_t status = session.Open(container->file());
+    std::optional<RebuiltDocument> rebuilt;
+    // Without its slide list, masters or end, the document is put together
+    // again from the slide containers that can be read; failing that, with
+    // a plain master in place of masters that cannot be opened.
+    // Read back only on this path: an undamaged deck is not copied.
+    const bool rebuilding = status == VwStatusEndOfDocument;
+    const host::Bytes original = rebuilding ? StreamOf(*container, kDocumentStream).value_or(host::Bytes()) : host::Bytes();
+    host::StreamSet properties;
+    for (const char *name : {kSummaryStream, kDocumentSummaryStream}) {
+        if (!rebuilding) break;
+        if (std::optional<host::Bytes> bytes = StreamOf(*container, name)) properties.emplace(name, std::move(*bytes));
+    }
+    for (bool plainMasters : {false, true}) {
+        if (status != VwStatusEndOfDocument) break;
+        rebuilt = Rebuild(original, model.byteOrder, map, plainMasters);
+        if (!rebuilt) break;
+        session.Close();  // before the file it read goes
+        container = ContainerOf(properties, rebuilt->stream);
+        status = session.Open(container->file());
+    }
     if (status != VwStatusOk) {
         return Failed(status == VwStatusEndOfDocument ? Failure::Damaged : Failure::CannotOpen,
                       OpenFailure(status, model.warnings));
     }
-    Pass pass(session, builder, model);
+    if (rebuilt) model.warnings.mastersLost = rebuilt->mastersLost;
+    Pass pass(session, builder, model, rebuilt ? rebuilt->slides : map);
     if (options.slides.empty()) {
         pass.All();
     } else {
@@ -371,11 +467,6 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
         return Failed(Failure::ReadFailed, builder.failureReason() + during);
     }
     model.warnings.unreadSlides = UnreadSlides(model, options.slides);
-    // A slide list that runs past a whole stream ends in the last slide, which says so already.
-    if (model.warnings.slideListCutShort && !model.warnings.documentCutShort() && !model.slides.empty() &&
-        model.slides.back().damaged) {
-        model.warnings.slideListCutShort = false;
-    }
     if (std::optional<std::string> reason = NothingRead(model, options)) return Failed(Failure::Damaged, *reason);
 
     for (Property &property : stored) {

@@ -372,10 +372,11 @@ TEST(LoadBytes, ReadsAPresentationInMemoryLikeAFile) {
     EXPECT_EQ(LoadBytes({'h', 'e', 'l', 'l', 'o'}).failure, Failure::NotCompoundFile);
 }
 
-// A document that ends inside a slide: that slide is marked and the slides
-// before it stay. The header of slide 10's container is given a type no
-// document has, so the document ends in the pass over slide 9.
-TEST(DamagedDocument, TheSlideItEndsInIsMarkedAndTheOthersStay) {
+// A slide whose container header is destroyed: the slide before it ends in
+// that header, whole, the slide itself is read from its first record on and
+// named, and the slides after it are read. The header of slide 10's
+// container is given a type no document has.
+TEST(DamagedDocument, TheSlideWhoseHeaderIsLostIsNamedAndTheOthersStay) {
     constexpr size_t kSlide10Container = 1062661;
     constexpr uint32_t kSlideContainerType = 1006;
     constexpr uint8_t kUnknownType[] = {0xEF, 0xBE, 0, 0};
@@ -385,25 +386,28 @@ TEST(DamagedDocument, TheSlideItEndsInIsMarkedAndTheOthersStay) {
     std::copy(std::begin(kUnknownType), std::end(kUnknownType), stream.begin() + kSlide10Container);
     const Document &full = RealLoad().document;
     const std::vector<uint8_t> damaged = RealAsCompoundFile(stream);
-    const LoadResult cut = LoadBytes(damaged);
-    ASSERT_EQ(cut.failure, Failure::None) << cut.reason;
-    EXPECT_THAT(cut.document.warnings.damagedSlides, ElementsAre(9));
-    ASSERT_EQ(cut.document.slides.size(), 9u);
-    EXPECT_TRUE(cut.document.slides.back().damaged);
-    for (size_t index = 0; index < cut.document.slides.size(); ++index) {
-        EXPECT_EQ(cut.document.slides[index].damaged, index == 8);
-        EXPECT_EQ(cut.document.slides[index].text(), full.slides[index].text());
+    const LoadResult read = LoadBytes(damaged);
+    ASSERT_EQ(read.failure, Failure::None) << read.reason;
+    EXPECT_THAT(read.document.warnings.damagedSlides, ElementsAre(10));
+    EXPECT_THAT(read.document.warnings.unreadSlides, ::testing::IsEmpty());
+    ASSERT_EQ(read.document.slides.size(), full.slides.size());
+    for (const Slide &slide : read.document.slides) {
+        EXPECT_EQ(slide.damaged, slide.number == 10) << slide.number;
+        EXPECT_EQ(slide.text(), full.slides[static_cast<size_t>(slide.number - 1)].text()) << slide.number;
     }
 
-    // Asked for a slide beyond the end and then earlier ones, the load gives the earlier ones.
+    // Asked for slides past it and then earlier ones, the load gives each.
     LoadOptions options;
-    options.slides = {12, 9, 3};
+    options.slides = {12, 10, 9, 3};
     const LoadResult selected = LoadBytes(damaged, options);
-    ASSERT_EQ(selected.document.slides.size(), 2u);
-    EXPECT_EQ(selected.document.slides[0].number, 9);
-    EXPECT_TRUE(selected.document.slides[0].damaged);
-    EXPECT_EQ(selected.document.slides[1].number, 3);
-    EXPECT_EQ(selected.document.slides[1].text(), full.slides[2].text());
+    ASSERT_EQ(selected.document.slides.size(), 4u);
+    EXPECT_EQ(selected.document.slides[0].number, 12);
+    EXPECT_EQ(selected.document.slides[0].text(), full.slides[11].text());
+    EXPECT_EQ(selected.document.slides[1].number, 10);
+    EXPECT_TRUE(selected.document.slides[1].damaged);
+    EXPECT_EQ(selected.document.slides[2].number, 9);
+    EXPECT_EQ(selected.document.slides[3].number, 3);
+    EXPECT_EQ(selected.document.slides[3].text(), full.slides[2].text());
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ Json WarningsJson(const FileResult &result) {
     if (!result.warnings.unreadSlides.empty()) warnings["unreadSlides"] = result.warnings.unreadSlides;
     if (result.warnings.slideListCutShort) warnings["slideListCutShort"] = true;
     if (result.warnings.damagedProperties) warnings["damagedProperties"] = true;
+    if (result.warnings.mastersLost) warnings["mastersLost"] = true;
     if (result.warnings.documentCutShort()) {
         warnings["documentReadTo"] = result.warnings.documentReadTo;
         warnings["documentSize"] = result.warnings.documentSize;
@@ -118,6 +119,7 @@ const char *NameOf(WarningKind kind) {
         case WarningKind::SlideListCutShort: return "slide-list-cut-short";
         case WarningKind::DocumentCutShort: return "document-cut-short";
         case WarningKind::DamagedProperties: return "damaged-properties";
+        case WarningKind::MastersLost: return "masters-lost";
     }
     return "warning";
 }
@@ -146,6 +148,11 @@ std::vector<Warning> WarningsOf(const model::Warnings &warnings) {
                         "only " + std::to_string(warnings.documentReadTo) + " of the " +
                             std::to_string(warnings.documentSize) +
                             " bytes of the document stream can be read (the file is damaged or cut short)"});
+    }
+    if (warnings.mastersLost) {
+        list.push_back({WarningKind::MastersLost, 1, 0,
+                        "the masters cannot be read whole: the slides are shown on a plain page, without what "
+                        "their master draws"});
     }
     if (warnings.damagedProperties) {
         list.push_back({WarningKind::DamagedProperties, 1, 0,

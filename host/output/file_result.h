@@ -42,9 +42,11 @@ enum class WarningKind {
     SlideListCutShort,
     DocumentCutShort,
     DamagedProperties,
+    MastersLost,
 };
 // "damaged-slide", "unreadable-pictures", "unconverted-characters", "absent-slides", "pictures-not-drawn",
-// "drawing", "unread-slides", "slide-list-cut-short", "document-cut-short", "damaged-properties"
+// "drawing", "unread-slides", "slide-list-cut-short", "document-cut-short", "damaged-properties",
+// "masters-lost"
 const char *NameOf(WarningKind kind);
 
 struct Warning {

@@ -640,6 +640,24 @@ PPT95_STATIC_ASSERT(sizeof(TextFrameRecord) == 40, "TextFrameRecord is 40 bytes"
 PPT95_STATIC_ASSERT(sizeof(IntegerFieldValue) == 12, "IntegerFieldValue is 12 bytes");
 PPT95_STATIC_ASSERT(sizeof(DoubleFieldValue) == 12, "DoubleFieldValue is 12 bytes");
 
+/* ---- Resuming at a slide --------------------------------------------------
+ *
+ * The ResumeState that VwGetData copies out is byte-packed; a host that
+ * knows where a slide container's header lies (past a slide that could not
+ * be read, say) writes that position and the number of sections before it
+ * at these offsets, copies the state back with VwSetData, and calls
+ * VwStreamSection: the section begins at that slide. The placeholder kind
+ * and the pending text rotation belong to the slide being left and are
+ * cleared for a fresh one.
+ */
+enum VwResumeStateOffset {
+    VwResumeSectionNumber = 12,       /* 16-bit: sections begun before the slide (not 0) */
+    VwResumeSavedPosition = 51,       /* 32-bit: the position VwStreamSeek moves the reader to */
+    VwResumeNextSlidePos = 71,        /* 32-bit: header position of the slide container */
+    VwResumePlaceholderKind = 121,    /* 8-bit */
+    VwResumeTextRotationPending = 388 /* 32-bit */
+};
+
 /* ---- Opt-in extension ---------------------------------------------------
  *
  * What the routines above do not carry goes to extension routines, which a
@@ -657,12 +675,21 @@ enum VwExtensionRoutineId {
     /* The width the author gave the line about to be drawn, in document
      * units: sent after each pen (graphic attribute 257) that draws a line,
      * whose width field holds the interface's width for the same style. */
-    OutLineWidth = 2
+    OutLineWidth = 2,
+    /* A record whose header cannot be right was met inside a slide (a type
+     * outside the known ones, or a length running past the slide's
+     * container): with this routine installed the filter does not end the
+     * document there but goes on at the next plausible record header inside
+     * the same slide container, or at the slide's end. Sent with the header's
+     * position and where reading goes on; the slide has lost what lay
+     * between. */
+    OutRecordSkipped = 3
 };
-enum { VwExtensionRoutineCount = 2 };
+enum { VwExtensionRoutineCount = 3 };
 
 typedef int32_t (*OutLineEndsRoutine)(const void *lineEndsRecord, UserWord, UserWord);
 typedef int32_t (*OutLineWidthRoutine)(uint32_t width, UserWord, UserWord);
+typedef int32_t (*OutRecordSkippedRoutine)(uint32_t position, uint32_t resumedAt, UserWord, UserWord);
 
 /* Installs routine `id` of enum VwExtensionRoutineId (a null routine removes
  * it); any other id is ignored. */

@@ -32,14 +32,28 @@ struct DamagedCopy {
     const char *message;            // part of the line on standard error
 };
 
+// The real presentation with its document stream cut inside slide 24, before the masters.
+Bytes SlidesCutShort() {
+    constexpr size_t kInsideSlide24 = 1134359;
+    writer::StreamSet streams;
+    for (const char *name : {kDocumentStream, "\005SummaryInformation", "\005DocumentSummaryInformation"}) {
+        streams[name] = RealPresentationStream(name);
+    }
+    streams[kDocumentStream].resize(kInsideSlide24);
+    return writer::CompoundFileBytes(streams);
+}
+
 const DamagedCopy kDamagedCopies[] = {
-    {"overwritten", [] { return Overwritten(RealBytes(), 1200000, 64); }, kExitWarnings,
-     {35, 36, 37, 38, 39, 40, 41, 42}, "slides 35-42 are listed in the presentation but could not be read"},
-    {"long_atom", DemoWithLongObjectAtom, kExitFailed, {}, "a damaged presentation: no slide can be read of the 10"},
-    {"loop_in_the_slides", [] { return WithLoopingChain(RealBytes(), kDocumentStream, 1100000); }, kExitFailed, {},
-     "only 1100288 of its 1238231 bytes can be read"},
+    // Past the damaged slide the others are read.
+    {"overwritten", [] { return Overwritten(RealBytes(), 1200000, 64); }, kExitWarnings, {},
+     "slide 35 is damaged or ends early"},
+    {"long_atom", DemoWithLongObjectAtom, kExitWarnings, {}, "slide 1 is damaged or ends early"},
+    // Slides 1-18 lie whole before the loop, slide 19 is cut in its leading atoms, the masters are lost.
+    {"loop_in_the_slides", [] { return WithLoopingChain(RealBytes(), kDocumentStream, 1100000); }, kExitWarnings,
+     {19}, "the masters cannot be read whole"},
     {"loop_after_the_masters", [] { return WithLoopingChain(RealBytes(), kDocumentStream, 1234000); }, kExitWarnings,
      {}, "only 1234432 of the 1238231 bytes of the document stream can be read"},
+    {"slides_cut_short", SlidesCutShort, kExitWarnings, {}, "the masters cannot be read whole"},
     {"cut_short", [] { return CutAt(RealBytes(), 700000); }, kExitFailed, {},
      "a damaged presentation: its document stream cannot be read: it ends or is damaged before its slide list"},
 };
@@ -115,7 +129,7 @@ TEST_F(ProgramTest, InfoCountsDamagedSlidesInItsSlidesLine) {
     const Bytes bytes = Overwritten(RealBytes(), 1200000, 64);
     const std::string path = WriteFile("overwritten.ppt", std::string(bytes.begin(), bytes.end()));
     const ProgramRun run = RunPpt95({"info", path});
-    EXPECT_THAT(run.out, HasSubstr("\nSlides: 42 (8 damaged: 35-42, not read)\n"));
+    EXPECT_THAT(run.out, HasSubstr("\nSlides: 42 (1 damaged: 35)\n"));
     EXPECT_EQ(run.exitCode, kExitWarnings);
 }
 
