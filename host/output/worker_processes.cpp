@@ -73,7 +73,7 @@ bool ReadAll(int fd, char *data, size_t size) {
 
 // A message is its length, then its bytes; an empty one stops a worker.
 bool Send(int fd, const std::string &message) {
-    const std::string &size = MessageWriter().Number(message.size()).bytes();
+    const std::string size = MessageWriter().Number(message.size()).bytes();
     return WriteAll(fd, size.data(), size.size()) && WriteAll(fd, message.data(), message.size());
 }
 

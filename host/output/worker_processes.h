@@ -68,7 +68,8 @@ public:
     MessageWriter &Number(uint64_t value);
     MessageWriter &Text(const std::string &text);
     MessageWriter &Texts(const std::vector<std::string> &texts);
-    const std::string &bytes() const { return bytes_; }
+    const std::string &bytes() const & { return bytes_; }
+    std::string bytes() && { return std::move(bytes_); }  // of a writer that ends with the expression
 
 private:
     std::string bytes_;

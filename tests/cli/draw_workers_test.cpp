@@ -62,7 +62,7 @@ TEST(DrawWorkers, AnExceptionInAWorkerFailsItsFile) {
     DrawWorkers workers(1, [](size_t, const std::string &) -> Outcome { throw std::runtime_error("no more"); }, paths);
     const Outcome outcome = workers.Run(0, paths[0]);
     EXPECT_TRUE(outcome.result.failed());
-    EXPECT_NE(outcome.result.reason.find("no more"), std::string::npos);
+    EXPECT_NE(outcome.result.reason.find("no more"), std::string::npos) << outcome.result.reason;
 }
 
 }  // namespace
