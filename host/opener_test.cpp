@@ -47,6 +47,7 @@ struct Case {
     Failure failure;
     const char *reason;       // a part of the reason that matters
     bool inStorage = false;   // the PowerPoint 95 stream is in a storage below the root
+    bool sectorsAsTheyLie = false;  // no directory: the document stream is what the sectors give
 };
 
 const Case kCases[] = {
@@ -57,7 +58,8 @@ const Case kCases[] = {
     {"ooxml", writer::OoxmlPresentationFile, Failure::LaterPowerPoint, "OOXML"},
     {"encrypted", writer::EncryptedPowerPoint97File, Failure::Encrypted, "an encrypted presentation"},
     {"powerpoint4", writer::PowerPoint4File, Failure::OlderPowerPoint, "older than PowerPoint 95"},
-    {"truncated", writer::TruncatedPowerPoint95File, Failure::NotCompoundFile, "damaged or cut short"},
+    // Cut before its directory: its sectors are read as they lie.
+    {"truncated", writer::TruncatedPowerPoint95File, Failure::None, "", false, true},
     {"sound", [] { return writer::SoundPowerPoint95File(); }, Failure::None, ""},
     {"dual", writer::DualStorageFile, Failure::None, ""},
     {"dual-in-storage", writer::DualStorageFileWith95InStorage, Failure::None, "", true},
@@ -75,6 +77,12 @@ TEST_F(OpenerTest, PathsAndBytesClassifyOnceAlikeAndHandOnTheStorageToRead) {
             EXPECT_EQ(opened->readable(), opened->identification.readable()) << c.name;
             if (c.failure == Failure::None) {
                 EXPECT_EQ(opened->reason, "") << c.name;
+                if (c.sectorsAsTheyLie) {
+                    ASSERT_TRUE(opened->salvaged.has_value()) << c.name;
+                    EXPECT_TRUE(opened->salvaged->directoryLost) << c.name;
+                    EXPECT_THAT(opened->damage, ::testing::Contains(HasSubstr("its directory cannot be read"))) << c.name;
+                    continue;
+                }
                 EXPECT_TRUE(HoldsDocumentStream(opened->presentation())) << c.name;
                 EXPECT_EQ(opened->storage != nullptr, c.inStorage) << c.name;
             } else {
@@ -135,31 +143,39 @@ std::vector<uint8_t> RealFileBytes() {
 }
 
 // What a damaged file still gives of its document stream is exactly the
-// start of the sound stream, up to the first sector that cannot be read.
+// start of the real stream, up to the first sector that cannot be read; the
+// stream keeps the size its directory gives, so that the loss shows, and the
+// damage is named.
 TEST(DamagedCompoundFiles, GiveTheirDocumentStreamUpToTheFirstUnreadableSector) {
-    const std::vector<uint8_t> sound = ppt95::testing::RealDocumentStream();
+    const std::vector<uint8_t> real = ppt95::testing::RealDocumentStream();
     struct DamagedCase {
         const char *name;
         std::vector<uint8_t> bytes;
-        size_t readable;  // bytes of the document stream still readable
-        bool salvaged;    // read around the library, which refuses the whole file
+        size_t readable;     // bytes of the document stream still readable
+        const char *damage;  // how the damage is named
+        bool othersWhole;    // the property streams lie before the damage
     };
     const DamagedCase cases[] = {
-        {"loop", ppt95::testing::WithLoopingChain(RealFileBytes(), "PowerPoint Document", 1100000), 1100288, false},
-        {"cut", ppt95::testing::CutAt(RealFileBytes(), 700000), 690176, true},
+        {"loop", ppt95::testing::WithLoopingChain(RealFileBytes(), "PowerPoint Document", 1100000), 1100288,
+         "\"PowerPoint Document\" stream can be read to byte 1100288 of its 1238231: its sector chain loops back there", true},
+        // The last sector, cut part way, gives what it holds.
+        {"cut", ppt95::testing::CutAt(RealFileBytes(), 700000), 690176 + 96,
+         "\"PowerPoint Document\" stream can be read to byte 690272 of its 1238231: the file is cut short there", false},
     };
     for (const DamagedCase &c : cases) {
         const OpenedFile opened = OpenBytes(c.bytes);
         EXPECT_EQ(opened.identification.kind, identify::Kind::PowerPoint95) << c.name << ": " << opened.identification.detail;
         ASSERT_TRUE(opened.readable()) << c.name;
-        ASSERT_EQ(opened.salvaged.has_value(), c.salvaged) << c.name;
-        const std::vector<uint8_t> read =
-            c.salvaged ? opened.salvaged->bytes : CompoundStream(*opened.presentation(), "PowerPoint Document").ReadReadable();
+        ASSERT_NE(opened.presentation(), nullptr) << c.name;
+        CompoundStream stream(*opened.presentation(), "PowerPoint Document");
+        EXPECT_EQ(stream.size(), real.size()) << c.name;
+        const std::vector<uint8_t> read = stream.ReadReadable();
         ASSERT_EQ(read.size(), c.readable) << c.name;
-        EXPECT_TRUE(std::equal(read.begin(), read.end(), sound.begin())) << c.name;
-        if (c.salvaged) {
-            EXPECT_EQ(opened.salvaged->size, sound.size()) << c.name;
-        }
+        EXPECT_TRUE(std::equal(read.begin(), read.end(), real.begin())) << c.name;
+        EXPECT_FALSE(stream.ReadAll().has_value()) << c.name;
+        EXPECT_THAT(opened.damage, ::testing::Contains(HasSubstr(c.damage))) << c.name;
+        EXPECT_EQ(CompoundStream(*opened.presentation(), "\005SummaryInformation").ReadAll().has_value(), c.othersWhole)
+            << c.name;
     }
 }
 

@@ -288,10 +288,12 @@ struct Warnings {
     uint64_t documentReadTo = 0;      // bytes of the document stream that could be read ...
     uint64_t documentSize = 0;        // ... of the size the file gives it
     bool damagedProperties = false;   // a property set is damaged: what could be read of it is kept
+    std::vector<std::string> damagedFile;  // the compound file's damage, as the opener names it, a sentence each
     bool documentCutShort() const { return documentReadTo < documentSize; }
     bool any() const {
         return !damagedSlides.empty() || unreadablePictures != 0 || unconvertedCharacters != 0 ||
-               !unreadSlides.empty() || slideListCutShort || documentCutShort() || damagedProperties;
+               !unreadSlides.empty() || slideListCutShort || documentCutShort() || damagedProperties ||
+               !damagedFile.empty();
     }
 };
 

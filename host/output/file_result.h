@@ -42,9 +42,11 @@ enum class WarningKind {
     SlideListCutShort,
     DocumentCutShort,
     DamagedProperties,
+    DamagedFile,
 };
 // "damaged-slide", "unreadable-pictures", "unconverted-characters", "absent-slides", "pictures-not-drawn",
-// "drawing", "unread-slides", "slide-list-cut-short", "document-cut-short", "damaged-properties"
+// "drawing", "unread-slides", "slide-list-cut-short", "document-cut-short", "damaged-properties",
+// "damaged-file"
 const char *NameOf(WarningKind kind);
 
 struct Warning {

@@ -219,6 +219,7 @@ py::dict WarningsValue(const model::Warnings &warnings) {
     value["unread_slides"] = py::cast(warnings.unreadSlides);
     value["slide_list_cut_short"] = warnings.slideListCutShort;
     value["damaged_properties"] = warnings.damagedProperties;
+    value["damaged_file"] = py::cast(warnings.damagedFile);
     return value;
 }
 
