@@ -361,7 +361,7 @@ std::string OtherCompoundDetail(const std::vector<CompoundFile::Entry> &entries,
         {"__substg1.0_0037001F", "an Outlook message"}, {"__substg1.0_0037001E", "an Outlook message"},
     };
     // Listed but not opened as a stream (a storage of that name, or an entry that cannot be read).
-    std::string detail = HasEntry(entries, kDocumentStreamName)
+    std::string detail = HasEntry(entries, kDocumentStreamName) || HasEntry(entries, kDocumentStreamName, true)
                              ? "a compound file whose \"PowerPoint Document\" entry cannot be read as a stream"
                              : "a compound file without a \"PowerPoint Document\" stream";
     for (const Known &known : kKnown) {

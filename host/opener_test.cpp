@@ -12,7 +12,10 @@
 #include <set>
 
 #include "host/writer/odd_files.h"
+#include "host/writer/compound_writer.h"
+#include "host/writer/demo_deck.h"
 #include "tests/support/damaged_copies.h"
+#include "tests/support/damaged_directories.h"
 #include "tests/support/real_presentation.h"
 
 namespace ppt95::host {
@@ -177,6 +180,97 @@ TEST(DamagedCompoundFiles, GiveTheirDocumentStreamUpToTheFirstUnreadableSector) 
         EXPECT_EQ(CompoundStream(*opened.presentation(), "\005SummaryInformation").ReadAll().has_value(), c.othersWhole)
             << c.name;
     }
+}
+
+std::vector<uint8_t> DemoDeckBytes() {
+    return writer::CompoundFileBytes(writer::BuildStreamSet(writer::DemoDeck(), writer::ByteOrder::kLittle));
+}
+
+// Every stream of `whole` as the opened file gives it whole, but the one named `lost`.
+void ExpectStreamsAsIn(const OpenedFile &opened, const std::vector<uint8_t> &whole, const std::string &lost,
+                       const std::string &name) {
+    const OpenedFile undamaged = OpenBytes(whole);
+    ASSERT_NE(opened.presentation(), nullptr) << name;
+    for (const std::string &stream : undamaged.file->StreamNames()) {
+        std::optional<std::vector<uint8_t>> read = CompoundStream(*opened.presentation(), stream).ReadAll();
+        if (stream == lost) {
+            EXPECT_FALSE(read && !read->empty()) << name << ": " << stream;
+            continue;
+        }
+        ASSERT_TRUE(read.has_value()) << name << ": " << stream;
+        EXPECT_EQ(*read, CompoundStream(*undamaged.file, stream).ReadAll().value()) << name << ": " << stream;
+    }
+}
+
+struct DirectoryDamage {
+    const char *name;
+    std::vector<uint8_t> (*damage)(std::vector<uint8_t>);
+    const char *lost;    // the stream that cannot be read, or ""
+    const char *named;   // how the damage is named
+};
+
+const DirectoryDamage kDirectoryDamage[] = {
+    {"summary-size",
+     [](std::vector<uint8_t> file) {
+         return testing::WithEntryField(std::move(file), "\005SummaryInformation", testing::kEntryStreamSize, 0xFFFFFFFF);
+     },
+     "\005SummaryInformation", "\"\\005SummaryInformation\" stream cannot be read: its directory entry gives it 4294967295"},
+    {"document-summary-size",
+     [](std::vector<uint8_t> file) {
+         return testing::WithEntryField(std::move(file), "\005DocumentSummaryInformation", testing::kEntryStreamSize,
+                                        0x7FFFFFFF);
+     },
+     "\005DocumentSummaryInformation", "stream cannot be read: its directory entry gives it 2147483647"},
+    {"self-looping-first-entry", testing::WithSelfLoopingFirstEntry, "", "its directory's tree links back to entry"},
+    {"cutoff-0", [](std::vector<uint8_t> file) { return testing::WithMiniStreamCutoff(std::move(file), 0); }, "",
+     "gives 0 bytes as the size below which streams are kept in small sectors, which is always 4096; it is read as 4096"},
+    {"cutoff-512", [](std::vector<uint8_t> file) { return testing::WithMiniStreamCutoff(std::move(file), 512); }, "",
+     "it is read as 4096"},
+    {"cutoff-8192", [](std::vector<uint8_t> file) { return testing::WithMiniStreamCutoff(std::move(file), 8192); }, "",
+     "it is read as 4096"},
+    {"cutoff-max", [](std::vector<uint8_t> file) { return testing::WithMiniStreamCutoff(std::move(file), 0xFFFFFFFF); },
+     "", "it is read as 4096"},
+};
+
+// One bad field of the directory or header loses at most the stream it
+// belongs to: the deck is read, and the damage is named.
+TEST(DamagedDirectories, LoseNoMoreThanTheDamagedStreamAndNameTheDamage) {
+    const std::vector<std::pair<const char *, std::vector<uint8_t>>> decks = {{"real", RealFileBytes()},
+                                                                             {"demo", DemoDeckBytes()}};
+    for (const auto &[deck, whole] : decks) {
+        for (const DirectoryDamage &c : kDirectoryDamage) {
+            const std::string name = std::string(deck) + "/" + c.name;
+            const OpenedFile opened = OpenBytes(c.damage(whole));
+            ASSERT_TRUE(opened.readable()) << name << ": " << opened.reason;
+            EXPECT_EQ(opened.identification.kind, identify::Kind::PowerPoint95) << name;
+            EXPECT_THAT(opened.damage, ::testing::Contains(HasSubstr(c.named))) << name;
+            EXPECT_THAT(opened.identification.detail, HasSubstr("the compound file is damaged")) << name;
+            ExpectStreamsAsIn(opened, whole, c.lost, name);
+        }
+    }
+}
+
+TEST(DamagedDirectories, UndamagedFilesAreReadByTheLibraryWithoutANote) {
+    for (const std::vector<uint8_t> &whole : {RealFileBytes(), DemoDeckBytes()}) {
+        const OpenedFile opened = OpenBytes(whole);
+        ASSERT_TRUE(opened.readable());
+        EXPECT_THAT(opened.damage, ::testing::IsEmpty());
+        EXPECT_THAT(opened.file->damage(), ::testing::IsEmpty());
+    }
+}
+
+// Cut before its directory and allocation table (which the writer puts
+// last), a file gives its sectors as they lie: its first stream first.
+TEST(DamagedDirectories, ACopyCutBeforeItsDirectoryGivesItsSectorsInOrder) {
+    const std::vector<uint8_t> whole = DemoDeckBytes();
+    const std::vector<uint8_t> document = CompoundStream(*OpenBytes(whole).file, kDocumentStream).ReadAll().value();
+    const OpenedFile opened = OpenBytes(testing::CutAt(whole, whole.size() / 2));
+    ASSERT_TRUE(opened.readable()) << opened.reason;
+    ASSERT_TRUE(opened.salvaged.has_value());
+    EXPECT_TRUE(opened.salvaged->directoryLost);
+    ASSERT_GE(opened.salvaged->bytes.size(), whole.size() / 2 - 512 - 511);
+    EXPECT_TRUE(std::equal(opened.salvaged->bytes.begin(), opened.salvaged->bytes.end(), document.begin()));
+    EXPECT_THAT(opened.identification.detail, HasSubstr("its directory cannot be read"));
 }
 
 TEST(DamagedCompoundFiles, AHeaderAloneSalvagesNothing) {
