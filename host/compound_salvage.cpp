@@ -145,7 +145,6 @@ public:
         LoadMiniAllocationTable();
         SalvagedDirectory directory;
         BuildTree(directory);
-        // Chains may cross: what all streams hold together is bounded all the same.
         budget_ = kMaxReadPerFileSize * fileSize_;
         if (withData) LoadMiniStream();
         for (size_t index = 0; index < directory.entries.size(); ++index) {
@@ -424,10 +423,11 @@ private:
         }
         uint64_t readable = 0;
         ChainEnd end = ChainEnd::Complete;
-        const uint64_t limit = withData ? std::min(entry.size, budget_) : entry.size;
+        // Walked or read, chains that cross are bounded all the same.
+        const uint64_t limit = std::min(entry.size, budget_);
         readable = mini ? MiniChain(raw.start, limit, entry, withData, end) : BigChain(raw.start, limit, entry, withData, end);
         if (readable == limit && limit < entry.size) end = ChainEnd::OverBudget;
-        if (withData) budget_ -= std::min(budget_, readable);
+        budget_ -= std::min(budget_, readable);
         if (readable < entry.size) {
             damage_.push_back("the " + Quoted(raw.name) + " stream can be read to byte " + std::to_string(readable) +
                               " of its " + std::to_string(raw.size) + ": " + ChainEndText(end));
