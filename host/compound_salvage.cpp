@@ -46,7 +46,9 @@ constexpr int kMaxNesting = 32;
 // must not allocate for.
 constexpr uint64_t kMaxStreamPerFileSize = 64;
 // What all streams read hold together at most, for chains that cross.
-constexpr uint64_t kMaxReadPerFileSize = 4;
+constexpr uint64_t kMaxReadPerFileSize = 2;
+// A file without a directory is read as its sectors up to this much.
+constexpr uint64_t kMostSectorsAsTheyLie = uint64_t{256} << 20;
 
 uint16_t Le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Le32(const uint8_t *p) { return uint32_t{Le16(p)} | uint32_t{Le16(p + 2)} << 16; }
@@ -79,7 +81,7 @@ const char *ChainEndText(ChainEnd end) {
         case ChainEnd::PastTheFile: return "the file is cut short there";
         case ChainEnd::Unreadable: return "the sector there cannot be read";
         case ChainEnd::TableLost: return "the allocation table that continues its chain cannot be read";
-        case ChainEnd::OverBudget: return "the streams read before it hold more than the file several times over";
+        case ChainEnd::OverBudget: return "the streams read before it hold more than the file twice over";
     }
     return "";
 }
@@ -131,7 +133,8 @@ public:
         SalvagedStream stream;
         stream.directoryLost = true;
         Bytes sector;
-        for (uint64_t index = 0; index < sectors_ && ReadSector(static_cast<uint32_t>(index), sector); ++index) {
+        const uint64_t count = std::min<uint64_t>(sectors_, kMostSectorsAsTheyLie / sectorSize_);
+        for (uint64_t index = 0; index < count && ReadSector(static_cast<uint32_t>(index), sector); ++index) {
             stream.bytes.insert(stream.bytes.end(), sector.begin(), sector.end());
             if (sector.size() < sectorSize_) break;
         }

@@ -39,9 +39,9 @@ Bytes ManyStreams(int small) {
     return writer::CompoundFileBytes(streams);
 }
 
-// Entries whose chains all run into one long stream give no more than a few
-// times the file, however many there are.
-TEST(SalvagedDirectory, CrossingChainsHoldAFewTimesTheFileAtMost) {
+// Entries whose chains all run into one long stream give no more than twice
+// the file, however many there are.
+TEST(SalvagedDirectory, CrossingChainsHoldTwiceTheFileAtMost) {
     constexpr int kSmall = 40;
     Bytes file = ManyStreams(kSmall);
     const uint32_t longEntry = testing::DirectoryIndexOf(file, "long").value();
@@ -56,9 +56,9 @@ TEST(SalvagedDirectory, CrossingChainsHoldAFewTimesTheFileAtMost) {
     ASSERT_TRUE(directory.has_value());
     const size_t held = std::accumulate(directory->entries.begin(), directory->entries.end(), size_t{0},
                                         [](size_t sum, const SalvagedEntry &entry) { return sum + entry.bytes.size(); });
-    EXPECT_LE(held, 4 * file.size());
-    EXPECT_GE(held, 4 * file.size() - 100000);
-    EXPECT_THAT(directory->damage, Contains(HasSubstr("hold more than the file several times over")));
+    EXPECT_LE(held, 2 * file.size());
+    EXPECT_GE(held, 2 * file.size() - 100000);
+    EXPECT_THAT(directory->damage, Contains(HasSubstr("hold more than the file twice over")));
 }
 
 TEST(SalvagedDirectory, AnUndamagedFileNeedsNoOwnReading) {
