@@ -333,6 +333,9 @@ private:
         directory.entries.push_back(Made(raw_[0], true));
         rawOf_.push_back(raw_[0]);
         broken |= Gather(0, raw_[0].child, directory, reached, 0);
+        NoteLinks(linksPast_, ", past the entries it has");
+        NoteLinks(linksUnused_, ", which are not in use");
+        NoteLinks(linksBack_, ", which it has reached before");
         if (!broken) return;
         size_t orphans = 0;
         for (uint32_t index = 1; index < raw_.size(); ++index) {
@@ -352,20 +355,14 @@ private:
         bool broken = false;
         std::vector<uint32_t> pending;
         if (top != kNoEntry) pending.push_back(top);
-        // In order: left subtree, the entry, right subtree.
+        // Depth first, each entry once.
         std::vector<uint32_t> order;
         while (!pending.empty()) {
             const uint32_t index = pending.back();
             pending.pop_back();
-            if (index >= raw_.size() || !InUse(index)) {
+            if (index >= raw_.size() || !InUse(index) || reached[index]) {
                 broken = true;
-                NoteBrokenLink(index);
-                continue;
-            }
-            if (reached[index]) {
-                broken = true;
-                damage_.push_back("its directory's tree links back to entry " + std::to_string(index) + " (" +
-                                  Quoted(raw_[index].name) + ")");
+                (index >= raw_.size() ? linksPast_ : !InUse(index) ? linksUnused_ : linksBack_).push_back(index);
                 continue;
             }
             reached[index] = true;
@@ -377,11 +374,17 @@ private:
         return broken;
     }
 
-    void NoteBrokenLink(uint32_t index) {
-        damage_.push_back(index >= raw_.size() ? "its directory's tree links to entry " + std::to_string(index) +
-                                                     ", past the entries it has"
-                                               : "its directory's tree links to entry " + std::to_string(index) +
-                                                     ", which is not in use");
+    // One sentence for the links of one kind: "its directory's tree links to entries 5, 6, 7, past ...".
+    void NoteLinks(const std::vector<uint32_t> &links, const char *why) {
+        constexpr size_t kListed = 8;
+        if (links.empty()) return;
+        std::string text = links.size() == 1 ? "its directory's tree links to entry " : "its directory's tree links to entries ";
+        for (size_t at = 0; at < links.size() && at < kListed; ++at) {
+            text += (at == 0 ? "" : ", ") + std::to_string(links[at]);
+            if (links[at] < raw_.size() && InUse(links[at])) text += " (" + Quoted(raw_[links[at]].name) + ")";
+        }
+        if (links.size() > kListed) text += ", ...";
+        damage_.push_back(text + why);
     }
 
     // Adds one entry (a storage with what it holds) under `parent`; true when a storage's tree is damaged.
@@ -431,7 +434,11 @@ private:
         readable = mini ? MiniChain(raw.start, limit, entry, withData, end) : BigChain(raw.start, limit, entry, withData, end);
         if (readable == limit && limit < entry.size) end = ChainEnd::OverBudget;
         budget_ -= std::min(budget_, readable);
-        if (readable < entry.size) {
+        if (readable == 0) {
+            std::string why = ChainEndText(end);
+            if (const size_t there = why.find("there"); there != std::string::npos) why.replace(there, 5, "at its start");
+            damage_.push_back("the " + Quoted(raw.name) + " stream cannot be read: " + why);
+        } else if (readable < entry.size) {
             damage_.push_back("the " + Quoted(raw.name) + " stream can be read to byte " + std::to_string(readable) +
                               " of its " + std::to_string(raw.size) + ": " + ChainEndText(end));
         }
@@ -507,6 +514,7 @@ private:
     uint32_t walkId_ = 0;
     std::vector<RawEntry> raw_;
     std::vector<RawEntry> rawOf_;  // the raw entry of each entry of the directory built
+    std::vector<uint32_t> linksPast_, linksUnused_, linksBack_;  // links of the tree that are damaged
     std::vector<std::string> damage_;
 };
 

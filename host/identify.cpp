@@ -507,8 +507,8 @@ std::optional<Identification> IdentifySalvaged(const host::SalvagedStream &strea
     const std::optional<Probe95> probe = ProbePowerPoint95(view);
     if (!probe) return std::nullopt;
     const std::string read = stream.directoryLost
-                                 ? "its directory cannot be read; its document stream is read from the first of the " +
-                                       std::to_string(stream.bytes.size()) + " bytes of sectors that can be"
+                                 ? "its directory cannot be read, so its document stream is taken from the start of its "
+                                   "sectors (" + std::to_string(stream.bytes.size()) + " bytes can be read)"
                                  : std::to_string(stream.bytes.size()) + " of the " + std::to_string(stream.size) +
                                        " bytes of its document stream can be read";
     Identification id = Make(Kind::PowerPoint95, "a damaged PowerPoint 95 presentation, " + Facts95(*probe) +

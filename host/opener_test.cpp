@@ -221,7 +221,7 @@ const DirectoryDamage kDirectoryDamage[] = {
                                         0x7FFFFFFF);
      },
      "\005DocumentSummaryInformation", "stream cannot be read: its directory entry gives it 2147483647"},
-    {"self-looping-first-entry", testing::WithSelfLoopingFirstEntry, "", "its directory's tree links back to entry"},
+    {"self-looping-first-entry", testing::WithSelfLoopingFirstEntry, "", "which it has reached before"},
     {"cutoff-0", [](std::vector<uint8_t> file) { return testing::WithMiniStreamCutoff(std::move(file), 0); }, "",
      "gives 0 bytes as the size below which streams are kept in small sectors, which is always 4096; it is read as 4096"},
     {"cutoff-512", [](std::vector<uint8_t> file) { return testing::WithMiniStreamCutoff(std::move(file), 512); }, "",

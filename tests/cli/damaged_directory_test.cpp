@@ -40,7 +40,7 @@ const DamagedDirectory kDamagedDirectories[] = {
      [] { return WithEntryField(RealBytes(), "\005DocumentSummaryInformation", kEntryStreamSize, 0x7FFFFFFF); },
      "the \"\\005DocumentSummaryInformation\" stream cannot be read"},
     {"self_looping_first_entry", [] { return WithSelfLoopingFirstEntry(RealBytes()); },
-     "its directory's tree links back to entry"},
+     "which it has reached before"},
     {"cutoff", [] { return WithMiniStreamCutoff(RealBytes(), 0xFFFFFFFF); }, "it is read as 4096"},
 };
 
