@@ -10,6 +10,8 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr std::string_view kSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 constexpr size_t kHeaderSize = 512;
+constexpr size_t kMajorVersionAt = 26;
+constexpr uint16_t kVersion3 = 3, kVersion4 = 4;
 constexpr size_t kSectorShiftAt = 30;
 constexpr size_t kMiniSectorShiftAt = 32;
 constexpr size_t kFatSectorCountAt = 44;
@@ -103,8 +105,16 @@ public:
                                                            [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; })) {
             return false;
         }
-        const uint32_t shift = Le16(&header_[kSectorShiftAt]);
-        if (shift != kSmallSectorShift && shift != kLargeSectorShift) return false;
+        uint32_t shift = Le16(&header_[kSectorShiftAt]);
+        if (shift != kSmallSectorShift && shift != kLargeSectorShift) {
+            // The version fixes the sector size: 512 bytes for version 3, 4096 for version 4.
+            const uint16_t version = Le16(&header_[kMajorVersionAt]);
+            if (version != kVersion3 && version != kVersion4) return false;
+            const uint32_t read = version == kVersion3 ? kSmallSectorShift : kLargeSectorShift;
+            damage_.push_back("its header gives sectors of 2^" + std::to_string(shift) + " bytes; as a version " +
+                              std::to_string(version) + " file its sectors are read as " + std::to_string(1u << read));
+            shift = read;
+        }
         sectorSize_ = uint32_t{1} << shift;
         // No chain is longer than the file has sectors (the last may be cut
         // part way): every walk below stops there.
@@ -172,7 +182,17 @@ private:
 
     // The sectors of the allocation table, from the header's list and the chain of list sectors after it.
     std::vector<uint32_t> AllocationSectors() {
-        const uint32_t count = Le32(&header_[kFatSectorCountAt]);
+        uint32_t count = Le32(&header_[kFatSectorCountAt]);
+        // The header's own list, up to its first free entry, is the table's start whatever the count says.
+        uint32_t listed = 0;
+        while (listed < kHeaderDifatEntries && Le32(&header_[kHeaderDifatAt + 4 * listed]) < kFirstSpecialSector) ++listed;
+        // Without list sectors, a count past the header's list names sectors that are nowhere.
+        const bool beyond = count > listed && listed < kHeaderDifatEntries;
+        if ((count < listed || beyond) && Le32(&header_[kDifatCountAt]) == 0) {
+            damage_.push_back("its header gives " + std::to_string(count) + " allocation table sectors but lists " +
+                              std::to_string(listed) + "; the " + std::to_string(listed) + " listed are read");
+            count = listed;
+        }
         std::vector<uint32_t> found;
         for (uint32_t number = 0; number < kHeaderDifatEntries && found.size() < count; ++number) {
             found.push_back(Le32(&header_[kHeaderDifatAt + 4 * number]));

@@ -230,6 +230,24 @@ const DirectoryDamage kDirectoryDamage[] = {
      "it is read as 4096"},
     {"cutoff-max", [](std::vector<uint8_t> file) { return testing::WithMiniStreamCutoff(std::move(file), 0xFFFFFFFF); },
      "", "it is read as 4096"},
+    {"sector-shift",
+     [](std::vector<uint8_t> file) {
+         file[30] = 10;
+         return file;
+     },
+     "", "its header gives sectors of 2^10 bytes; as a version 3 file its sectors are read as 512"},
+    {"table-count-0",
+     [](std::vector<uint8_t> file) {
+         testing::PutLe32(file, 44, 0);
+         return file;
+     },
+     "", "its header gives 0 allocation table sectors but lists"},
+    {"table-count-max",
+     [](std::vector<uint8_t> file) {
+         testing::PutLe32(file, 44, 0xFFFFFFFF);
+         return file;
+     },
+     "", "its header gives 4294967295 allocation table sectors but lists"},
 };
 
 // One bad field of the directory or header loses at most the stream it
