@@ -1,6 +1,7 @@
 #include "host/compound_salvage.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace ppt95::host {
@@ -28,6 +29,7 @@ constexpr uint32_t kMiniSectorShift = 6;
 constexpr uint32_t kMiniStreamCutoff = 4096;  // fixed by the format, whatever a header says
 constexpr uint32_t kFirstSpecialSector = 0xFFFFFFFAu;  // end of chain, free, allocation and DIFAT sectors
 constexpr uint32_t kNoEntry = 0xFFFFFFFFu;
+constexpr uint32_t kEndOfChain = 0xFFFFFFFEu;
 
 constexpr size_t kEntrySize = 128;
 constexpr size_t kNameBytes = 64;
@@ -194,6 +196,7 @@ private:
             count = listed;
         }
         std::vector<uint32_t> found;
+        tableSector_.assign(static_cast<size_t>(sectors_), false);
         for (uint32_t number = 0; number < kHeaderDifatEntries && found.size() < count; ++number) {
             found.push_back(Le32(&header_[kHeaderDifatAt + 4 * number]));
         }
@@ -205,6 +208,7 @@ private:
         for (uint32_t step = 0; step < listCount && found.size() < count; ++step) {
             if (listSector >= sectors_ || seen[listSector] || !ReadWholeSector(listSector, list)) break;
             seen[listSector] = true;
+            tableSector_[listSector] = true;
             for (uint32_t at = 0; at < perSector && found.size() < count; ++at) found.push_back(Le32(&list[at * 4]));
             listSector = Le32(&list[perSector * 4]);
         }
@@ -218,6 +222,9 @@ private:
         // Entries past the file's sectors would name sectors that are not there.
         const size_t wanted = static_cast<size_t>(std::min<uint64_t>(uint64_t{tableSectors.size()} * perSector, sectors_));
         fat_.assign(wanted, kUnknown);
+        for (const uint32_t table : tableSectors) {
+            if (table < tableSector_.size()) tableSector_[table] = true;
+        }
         Bytes table;
         for (size_t number = 0; number < tableSectors.size() && number * perSector < wanted; ++number) {
             if (!ReadWholeSector(tableSectors[number], table)) continue;
@@ -233,7 +240,7 @@ private:
         const uint32_t count = Le32(&header_[kMiniFatSectorCountAt]);
         Walk walk = Start(Le32(&header_[kFirstMiniFatSectorAt]));
         Bytes sector;
-        for (uint32_t number = 0; number < count && Step(walk, &sector, true); ++number) {
+        for (uint32_t number = 0; number < count && Step(walk, &sector, true, true); ++number) {
             for (uint32_t at = 0; at + 4 <= sector.size(); at += 4) miniFat_.push_back(Le32(&sector[at]));
         }
     }
@@ -244,7 +251,7 @@ private:
         const uint64_t wanted = std::min<uint64_t>({root.size, uint64_t{miniFat_.size()} << kMiniSectorShift, fileSize_});
         Walk walk = Start(root.start);
         Bytes sector;
-        while (miniStream_.size() < wanted && Step(walk, &sector, false)) {
+        while (miniStream_.size() < wanted && Step(walk, &sector, false, true)) {
             miniStream_.insert(miniStream_.end(), sector.begin(), sector.end());
             if (sector.size() < sectorSize_) break;
         }
@@ -259,6 +266,8 @@ private:
         uint32_t next = 0;
         uint32_t id = 0;
         ChainEnd end = ChainEnd::Complete;
+        uint32_t last = kNoEntry;  // the sector stepped to last
+        bool guessed = false;      // the table was lost part way, and the sectors after taken in order
     };
 
     Walk Start(uint32_t first) {
@@ -268,12 +277,32 @@ private:
         return walk;
     }
 
+    // A link no chain of data can hold: a free or table sector's mark, or a
+    // table sector itself (a table sector overwritten with 0 or FF reads so);
+    // and, for a stream that its size says goes on, its end.
+    bool Implausible(uint32_t next, bool sized) const {
+        if (next == kEndOfChain) return sized;
+        if (next >= kFirstSpecialSector) return true;
+        return next < tableSector_.size() && tableSector_[next];
+    }
+
     // The next sector of the chain (read into `sector` when given, whole
-    // when `whole`); false at its end, with why it ended in the walk.
-    bool Step(Walk &walk, Bytes *sector, bool whole) {
+    // when `whole`); false at its end, with why it ended in the walk. A
+    // `sized` chain is one whose length its entry gives.
+    bool Step(Walk &walk, Bytes *sector, bool whole, bool sized = false) {
+        if (sized && walk.last != kNoEntry && Implausible(walk.next, true)) walk.next = kUnknown;
         if (walk.next == kUnknown) {
-            walk.end = ChainEnd::TableLost;
-            return false;
+            // Writers lay a stream's sectors one after another, around the
+            // table's own: where the table is lost, the next is taken to be
+            // the next sector that holds no table.
+            if (walk.last == kNoEntry) {
+                walk.end = ChainEnd::TableLost;
+                return false;
+            }
+            uint32_t guess = walk.last + 1;
+            while (guess < tableSector_.size() && tableSector_[guess]) ++guess;
+            walk.next = guess;
+            walk.guessed = true;
         }
         if (walk.next >= kFirstSpecialSector) {
             walk.end = ChainEnd::EndsEarly;
@@ -293,6 +322,7 @@ private:
             return false;
         }
         chainOf_[walk.next] = walk.id;
+        walk.last = walk.next;
         walk.next = walk.next < fat_.size() ? fat_[walk.next] : kUnknown;
         return true;
     }
@@ -451,7 +481,13 @@ private:
         ChainEnd end = ChainEnd::Complete;
         // Walked or read, chains that cross are bounded all the same.
         const uint64_t limit = std::min(entry.size, budget_);
+        guessedFrom_.reset();
         readable = mini ? MiniChain(raw.start, limit, entry, withData, end) : BigChain(raw.start, limit, entry, withData, end);
+        if (guessedFrom_) {
+            damage_.push_back("the allocation table that continues the " + Quoted(raw.name) +
+                              " stream's chain is lost or damaged after byte " + std::to_string(*guessedFrom_) +
+                              "; its sectors after that are taken to follow one another");
+        }
         if (readable == limit && limit < entry.size) end = ChainEnd::OverBudget;
         budget_ -= std::min(budget_, readable);
         if (readable == 0) {
@@ -469,8 +505,10 @@ private:
         Walk walk = Start(first);
         Bytes sector;
         uint64_t done = 0;
+        guessedFrom_.reset();
         if (withData) entry.bytes.reserve(static_cast<size_t>(std::min<uint64_t>(limit, fileSize_)));
-        while (done < limit && Step(walk, withData ? &sector : nullptr, false)) {
+        while (done < limit && Step(walk, withData ? &sector : nullptr, false, true)) {
+            if (walk.guessed && !guessedFrom_) guessedFrom_ = done;
             const uint64_t held = withData ? sector.size() : sectorSize_;
             const uint64_t taken = std::min<uint64_t>(held, limit - done);
             if (withData) entry.bytes.insert(entry.bytes.end(), sector.begin(), sector.begin() + static_cast<std::ptrdiff_t>(taken));
@@ -526,6 +564,8 @@ private:
     uint64_t sectors_ = 0;
     uint64_t chainable_ = 0;
     std::vector<uint32_t> fat_;
+    std::vector<bool> tableSector_;  // sectors that hold the allocation table or its list
+    std::optional<uint64_t> guessedFrom_;  // where the stream read last was read on past a lost table
     std::vector<uint32_t> miniFat_;
     Bytes miniStream_;
     std::vector<uint32_t> chainOf_;  // the walk each sector was last met in, 0 for none

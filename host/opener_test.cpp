@@ -236,6 +236,14 @@ const DirectoryDamage kDirectoryDamage[] = {
          return file;
      },
      "", "its header gives sectors of 2^10 bytes; as a version 3 file its sectors are read as 512"},
+    // The second sector of the allocation table, which maps part of the document stream, overwritten.
+    {"table-sector-lost",
+     [](std::vector<uint8_t> file) {
+         const size_t at = (size_t{testing::Le32At(file, 76 + 4)} + 1) * 512;
+         std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(at), 512, uint8_t{0xFF});
+         return file;
+     },
+     "", "stream's chain is lost or damaged after byte"},
     {"table-count-0",
      [](std::vector<uint8_t> file) {
          testing::PutLe32(file, 44, 0);
