@@ -374,7 +374,8 @@ int CompoundFile::openStreams() const noexcept { return state_->container.shared
 
 CompoundError CompoundFile::lastOpenError() const noexcept { return state_->container.shared->lastOpenError; }
 
-CompoundStream::CompoundStream(CompoundFile &file, const std::string &name) : stream_(file.OpenStream(name)) {
+CompoundStream::CompoundStream(CompoundFile &file, const std::string &name)
+    : stream_(file.OpenStream(name)), sizeChecked_(!file.state_->container.shared->salvaged) {
     if (stream_ == nullptr) return;
     uint32_t end = 0;
     if (stream_->seek(stream_.get(), HostSeekFromEnd, 0) == kCompoundOk && stream_->tell(stream_.get(), &end) == kCompoundOk) {
@@ -407,11 +408,13 @@ std::optional<std::vector<uint8_t>> CompoundStream::ReadAll() {
 std::vector<uint8_t> CompoundStream::ReadReadable() {
     // Big pieces while they read, then the smallest sector at a time from the
     // first that fails; a short read is kept. The bytes grow with what is
-    // read, never ahead of it to what a damaged directory says.
+    // read, never ahead of it to what a damaged directory says; the
+    // library's sizes are checked against the file, and taken at once.
     constexpr uint32_t kPiece = 64 * 1024;
     constexpr uint32_t kSmallestSector = 512;
     std::vector<uint8_t> bytes;
     if (stream_ == nullptr || stream_->seek(stream_.get(), HostSeekFromStart, 0) != kCompoundOk) return bytes;
+    if (sizeChecked_) bytes.reserve(static_cast<size_t>(size_));
     uint32_t step = kPiece;
     while (bytes.size() < size_) {
         const size_t done = bytes.size();

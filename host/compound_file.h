@@ -91,6 +91,7 @@ public:
     explicit CompoundFile(std::unique_ptr<State> state);
 
 private:
+    friend class CompoundStream;
     std::unique_ptr<State> state_;
 };
 
@@ -116,6 +117,7 @@ public:
 private:
     HostFileHandle stream_;
     uint64_t size_ = 0;
+    bool sizeChecked_ = true;  // the library's: no more than the file holds
 };
 
 // A file on disk opened once: a look at its bytes to tell what it is, then
