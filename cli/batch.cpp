@@ -1,8 +1,10 @@
 #include "cli/batch.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
@@ -130,10 +132,102 @@ private:
     size_t warned_ = 0;
 };
 
+const char *SignalName(int number) {
+    switch (number) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return "a signal";
+    }
+}
+
+// The outcomes finished and not printed yet, and the printing itself. An
+// interrupted run prints the finished ones out of input order: a slow file
+// ahead of them would otherwise keep every one of them from being reported.
+class Ledger {
+public:
+    Ledger(size_t total, Printer &printer) : outcomes_(total), printer_(printer) {
+        SetInterruptionReport([this](int signal) { Interrupted(signal); });
+    }
+    ~Ledger() { SetInterruptionReport({}); }
+    Ledger(const Ledger &) = delete;
+    Ledger &operator=(const Ledger &) = delete;
+
+    std::mutex &mutex() { return mutex_; }
+    std::condition_variable &changed() { return changed_; }
+    size_t printed() const { return printed_; }  // under mutex()
+    // Under mutex().
+    void Store(size_t index, Outcome outcome) {
+        outcomes_[index] = std::move(outcome);
+        ++finished_;
+        changed_.notify_all();
+    }
+
+    // Outside mutex(): waits for the file, showing progress, and prints it.
+    // The outcome leaves the ledger only once it is being printed, so that
+    // an interruption finds every finished file either printed or still here.
+    void PrintWhenFinished(size_t index) {
+        std::unique_lock lock(mutex_);
+        while (!outcomes_[index]) {
+            const size_t seen = finished_;
+            lock.unlock();
+            ShowProgress(seen);
+            lock.lock();
+            changed_.wait(lock, [&] { return outcomes_[index].has_value() || finished_ != seen; });
+        }
+        lock.unlock();
+        const std::lock_guard printing(printing_);
+        lock.lock();
+        const Outcome outcome = std::move(*outcomes_[index]);
+        outcomes_[index].reset();
+        lock.unlock();
+        printer_.Print(index, outcome);
+        lock.lock();
+        ++printed_;
+        changed_.notify_all();
+    }
+    void ShowProgress(size_t finished) {
+        const std::lock_guard printing(printing_);
+        printer_.ShowProgress(finished);
+    }
+
+private:
+    // On the interruption's own thread, just before the exit.
+    void Interrupted(int signal) {
+        // A standard output that does not take what is printed must not keep the run from ending.
+        constexpr auto kPrintingWait = std::chrono::seconds(5);
+        std::unique_lock printing(printing_, std::defer_lock);
+        const bool mayPrint = printing.try_lock_for(kPrintingWait);
+        const std::lock_guard lock(mutex_);
+        for (size_t index = 0; mayPrint && index < outcomes_.size(); ++index) {
+            if (outcomes_[index]) printer_.Print(index, *outcomes_[index]);
+        }
+        printer_.Done();
+        std::fprintf(stderr, "ppt95: interrupted by %s: %zu of %zu files not done (%zu finished)\n", SignalName(signal),
+                     outcomes_.size() - finished_, outcomes_.size(), finished_);
+        std::fflush(stdout);
+        std::fflush(stderr);
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::timed_mutex printing_;
+    std::vector<std::optional<Outcome>> outcomes_;
+    size_t finished_ = 0;
+    size_t printed_ = 0;
+    Printer &printer_;
+};
+
 int RunInOrder(const std::vector<std::string> &paths, const FileWork &work, Printer &printer) {
+    Ledger ledger(paths.size(), printer);
     for (size_t index = 0; index < paths.size(); ++index) {
-        printer.ShowProgress(index);
-        printer.Print(index, SafeWork(work, index, paths[index]));
+        ledger.ShowProgress(index);
+        Outcome outcome = SafeWork(work, index, paths[index]);
+        {
+            const std::lock_guard lock(ledger.mutex());
+            ledger.Store(index, std::move(outcome));
+        }
+        ledger.PrintWhenFinished(index);
     }
     printer.Done();
     return printer.ExitCode();
@@ -141,45 +235,25 @@ int RunInOrder(const std::vector<std::string> &paths, const FileWork &work, Prin
 
 int RunInParallel(const std::vector<std::string> &paths, int jobs, const FileWork &work, Printer &printer) {
     const size_t window = static_cast<size_t>(jobs) * kWindowPerJob;
-    std::vector<std::optional<Outcome>> outcomes(paths.size());
-    std::mutex mutex;
-    std::condition_variable changed;
+    Ledger ledger(paths.size(), printer);
     size_t next = 0;
-    size_t printed = 0;
-    size_t finished = 0;
 
     auto worker = [&] {
-        std::unique_lock lock(mutex);
+        std::unique_lock lock(ledger.mutex());
         for (;;) {
-            changed.wait(lock, [&] { return next >= paths.size() || next < printed + window; });
+            ledger.changed().wait(lock, [&] { return next >= paths.size() || next < ledger.printed() + window; });
             if (next >= paths.size()) return;
             const size_t index = next++;
             lock.unlock();
             Outcome outcome = SafeWork(work, index, paths[index]);
             lock.lock();
-            outcomes[index] = std::move(outcome);
-            ++finished;
-            changed.notify_all();
+            ledger.Store(index, std::move(outcome));
         }
     };
     std::vector<std::thread> workers;
     const size_t count = std::min(static_cast<size_t>(jobs), paths.size());
     for (size_t started = 0; started < count; ++started) workers.emplace_back(worker);
-
-    for (size_t index = 0; index < paths.size(); ++index) {
-        std::unique_lock lock(mutex);
-        while (!outcomes[index]) {
-            printer.ShowProgress(finished);
-            changed.wait(lock, [&, seen = finished] { return outcomes[index].has_value() || finished != seen; });
-        }
-        Outcome outcome = std::move(*outcomes[index]);
-        outcomes[index].reset();
-        lock.unlock();
-        printer.Print(index, outcome);
-        lock.lock();
-        ++printed;
-        changed.notify_all();
-    }
+    for (size_t index = 0; index < paths.size(); ++index) ledger.PrintWhenFinished(index);
     for (std::thread &thread : workers) thread.join();
     printer.Done();
     return printer.ExitCode();

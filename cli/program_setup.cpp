@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +39,16 @@ sigset_t InterruptionSignals() {
     return signals;
 }
 
+std::mutex reportMutex;
+InterruptionReport interruptionReport;
+
+int AwaitSignal(const sigset_t &signals) {
+    int number = 0;
+    while (::sigwait(&signals, &number) != 0) {
+    }
+    return number;
+}
+
 // The signals are blocked in every thread and taken by one thread of their
 // own, which may then use ordinary code (the output folder of a web page is
 // a tree) where a signal handler could only unlink.
@@ -45,10 +56,14 @@ void CleanUpOnInterruption() {
     const sigset_t signals = InterruptionSignals();
     if (::pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
     std::thread([signals] {
-        int number = 0;
-        while (::sigwait(&signals, &number) != 0) {
-        }
+        const int number = AwaitSignal(signals);
         output::RemoveTemporariesInUse();
+        // A report stuck on a standard output nobody reads is cut short by a second signal.
+        std::thread([signals] { ::_exit(kExitBySignal + AwaitSignal(signals)); }).detach();
+        {
+            const std::lock_guard lock(reportMutex);
+            if (interruptionReport) interruptionReport(number);
+        }
         ::_exit(kExitBySignal + number);
     }).detach();
 }
@@ -114,6 +129,11 @@ void PrepareLibraries(Interruption interruption) {
     if (interruption == Interruption::CleanUpAndExit) CleanUpOnInterruption();
     g_log_set_writer_func(DropStructuredMessage, nullptr, nullptr);
     host::PrepareCompoundFiles();
+}
+
+void SetInterruptionReport(InterruptionReport report) {
+    const std::lock_guard lock(reportMutex);
+    interruptionReport = std::move(report);
 }
 
 void FormatHelp(CLI::App &program) { program.get_formatter()->column_width(kHelpColumn); }

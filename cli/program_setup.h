@@ -3,6 +3,8 @@
 // cleaned up, and the parse with the program's exit codes.
 #pragma once
 
+#include <functional>
+
 #include <CLI/CLI.hpp>
 
 namespace ppt95::cli {
@@ -16,6 +18,12 @@ enum class Interruption { CleanUpAndExit, LeftToTheProgram };
 // libgsf's types, and sets up `interruption`. Call it first, before any
 // thread starts.
 void PrepareLibraries(Interruption interruption = Interruption::CleanUpAndExit);
+
+// What the run says of itself when interrupted, after its temporaries are
+// removed and before it exits (a batch: the files it finished). Called with
+// the signal's number on a thread of its own; an empty function clears it.
+using InterruptionReport = std::function<void(int signal)>;
+void SetInterruptionReport(InterruptionReport report);
 
 // Help and command-line width shared by the executables.
 void FormatHelp(CLI::App &program);

@@ -27,7 +27,9 @@ namespace {
 struct Shared {
     std::shared_ptr<Shared> outer;  // the storage this one is inside, kept open (and freed after it)
     std::shared_ptr<const std::vector<uint8_t>> bytes;  // backing store of an in-memory file
-    GObjectHandle<GsfInfile> infile;
+    GObjectHandle<GsfInfile> infile;  // or, for a file read by its own structures:
+    std::shared_ptr<const SalvagedDirectory> salvaged;
+    size_t node = 0;  // the storage's entry in `salvaged`
     int openStreams = 0;
     CompoundError lastOpenError = CompoundError::kNone;
 };
@@ -41,6 +43,7 @@ struct StreamFile {
     HostFile file;  // first member
     std::shared_ptr<Shared> shared;
     GsfInput *input = nullptr;  // not a handle: a handle member would end the standard layout Self needs
+    const SalvagedEntry *entry = nullptr;  // instead of `input`, kept alive by `shared`
     uint32_t size = 0;
     uint32_t position = 0;
 
@@ -88,11 +91,23 @@ int32_t StreamClose(HostFile *file) {
     return kCompoundOk;
 }
 
+// What the chain holds of the stream; past it a read fails, as one of a lost sector does.
+int32_t SalvagedRead(StreamFile &self, void *buffer, uint32_t wanted, uint32_t *count) {
+    const std::vector<uint8_t> &bytes = self.entry->bytes;
+    if (self.position >= bytes.size()) return kCompoundFailed;
+    const uint32_t taken = static_cast<uint32_t>(std::min<uint64_t>(wanted, bytes.size() - self.position));
+    std::memcpy(buffer, bytes.data() + self.position, taken);
+    self.position += taken;
+    *count = taken;
+    return kCompoundOk;
+}
+
 int32_t StreamRead(HostFile *file, void *buffer, uint32_t max, uint32_t *count) {
     StreamFile *self = Self<StreamFile>(file);
     *count = 0;
     if (self->position >= self->size || max == 0) return kCompoundOk;
     const uint32_t taken = std::min(max, self->size - self->position);
+    if (self->entry != nullptr) return SalvagedRead(*self, buffer, taken, count);
     if (gsf_input_seek(self->input, self->position, G_SEEK_SET)) return kCompoundFailed;  // TRUE is failure
     if (gsf_input_read(self->input, taken, static_cast<guint8 *>(buffer)) == nullptr) return kCompoundFailed;
     self->position += taken;
@@ -137,11 +152,25 @@ void InstallStream(HostFile &file) {
     file.open = &StreamOpen;
 }
 
+// The entry of that name directly under the storage, or null.
+const SalvagedEntry *SalvagedChild(const Shared &shared, const std::string &name) {
+    for (const size_t index : shared.salvaged->entries[shared.node].children) {
+        if (shared.salvaged->entries[index].name == name) return &shared.salvaged->entries[index];
+    }
+    return nullptr;
+}
+
 // A child HostFile for the named stream, or null with the reason.
 HostFile *OpenChild(const std::shared_ptr<Shared> &shared, const std::string &name, CompoundError *error) {
-    GObjectHandle<GsfInput> input(gsf_infile_child_by_name(shared->infile.get(), name.c_str()));
+    GObjectHandle<GsfInput> input;
+    const SalvagedEntry *entry = nullptr;
+    if (shared->salvaged) {
+        entry = SalvagedChild(*shared, name);
+    } else {
+        input.reset(gsf_infile_child_by_name(shared->infile.get(), name.c_str()));
+    }
     // Only a plain stream can be read.
-    if (input == nullptr || IsStorage(input.get())) {
+    if (shared->salvaged ? entry == nullptr || entry->storage : input == nullptr || IsStorage(input.get())) {
         shared->lastOpenError = CompoundError::kNoSuchStream;
         if (error != nullptr) *error = CompoundError::kNoSuchStream;
         return nullptr;
@@ -149,8 +178,10 @@ HostFile *OpenChild(const std::shared_ptr<Shared> &shared, const std::string &na
     auto *stream = new StreamFile;
     InstallStream(stream->file);
     stream->shared = shared;
-    const gsf_off_t size = gsf_input_size(input.get());
+    const gsf_off_t size = entry != nullptr ? static_cast<gsf_off_t>(std::min<uint64_t>(entry->size, UINT32_MAX))
+                                            : gsf_input_size(input.get());
     stream->input = input.release();
+    stream->entry = entry;
     stream->size = static_cast<uint32_t>(std::clamp<gsf_off_t>(size, 0, UINT32_MAX));
     ++shared->openStreams;
     shared->lastOpenError = CompoundError::kNone;
@@ -263,6 +294,12 @@ HostFile *CompoundFile::file() noexcept { return &state_->container.file; }
 
 std::vector<std::string> CompoundFile::StreamNames() const {
     std::vector<std::string> names;
+    if (const Shared &shared = *state_->container.shared; shared.salvaged) {
+        for (const size_t index : shared.salvaged->entries[shared.node].children) {
+            names.push_back(shared.salvaged->entries[index].name);
+        }
+        return names;
+    }
     GsfInfile *infile = state_->container.shared->infile.get();
     const int count = gsf_infile_num_children(infile);
     for (int index = 0; index < count; ++index) {
@@ -274,6 +311,12 @@ std::vector<std::string> CompoundFile::StreamNames() const {
 
 std::vector<CompoundFile::Entry> CompoundFile::Children() const {
     std::vector<Entry> entries;
+    if (const Shared &shared = *state_->container.shared; shared.salvaged) {
+        for (const size_t index : shared.salvaged->entries[shared.node].children) {
+            entries.push_back({shared.salvaged->entries[index].name, shared.salvaged->entries[index].storage});
+        }
+        return entries;
+    }
     GsfInfile *infile = state_->container.shared->infile.get();
     const int count = gsf_infile_num_children(infile);
     for (int index = 0; index < count; ++index) {
@@ -285,6 +328,17 @@ std::vector<CompoundFile::Entry> CompoundFile::Children() const {
 }
 
 CompoundFile::OpenResult CompoundFile::OpenStorage(const std::string &name) const {
+    if (const std::shared_ptr<Shared> &outer = state_->container.shared; outer->salvaged) {
+        const SalvagedEntry *entry = SalvagedChild(*outer, name);
+        if (entry == nullptr || !entry->storage) return Fail(CompoundError::kNoSuchStream, "no storage named \"" + name + "\"");
+        auto shared = std::make_shared<Shared>();
+        shared->salvaged = outer->salvaged;
+        shared->node = static_cast<size_t>(entry - outer->salvaged->entries.data());
+        shared->outer = outer;
+        OpenResult result;
+        result.file = MakeCompoundFile(std::move(shared));
+        return result;
+    }
     GObjectHandle<GsfInput> child(gsf_infile_child_by_name(state_->container.shared->infile.get(), name.c_str()));
     if (child == nullptr || !IsStorage(child.get())) {
         return Fail(CompoundError::kNoSuchStream, "no storage named \"" + name + "\"");
@@ -297,6 +351,21 @@ CompoundFile::OpenResult CompoundFile::OpenStorage(const std::string &name) cons
     return result;
 }
 
+CompoundFile::OpenResult CompoundFile::FromSalvage(SalvagedDirectory directory) {
+    if (directory.entries.empty()) return Fail(CompoundError::kNotCompoundFile, "no directory");
+    auto shared = std::make_shared<Shared>();
+    shared->salvaged = std::make_shared<const SalvagedDirectory>(std::move(directory));
+    OpenResult result;
+    result.file = MakeCompoundFile(std::move(shared));
+    return result;
+}
+
+const std::vector<std::string> &CompoundFile::damage() const noexcept {
+    static const std::vector<std::string> kNone;
+    const Shared &shared = *state_->container.shared;
+    return shared.salvaged ? shared.salvaged->damage : kNone;
+}
+
 HostFile *CompoundFile::OpenStream(const std::string &name, CompoundError *error) {
     return OpenChild(state_->container.shared, name, error);
 }
@@ -305,7 +374,8 @@ int CompoundFile::openStreams() const noexcept { return state_->container.shared
 
 CompoundError CompoundFile::lastOpenError() const noexcept { return state_->container.shared->lastOpenError; }
 
-CompoundStream::CompoundStream(CompoundFile &file, const std::string &name) : stream_(file.OpenStream(name)) {
+CompoundStream::CompoundStream(CompoundFile &file, const std::string &name)
+    : stream_(file.OpenStream(name)), sizeChecked_(!file.state_->container.shared->salvaged) {
     if (stream_ == nullptr) return;
     uint32_t end = 0;
     if (stream_->seek(stream_.get(), HostSeekFromEnd, 0) == kCompoundOk && stream_->tell(stream_.get(), &end) == kCompoundOk) {
@@ -330,31 +400,34 @@ bool CompoundStream::ReadAt(uint64_t offset, void *out, uint32_t count) {
 
 std::optional<std::vector<uint8_t>> CompoundStream::ReadAll() {
     if (stream_ == nullptr) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size_));
-    if (!bytes.empty() && !ReadAt(0, bytes.data(), static_cast<uint32_t>(bytes.size()))) return std::nullopt;
+    std::vector<uint8_t> bytes = ReadReadable();
+    if (bytes.size() != size_) return std::nullopt;
     return bytes;
 }
 
 std::vector<uint8_t> CompoundStream::ReadReadable() {
-    // Big pieces while they read, then the smallest sector at a time from the first that fails.
+    // Big pieces while they read, then the smallest sector at a time from the
+    // first that fails; a short read is kept. The bytes grow with what is
+    // read, never ahead of it to what a damaged directory says; the
+    // library's sizes are checked against the file, and taken at once.
     constexpr uint32_t kPiece = 64 * 1024;
     constexpr uint32_t kSmallestSector = 512;
     std::vector<uint8_t> bytes;
-    if (stream_ == nullptr) return bytes;
-    bytes.resize(static_cast<size_t>(size_));
-    uint64_t done = 0;
+    if (stream_ == nullptr || stream_->seek(stream_.get(), HostSeekFromStart, 0) != kCompoundOk) return bytes;
+    if (sizeChecked_) bytes.reserve(static_cast<size_t>(size_));
     uint32_t step = kPiece;
-    while (done < size_) {
+    while (bytes.size() < size_) {
+        const size_t done = bytes.size();
         const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(step, size_ - done));
-        if (ReadAt(done, bytes.data() + done, count)) {
-            done += count;
-        } else if (step > kSmallestSector) {
-            step = kSmallestSector;
-        } else {
-            break;
-        }
+        bytes.resize(done + count);
+        uint32_t got = 0;
+        const bool read = stream_->read(stream_.get(), bytes.data() + done, count, &got) == kCompoundOk && got != 0;
+        bytes.resize(done + (read ? got : 0));
+        if (read) continue;
+        if (step == kSmallestSector) break;
+        step = kSmallestSector;
+        if (stream_->seek(stream_.get(), HostSeekFromStart, static_cast<uint32_t>(done)) != kCompoundOk) break;
     }
-    bytes.resize(static_cast<size_t>(done));
     return bytes;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/compound_salvage.h"
 #include "host/handles.h"
 #include "ppt95/filter.h"
 
@@ -53,6 +54,10 @@ public:
     static OpenResult OpenBytes(std::vector<uint8_t> bytes);
     // Bytes shared with the caller, who may still read them.
     static OpenResult OpenSharedBytes(std::shared_ptr<const std::vector<uint8_t>> bytes);
+    // A file read by its own structures, its streams as far as they could be
+    // read: each opens with the size its directory entry gives, and a read
+    // past what its chain holds fails, as one of a lost sector does.
+    static OpenResult FromSalvage(SalvagedDirectory directory);
 
     ~CompoundFile();
     CompoundFile(const CompoundFile &) = delete;
@@ -77,12 +82,16 @@ public:
     // Streams opened through this file and not closed yet.
     int openStreams() const noexcept;
     CompoundError lastOpenError() const noexcept;
+    // For a file read by its own structures, what was damaged and how it was
+    // read, a sentence each; empty for one the library read.
+    const std::vector<std::string> &damage() const noexcept;
 
     struct State;
     // For the factories above; State is private to the implementation.
     explicit CompoundFile(std::unique_ptr<State> state);
 
 private:
+    friend class CompoundStream;
     std::unique_ptr<State> state_;
 };
 
@@ -108,6 +117,7 @@ public:
 private:
     HostFileHandle stream_;
     uint64_t size_ = 0;
+    bool sizeChecked_ = true;  // the library's: no more than the file holds
 };
 
 // A file on disk opened once: a look at its bytes to tell what it is, then

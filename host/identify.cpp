@@ -360,7 +360,10 @@ std::string OtherCompoundDetail(const std::vector<CompoundFile::Entry> &entries,
         {"Book", "an Excel 5/95 workbook"},      {"VisioDocument", "a Visio drawing"},
         {"__substg1.0_0037001F", "an Outlook message"}, {"__substg1.0_0037001E", "an Outlook message"},
     };
-    std::string detail = "a compound file without a \"PowerPoint Document\" stream";
+    // Listed but not opened as a stream (a storage of that name, or an entry that cannot be read).
+    std::string detail = HasEntry(entries, kDocumentStreamName) || HasEntry(entries, kDocumentStreamName, true)
+                             ? "a compound file whose \"PowerPoint Document\" entry cannot be read as a stream"
+                             : "a compound file without a \"PowerPoint Document\" stream";
     for (const Known &known : kKnown) {
         if (HasEntry(entries, known.stream)) {
             detail = std::string(known.what) + " (\"" + known.stream + "\" stream), not a presentation";
@@ -503,10 +506,13 @@ std::optional<Identification> IdentifySalvaged(const host::SalvagedStream &strea
     BytesView view(stream.bytes);
     const std::optional<Probe95> probe = ProbePowerPoint95(view);
     if (!probe) return std::nullopt;
+    const std::string read = stream.directoryLost
+                                 ? "its directory cannot be read, so its document stream is taken from the start of its "
+                                   "sectors (" + std::to_string(stream.bytes.size()) + " bytes can be read)"
+                                 : std::to_string(stream.bytes.size()) + " of the " + std::to_string(stream.size) +
+                                       " bytes of its document stream can be read";
     Identification id = Make(Kind::PowerPoint95, "a damaged PowerPoint 95 presentation, " + Facts95(*probe) +
-                                                     ": the compound file cannot be opened whole (" + why + "); " +
-                                                     std::to_string(stream.bytes.size()) + " of the " +
-                                                     std::to_string(stream.size) + " bytes of its document stream can be read");
+                                                     ": the compound file cannot be opened whole (" + why + "); " + read);
     id.byteOrder = probe->order;
     id.slides = probe->slides;
     return id;

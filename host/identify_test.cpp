@@ -145,8 +145,8 @@ const OddCase kOddCases[] = {
      writer::kDualStorageCodePage, kLittle, writer::kDualStorageName},
     {"PowerPoint4", writer::PowerPoint4File, Kind::OlderPowerPoint, "older-powerpoint", "", "\"PP40\"", kNone,
      writer::kOddFileCodePage, kNoOrder},
-    {"Truncated", writer::TruncatedPowerPoint95File, Kind::NotCompoundFile, "not-compound", "",
-     "damaged or cut short", kNone, kNone, kNoOrder},
+    {"Truncated", writer::TruncatedPowerPoint95File, Kind::PowerPoint95, "powerpoint95", "fmt/125",
+     "its directory cannot be read", writer::kOddFileSlideCount, kNone, kLittle},
     {"DamagedSlide", writer::DamagedSlideFile, Kind::PowerPoint95, "powerpoint95", "fmt/125", "cut short",
      writer::kDamagedSlideNumber, writer::kOddFileCodePage, kLittle},
 };

@@ -80,6 +80,49 @@ Bytes Slice(const Bytes &bytes, size_t from, size_t count) {
                  bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
 }
 
+// A name the library's reading of the root lacks, of those the file's own directory gives.
+bool LibraryLacksAny(const CompoundFile &library, const SalvagedDirectory &own) {
+    const std::vector<std::string> names = library.StreamNames();
+    for (const size_t index : own.entries.front().children) {
+        if (std::find(names.begin(), names.end(), own.entries[index].name) == names.end()) return true;
+    }
+    return false;
+}
+
+// The compound file as the library reads it, unless it cannot, or its own
+// structures say the library would read it wrongly or lose part of it: then
+// as those structures give it, with the damage named. The look at them costs
+// the allocation tables and the directory; the streams are read only when
+// they are needed.
+CompoundFile::OpenResult OpenCompound(const identify::CompoundOpener &library, const FileReader &read, uint64_t size) {
+    CompoundFile::OpenResult opened = library();
+    if (opened.error == CompoundError::kCannotRead) return opened;
+    const std::optional<SalvagedDirectory> survey = SalvageDirectory(read, size, false);
+    if (!survey) return opened;
+    const bool lacks = opened.file && LibraryLacksAny(*opened.file, *survey);
+    if (opened.file && !survey->needed() && !lacks) return opened;
+    std::optional<SalvagedDirectory> own = SalvageDirectory(read, size, true);
+    if (!own) return opened;
+    if (own->damage.empty()) own->damage.push_back("its directory lists streams that are read from its own structures");
+    CompoundFile::OpenResult salvaged = CompoundFile::FromSalvage(std::move(*own));
+    return salvaged.file ? std::move(salvaged) : std::move(opened);
+}
+
+// "; the compound file is damaged: FIRST (and N more)" for the identification.
+std::string DamageSummary(const std::vector<std::string> &damage) {
+    std::string text = "; the compound file is damaged: " + damage.front();
+    if (damage.size() > 1) text += " (and " + std::to_string(damage.size() - 1) + " more)";
+    return text;
+}
+
+std::string SalvageNote(const SalvagedStream &stream) {
+    if (stream.directoryLost) {
+        return "its directory cannot be read (the file is cut short or damaged): its sectors are read in the order "
+               "they lie, the first stream first";
+    }
+    return "";
+}
+
 // The failure and reason the identification gives, and the storage to read.
 OpenedFile Classified(identify::Identification identification, std::unique_ptr<CompoundFile> file,
                       std::optional<SalvagedStream> salvaged = std::nullopt) {
@@ -87,6 +130,9 @@ OpenedFile Classified(identify::Identification identification, std::unique_ptr<C
     opened.identification = std::move(identification);
     opened.file = std::move(file);
     opened.salvaged = std::move(salvaged);
+    if (opened.file) opened.damage = opened.file->damage();
+    if (opened.salvaged && !SalvageNote(*opened.salvaged).empty()) opened.damage.push_back(SalvageNote(*opened.salvaged));
+    if (!opened.damage.empty() && opened.file) opened.identification.detail += DamageSummary(opened.damage);
     opened.failure = FailureOf(opened.identification.kind);
     if (opened.failure != Failure::None) {
         opened.reason = IdentificationReason(opened.identification, opened.failure);
@@ -154,7 +200,7 @@ OpenedFile Open(const std::filesystem::path &file) {
     std::optional<SalvagedStream> salvaged;
     const FileReader read = [&](uint64_t offset, size_t count, Bytes &out) { return disk->ReadAt(offset, count, out); };
     identify::Identification identification = identify::IdentifyContent(
-        sample, [&] { return disk->OpenCompound(); }, compound,
+        sample, [&] { return OpenCompound([&] { return disk->OpenCompound(); }, read, sample.size); }, compound,
         [&](const std::string &name) { return SalvageStream(read, sample.size, name); }, &salvaged);
     return Classified(std::move(identification), std::move(compound), std::move(salvaged));
 }
@@ -175,8 +221,8 @@ OpenedFile OpenBytes(std::vector<uint8_t> bytes) {
         return true;
     };
     identify::Identification identification = identify::IdentifyContent(
-        sample, [&] { return CompoundFile::OpenSharedBytes(keep); }, compound,
-        [&](const std::string &name) { return SalvageStream(read, keep->size(), name); }, &salvaged);
+        sample, [&] { return OpenCompound([&] { return CompoundFile::OpenSharedBytes(keep); }, read, keep->size()); },
+        compound, [&](const std::string &name) { return SalvageStream(read, keep->size(), name); }, &salvaged);
     return Classified(std::move(identification), std::move(compound), std::move(salvaged));
 }
 

@@ -54,6 +54,9 @@ struct OpenedFile {
     // What could be read of the document stream of a damaged compound file
     // that cannot be opened whole (then there is no `file`).
     std::optional<SalvagedStream> salvaged;
+    // What of the compound file was found damaged and how it was read
+    // instead, a sentence each, when the file is read all the same.
+    std::vector<std::string> damage;
 
     bool readable() const { return failure == Failure::None; }
     // Where the PowerPoint 95 document stream is; null unless readable.

@@ -289,10 +289,12 @@ struct Warnings {
     uint64_t documentSize = 0;        // ... of the size the file gives it
     bool damagedProperties = false;   // a property set is damaged: what could be read of it is kept
     bool mastersLost = false;         // no master could be read whole: the slides show on a plain page
+    std::vector<std::string> damagedFile;  // the compound file's damage, as the opener names it, a sentence each
     bool documentCutShort() const { return documentReadTo < documentSize; }
     bool any() const {
         return !damagedSlides.empty() || unreadablePictures != 0 || unconvertedCharacters != 0 ||
-               !unreadSlides.empty() || slideListCutShort || documentCutShort() || damagedProperties || mastersLost;
+               !unreadSlides.empty() || slideListCutShort || documentCutShort() || damagedProperties || mastersLost ||
+               !damagedFile.empty();
     }
 };
 

@@ -57,6 +57,7 @@ Json WarningsJson(const FileResult &result) {
     if (result.warnings.slideListCutShort) warnings["slideListCutShort"] = true;
     if (result.warnings.damagedProperties) warnings["damagedProperties"] = true;
     if (result.warnings.mastersLost) warnings["mastersLost"] = true;
+    if (!result.warnings.damagedFile.empty()) warnings["damagedFile"] = result.warnings.damagedFile;
     if (result.warnings.documentCutShort()) {
         warnings["documentReadTo"] = result.warnings.documentReadTo;
         warnings["documentSize"] = result.warnings.documentSize;
@@ -120,6 +121,7 @@ const char *NameOf(WarningKind kind) {
         case WarningKind::DocumentCutShort: return "document-cut-short";
         case WarningKind::DamagedProperties: return "damaged-properties";
         case WarningKind::MastersLost: return "masters-lost";
+        case WarningKind::DamagedFile: return "damaged-file";
     }
     return "warning";
 }
@@ -157,6 +159,9 @@ std::vector<Warning> WarningsOf(const model::Warnings &warnings) {
     if (warnings.damagedProperties) {
         list.push_back({WarningKind::DamagedProperties, 1, 0,
                         "the document properties are damaged; what could be read of them is kept"});
+    }
+    for (const std::string &sentence : warnings.damagedFile) {
+        list.push_back({WarningKind::DamagedFile, 1, 0, "the file is damaged: " + sentence});
     }
     if (warnings.unreadablePictures != 0) {
         list.push_back({WarningKind::UnreadablePictures, warnings.unreadablePictures, 0,
@@ -253,6 +258,7 @@ ReadFile ReadOpened(const std::string &path, const host::OpenedFile &opened, con
         return read;
     }
     read.document = std::move(loaded.document);
+    read.document.warnings.damagedFile = opened.damage;
     read.result.slides = static_cast<int>(read.document.slides.size());
     read.result.listedSlides = read.document.listedSlides;
     read.result.words = read.document.words();

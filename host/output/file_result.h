@@ -43,10 +43,11 @@ enum class WarningKind {
     DocumentCutShort,
     DamagedProperties,
     MastersLost,
+    DamagedFile,
 };
 // "damaged-slide", "unreadable-pictures", "unconverted-characters", "absent-slides", "pictures-not-drawn",
 // "drawing", "unread-slides", "slide-list-cut-short", "document-cut-short", "damaged-properties",
-// "masters-lost"
+// "masters-lost", "damaged-file"
 const char *NameOf(WarningKind kind);
 
 struct Warning {

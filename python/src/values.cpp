@@ -220,6 +220,7 @@ py::dict WarningsValue(const model::Warnings &warnings) {
     value["slide_list_cut_short"] = warnings.slideListCutShort;
     value["damaged_properties"] = warnings.damagedProperties;
     value["masters_lost"] = warnings.mastersLost;
+    value["damaged_file"] = py::cast(warnings.damagedFile);
     return value;
 }
 

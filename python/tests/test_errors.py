@@ -19,7 +19,8 @@ FAILING_FILES = [
     ("ooxml", ppt95.LaterPowerPointError),
     ("encrypted", ppt95.EncryptedError),
     ("powerpoint4", ppt95.OlderPowerPointError),
-    ("truncated", ppt95.NotCompoundFileError),
+    # Cut before its directory: read by its sectors, of which no slide can be read.
+    ("truncated", ppt95.DamagedError),
     ("cut-document", ppt95.DamagedError),
 ]
 
@@ -225,3 +226,19 @@ def test_a_file_of_which_no_slide_can_be_read_is_damaged(tmp_path, testing, real
             list(deck.slides)
     assert raised.value.filename == str(path)
     assert "damaged" in raised.value.reason and "0x" not in raised.value.reason
+
+
+def test_a_damaged_directory_entry_loses_only_its_stream_and_warns(tmp_path, real_bytes):
+    damaged = bytearray(real_bytes)
+    entry = damaged.find("\x05SummaryInformation".encode("utf-16-le"))
+    damaged[entry + 120:entry + 124] = b"\xff\xff\xff\xff"  # the stream's size
+    path = tmp_path / "summary-size.ppt"
+    path.write_bytes(bytes(damaged))
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        with ppt95.open(path) as deck:
+            assert len(deck.slides) == 42
+            assert any("SummaryInformation" in line for line in deck.warnings["damaged_file"])
+    lost = [warning.message for warning in caught if isinstance(warning.message, ppt95.Ppt95Warning)]
+    assert [warning.kind for warning in lost] == ["damaged-file"]
+    assert str(lost[0]).startswith(f"{path}: the file is damaged: ")

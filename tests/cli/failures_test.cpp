@@ -39,7 +39,7 @@ const BadInput kBadInputs[] = {
      "a PowerPoint 97 or later presentation; this program reads PowerPoint 95 presentations"},
     {"encrypted", writer::EncryptedPowerPoint97File, "an encrypted presentation"},
     {"powerpoint4", writer::PowerPoint4File, "older than PowerPoint 95"},
-    {"truncated", writer::TruncatedPowerPoint95File, "damaged or cut short"},
+    {"truncated", writer::TruncatedPowerPoint95File, "a damaged presentation"},
 };
 
 class BadInputs : public ProgramTest, public ::testing::WithParamInterface<BadInput> {
