@@ -19,15 +19,12 @@ FAILING_FILES = [
     ("ooxml", ppt95.LaterPowerPointError),
     ("encrypted", ppt95.EncryptedError),
     ("powerpoint4", ppt95.OlderPowerPointError),
-    # Cut before its directory: read by its sectors, of which no slide can be read.
-    ("truncated", ppt95.DamagedError),
-    ("cut-document", ppt95.DamagedError),
 ]
 
 
 def _cut_document(testing, tmp_path):
-    """A sound deck whose document stream ends halfway: found to be PowerPoint
-    95, but the filter cannot open it."""
+    """A sound deck whose document stream ends halfway: the filter cannot open
+    it, and the slides found in what is left are read."""
     sound = tmp_path / "sound.ppt"
     sound.write_bytes(testing.odd_file("sound"))
     streams = testing.streams(str(sound))
@@ -119,8 +116,9 @@ def test_a_damaged_slide_warns_with_its_number(tmp_path, testing):
         warnings.simplefilter("always")
         slides = list(deck.slides)
     damaged = [w.message for w in caught if isinstance(w.message, ppt95.Ppt95Warning)]
+    # Its data ends inside the slide, before the slide list does.
     assert [(w.kind, w.count, w.slide, w.filename) for w in damaged] == [
-        ("damaged-slide", 1, testing.damaged_slide_number, path)]
+        ("damaged-slide", 1, testing.damaged_slide_number, path), ("slide-list-cut-short", 1, None, path)]
     assert f"slide {testing.damaged_slide_number} " in str(damaged[0])
     assert slides[testing.damaged_slide_number - 1].damaged
     assert not slides[0].damaged
@@ -172,7 +170,7 @@ def _overwritten(real_bytes: bytes) -> bytes:
     return bytes(damaged)
 
 
-def test_slides_lost_to_damage_are_damaged_entries_in_the_sequence(tmp_path, real_bytes):
+def test_only_the_damaged_slide_is_a_damaged_entry_and_the_next_ones_are_read(tmp_path, real_bytes):
     path = tmp_path / "overwritten.ppt"
     path.write_bytes(_overwritten(real_bytes))
     with warnings.catch_warnings(record=True) as caught:
@@ -181,13 +179,11 @@ def test_slides_lost_to_damage_are_damaged_entries_in_the_sequence(tmp_path, rea
             slides = list(deck.slides)
             assert len(deck.slides) == len(slides) == 42
             assert [slide.number for slide in slides] == list(range(1, 43))
-            assert [slide.number for slide in slides if slide.damaged] == list(range(35, 43))
-            assert slides[38].text == "" and slides[38].shapes == ()
+            assert [slide.number for slide in slides if slide.damaged] == [35]
+            assert slides[38].text and slides[38].shapes
             assert deck.slides[38] == slides[38]
-            assert deck.warnings["unread_slides"] == list(range(35, 43))
     lost = [warning.message for warning in caught if isinstance(warning.message, ppt95.Ppt95Warning)]
-    assert [warning.kind for warning in lost] == ["unread-slides"]
-    assert str(lost[0]).startswith(f"{path}: slides 35-42 ")
+    assert [(warning.kind, warning.slide) for warning in lost] == [("damaged-slide", 35)]
 
 
 def test_a_slide_read_alone_from_the_damaged_part_is_a_damaged_entry(tmp_path, real_bytes):
@@ -196,9 +192,21 @@ def test_a_slide_read_alone_from_the_damaged_part_is_a_damaged_entry(tmp_path, r
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
         with ppt95.open(path) as deck:
-            assert deck.slides[38].damaged
-            assert deck.slides[38].number == 39
-            assert not deck.slides[3].damaged
+            assert deck.slides[34].damaged
+            assert deck.slides[34].number == 35
+            assert not deck.slides[38].damaged
+
+
+@pytest.mark.parametrize("name", ["truncated", "cut-document"])
+def test_a_file_cut_short_gives_the_slides_before_the_cut(tmp_path, testing, name):
+    path = _write(tmp_path, testing, name)
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        with ppt95.open(path) as deck:
+            slides = list(deck.slides)
+    assert slides and not slides[0].damaged
+    kinds = [w.message.kind for w in caught if isinstance(w.message, ppt95.Ppt95Warning)]
+    assert "slide-list-cut-short" in kinds
 
 
 def _with_long_object_atom(testing, tmp_path) -> bytes:
@@ -215,9 +223,22 @@ def _with_long_object_atom(testing, tmp_path) -> bytes:
     return testing.compound_file(streams)
 
 
-@pytest.mark.parametrize("damage", ["cut", "long-object-atom"])
+def test_a_record_whose_length_runs_past_its_slide_damages_that_slide_only(tmp_path, testing):
+    path = tmp_path / "long-object-atom.ppt"
+    path.write_bytes(_with_long_object_atom(testing, tmp_path))
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        with ppt95.open(path) as deck:
+            slides = list(deck.slides)
+    assert [slide.number for slide in slides if slide.damaged] == [1]
+    assert len(slides) > 1
+    assert [(w.message.kind, w.message.slide) for w in caught if isinstance(w.message, ppt95.Ppt95Warning)] == [
+        ("damaged-slide", 1)]
+
+
+@pytest.mark.parametrize("damage", ["cut"])
 def test_a_file_of_which_no_slide_can_be_read_is_damaged(tmp_path, testing, real_bytes, damage):
-    data = real_bytes[:700000] if damage == "cut" else _with_long_object_atom(testing, tmp_path)
+    data = real_bytes[:700000]
     path = tmp_path / f"{damage}.ppt"
     path.write_bytes(data)
     assert ppt95.identify(path).kind == "powerpoint95"

@@ -39,7 +39,6 @@ const BadInput kBadInputs[] = {
      "a PowerPoint 97 or later presentation; this program reads PowerPoint 95 presentations"},
     {"encrypted", writer::EncryptedPowerPoint97File, "an encrypted presentation"},
     {"powerpoint4", writer::PowerPoint4File, "older than PowerPoint 95"},
-    {"truncated", writer::TruncatedPowerPoint95File, "a damaged presentation"},
 };
 
 class BadInputs : public ProgramTest, public ::testing::WithParamInterface<BadInput> {
@@ -83,6 +82,18 @@ INSTANTIATE_TEST_SUITE_P(Cli, BadInputs, ::testing::ValuesIn(kBadInputs),
                          });
 
 using Failures = ProgramTest;
+
+// A file cut short inside its slides is no failure: the slides before the
+// cut are read, and the loss is named.
+TEST_F(Failures, AFileCutShortGivesTheSlidesBeforeTheCutWithWarnings) {
+    const std::string path = WriteFile("truncated.ppt", StringOf(writer::TruncatedPowerPoint95File()));
+    const ProgramRun run = RunPpt95({"text", "--report", "jsonl", path});
+    EXPECT_EQ(run.exitCode, kExitWarnings) << run.err;
+    const nlohmann::json record = nlohmann::json::parse(run.out);
+    EXPECT_EQ(record["status"], "done-with-warnings");
+    EXPECT_GE(record["slideCount"].get<int>(), 1);
+    EXPECT_THAT(run.err, HasSubstr("the file is damaged"));
+}
 
 TEST_F(Failures, AFailedFileDoesNotStopTheOthersAndTheWorstResultIsTheExitCode) {
     const std::string empty = WriteFile("empty.ppt", "");
