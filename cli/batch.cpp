@@ -56,16 +56,6 @@ private:
     bool shown_ = false;
 };
 
-Outcome SafeWork(const FileWork &work, size_t index, const std::string &path) {
-    try {
-        return work(index, path);
-    } catch (const std::exception &error) {
-        Outcome outcome;
-        outcome.result.path = path;
-        outcome.result.Fail(output::Failure::CannotOpen, std::string("internal error: ") + error.what());
-        return outcome;
-    }
-}
 
 void PrintDiagnostics(const Outcome &outcome, const BatchOptions &options) {
     const output::FileResult &result = outcome.result;
@@ -280,6 +270,17 @@ std::vector<std::string> WithFoldersWalked(const std::vector<std::string> &paths
 }
 
 }  // namespace
+
+Outcome SafeWork(const FileWork &work, size_t index, const std::string &path) {
+    try {
+        return work(index, path);
+    } catch (const std::exception &error) {
+        Outcome outcome;
+        outcome.result.path = path;
+        outcome.result.Fail(output::Failure::CannotOpen, std::string("internal error: ") + error.what());
+        return outcome;
+    }
+}
 
 std::string ReportLineOf(const Outcome &outcome) {
     return outcome.reportLine ? *outcome.reportLine : output::ReportLine(outcome.result);

@@ -85,6 +85,9 @@ std::vector<std::string> WarningLinesOf(const Outcome &outcome);
 
 using FileWork = std::function<Outcome(size_t index, const std::string &path)>;
 
+// `work` on one file, whatever it throws turned into the file's failure.
+Outcome SafeWork(const FileWork &work, size_t index, const std::string &path);
+
 // How many files a run of `files` works on at a time.
 int JobCount(const BatchOptions &options, size_t files);
 // What goes before a file's standard output when there are several files.

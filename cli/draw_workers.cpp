@@ -12,16 +12,6 @@ namespace {
 // run's own interruption to end the program, before it calls the file failed.
 constexpr auto kInterruptionGrace = std::chrono::seconds(5);
 
-Outcome WorkSafely(const FileWork &work, size_t index, const std::string &path) {
-    try {
-        return work(index, path);
-    } catch (const std::exception &error) {
-        Outcome outcome;
-        outcome.result.path = path;
-        outcome.result.Fail(output::Failure::CannotOpen, std::string("internal error: ") + error.what());
-        return outcome;
-    }
-}
 
 Outcome Failed(const std::string &path, const std::string &why) {
     Outcome outcome;
@@ -37,7 +27,7 @@ output::WorkerProcesses::Task FileTask(const FileWork &work, const std::vector<s
         output::MessageReader reader(request);
         if (!reader.Number(index) || !reader.AtEnd() || index >= paths.size())
             return EncodeOutcome(Failed({}, "a worker was asked for no file of the run"));
-        return EncodeOutcome(WorkSafely(work, size_t(index), paths[index]));
+        return EncodeOutcome(SafeWork(work, size_t(index), paths[index]));
     };
 }
 

@@ -178,7 +178,7 @@ TEST_P(TooMuchText, LinesPastWhatAFrameHoldsAreLeftOutAndSaid) {
     const auto &[piece, count] = GetParam();
     std::string text;
     for (int copy = 0; copy < count; ++copy) text += piece;
-    const model::TextFrame frame = Frame({Line(text, 36, 1.0)}, 16);
+    const model::TextFrame frame = Frame({Line(text, 36, 1.0)});
     const std::vector<DrawnLine> lines = FrameLines(frame);
     ASSERT_GT(lines.size(), 1u);
     EXPECT_LT(lines.size(), size_t(count));

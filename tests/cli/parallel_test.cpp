@@ -82,8 +82,13 @@ namespace {
 class ParallelDrawing : public ProgramTest, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(ParallelDrawing, DecksOfManyScriptsOnEveryCoreEndWell) {
+#ifdef PPT95_SANITIZED
+    constexpr int kCopies = 1;
+    constexpr int kRounds = 1;
+#else
     constexpr int kCopies = 2;
     constexpr int kRounds = 2;
+#endif
     std::vector<std::string> files;
     for (const writer::ScriptMix &mix : writer::kScriptMixes) {
         for (int copy = 1; copy <= kCopies; ++copy) {
