@@ -207,6 +207,47 @@ TEST(Slides, HoldTheModelsObjectsAsShapesPicturesAndText) {
     EXPECT_EQ(package.entries.at("ppt/media/image1.wmf").bytes.size(), document.pictures.front().data.size());
 }
 
+std::string SlidePart(size_t index) { return "ppt/slides/slide" + std::to_string(index + 1) + ".xml"; }
+
+// Readers drop a paragraph's tab stops beside an explicit zero indent: the
+// demo's table keeps its four kinds of stop, and no paragraph states a default.
+TEST(Text, TabStopsStandWithoutDefaultIndents) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        const Package package = PackageOf(*document);
+        for (size_t i = 0; i < document->slides.size(); ++i) {
+            const auto part = package.Part(SlidePart(i));
+            EXPECT_THAT(Find(part.get(), "//a:pPr/@marL[. = '0'] | //a:pPr/@indent[. = '0']"), IsEmpty()) << "slide " << i + 1;
+        }
+    }
+    const auto table = PackageOf(DemoDocument()).Part(SlidePart(7));
+    const std::vector<std::string> stops = Find(table.get(), "//a:p[contains(., 'Apples')]/a:pPr/a:tabLst/a:tab/@algn");
+    EXPECT_THAT(stops, ElementsAre("l", "r", "ctr", "dec"));
+    EXPECT_THAT(Find(table.get(), "//a:p[contains(., 'Apples')]/a:pPr/a:tabLst/a:tab/@pos"), ElementsAre("1905000", "3810000", "5334000", "6858000"));
+}
+
+// An empty paragraph is as tall as the size in force at its end: a first
+// blank line keeps the body where it was, a blank separator its height.
+TEST(Text, EmptyParagraphsKeepTheirSize) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        const Package package = PackageOf(*document);
+        for (size_t i = 0; i < document->slides.size(); ++i) {
+            std::vector<std::string> expected;
+            for (const model::Item &item : document->slides[i].items)
+                if (const auto *frame = std::get_if<model::TextFrame>(&item))
+                    for (const model::Paragraph &paragraph : frame->paragraphs)
+                        if (paragraph.runs.empty()) expected.push_back(std::to_string(std::lround(paragraph.endSize * 100)));
+            const auto part = package.Part(SlidePart(i));
+            EXPECT_EQ(Find(part.get(), "//p:txBody/a:p[not(a:r | a:fld | a:br)]/a:endParaRPr/@sz"), expected) << "slide " << i + 1;
+        }
+    }
+    size_t empty = 0;
+    for (const model::Slide &slide : RealDocument().slides)
+        for (const model::Item &item : slide.items)
+            if (const auto *frame = std::get_if<model::TextFrame>(&item))
+                for (const model::Paragraph &paragraph : frame->paragraphs) empty += paragraph.runs.empty() && paragraph.endSize > 0;
+    EXPECT_GE(empty, 24u);
+}
+
 // Every head of an open line, at its start or its end, as the file gives it.
 TEST(Slides, KeepTheHeadsOfLines) {
     const model::Document &document = RealDocument();

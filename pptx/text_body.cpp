@@ -134,6 +134,8 @@ public:
         Properties(paragraph);
         for (const model::Run &run : paragraph.runs) Run(run);
         model::Run end = paragraph.runs.empty() ? model::Run{} : paragraph.runs.back();
+        // An empty paragraph is as tall as the size in force at its end.
+        if (paragraph.endSize > 0) end.size = paragraph.endSize;
         WriteRunProperties(xml_, "a:endParaRPr", end);
         xml_.End();
     }
@@ -148,8 +150,9 @@ private:
             // No hanging indent: the text follows the bullet, a bullet's width and a gap after it.
             rest = first + BulletReach(paragraph) * space_.UnitsPerPoint();
         }
-        xml_.Attribute("marL", std::max<int64_t>(space_.Length(rest), 0));
-        xml_.Attribute("indent", space_.Length(first - rest));
+        // Only what differs from the default: readers drop a paragraph's tab stops beside an explicit zero indent.
+        if (const int64_t margin = std::max<int64_t>(space_.Length(rest), 0); margin != 0) xml_.Attribute("marL", margin);
+        if (const int64_t hanging = space_.Length(first - rest); hanging != 0) xml_.Attribute("indent", hanging);
         if (!title_ && paragraph.level > 0) xml_.Attribute("lvl", std::min(paragraph.level, kLargestLevel));
         xml_.Attribute("algn", AlignmentOf(paragraph.alignment));
         WriteSpacing(xml_, "a:lnSpc", paragraph.lineSpacing);
