@@ -31,32 +31,6 @@ void DeclareNamespaces(package::XmlWriter &xml) {
     xml.Attribute("office:version", kOdfVersion);
 }
 
-// A data style of long number parts joined by one separator.
-void WriteDataStyle(package::XmlWriter &xml, const char *element, const char *name,
-                    std::initializer_list<const char *> parts, const char *separator) {
-    xml.Start(element);
-    xml.Attribute("style:name", name);
-    bool first = true;
-    for (const char *part : parts) {
-        if (!first) {
-            xml.Start("number:text");
-            xml.Text(separator);
-            xml.End();
-        }
-        first = false;
-        xml.Start(part);
-        xml.Attribute("number:style", "long");
-        xml.End();
-    }
-    xml.End();
-}
-
-// Year-month-day and hours:minutes, the forms the model gives fixed fields in.
-void WriteFieldDataStyles(package::XmlWriter &xml) {
-    WriteDataStyle(xml, "number:date-style", kDateStyleName, {"number:year", "number:month", "number:day"}, "-");
-    WriteDataStyle(xml, "number:time-style", kTimeStyleName, {"number:hours", "number:minutes"}, ":");
-}
-
 class PackageBuilder {
 public:
     explicit PackageBuilder(const model::Document &document) : document_(document) {}
@@ -137,7 +111,6 @@ private:
         xml.Start("office:document-content");
         DeclareNamespaces(xml);
         xml.Start("office:automatic-styles");
-        WriteFieldDataStyles(xml);
         sheets_.automatic.Write(xml);
         xml.End();
         xml.Start("office:body");

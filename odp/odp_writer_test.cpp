@@ -195,12 +195,10 @@ TEST(Pages, HoldTheModelsObjectsAsShapesLinesPicturesAndText) {
     EXPECT_EQ(text, expectedText);
     // Every slide but the title slide shows its number, as a field.
     EXPECT_THAT(Find(content.get(), "//text:page-number"), SizeIs(writer::kDemoSlideCount - 1));
-    EXPECT_THAT(Find(content.get(), "//text:date[@text:fixed='true']/@text:date-value"), Each(Eq("1996-03-15")));
-    EXPECT_THAT(Find(content.get(), "//text:time[@text:fixed='true']/@text:time-value"), Each(Eq("14:30:00")));
-    // Readers format fixed fields by their data style, which must exist.
-    for (const char *field : {"//text:date", "//text:time"})
-        for (const std::string &style : Find(content.get(), std::string(field) + "/@style:data-style-name"))
-            EXPECT_THAT(Find(content.get(), "//office:automatic-styles/*[@style:name='" + style + "']"), SizeIs(1)) << field;
+    // Dates and times as the slides showed them when saved: text, not fields a reader fills in with today.
+    EXPECT_THAT(Find(content.get(), "//text:date | //text:time"), IsEmpty());
+    EXPECT_THAT(Find(content.get(), "//text:span[. = '1996-03-15']"), SizeIs(writer::kDemoSlideCount - 1));
+    EXPECT_THAT(Find(content.get(), "//text:span[. = '14:30']"), SizeIs(writer::kDemoSlideCount - 1));
     for (const char *preset : {"rectangle", "round-rectangle", "ellipse", "non-primitive"})
         EXPECT_THAT(Find(content.get(), std::string("//draw:enhanced-geometry[@draw:type='") + preset + "']"), Not(IsEmpty())) << preset;
     EXPECT_THAT(Find(content.get(), "//draw:enhanced-geometry[@draw:type='round-rectangle']/@draw:modifiers"), Not(IsEmpty()));

@@ -209,32 +209,9 @@ private:
     int64_t spaces_ = 0;
 };
 
-const char *FieldElementOf(model::FieldKind kind) {
-    switch (kind) {
-    case model::FieldKind::SlideNumber: return "text:page-number";
-    case model::FieldKind::Date: return "text:date";
-    case model::FieldKind::Time: return "text:time";
-    case model::FieldKind::None: break;
-    }
-    return nullptr;
-}
-
-// A date or time field shows when the document was saved, not when it is opened.
-void FixedValue(package::XmlWriter &xml, const model::Run &run) {
-    const std::string &text = run.text;
-    auto digits = [&](std::initializer_list<size_t> at) {
-        return std::all_of(at.begin(), at.end(), [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; });
-    };
-    if (run.field == model::FieldKind::Date && text.size() == 10 && digits({0, 1, 2, 3, 5, 6, 8, 9}) && text[4] == '-' && text[7] == '-') {
-        xml.Attribute("style:data-style-name", kDateStyleName);
-        xml.Attribute("text:fixed", "true");
-        xml.Attribute("text:date-value", text);
-    } else if (run.field == model::FieldKind::Time && text.size() == 5 && digits({0, 1, 3, 4}) && text[2] == ':') {
-        xml.Attribute("style:data-style-name", kTimeStyleName);
-        xml.Attribute("text:fixed", "true");
-        xml.Attribute("text:time-value", text + ":00");  // a time of day; LibreOffice reads no duration here
-    }
-}
+// The slide's number stays a field; a date or time is the text the slide
+// showed when it was saved, which readers would otherwise replace with today's.
+const char *FieldElementOf(model::FieldKind kind) { return kind == model::FieldKind::SlideNumber ? "text:page-number" : nullptr; }
 
 void WriteParagraph(package::XmlWriter &xml, const model::Paragraph &paragraph, const model::TextFrame &frame,
                     const package::SlideSpace &space, StyleSet &automatic) {
@@ -247,8 +224,7 @@ void WriteParagraph(package::XmlWriter &xml, const model::Paragraph &paragraph, 
         const char *field = FieldElementOf(run.field);
         if (field != nullptr && run.text.find('\n') == std::string::npos) {
             xml.Start(field);
-            if (run.field == model::FieldKind::SlideNumber) xml.Attribute("text:select-page", "current");
-            FixedValue(xml, run);
+            xml.Attribute("text:select-page", "current");
             xml.Text(run.text);
             xml.End();
         } else {

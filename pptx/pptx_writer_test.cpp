@@ -248,6 +248,20 @@ TEST(Text, EmptyParagraphsKeepTheirSize) {
     EXPECT_GE(empty, 24u);
 }
 
+// Dates and times as the slides showed them when saved: text, not fields a reader fills in with today.
+TEST(Text, DatesAreTheSavedText) {
+    const Package package = PackageOf(DemoDocument());
+    int dates = 0, times = 0;
+    for (size_t i = 0; i < DemoDocument().slides.size(); ++i) {
+        const auto part = package.Part(SlidePart(i));
+        EXPECT_THAT(Find(part.get(), "//a:fld[@type != 'slidenum']"), IsEmpty());
+        dates += int(Find(part.get(), "//a:r/a:t[. = '1996-03-15']").size());
+        times += int(Find(part.get(), "//a:r/a:t[. = '14:30']").size());
+    }
+    EXPECT_EQ(dates, writer::kDemoSlideCount - 1);
+    EXPECT_EQ(times, writer::kDemoSlideCount - 1);
+}
+
 // Every head of an open line, at its start or its end, as the file gives it.
 TEST(Slides, KeepTheHeadsOfLines) {
     const model::Document &document = RealDocument();

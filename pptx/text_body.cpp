@@ -54,15 +54,9 @@ const char *TabAlignmentOf(model::TabKind kind) {
     return "l";
 }
 
-const char *FieldTypeOf(model::FieldKind kind) {
-    switch (kind) {
-    case model::FieldKind::SlideNumber: return "slidenum";
-    case model::FieldKind::Date: return "datetime1";
-    case model::FieldKind::Time: return "datetime10";
-    case model::FieldKind::None: break;
-    }
-    return nullptr;
-}
+// The slide's number stays a field; a date or time is the text the slide
+// showed when it was saved, which readers would otherwise replace with today's.
+const char *FieldTypeOf(model::FieldKind kind) { return kind == model::FieldKind::SlideNumber ? "slidenum" : nullptr; }
 
 void WriteSpacing(package::XmlWriter &xml, const char *name, const model::Spacing &spacing) {
     xml.Start(name);
