@@ -224,6 +224,16 @@ TEST(Pages, HoldTheModelsObjectsAsShapesLinesPicturesAndText) {
 }
 
 // Every head of an open line, at its start or its end, as a marker.
+// What draws nothing and holds nothing is left out.
+TEST(Pages, HoldNoShapeThatDrawsNothing) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        const auto content = PackageOf(*document).Part("content.xml");
+        const std::string invisible = "//office:automatic-styles/style:style[style:graphic-properties[@draw:fill='none' and @draw:stroke='none']]/@style:name";
+        EXPECT_THAT(Find(content.get(), "//draw:page//*[not(self::draw:frame)][@draw:style-name = " + invisible + "][not(.//text:p[normalize-space()])]"), IsEmpty());
+        EXPECT_THAT(Find(content.get(), "//draw:page/draw:custom-shape"), Not(IsEmpty()));
+    }
+}
+
 TEST(Pages, KeepTheHeadsOfLines) {
     const model::Document &document = RealDocument();
     const auto content = PackageOf(document).Part("content.xml");
@@ -305,6 +315,7 @@ model::Document HostileDocument() {
     slide.items.emplace_back(model::PictureRef{1, {0, 0, 10, 10}, {1, 1, 1, 1}, {}});
     model::Shape polygon;
     polygon.kind = model::ShapeKind::Polygon;
+    polygon.pen.colour = model::Rgb{};  // a line to draw, but no points to draw it along
     slide.items.emplace_back(polygon);
     model::Shape arc;
     arc.kind = model::ShapeKind::Arc;

@@ -144,6 +144,7 @@ private:
     }
 
     void Shape(const model::Shape &shape) {
+        if (package::DrawsNothing(shape)) return;
         if (const char *preset = PresetOf(shape.kind); preset != nullptr) return Preset(shape, preset);
         if (shape.kind == model::ShapeKind::Line) return Line(shape);
         const std::vector<Path> paths = package::PathsOf(shape);
@@ -217,7 +218,7 @@ private:
     }
 
     void Group(const model::Group &group) {
-        if (group.shapes.empty()) return;
+        if (!package::DrawsAnything(group)) return;
         xml_.Start("draw:g");
         for (const model::Shape &shape : group.shapes) Shape(shape);
         xml_.End();

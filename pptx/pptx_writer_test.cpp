@@ -11,6 +11,7 @@
 #include "host/model/load.h"
 #include "host/writer/compound_writer.h"
 #include "host/writer/demo_deck.h"
+#include "package/shape_paths.h"
 #include "pptx/fills.h"
 #include "pptx/geometry.h"
 #include "tests/support/package_reading.h"
@@ -262,6 +263,27 @@ TEST(Text, DatesAreTheSavedText) {
     EXPECT_EQ(times, writer::kDemoSlideCount - 1);
 }
 
+// What draws nothing and holds nothing is left out; everything else is there.
+TEST(Slides, HoldNoShapeThatDrawsNothing) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        const Package package = PackageOf(*document);
+        size_t drawn = 0, invisible = 0, written = 0;
+        auto count = [&](const model::Shape &shape) { package::DrawsNothing(shape) ? ++invisible : ++drawn; };
+        for (size_t i = 0; i < document->slides.size(); ++i) {
+            for (const model::Item &item : document->slides[i].items) {
+                if (const auto *shape = std::get_if<model::Shape>(&item)) count(*shape);
+                if (const auto *group = std::get_if<model::Group>(&item))
+                    for (const model::Shape &shape : group->shapes) count(shape);
+            }
+            const auto part = package.Part(SlidePart(i));
+            EXPECT_THAT(Find(part.get(), "//p:sp[not(p:txBody)][p:spPr/a:noFill][p:spPr/a:ln/a:noFill]"), IsEmpty()) << "slide " << i + 1;
+            written += Find(part.get(), "//p:sp[not(p:txBody)]").size();
+        }
+        EXPECT_GT(invisible, 0u);
+        EXPECT_EQ(written, drawn);
+    }
+}
+
 // Every head of an open line, at its start or its end, as the file gives it.
 TEST(Slides, KeepTheHeadsOfLines) {
     const model::Document &document = RealDocument();
@@ -362,6 +384,7 @@ model::Document HostileDocument() {
     slide.items.emplace_back(model::PictureRef{0, {0, 0, 10, 10}, {}, {}});
     model::Shape polygon;
     polygon.kind = model::ShapeKind::Polygon;
+    polygon.pen.colour = model::Rgb{};  // a line to draw, but no points to draw it along
     slide.items.emplace_back(polygon);
     model::Shape arc;
     arc.kind = model::ShapeKind::Arc;

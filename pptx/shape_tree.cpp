@@ -161,6 +161,7 @@ void ShapeTreeWriter::NonVisual(const char *element, const char *drawingElement,
 }
 
 void ShapeTreeWriter::Shape(const model::Shape &shape) {
+    if (package::DrawsNothing(shape)) return;
     const SlideSpace &space = context_.space;
     const char *preset = PresetOf(shape.kind);
     std::vector<Path> paths;
@@ -204,7 +205,7 @@ void ShapeTreeWriter::Shape(const model::Shape &shape) {
 }
 
 void ShapeTreeWriter::Group(const model::Group &group) {
-    if (group.shapes.empty()) return;
+    if (!package::DrawsAnything(group)) return;
     xml_.Start("p:grpSp");
     NonVisual("p:nvGrpSpPr", "p:cNvGrpSpPr", "Group");
     xml_.Start("p:grpSpPr");
