@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -272,6 +273,26 @@ TEST(Styles, ObjectsThatLookTheSameShareOne) {
     EXPECT_EQ(set.Name(bold, "P"), "P1");
 }
 
+// The tile's pixels as RGBA quadruples, top row first.
+std::vector<std::array<uint8_t, 4>> TilePixels(const std::string &png) {
+    const size_t at = png.find("IDAT");
+    if (at == std::string::npos || at < 4) return {};
+    const uint32_t length = uint32_t(uint8_t(png[at - 4])) << 24 | uint32_t(uint8_t(png[at - 3])) << 16 | uint32_t(uint8_t(png[at - 2])) << 8 | uint8_t(png[at - 1]);
+    std::string raw(kPatternSide * (1 + 4 * kPatternSide), '\0');
+    uLongf rawSize = uLongf(raw.size());
+    if (uncompress(reinterpret_cast<Bytef *>(raw.data()), &rawSize, reinterpret_cast<const Bytef *>(png.data() + at + 4), length) != Z_OK) return {};
+    std::vector<std::array<uint8_t, 4>> pixels;
+    for (int y = 0; y < kPatternSide; ++y)
+        for (int x = 0; x < kPatternSide; ++x) {
+            const size_t p = size_t(y) * (1 + 4 * kPatternSide) + 1 + 4 * size_t(x);
+            pixels.push_back({uint8_t(raw[p]), uint8_t(raw[p + 1]), uint8_t(raw[p + 2]), uint8_t(raw[p + 3])});
+        }
+    return pixels;
+}
+
+// Set bits in the foreground; clear ones in the background, or where it is
+// transparent in the foreground's colour with no cover, so that a reader
+// that scales the tile does not blend black into it.
 TEST(Patterns, AreTheVeryBitmapWithItsClearBackground) {
     const std::string png = PatternTilePng({0x80, 0, 0, 0, 0, 0, 0, 0}, model::Rgb{255, 0, 0}, std::nullopt);
     ASSERT_GT(png.size(), 33u);
@@ -280,6 +301,31 @@ TEST(Patterns, AreTheVeryBitmapWithItsClearBackground) {
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x08\0\0\0\x08", 8));
     EXPECT_EQ(png[25], '\x06') << "RGBA, for the clear background";
     EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
+    const auto clear = TilePixels(png);
+    ASSERT_EQ(clear.size(), size_t(kPatternSide * kPatternSide));
+    EXPECT_EQ(clear.front(), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_THAT(std::vector(clear.begin() + 1, clear.end()), Each(Eq(std::array<uint8_t, 4>{255, 0, 0, 0})));
+    const auto opaque = TilePixels(PatternTilePng({0, 0, 0, 0, 0, 0, 0, 0x01}, model::Rgb{0, 0, 255}, model::Rgb{1, 2, 3}));
+    ASSERT_EQ(opaque.size(), size_t(kPatternSide * kPatternSide));
+    EXPECT_EQ(opaque.back(), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_THAT(std::vector(opaque.begin(), opaque.end() - 1), Each(Eq(std::array<uint8_t, 4>{1, 2, 3, 255})));
+}
+
+// The bullet at the first indent, every line's text at the author's hanging
+// indent, or, where the indents leave no room, after the bullet and a gap.
+TEST(Lists, PlaceTheBulletAndItsTextApart) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        const auto content = PackageOf(*document).Part("content.xml");
+        const std::vector<std::string> widths = Find(content.get(), "//text:list-style//style:list-level-properties/@text:min-label-width");
+        ASSERT_THAT(widths, Not(IsEmpty()));
+        for (const std::string &width : widths) EXPECT_THAT(width, Not(AnyOf("0.0000in", StartsWith("-")))) << width;
+        // A list's paragraph takes its indents from the list alone.
+        EXPECT_THAT(Find(content.get(), "//text:list-item/text:p/@text:style-name[. = //style:style[style:paragraph-properties/@fo:margin-left != '0.0000in']/@style:name]"),
+                    IsEmpty());
+    }
+    // The real presentation's bullets hang 216 units (0.375 in) ahead of their text.
+    const auto real = PackageOf(RealDocument()).Part("content.xml");
+    EXPECT_THAT(Find(real.get(), "//text:list-style//style:list-level-properties/@text:min-label-width"), Contains("0.3750in"));
 }
 
 // A model no well-behaved file gives: text XML cannot hold, pictures that

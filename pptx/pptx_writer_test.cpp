@@ -284,6 +284,37 @@ TEST(Slides, HoldNoShapeThatDrawsNothing) {
     }
 }
 
+// The bullet at the first indent and the text at the author's hanging
+// indent, or, where the indents leave no room, after the bullet and a gap;
+// the bullet's size as a share of the text's, which every reader honours.
+TEST(Text, BulletsStandApartFromTheirText) {
+    const Package real = PackageOf(RealDocument());
+    std::set<std::string> hangs;
+    for (size_t i = 0; i < RealDocument().slides.size(); ++i)
+        for (const std::string &indent : Find(real.Part(SlidePart(i)).get(), "//a:pPr[a:buChar]/@indent")) hangs.insert(indent);
+    // 216 and 180 units of 576 an inch.
+    EXPECT_THAT(hangs, IsSupersetOf({"-342900", "-285750"}));
+
+    const auto slide = PackageOf(DemoDocument()).Part(SlidePart(7));
+    struct Case {
+        const char *text;
+        int64_t least;  // EMU: the bullet's width at its size
+        const char *percent;
+    };
+    const Case cases[] = {
+        {"Second level point", 16 * kEmuPerPoint / 2, "80000"},              // an en dash of 16 points beside 20-point text
+        {"A bullet from the symbol font", 24 * kEmuPerPoint, "100000"},     // a dingbat as wide as it is high
+    };
+    for (const Case &test : cases) {
+        const std::string paragraph = std::string("//a:p[a:r/a:t = '") + test.text + "']/a:pPr";
+        const std::vector<std::string> indent = Find(slide.get(), paragraph + "/@indent");
+        ASSERT_THAT(indent, SizeIs(1)) << test.text;
+        EXPECT_GT(-std::stoll(indent.front()), test.least) << test.text;
+        EXPECT_THAT(Find(slide.get(), paragraph + "/a:buSzPct/@val"), ElementsAre(test.percent)) << test.text;
+        EXPECT_THAT(Find(slide.get(), paragraph + "/a:buSzPts"), IsEmpty());
+    }
+}
+
 // Every head of an open line, at its start or its end, as the file gives it.
 TEST(Slides, KeepTheHeadsOfLines) {
     const model::Document &document = RealDocument();
