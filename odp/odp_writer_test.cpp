@@ -235,6 +235,30 @@ TEST(Pages, HoldNoShapeThatDrawsNothing) {
     }
 }
 
+// The original first, for the readers that draw it; the PNG after it for the others.
+TEST(Pages, ShowAPictureRenditionAfterItsOriginal) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        package::Renditions renditions;
+        for (size_t index = 0; index < document->pictures.size(); ++index) renditions.push_back("\x89PNG stand-in " + std::to_string(index));
+        const package::PackageResult result = PresentationPackage(*document, renditions);
+        ASSERT_EQ(result.error, "");
+        const Package package = ReadWholePackage(result.bytes);
+        const auto content = package.Part("content.xml");
+        const std::vector<std::string> frames = Find(content.get(), "//draw:frame[draw:image]");
+        ASSERT_THAT(frames, Not(IsEmpty()));
+        EXPECT_THAT(Find(content.get(), "//draw:frame/draw:image[1]/@xlink:href"), Each(EndsWith(".wmf")));
+        EXPECT_THAT(Find(content.get(), "//draw:frame/draw:image[2]/@xlink:href"), AllOf(SizeIs(frames.size()), Each(EndsWith(".png"))));
+        EXPECT_THAT(Find(content.get(), "//draw:frame[count(draw:image) > 2]"), IsEmpty());
+        const auto manifest = package.Part("META-INF/manifest.xml");
+        for (size_t index = 0; index < document->pictures.size(); ++index) {
+            const std::string png = "Pictures/image" + std::to_string(index + 1) + ".png";
+            ASSERT_TRUE(package.entries.count(png)) << png;
+            EXPECT_EQ(package.entries.at(png).bytes, "\x89PNG stand-in " + std::to_string(index));
+            EXPECT_THAT(Find(manifest.get(), "//manifest:file-entry[@manifest:full-path='" + png + "']/@manifest:media-type"), ElementsAre("image/png"));
+        }
+    }
+}
+
 TEST(Pages, KeepTheHeadsOfLines) {
     const model::Document &document = RealDocument();
     const auto content = PackageOf(document).Part("content.xml");

@@ -245,12 +245,16 @@ private:
         xml_.Start("draw:frame");
         xml_.Attribute("draw:style-name", Style(properties));
         Place(placement);
-        xml_.Start("draw:image");
-        xml_.Attribute("xlink:href", file);
-        xml_.Attribute("xlink:type", "simple");
-        xml_.Attribute("xlink:show", "embed");
-        xml_.Attribute("xlink:actuate", "onLoad");
-        xml_.End();
+        // The original first: a reader shows the first image it can draw.
+        for (const std::string &image : {file, context_.sheets.renditionFile(ref.picture)}) {
+            if (image.empty()) continue;
+            xml_.Start("draw:image");
+            xml_.Attribute("xlink:href", image);
+            xml_.Attribute("xlink:type", "simple");
+            xml_.Attribute("xlink:show", "embed");
+            xml_.Attribute("xlink:actuate", "onLoad");
+            xml_.End();
+        }
         xml_.End();
     }
 

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,11 +13,13 @@
 #include "host/model/load.h"
 #include "host/writer/compound_writer.h"
 #include "host/writer/demo_deck.h"
+#include "package/renditions.h"
 #include "package/shape_paths.h"
 #include "pptx/fills.h"
 #include "pptx/geometry.h"
 #include "tests/support/package_reading.h"
 #include "pptx/pptx_writer.h"
+#include "render/convert.h"
 #include "tests/support/loaded_documents.h"
 #include "tests/support/real_presentation.h"
 
@@ -313,6 +317,76 @@ TEST(Text, BulletsStandApartFromTheirText) {
         EXPECT_THAT(Find(slide.get(), paragraph + "/a:buSzPct/@val"), ElementsAre(test.percent)) << test.text;
         EXPECT_THAT(Find(slide.get(), paragraph + "/a:buSzPts"), IsEmpty());
     }
+}
+
+// A stand-in for the PNG the drawing layer makes of picture `index`.
+package::Renditions StandInRenditions(const model::Document &document) {
+    package::Renditions renditions;
+    for (size_t index = 0; index < document.pictures.size(); ++index)
+        renditions.push_back(package::WantsRendition(document.pictures[index].kind) ? "\x89PNG stand-in " + std::to_string(index) : "");
+    return renditions;
+}
+
+// Readers that know the drawing extensions of 2010 on (and LibreOffice) take
+// the metafile; the others the PNG, from a fallback they read as a group.
+TEST(Pictures, ShowTheirRenditionWhereTheMetafileIsNotDrawn) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        const PackageResult result = PresentationPackage(*document, StandInRenditions(*document));
+        ASSERT_EQ(result.error, "");
+        const Package package = ReadWholePackage(result.bytes);
+        size_t pictures = 0, alternatives = 0;
+        for (size_t i = 0; i < document->slides.size(); ++i) {
+            for (const model::Item &item : document->slides[i].items) pictures += std::holds_alternative<model::PictureRef>(item);
+            const auto part = package.Part(SlidePart(i));
+            const auto rels = package.Part("ppt/slides/_rels/slide" + std::to_string(i + 1) + ".xml.rels");
+            EXPECT_THAT(Find(part.get(), "//p:pic[not(ancestor::mc:AlternateContent)]"), IsEmpty());
+            const std::vector<std::string> choices = Find(part.get(), "//mc:AlternateContent/mc:Choice[@Requires='a14']/p:pic/p:blipFill/a:blip/@r:embed");
+            const std::vector<std::string> fallbacks = Find(part.get(), "//mc:AlternateContent/mc:Fallback/p:pic/p:blipFill/a:blip/@r:embed");
+            ASSERT_EQ(choices.size(), fallbacks.size());
+            alternatives += choices.size();
+            EXPECT_THAT(Find(part.get(), "//mc:Fallback/p:grpSpPr/a:xfrm/a:chExt"), SizeIs(fallbacks.size()));
+            for (size_t k = 0; k < choices.size(); ++k) {
+                EXPECT_THAT(Find(rels.get(), "//rel:Relationship[@Id='" + choices[k] + "']/@Target"), ElementsAre(EndsWith(".wmf")));
+                EXPECT_THAT(Find(rels.get(), "//rel:Relationship[@Id='" + fallbacks[k] + "']/@Target"), ElementsAre(EndsWith(".png")));
+            }
+        }
+        EXPECT_GT(alternatives, 0u);
+        EXPECT_EQ(alternatives, pictures);
+        for (size_t index = 0; index < document->pictures.size(); ++index) {
+            const std::string png = "ppt/media/image" + std::to_string(index + 1) + ".png";
+            ASSERT_TRUE(package.entries.count(png)) << png;
+            EXPECT_EQ(package.entries.at(png).bytes, "\x89PNG stand-in " + std::to_string(index));
+            EXPECT_TRUE(package.entries.count("ppt/media/image" + std::to_string(index + 1) + ".wmf"));
+        }
+        const auto types = package.Part("[Content_Types].xml");
+        EXPECT_THAT(Find(types.get(), "/ct:Types/ct:Default[@Extension='png']/@ContentType"), ElementsAre("image/png"));
+    }
+}
+
+// The conversion draws each metafile at its natural size into both packages.
+TEST(Pictures, ConvertedPackagesHoldAPngOfEachMetafile) {
+    const model::Document &document = RealDocument();
+    ASSERT_EQ(document.pictures.size(), 4u);
+    const fs::path folder = fs::temp_directory_path() / ("ppt95-renditions-" + std::to_string(::getpid()));
+    for (const auto &[target, prefix] : {std::pair{render::Target::Pptx, "ppt/media/image"}, std::pair{render::Target::Odp, "Pictures/image"}}) {
+        render::ConvertOptions options;
+        options.target = target;
+        const render::ConvertResult converted = render::Convert(document, folder, "real", options);
+        ASSERT_EQ(converted.error, "");
+        ASSERT_THAT(converted.files, SizeIs(1));
+        std::ifstream in(converted.files.front(), std::ios::binary);
+        const Package package = ReadWholePackage(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        std::vector<std::string> pngs;
+        for (size_t index = 0; index < document.pictures.size(); ++index) {
+            const std::string name = prefix + std::to_string(index + 1) + ".png";
+            ASSERT_TRUE(package.entries.count(name)) << name;
+            pngs.push_back(package.entries.at(name).bytes);
+            EXPECT_THAT(pngs.back(), StartsWith(std::string("\x89PNG\r\n\x1a\n", 8))) << name;
+            EXPECT_GT(pngs.back().size(), 1000u) << name;
+        }
+        EXPECT_NE(pngs[2], pngs[3]);
+    }
+    fs::remove_all(folder);
 }
 
 // Every head of an open line, at its start or its end, as the file gives it.
