@@ -98,9 +98,9 @@ Node ParagraphStyle(const model::Paragraph &paragraph, const model::TextFrame &f
     if (!frame.tabs.empty()) {
         Node &tabs = properties.Child("style:tab-stops");
         for (const model::TabStop &tab : frame.tabs) {
-            // Tab positions count from the paragraph's left margin.
+            // Tab positions count from where the text's lines start, the list's indent for a bullet's paragraph.
             Node &stop = tabs.Child("style:tab-stop");
-            stop.Set("style:position", Length(std::max<int64_t>(space.Length(tab.position) - rest, 0)));
+            stop.Set("style:position", Length(std::max<int64_t>(space.Length(tab.position) - std::max<int64_t>(space.Length(indents.rest), 0), 0)));
             stop.Set("style:type", TabTypeOf(tab.kind));
             if (tab.kind == model::TabKind::Decimal) stop.Set("style:char", ".");
         }
