@@ -347,6 +347,27 @@ TEST(Lists, PlaceTheBulletAndItsTextApart) {
         EXPECT_THAT(Find(content.get(), "//text:list-item/text:p/@text:style-name[. = //style:style[style:paragraph-properties/@fo:margin-left != '0.0000in']/@style:name]"),
                     IsEmpty());
     }
+    // A tab stop counts from where the text starts: the list's indent for a bullet's paragraph.
+    model::Document tabbed;
+    model::Slide &slide = tabbed.slides.emplace_back();
+    slide.number = 1;
+    slide.bounds = {0, 0, 5760, 4320};
+    model::TextFrame frame;
+    frame.bounds = {576, 576, 5184, 2304};
+    frame.tabs = {{model::TabKind::Left, 1152}};  // 2 inches from the frame's edge
+    model::Paragraph paragraph;
+    paragraph.firstIndent = 0;
+    paragraph.indent = 288;  // the text half an inch after the bullet
+    paragraph.bullet = model::Bullet{"\xE2\x80\xA2", "Arial", 24, std::nullopt, -288};
+    model::Run run;
+    run.text = "a\tb";
+    run.size = 24;
+    paragraph.runs.push_back(run);
+    frame.paragraphs.push_back(paragraph);
+    slide.items.emplace_back(frame);
+    const auto content = PackageOf(tabbed).Part("content.xml");
+    EXPECT_THAT(Find(content.get(), "//style:tab-stop/@style:position"), ElementsAre("1.5000in"));
+    EXPECT_THAT(Find(content.get(), "//style:list-level-properties/@text:min-label-width"), ElementsAre("0.5000in"));
     // The real presentation's bullets hang 216 units (0.375 in) ahead of their text.
     const auto real = PackageOf(RealDocument()).Part("content.xml");
     EXPECT_THAT(Find(real.get(), "//text:list-style//style:list-level-properties/@text:min-label-width"), Contains("0.3750in"));
