@@ -21,6 +21,8 @@ struct StyleSheets {
     std::map<std::string, std::string> tiles;  // pattern pictures by package file name
     // A picture's file in the package by its index in the document, "" when it holds none.
     std::function<std::string(int picture)> pictureFile;
+    // The file of the picture's PNG rendition, "" when it has none.
+    std::function<std::string(int picture)> renditionFile = [](int) { return std::string(); };
 };
 
 struct DrawingContext {

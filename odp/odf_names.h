@@ -23,8 +23,4 @@ inline constexpr const char *kXlink = "http://www.w3.org/1999/xlink";
 inline constexpr const char *kNumber = "urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0";
 }  // namespace ns
 
-// The data styles of fixed date and time fields, so that readers show them as the slides do.
-inline constexpr const char *kDateStyleName = "Ndate";
-inline constexpr const char *kTimeStyleName = "Ntime";
-
 }  // namespace ppt95::odp

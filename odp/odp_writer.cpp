@@ -31,41 +31,19 @@ void DeclareNamespaces(package::XmlWriter &xml) {
     xml.Attribute("office:version", kOdfVersion);
 }
 
-// A data style of long number parts joined by one separator.
-void WriteDataStyle(package::XmlWriter &xml, const char *element, const char *name,
-                    std::initializer_list<const char *> parts, const char *separator) {
-    xml.Start(element);
-    xml.Attribute("style:name", name);
-    bool first = true;
-    for (const char *part : parts) {
-        if (!first) {
-            xml.Start("number:text");
-            xml.Text(separator);
-            xml.End();
-        }
-        first = false;
-        xml.Start(part);
-        xml.Attribute("number:style", "long");
-        xml.End();
-    }
-    xml.End();
-}
-
-// Year-month-day and hours:minutes, the forms the model gives fixed fields in.
-void WriteFieldDataStyles(package::XmlWriter &xml) {
-    WriteDataStyle(xml, "number:date-style", kDateStyleName, {"number:year", "number:month", "number:day"}, "-");
-    WriteDataStyle(xml, "number:time-style", kTimeStyleName, {"number:hours", "number:minutes"}, ":");
-}
-
 class PackageBuilder {
 public:
-    explicit PackageBuilder(const model::Document &document) : document_(document) {}
+    PackageBuilder(const model::Document &document, const package::Renditions &renditions) : document_(document), renditions_(renditions) {}
 
     std::string Build() {
         AddPictures();
         sheets_.pictureFile = [this](int picture) -> std::string {
             if (picture < 0 || size_t(picture) >= pictureFiles_.size()) return {};
             return pictureFiles_[size_t(picture)];
+        };
+        sheets_.renditionFile = [this](int picture) -> std::string {
+            if (picture < 0 || size_t(picture) >= renditionFiles_.size()) return {};
+            return renditionFiles_[size_t(picture)];
         };
         AddStrokeDashes(sheets_.named);
         const std::string content = ContentXml();
@@ -113,6 +91,12 @@ private:
             const std::string name = "Pictures/image" + std::to_string(index + 1) + "." + model::ExtensionOf(picture.kind);
             entries_.push_back(Entry{name, package::MediaTypeOf(picture.kind), {}, bytes, package::CompressionOf(picture.kind)});
             pictureFiles_.push_back(name);
+            renditionFiles_.resize(index + 1);
+            if (const std::string *png = package::RenditionOf(renditions_, int(index))) {
+                renditionFiles_[index] = "Pictures/image" + std::to_string(index + 1) + ".png";
+                entries_.push_back(Entry{renditionFiles_[index], package::MediaTypeOf(model::PictureKind::Png), {}, std::string_view(*png),
+                                         package::Compression::Stored});
+            }
         }
     }
 
@@ -137,7 +121,6 @@ private:
         xml.Start("office:document-content");
         DeclareNamespaces(xml);
         xml.Start("office:automatic-styles");
-        WriteFieldDataStyles(xml);
         sheets_.automatic.Write(xml);
         xml.End();
         xml.Start("office:body");
@@ -209,20 +192,23 @@ private:
 
     const model::Document &document_;
     StyleSheets sheets_;
+    const package::Renditions &renditions_;
     std::vector<std::string> pictureFiles_;  // by picture index; empty for one left out
+    std::vector<std::string> renditionFiles_;  // by picture index; empty for one without a rendition
     std::vector<Entry> entries_;
     package::LeftOut leftOut_;
 };
 
 }  // namespace
 
-package::PackageResult PresentationPackage(const model::Document &document) {
-    PackageBuilder builder(document);
+package::PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions) {
+    PackageBuilder builder(document, renditions);
     return package::BuildPackage(builder);
 }
 
-package::WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file) {
-    return package::WritePackage(PresentationPackage(document), file);
+package::WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file,
+                                       const package::Renditions &renditions) {
+    return package::WritePackage(PresentationPackage(document, renditions), file);
 }
 
 }  // namespace ppt95::odp

@@ -7,13 +7,17 @@
 
 #include "host/model/document.h"
 #include "package/package_file.h"
+#include "package/renditions.h"
 
 namespace ppt95::odp {
 
 // The package of the document's slides (those the model holds, in its order).
-package::PackageResult PresentationPackage(const model::Document &document);
+// A picture with a rendition shows it to readers that cannot draw the
+// original, which comes first for those that can.
+package::PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions = {});
 
 // Writes the package to `file` under a temporary name, renamed when complete.
-package::WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file);
+package::WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file,
+                                       const package::Renditions &renditions = {});
 
 }  // namespace ppt95::odp

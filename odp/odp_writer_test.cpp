@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -195,12 +196,10 @@ TEST(Pages, HoldTheModelsObjectsAsShapesLinesPicturesAndText) {
     EXPECT_EQ(text, expectedText);
     // Every slide but the title slide shows its number, as a field.
     EXPECT_THAT(Find(content.get(), "//text:page-number"), SizeIs(writer::kDemoSlideCount - 1));
-    EXPECT_THAT(Find(content.get(), "//text:date[@text:fixed='true']/@text:date-value"), Each(Eq("1996-03-15")));
-    EXPECT_THAT(Find(content.get(), "//text:time[@text:fixed='true']/@text:time-value"), Each(Eq("14:30:00")));
-    // Readers format fixed fields by their data style, which must exist.
-    for (const char *field : {"//text:date", "//text:time"})
-        for (const std::string &style : Find(content.get(), std::string(field) + "/@style:data-style-name"))
-            EXPECT_THAT(Find(content.get(), "//office:automatic-styles/*[@style:name='" + style + "']"), SizeIs(1)) << field;
+    // Dates and times as the slides showed them when saved: text, not fields a reader fills in with today.
+    EXPECT_THAT(Find(content.get(), "//text:date | //text:time"), IsEmpty());
+    EXPECT_THAT(Find(content.get(), "//text:span[. = '1996-03-15']"), SizeIs(writer::kDemoSlideCount - 1));
+    EXPECT_THAT(Find(content.get(), "//text:span[. = '14:30']"), SizeIs(writer::kDemoSlideCount - 1));
     for (const char *preset : {"rectangle", "round-rectangle", "ellipse", "non-primitive"})
         EXPECT_THAT(Find(content.get(), std::string("//draw:enhanced-geometry[@draw:type='") + preset + "']"), Not(IsEmpty())) << preset;
     EXPECT_THAT(Find(content.get(), "//draw:enhanced-geometry[@draw:type='round-rectangle']/@draw:modifiers"), Not(IsEmpty()));
@@ -226,6 +225,40 @@ TEST(Pages, HoldTheModelsObjectsAsShapesLinesPicturesAndText) {
 }
 
 // Every head of an open line, at its start or its end, as a marker.
+// What draws nothing and holds nothing is left out.
+TEST(Pages, HoldNoShapeThatDrawsNothing) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        const auto content = PackageOf(*document).Part("content.xml");
+        const std::string invisible = "//office:automatic-styles/style:style[style:graphic-properties[@draw:fill='none' and @draw:stroke='none']]/@style:name";
+        EXPECT_THAT(Find(content.get(), "//draw:page//*[not(self::draw:frame)][@draw:style-name = " + invisible + "][not(.//text:p[normalize-space()])]"), IsEmpty());
+        EXPECT_THAT(Find(content.get(), "//draw:page/draw:custom-shape"), Not(IsEmpty()));
+    }
+}
+
+// The original first, for the readers that draw it; the PNG after it for the others.
+TEST(Pages, ShowAPictureRenditionAfterItsOriginal) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        package::Renditions renditions;
+        for (size_t index = 0; index < document->pictures.size(); ++index) renditions.push_back("\x89PNG stand-in " + std::to_string(index));
+        const package::PackageResult result = PresentationPackage(*document, renditions);
+        ASSERT_EQ(result.error, "");
+        const Package package = ReadWholePackage(result.bytes);
+        const auto content = package.Part("content.xml");
+        const std::vector<std::string> frames = Find(content.get(), "//draw:frame[draw:image]");
+        ASSERT_THAT(frames, Not(IsEmpty()));
+        EXPECT_THAT(Find(content.get(), "//draw:frame/draw:image[1]/@xlink:href"), Each(EndsWith(".wmf")));
+        EXPECT_THAT(Find(content.get(), "//draw:frame/draw:image[2]/@xlink:href"), AllOf(SizeIs(frames.size()), Each(EndsWith(".png"))));
+        EXPECT_THAT(Find(content.get(), "//draw:frame[count(draw:image) > 2]"), IsEmpty());
+        const auto manifest = package.Part("META-INF/manifest.xml");
+        for (size_t index = 0; index < document->pictures.size(); ++index) {
+            const std::string png = "Pictures/image" + std::to_string(index + 1) + ".png";
+            ASSERT_TRUE(package.entries.count(png)) << png;
+            EXPECT_EQ(package.entries.at(png).bytes, "\x89PNG stand-in " + std::to_string(index));
+            EXPECT_THAT(Find(manifest.get(), "//manifest:file-entry[@manifest:full-path='" + png + "']/@manifest:media-type"), ElementsAre("image/png"));
+        }
+    }
+}
+
 TEST(Pages, KeepTheHeadsOfLines) {
     const model::Document &document = RealDocument();
     const auto content = PackageOf(document).Part("content.xml");
@@ -264,6 +297,26 @@ TEST(Styles, ObjectsThatLookTheSameShareOne) {
     EXPECT_EQ(set.Name(bold, "P"), "P1");
 }
 
+// The tile's pixels as RGBA quadruples, top row first.
+std::vector<std::array<uint8_t, 4>> TilePixels(const std::string &png) {
+    const size_t at = png.find("IDAT");
+    if (at == std::string::npos || at < 4) return {};
+    const uint32_t length = uint32_t(uint8_t(png[at - 4])) << 24 | uint32_t(uint8_t(png[at - 3])) << 16 | uint32_t(uint8_t(png[at - 2])) << 8 | uint8_t(png[at - 1]);
+    std::string raw(kPatternSide * (1 + 4 * kPatternSide), '\0');
+    uLongf rawSize = uLongf(raw.size());
+    if (uncompress(reinterpret_cast<Bytef *>(raw.data()), &rawSize, reinterpret_cast<const Bytef *>(png.data() + at + 4), length) != Z_OK) return {};
+    std::vector<std::array<uint8_t, 4>> pixels;
+    for (int y = 0; y < kPatternSide; ++y)
+        for (int x = 0; x < kPatternSide; ++x) {
+            const size_t p = size_t(y) * (1 + 4 * kPatternSide) + 1 + 4 * size_t(x);
+            pixels.push_back({uint8_t(raw[p]), uint8_t(raw[p + 1]), uint8_t(raw[p + 2]), uint8_t(raw[p + 3])});
+        }
+    return pixels;
+}
+
+// Set bits in the foreground; clear ones in the background, or where it is
+// transparent in the foreground's colour with no cover, so that a reader
+// that scales the tile does not blend black into it.
 TEST(Patterns, AreTheVeryBitmapWithItsClearBackground) {
     const std::string png = PatternTilePng({0x80, 0, 0, 0, 0, 0, 0, 0}, model::Rgb{255, 0, 0}, std::nullopt);
     ASSERT_GT(png.size(), 33u);
@@ -272,6 +325,52 @@ TEST(Patterns, AreTheVeryBitmapWithItsClearBackground) {
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x08\0\0\0\x08", 8));
     EXPECT_EQ(png[25], '\x06') << "RGBA, for the clear background";
     EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
+    const auto clear = TilePixels(png);
+    ASSERT_EQ(clear.size(), size_t(kPatternSide * kPatternSide));
+    EXPECT_EQ(clear.front(), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_THAT(std::vector(clear.begin() + 1, clear.end()), Each(Eq(std::array<uint8_t, 4>{255, 0, 0, 0})));
+    const auto opaque = TilePixels(PatternTilePng({0, 0, 0, 0, 0, 0, 0, 0x01}, model::Rgb{0, 0, 255}, model::Rgb{1, 2, 3}));
+    ASSERT_EQ(opaque.size(), size_t(kPatternSide * kPatternSide));
+    EXPECT_EQ(opaque.back(), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_THAT(std::vector(opaque.begin(), opaque.end() - 1), Each(Eq(std::array<uint8_t, 4>{1, 2, 3, 255})));
+}
+
+// The bullet at the first indent, every line's text at the author's hanging
+// indent, or, where the indents leave no room, after the bullet and a gap.
+TEST(Lists, PlaceTheBulletAndItsTextApart) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        const auto content = PackageOf(*document).Part("content.xml");
+        const std::vector<std::string> widths = Find(content.get(), "//text:list-style//style:list-level-properties/@text:min-label-width");
+        ASSERT_THAT(widths, Not(IsEmpty()));
+        for (const std::string &width : widths) EXPECT_THAT(width, Not(AnyOf("0.0000in", StartsWith("-")))) << width;
+        // A list's paragraph takes its indents from the list alone.
+        EXPECT_THAT(Find(content.get(), "//text:list-item/text:p/@text:style-name[. = //style:style[style:paragraph-properties/@fo:margin-left != '0.0000in']/@style:name]"),
+                    IsEmpty());
+    }
+    // A tab stop counts from where the text starts: the list's indent for a bullet's paragraph.
+    model::Document tabbed;
+    model::Slide &slide = tabbed.slides.emplace_back();
+    slide.number = 1;
+    slide.bounds = {0, 0, 5760, 4320};
+    model::TextFrame frame;
+    frame.bounds = {576, 576, 5184, 2304};
+    frame.tabs = {{model::TabKind::Left, 1152}};  // 2 inches from the frame's edge
+    model::Paragraph paragraph;
+    paragraph.firstIndent = 0;
+    paragraph.indent = 288;  // the text half an inch after the bullet
+    paragraph.bullet = model::Bullet{"\xE2\x80\xA2", "Arial", 24, std::nullopt, -288};
+    model::Run run;
+    run.text = "a\tb";
+    run.size = 24;
+    paragraph.runs.push_back(run);
+    frame.paragraphs.push_back(paragraph);
+    slide.items.emplace_back(frame);
+    const auto content = PackageOf(tabbed).Part("content.xml");
+    EXPECT_THAT(Find(content.get(), "//style:tab-stop/@style:position"), ElementsAre("1.5000in"));
+    EXPECT_THAT(Find(content.get(), "//style:list-level-properties/@text:min-label-width"), ElementsAre("0.5000in"));
+    // The real presentation's bullets hang 216 units (0.375 in) ahead of their text.
+    const auto real = PackageOf(RealDocument()).Part("content.xml");
+    EXPECT_THAT(Find(real.get(), "//text:list-style//style:list-level-properties/@text:min-label-width"), Contains("0.3750in"));
 }
 
 // A model no well-behaved file gives: text XML cannot hold, pictures that
@@ -307,6 +406,7 @@ model::Document HostileDocument() {
     slide.items.emplace_back(model::PictureRef{1, {0, 0, 10, 10}, {1, 1, 1, 1}, {}});
     model::Shape polygon;
     polygon.kind = model::ShapeKind::Polygon;
+    polygon.pen.colour = model::Rgb{};  // a line to draw, but no points to draw it along
     slide.items.emplace_back(polygon);
     model::Shape arc;
     arc.kind = model::ShapeKind::Arc;

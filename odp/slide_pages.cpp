@@ -144,6 +144,7 @@ private:
     }
 
     void Shape(const model::Shape &shape) {
+        if (package::DrawsNothing(shape)) return;
         if (const char *preset = PresetOf(shape.kind); preset != nullptr) return Preset(shape, preset);
         if (shape.kind == model::ShapeKind::Line) return Line(shape);
         const std::vector<Path> paths = package::PathsOf(shape);
@@ -217,7 +218,7 @@ private:
     }
 
     void Group(const model::Group &group) {
-        if (group.shapes.empty()) return;
+        if (!package::DrawsAnything(group)) return;
         xml_.Start("draw:g");
         for (const model::Shape &shape : group.shapes) Shape(shape);
         xml_.End();
@@ -244,12 +245,16 @@ private:
         xml_.Start("draw:frame");
         xml_.Attribute("draw:style-name", Style(properties));
         Place(placement);
-        xml_.Start("draw:image");
-        xml_.Attribute("xlink:href", file);
-        xml_.Attribute("xlink:type", "simple");
-        xml_.Attribute("xlink:show", "embed");
-        xml_.Attribute("xlink:actuate", "onLoad");
-        xml_.End();
+        // The original first: a reader shows the first image it can draw.
+        for (const std::string &image : {file, context_.sheets.renditionFile(ref.picture)}) {
+            if (image.empty()) continue;
+            xml_.Start("draw:image");
+            xml_.Attribute("xlink:href", image);
+            xml_.Attribute("xlink:type", "simple");
+            xml_.Attribute("xlink:show", "embed");
+            xml_.Attribute("xlink:actuate", "onLoad");
+            xml_.End();
+        }
         xml_.End();
     }
 

@@ -5,6 +5,7 @@
 
 #include "odp/odf_names.h"
 #include "odp/units.h"
+#include "package/bullets.h"
 #include "package/faces.h"
 
 namespace ppt95::odp {
@@ -12,7 +13,6 @@ namespace {
 
 constexpr double kDefaultTextSize = 18;  // points, for runs that state none
 constexpr double kLineHeight = 1.2;      // a single line, as a share of the text size
-constexpr double kBulletShare = 0.8;     // of the bullet's size: its width and the gap after it
 constexpr double kLargestSize = 4000;    // points
 constexpr double kLargestLines = 132;    // line spacing, in lines
 constexpr const char *kRaised = "33% 58%";
@@ -69,8 +69,7 @@ Indents IndentsOf(const model::Paragraph &paragraph, const package::SlideSpace &
     Indents indents{double(paragraph.firstIndent), double(paragraph.indent)};
     if (HasBullet(paragraph) && indents.rest <= indents.first) {
         // No hanging indent: the text follows the bullet, a bullet's width and a gap after it.
-        const double bullet = paragraph.bullet->size > 0 ? Size(paragraph.bullet->size) : TextSizeOf(paragraph);
-        indents.rest = indents.first + kBulletShare * bullet * space.UnitsPerPoint();
+        indents.rest = indents.first + package::BulletReach(paragraph) * space.UnitsPerPoint();
     }
     return indents;
 }
@@ -81,10 +80,13 @@ Node ParagraphStyle(const model::Paragraph &paragraph, const model::TextFrame &f
     Node style{"style:style", {{"style:family", "paragraph"}}, {}};
     Node &properties = style.Child("style:paragraph-properties");
     properties.Set("fo:text-align", AlignmentOf(paragraph.alignment));
-    const int64_t rest = std::max<int64_t>(space.Length(indents.rest), 0);
+    // A bullet's paragraph takes its indents from its list, which places the
+    // bullet and the text after it; readers ignore a list's distances otherwise.
+    const bool listed = HasBullet(paragraph);
+    const int64_t rest = listed ? 0 : std::max<int64_t>(space.Length(indents.rest), 0);
     properties.Set("fo:margin-left", Length(rest));
     properties.Set("fo:margin-right", "0in");
-    properties.Set("fo:text-indent", Length(space.Length(indents.first) - rest));
+    properties.Set("fo:text-indent", Length(listed ? 0 : space.Length(indents.first) - rest));
     if (paragraph.lineSpacing.proportional) {
         const double lines = std::isfinite(paragraph.lineSpacing.value) ? std::clamp(paragraph.lineSpacing.value, 0.0, kLargestLines) : 1;
         properties.Set("fo:line-height", Percent(lines * 100));
@@ -96,9 +98,9 @@ Node ParagraphStyle(const model::Paragraph &paragraph, const model::TextFrame &f
     if (!frame.tabs.empty()) {
         Node &tabs = properties.Child("style:tab-stops");
         for (const model::TabStop &tab : frame.tabs) {
-            // Tab positions count from the paragraph's left margin.
+            // Tab positions count from where the text's lines start, the list's indent for a bullet's paragraph.
             Node &stop = tabs.Child("style:tab-stop");
-            stop.Set("style:position", Length(std::max<int64_t>(space.Length(tab.position) - rest, 0)));
+            stop.Set("style:position", Length(std::max<int64_t>(space.Length(tab.position) - std::max<int64_t>(space.Length(indents.rest), 0), 0)));
             stop.Set("style:type", TabTypeOf(tab.kind));
             if (tab.kind == model::TabKind::Decimal) stop.Set("style:char", ".");
         }
@@ -119,14 +121,17 @@ std::string FirstCharacter(const std::string &text) {
     return text.substr(0, std::min(length, text.size()));
 }
 
-Node ListStyle(const model::Paragraph &paragraph) {
+Node ListStyle(const model::Paragraph &paragraph, const package::SlideSpace &space) {
     const model::Bullet &bullet = *paragraph.bullet;
     Node style{"text:list-style", {}, {}};
     Node &level = style.Child("text:list-level-style-bullet");
     level.Set("text:level", "1").Set("text:bullet-char", FirstCharacter(bullet.character));
-    // The paragraph's own indents place the bullet and the text; the list adds nothing to them.
+    // The bullet at the first indent, every line's text at the indent.
+    const Indents indents = IndentsOf(paragraph, space);
+    const int64_t before = std::max<int64_t>(space.Length(indents.first), 0);
     Node &placement = level.Child("style:list-level-properties");
-    placement.Set("text:space-before", "0in").Set("text:min-label-width", "0in");
+    placement.Set("text:space-before", Length(before));
+    placement.Set("text:min-label-width", Length(std::max<int64_t>(space.Length(indents.rest) - before, 0)));
     Node &text = level.Child("style:text-properties");
     if (!bullet.font.empty()) text.Set("fo:font-family", Family(bullet.font));
     if (bullet.colour) text.Set("fo:color", ColourOf(*bullet.colour));
@@ -209,32 +214,9 @@ private:
     int64_t spaces_ = 0;
 };
 
-const char *FieldElementOf(model::FieldKind kind) {
-    switch (kind) {
-    case model::FieldKind::SlideNumber: return "text:page-number";
-    case model::FieldKind::Date: return "text:date";
-    case model::FieldKind::Time: return "text:time";
-    case model::FieldKind::None: break;
-    }
-    return nullptr;
-}
-
-// A date or time field shows when the document was saved, not when it is opened.
-void FixedValue(package::XmlWriter &xml, const model::Run &run) {
-    const std::string &text = run.text;
-    auto digits = [&](std::initializer_list<size_t> at) {
-        return std::all_of(at.begin(), at.end(), [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; });
-    };
-    if (run.field == model::FieldKind::Date && text.size() == 10 && digits({0, 1, 2, 3, 5, 6, 8, 9}) && text[4] == '-' && text[7] == '-') {
-        xml.Attribute("style:data-style-name", kDateStyleName);
-        xml.Attribute("text:fixed", "true");
-        xml.Attribute("text:date-value", text);
-    } else if (run.field == model::FieldKind::Time && text.size() == 5 && digits({0, 1, 3, 4}) && text[2] == ':') {
-        xml.Attribute("style:data-style-name", kTimeStyleName);
-        xml.Attribute("text:fixed", "true");
-        xml.Attribute("text:time-value", text + ":00");  // a time of day; LibreOffice reads no duration here
-    }
-}
+// The slide's number stays a field; a date or time is the text the slide
+// showed when it was saved, which readers would otherwise replace with today's.
+const char *FieldElementOf(model::FieldKind kind) { return kind == model::FieldKind::SlideNumber ? "text:page-number" : nullptr; }
 
 void WriteParagraph(package::XmlWriter &xml, const model::Paragraph &paragraph, const model::TextFrame &frame,
                     const package::SlideSpace &space, StyleSet &automatic) {
@@ -247,8 +229,7 @@ void WriteParagraph(package::XmlWriter &xml, const model::Paragraph &paragraph, 
         const char *field = FieldElementOf(run.field);
         if (field != nullptr && run.text.find('\n') == std::string::npos) {
             xml.Start(field);
-            if (run.field == model::FieldKind::SlideNumber) xml.Attribute("text:select-page", "current");
-            FixedValue(xml, run);
+            xml.Attribute("text:select-page", "current");
             xml.Text(run.text);
             xml.End();
         } else {
@@ -268,7 +249,7 @@ void WriteParagraphs(package::XmlWriter &xml, const model::TextFrame &frame, con
             continue;
         }
         xml.Start("text:list");
-        xml.Attribute("text:style-name", automatic.Name(ListStyle(paragraph), "L"));
+        xml.Attribute("text:style-name", automatic.Name(ListStyle(paragraph, space), "L"));
         xml.Start("text:list-item");
         WriteParagraph(xml, paragraph, frame, space, automatic);
         xml.End();

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "package/shape_paths.h"
 #include "package/xml_writer.h"
 #include "package/zip_writer.h"
 #include "tests/support/package_reading.h"
@@ -25,6 +26,42 @@ TEST(XmlSafe, KeepsWhatXmlHoldsAndReplacesWhatItCannot) {
         {"\xEF\xBF\xBE", ""},                                 // U+FFFE, not a character
     };
     for (const auto &[text, safe] : cases) EXPECT_EQ(XmlSafe(text), safe) << text;
+}
+
+struct DrawingCase {
+    const char *name;
+    model::ShapeKind kind;
+    model::PenStyle pen;
+    model::Colour penColour;
+    model::BrushKind brush;
+    model::Colour brushColour;
+    bool drawsNothing;
+};
+
+// A shape is left out only when no reader would draw a line or a fill of it.
+TEST(DrawsNothing, OnlyWithoutALineOrAFillAReaderDraws) {
+    const model::Rgb black{};
+    const DrawingCase cases[] = {
+        {"no line, no fill", model::ShapeKind::Box, model::PenStyle::None, black, model::BrushKind::None, black, true},
+        {"a line of no colour, a solid fill of none", model::ShapeKind::Ellipse, model::PenStyle::Solid, std::nullopt, model::BrushKind::Solid, std::nullopt, true},
+        {"a line", model::ShapeKind::Box, model::PenStyle::Dash, black, model::BrushKind::None, std::nullopt, false},
+        {"a solid fill", model::ShapeKind::Polygon, model::PenStyle::None, std::nullopt, model::BrushKind::Solid, black, false},
+        {"the slide's background", model::ShapeKind::Box, model::PenStyle::None, std::nullopt, model::BrushKind::Background, std::nullopt, false},
+        {"a pattern", model::ShapeKind::Pie, model::PenStyle::None, std::nullopt, model::BrushKind::Pattern, std::nullopt, false},
+        {"an arc takes no fill", model::ShapeKind::Arc, model::PenStyle::None, std::nullopt, model::BrushKind::Solid, black, true},
+        {"a line without a pen", model::ShapeKind::Line, model::PenStyle::None, black, model::BrushKind::Solid, black, true},
+    };
+    for (const DrawingCase &test : cases) {
+        model::Shape shape;
+        shape.kind = test.kind;
+        shape.pen.style = test.pen;
+        shape.pen.colour = test.penColour;
+        shape.brush.kind = test.brush;
+        shape.brush.colour = test.brushColour;
+        EXPECT_EQ(DrawsNothing(shape), test.drawsNothing) << test.name;
+        EXPECT_EQ(DrawsAnything(model::Group{{}, {shape, shape}}), !test.drawsNothing) << test.name;
+    }
+    EXPECT_FALSE(DrawsAnything(model::Group{}));
 }
 
 TEST(XmlWriter, EscapesTextAndAttributesSoThatTheyReadBack) {

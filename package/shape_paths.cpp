@@ -161,6 +161,17 @@ double CornerShare(const model::Shape &shape) {
 
 bool Closed(model::ShapeKind kind) { return kind != model::ShapeKind::Arc && kind != model::ShapeKind::Line; }
 
+bool DrawsNothing(const model::Shape &shape) {
+    const bool line = shape.pen.style != model::PenStyle::None && shape.pen.colour;
+    const model::Brush &brush = shape.brush;
+    const bool fill = Closed(shape.kind) && brush.kind != model::BrushKind::None && (brush.kind != model::BrushKind::Solid || brush.colour);
+    return !line && !fill;
+}
+
+bool DrawsAnything(const model::Group &group) {
+    return std::any_of(group.shapes.begin(), group.shapes.end(), [](const model::Shape &shape) { return !DrawsNothing(shape); });
+}
+
 std::optional<model::Rect> ShownPart(const model::PictureRef &picture) {
     const model::Rect &frame = picture.frame, &crop = picture.crop;
     const model::Rect shown{Clamped32(int64_t{frame.left} + crop.left), Clamped32(int64_t{frame.top} + crop.top),

@@ -52,6 +52,12 @@ double CornerShare(const model::Shape &shape);
 // Open kinds take no fill; their ends may have heads.
 bool Closed(model::ShapeKind kind);
 
+// No line and no fill a reader would draw: such a shape shows nothing and
+// holds nothing, and an editor would only trip over it.
+bool DrawsNothing(const model::Shape &shape);
+// Whether any of the group's members draws something.
+bool DrawsAnything(const model::Group &group);
+
 // What of a picture's frame shows once its crop is cut away; nullopt when nothing does.
 std::optional<model::Rect> ShownPart(const model::PictureRef &picture);
 

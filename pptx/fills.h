@@ -21,6 +21,8 @@ struct FillContext {
     const model::Slide &slide;
     const SlideSpace &space;
     std::function<std::string(int picture)> pictureRelation;
+    // The relationship of the picture's PNG rendition, "" when it has none.
+    std::function<std::string(int picture)> renditionRelation = [](int) { return std::string(); };
 };
 
 // The preset pattern that looks most like the bitmap ("pct50", "dnDiag", ...).

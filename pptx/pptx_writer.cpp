@@ -17,7 +17,7 @@ constexpr EmuPoint kNotesSize{6858000, 9144000};  // 7.5 by 10 inches, portrait
 
 class PackageBuilder {
 public:
-    explicit PackageBuilder(const model::Document &document) : document_(document) {}
+    PackageBuilder(const model::Document &document, const package::Renditions &renditions) : document_(document), renditions_(renditions) {}
 
     std::string Build() {
         AddPictures();
@@ -110,20 +110,28 @@ private:
             if (extensions.insert(extension).second) types_.defaults.emplace_back(extension, package::MediaTypeOf(picture.kind));
             entries_.push_back(Entry{"ppt/media/" + name, {}, bytes, package::CompressionOf(picture.kind)});
             mediaNames_.push_back(name);
+            renditionNames_.resize(index + 1);
+            if (const std::string *png = package::RenditionOf(renditions_, int(index))) {
+                renditionNames_[index] = "image" + std::to_string(index + 1) + ".png";
+                if (extensions.insert("png").second) types_.defaults.emplace_back("png", package::MediaTypeOf(model::PictureKind::Png));
+                entries_.push_back(Entry{"ppt/media/" + renditionNames_[index], {}, std::string_view(*png), package::Compression::Stored});
+            }
         }
     }
 
     void AddSlide(const model::Slide &slide, const std::string &name) {
         Relationships relations;
         relations.Add(relation::kSlideLayout, "../slideLayouts/slideLayout1.xml");
-        std::map<int, std::string> pictureRelations;
+        std::map<std::string, std::string> mediaRelations;  // by media file name
+        auto relationOf = [&](const std::vector<std::string> &names, int picture) -> std::string {
+            if (picture < 0 || size_t(picture) >= names.size() || names[size_t(picture)].empty()) return {};
+            auto [known, added] = mediaRelations.try_emplace(names[size_t(picture)]);
+            if (added) known->second = relations.Add(relation::kImage, "../media/" + names[size_t(picture)]);
+            return known->second;
+        };
         const SlideSpace space(slide);
-        FillContext context{slide, space, [&](int picture) -> std::string {
-                                if (picture < 0 || size_t(picture) >= mediaNames_.size() || mediaNames_[size_t(picture)].empty()) return {};
-                                auto [known, added] = pictureRelations.try_emplace(picture);
-                                if (added) known->second = relations.Add(relation::kImage, "../media/" + mediaNames_[size_t(picture)]);
-                                return known->second;
-                            }};
+        FillContext context{slide, space, [&](int picture) { return relationOf(mediaNames_, picture); },
+                            [&](int picture) { return relationOf(renditionNames_, picture); }};
         package::XmlWriter xml;
         xml.Start("p:sld");
         DeclareNamespaces(xml);
@@ -179,20 +187,22 @@ private:
     const model::Document &document_;
     ContentTypes types_;
     std::vector<Entry> entries_;
+    const package::Renditions &renditions_;
     std::vector<std::string> mediaNames_;  // by picture index; empty for one left out
+    std::vector<std::string> renditionNames_;  // by picture index; empty for one without a rendition
     FieldIds fields_;
     LeftOut leftOut_;
 };
 
 }  // namespace
 
-PackageResult PresentationPackage(const model::Document &document) {
-    PackageBuilder builder(document);
+PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions) {
+    PackageBuilder builder(document, renditions);
     return package::BuildPackage(builder);
 }
 
-WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file) {
-    return package::WritePackage(PresentationPackage(document), file);
+WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file, const package::Renditions &renditions) {
+    return package::WritePackage(PresentationPackage(document, renditions), file);
 }
 
 }  // namespace ppt95::pptx

@@ -7,6 +7,7 @@
 
 #include "host/model/document.h"
 #include "package/package_file.h"
+#include "package/renditions.h"
 
 namespace ppt95::pptx {
 
@@ -14,9 +15,12 @@ using package::PackageResult;
 using package::WriteResult;
 
 // The package of the document's slides (those the model holds, in its order).
-PackageResult PresentationPackage(const model::Document &document);
+// A picture with a rendition shows it to readers that cannot draw the
+// original, which the package keeps for those that can.
+PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions = {});
 
 // Writes the package to `file` under a temporary name, renamed when complete.
-WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file);
+WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file,
+                              const package::Renditions &renditions = {});
 
 }  // namespace ppt95::pptx

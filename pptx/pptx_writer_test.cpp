@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,10 +13,13 @@
 #include "host/model/load.h"
 #include "host/writer/compound_writer.h"
 #include "host/writer/demo_deck.h"
+#include "package/renditions.h"
+#include "package/shape_paths.h"
 #include "pptx/fills.h"
 #include "pptx/geometry.h"
 #include "tests/support/package_reading.h"
 #include "pptx/pptx_writer.h"
+#include "render/convert.h"
 #include "tests/support/loaded_documents.h"
 #include "tests/support/real_presentation.h"
 
@@ -207,6 +212,183 @@ TEST(Slides, HoldTheModelsObjectsAsShapesPicturesAndText) {
     EXPECT_EQ(package.entries.at("ppt/media/image1.wmf").bytes.size(), document.pictures.front().data.size());
 }
 
+std::string SlidePart(size_t index) { return "ppt/slides/slide" + std::to_string(index + 1) + ".xml"; }
+
+// Readers drop a paragraph's tab stops beside an explicit zero indent: the
+// demo's table keeps its four kinds of stop, and no paragraph states a default.
+TEST(Text, TabStopsStandWithoutDefaultIndents) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        const Package package = PackageOf(*document);
+        for (size_t i = 0; i < document->slides.size(); ++i) {
+            const auto part = package.Part(SlidePart(i));
+            EXPECT_THAT(Find(part.get(), "//a:pPr/@marL[. = '0'] | //a:pPr/@indent[. = '0']"), IsEmpty()) << "slide " << i + 1;
+        }
+    }
+    const auto table = PackageOf(DemoDocument()).Part(SlidePart(7));
+    const std::vector<std::string> stops = Find(table.get(), "//a:p[contains(., 'Apples')]/a:pPr/a:tabLst/a:tab/@algn");
+    EXPECT_THAT(stops, ElementsAre("l", "r", "ctr", "dec"));
+    EXPECT_THAT(Find(table.get(), "//a:p[contains(., 'Apples')]/a:pPr/a:tabLst/a:tab/@pos"), ElementsAre("1905000", "3810000", "5334000", "6858000"));
+}
+
+// An empty paragraph is as tall as the size in force at its end: a first
+// blank line keeps the body where it was, a blank separator its height.
+TEST(Text, EmptyParagraphsKeepTheirSize) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        const Package package = PackageOf(*document);
+        for (size_t i = 0; i < document->slides.size(); ++i) {
+            std::vector<std::string> expected;
+            for (const model::Item &item : document->slides[i].items)
+                if (const auto *frame = std::get_if<model::TextFrame>(&item))
+                    for (const model::Paragraph &paragraph : frame->paragraphs)
+                        if (paragraph.runs.empty()) expected.push_back(std::to_string(std::lround(paragraph.endSize * 100)));
+            const auto part = package.Part(SlidePart(i));
+            EXPECT_EQ(Find(part.get(), "//p:txBody/a:p[not(a:r | a:fld | a:br)]/a:endParaRPr/@sz"), expected) << "slide " << i + 1;
+        }
+    }
+    size_t empty = 0;
+    for (const model::Slide &slide : RealDocument().slides)
+        for (const model::Item &item : slide.items)
+            if (const auto *frame = std::get_if<model::TextFrame>(&item))
+                for (const model::Paragraph &paragraph : frame->paragraphs) empty += paragraph.runs.empty() && paragraph.endSize > 0;
+    EXPECT_GE(empty, 24u);
+}
+
+// Dates and times as the slides showed them when saved: text, not fields a reader fills in with today.
+TEST(Text, DatesAreTheSavedText) {
+    const Package package = PackageOf(DemoDocument());
+    int dates = 0, times = 0;
+    for (size_t i = 0; i < DemoDocument().slides.size(); ++i) {
+        const auto part = package.Part(SlidePart(i));
+        EXPECT_THAT(Find(part.get(), "//a:fld[@type != 'slidenum']"), IsEmpty());
+        dates += int(Find(part.get(), "//a:r/a:t[. = '1996-03-15']").size());
+        times += int(Find(part.get(), "//a:r/a:t[. = '14:30']").size());
+    }
+    EXPECT_EQ(dates, writer::kDemoSlideCount - 1);
+    EXPECT_EQ(times, writer::kDemoSlideCount - 1);
+}
+
+// What draws nothing and holds nothing is left out; everything else is there.
+TEST(Slides, HoldNoShapeThatDrawsNothing) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        const Package package = PackageOf(*document);
+        size_t drawn = 0, invisible = 0, written = 0;
+        auto count = [&](const model::Shape &shape) { package::DrawsNothing(shape) ? ++invisible : ++drawn; };
+        for (size_t i = 0; i < document->slides.size(); ++i) {
+            for (const model::Item &item : document->slides[i].items) {
+                if (const auto *shape = std::get_if<model::Shape>(&item)) count(*shape);
+                if (const auto *group = std::get_if<model::Group>(&item))
+                    for (const model::Shape &shape : group->shapes) count(shape);
+            }
+            const auto part = package.Part(SlidePart(i));
+            EXPECT_THAT(Find(part.get(), "//p:sp[not(p:txBody)][p:spPr/a:noFill][p:spPr/a:ln/a:noFill]"), IsEmpty()) << "slide " << i + 1;
+            written += Find(part.get(), "//p:sp[not(p:txBody)]").size();
+        }
+        EXPECT_GT(invisible, 0u);
+        EXPECT_EQ(written, drawn);
+    }
+}
+
+// The bullet at the first indent and the text at the author's hanging
+// indent, or, where the indents leave no room, after the bullet and a gap;
+// the bullet's size as a share of the text's, which every reader honours.
+TEST(Text, BulletsStandApartFromTheirText) {
+    const Package real = PackageOf(RealDocument());
+    std::set<std::string> hangs;
+    for (size_t i = 0; i < RealDocument().slides.size(); ++i)
+        for (const std::string &indent : Find(real.Part(SlidePart(i)).get(), "//a:pPr[a:buChar]/@indent")) hangs.insert(indent);
+    // 216 and 180 units of 576 an inch.
+    EXPECT_THAT(hangs, IsSupersetOf({"-342900", "-285750"}));
+
+    const auto slide = PackageOf(DemoDocument()).Part(SlidePart(7));
+    struct Case {
+        const char *text;
+        int64_t least;  // EMU: the bullet's width at its size
+        const char *percent;
+    };
+    const Case cases[] = {
+        {"Second level point", 16 * kEmuPerPoint / 2, "80000"},              // an en dash of 16 points beside 20-point text
+        {"A bullet from the symbol font", 24 * kEmuPerPoint, "100000"},     // a dingbat as wide as it is high
+    };
+    for (const Case &test : cases) {
+        const std::string paragraph = std::string("//a:p[a:r/a:t = '") + test.text + "']/a:pPr";
+        const std::vector<std::string> indent = Find(slide.get(), paragraph + "/@indent");
+        ASSERT_THAT(indent, SizeIs(1)) << test.text;
+        EXPECT_GT(-std::stoll(indent.front()), test.least) << test.text;
+        EXPECT_THAT(Find(slide.get(), paragraph + "/a:buSzPct/@val"), ElementsAre(test.percent)) << test.text;
+        EXPECT_THAT(Find(slide.get(), paragraph + "/a:buSzPts"), IsEmpty());
+    }
+}
+
+// A stand-in for the PNG the drawing layer makes of picture `index`.
+package::Renditions StandInRenditions(const model::Document &document) {
+    package::Renditions renditions;
+    for (size_t index = 0; index < document.pictures.size(); ++index)
+        renditions.push_back(package::WantsRendition(document.pictures[index].kind) ? "\x89PNG stand-in " + std::to_string(index) : "");
+    return renditions;
+}
+
+// Readers that know the drawing extensions of 2010 on (and LibreOffice) take
+// the metafile; the others the PNG, from a fallback they read as a group.
+TEST(Pictures, ShowTheirRenditionWhereTheMetafileIsNotDrawn) {
+    for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {
+        const PackageResult result = PresentationPackage(*document, StandInRenditions(*document));
+        ASSERT_EQ(result.error, "");
+        const Package package = ReadWholePackage(result.bytes);
+        size_t pictures = 0, alternatives = 0;
+        for (size_t i = 0; i < document->slides.size(); ++i) {
+            for (const model::Item &item : document->slides[i].items) pictures += std::holds_alternative<model::PictureRef>(item);
+            const auto part = package.Part(SlidePart(i));
+            const auto rels = package.Part("ppt/slides/_rels/slide" + std::to_string(i + 1) + ".xml.rels");
+            EXPECT_THAT(Find(part.get(), "//p:pic[not(ancestor::mc:AlternateContent)]"), IsEmpty());
+            const std::vector<std::string> choices = Find(part.get(), "//mc:AlternateContent/mc:Choice[@Requires='a14']/p:pic/p:blipFill/a:blip/@r:embed");
+            const std::vector<std::string> fallbacks = Find(part.get(), "//mc:AlternateContent/mc:Fallback/p:pic/p:blipFill/a:blip/@r:embed");
+            ASSERT_EQ(choices.size(), fallbacks.size());
+            alternatives += choices.size();
+            EXPECT_THAT(Find(part.get(), "//mc:Fallback/p:grpSpPr/a:xfrm/a:chExt"), SizeIs(fallbacks.size()));
+            for (size_t k = 0; k < choices.size(); ++k) {
+                EXPECT_THAT(Find(rels.get(), "//rel:Relationship[@Id='" + choices[k] + "']/@Target"), ElementsAre(EndsWith(".wmf")));
+                EXPECT_THAT(Find(rels.get(), "//rel:Relationship[@Id='" + fallbacks[k] + "']/@Target"), ElementsAre(EndsWith(".png")));
+            }
+        }
+        EXPECT_GT(alternatives, 0u);
+        EXPECT_EQ(alternatives, pictures);
+        for (size_t index = 0; index < document->pictures.size(); ++index) {
+            const std::string png = "ppt/media/image" + std::to_string(index + 1) + ".png";
+            ASSERT_TRUE(package.entries.count(png)) << png;
+            EXPECT_EQ(package.entries.at(png).bytes, "\x89PNG stand-in " + std::to_string(index));
+            EXPECT_TRUE(package.entries.count("ppt/media/image" + std::to_string(index + 1) + ".wmf"));
+        }
+        const auto types = package.Part("[Content_Types].xml");
+        EXPECT_THAT(Find(types.get(), "/ct:Types/ct:Default[@Extension='png']/@ContentType"), ElementsAre("image/png"));
+    }
+}
+
+// The conversion draws each metafile at its natural size into both packages.
+TEST(Pictures, ConvertedPackagesHoldAPngOfEachMetafile) {
+    const model::Document &document = RealDocument();
+    ASSERT_EQ(document.pictures.size(), 4u);
+    const fs::path folder = fs::temp_directory_path() / ("ppt95-renditions-" + std::to_string(::getpid()));
+    for (const auto &[target, prefix] : {std::pair{render::Target::Pptx, "ppt/media/image"}, std::pair{render::Target::Odp, "Pictures/image"}}) {
+        render::ConvertOptions options;
+        options.target = target;
+        const render::ConvertResult converted = render::Convert(document, folder, "real", options);
+        ASSERT_EQ(converted.error, "");
+        ASSERT_THAT(converted.files, SizeIs(1));
+        std::ifstream in(converted.files.front(), std::ios::binary);
+        const Package package = ReadWholePackage(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        std::vector<std::string> pngs;
+        for (size_t index = 0; index < document.pictures.size(); ++index) {
+            const std::string name = prefix + std::to_string(index + 1) + ".png";
+            ASSERT_TRUE(package.entries.count(name)) << name;
+            pngs.push_back(package.entries.at(name).bytes);
+            EXPECT_THAT(pngs.back(), StartsWith(std::string("\x89PNG\r\n\x1a\n", 8))) << name;
+            EXPECT_GT(pngs.back().size(), 1000u) << name;
+        }
+        EXPECT_NE(pngs[2], pngs[3]);
+    }
+    fs::remove_all(folder);
+}
+
 // Every head of an open line, at its start or its end, as the file gives it.
 TEST(Slides, KeepTheHeadsOfLines) {
     const model::Document &document = RealDocument();
@@ -307,6 +489,7 @@ model::Document HostileDocument() {
     slide.items.emplace_back(model::PictureRef{0, {0, 0, 10, 10}, {}, {}});
     model::Shape polygon;
     polygon.kind = model::ShapeKind::Polygon;
+    polygon.pen.colour = model::Rgb{};  // a line to draw, but no points to draw it along
     slide.items.emplace_back(polygon);
     model::Shape arc;
     arc.kind = model::ShapeKind::Arc;

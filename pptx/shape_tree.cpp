@@ -17,6 +17,8 @@ using package::PathStep;
 using package::Spot;
 
 constexpr int64_t kWholePercent = 100000;
+constexpr const char *kMarkupCompatibility = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+constexpr const char *kDrawing2010 = "http://schemas.microsoft.com/office/drawing/2010/main";
 
 const char *PresetOf(model::ShapeKind kind) {
     switch (kind) {
@@ -92,6 +94,20 @@ void WriteCustomGeometry(package::XmlWriter &xml, const std::vector<Path> &paths
     xml.End();
 }
 
+// A group's box, the same as its children's: they stay where they are.
+void WriteGroupTransform(package::XmlWriter &xml, const Placement &placement) {
+    xml.Start("a:xfrm");
+    for (const auto &[name, point] : {std::pair{"a:off", placement.offset}, std::pair{"a:ext", placement.size},
+                                      std::pair{"a:chOff", placement.offset}, std::pair{"a:chExt", placement.size}}) {
+        const bool size = std::string_view(name).find("xt") != std::string_view::npos;
+        xml.Start(name);
+        xml.Attribute(size ? "cx" : "x", point.x);
+        xml.Attribute(size ? "cy" : "y", point.y);
+        xml.End();
+    }
+    xml.End();
+}
+
 }  // namespace
 
 void WriteTransform(package::XmlWriter &xml, const Placement &placement, const char *element) {
@@ -161,6 +177,7 @@ void ShapeTreeWriter::NonVisual(const char *element, const char *drawingElement,
 }
 
 void ShapeTreeWriter::Shape(const model::Shape &shape) {
+    if (package::DrawsNothing(shape)) return;
     const SlideSpace &space = context_.space;
     const char *preset = PresetOf(shape.kind);
     std::vector<Path> paths;
@@ -204,22 +221,12 @@ void ShapeTreeWriter::Shape(const model::Shape &shape) {
 }
 
 void ShapeTreeWriter::Group(const model::Group &group) {
-    if (group.shapes.empty()) return;
+    if (!package::DrawsAnything(group)) return;
     xml_.Start("p:grpSp");
     NonVisual("p:nvGrpSpPr", "p:cNvGrpSpPr", "Group");
     xml_.Start("p:grpSpPr");
     // The children's space is the slide's: the same box as offset and as child offset.
-    const Placement placement = context_.space.Place(group.bounds, {});
-    xml_.Start("a:xfrm");
-    for (const auto &[name, point] : {std::pair{"a:off", placement.offset}, std::pair{"a:ext", placement.size},
-                                      std::pair{"a:chOff", placement.offset}, std::pair{"a:chExt", placement.size}}) {
-        const bool size = std::string_view(name).find("xt") != std::string_view::npos;
-        xml_.Start(name);
-        xml_.Attribute(size ? "cx" : "x", point.x);
-        xml_.Attribute(size ? "cy" : "y", point.y);
-        xml_.End();
-    }
-    xml_.End();
+    WriteGroupTransform(xml_, context_.space.Place(group.bounds, {}));
     xml_.End();
     for (const model::Shape &shape : group.shapes) Shape(shape);
     xml_.End();
@@ -233,15 +240,37 @@ void ShapeTreeWriter::Picture(const model::PictureRef &ref) {
         ++leftOut_["picture whose data could not be read"];
         return;
     }
-    const model::Rect &crop = ref.crop;
     const std::optional<model::Rect> shown = package::ShownPart(ref);
     if (!shown) {
         ++leftOut_["picture cropped away"];
         return;
     }
+    const std::string rendition = context_.renditionRelation(ref.picture);
+    if (rendition.empty()) return PictureElement(ref, *shown, relation);
+    // The original for readers that know the drawing extensions of 2010 on,
+    // the PNG for the others; those that take the fallback as a group's
+    // members look for the group's frame in it.
+    xml_.Start("mc:AlternateContent");
+    xml_.Attribute("xmlns:mc", kMarkupCompatibility);
+    xml_.Start("mc:Choice");
+    xml_.Attribute("xmlns:a14", kDrawing2010);
+    xml_.Attribute("Requires", "a14");
+    PictureElement(ref, *shown, relation);
+    xml_.End();
+    xml_.Start("mc:Fallback");
+    xml_.Start("p:grpSpPr");
+    WriteGroupTransform(xml_, context_.space.Place(*shown, {}));
+    xml_.End();
+    PictureElement(ref, *shown, rendition);
+    xml_.End();
+    xml_.End();
+}
+
+void ShapeTreeWriter::PictureElement(const model::PictureRef &ref, const model::Rect &shown, const std::string &relation) {
+    const model::Rect &crop = ref.crop;
+    const double width = double(ref.frame.width()), height = double(ref.frame.height());
     xml_.Start("p:pic");
-    NonVisual("p:nvPicPr", "p:cNvPicPr", "Picture");
-    xml_.Start("p:blipFill");
+    NonVisual("p:nvPicPr", "p:cNvPicPr", "Picture");    xml_.Start("p:blipFill");
     xml_.Start("a:blip");
     xml_.Attribute("r:embed", relation);
     xml_.End();
@@ -259,7 +288,7 @@ void ShapeTreeWriter::Picture(const model::PictureRef &ref) {
     xml_.End();
     xml_.End();
     xml_.Start("p:spPr");
-    WriteTransform(xml_, context_.space.Place(*shown, ref.transforms));
+    WriteTransform(xml_, context_.space.Place(shown, ref.transforms));
     WritePreset(xml_, "rect");
     xml_.End();
     xml_.End();

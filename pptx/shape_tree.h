@@ -37,6 +37,7 @@ private:
     void Shape(const model::Shape &shape);
     void Group(const model::Group &group);
     void Picture(const model::PictureRef &picture);
+    void PictureElement(const model::PictureRef &picture, const model::Rect &shown, const std::string &relation);
     void Text(const model::TextFrame &frame);
     void NonVisual(const char *element, const char *drawingElement, const std::string &name);
 

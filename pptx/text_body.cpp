@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "package/bullets.h"
 #include "package/faces.h"
 #include "pptx/fills.h"
 
@@ -18,7 +19,18 @@ constexpr int64_t kLargestSpacingPoints = 158400;  // hundredths of a point
 constexpr int64_t kRaised = 30000;            // baseline shift, thousandths of a percent
 constexpr int64_t kLowered = -25000;
 
+constexpr int64_t kWholePercent = 100000;          // thousandths of a percent
+constexpr int64_t kSmallestBulletPercent = 25000;  // DrawingML's range for a bullet's size
+constexpr int64_t kLargestBulletPercent = 400000;
+
 using package::FaceOf;
+
+// The size of the paragraph's text in points; 0 when no run states one.
+double TextSizeOf(const model::Paragraph &paragraph) {
+    for (double size : {paragraph.runs.empty() ? 0.0 : paragraph.runs.front().size, paragraph.endSize})
+        if (std::isfinite(size) && size > 0) return size;
+    return 0;
+}
 
 int64_t Hundredths(double points, int64_t low, int64_t high) {
     if (!std::isfinite(points)) return low;
@@ -54,15 +66,9 @@ const char *TabAlignmentOf(model::TabKind kind) {
     return "l";
 }
 
-const char *FieldTypeOf(model::FieldKind kind) {
-    switch (kind) {
-    case model::FieldKind::SlideNumber: return "slidenum";
-    case model::FieldKind::Date: return "datetime1";
-    case model::FieldKind::Time: return "datetime10";
-    case model::FieldKind::None: break;
-    }
-    return nullptr;
-}
+// The slide's number stays a field; a date or time is the text the slide
+// showed when it was saved, which readers would otherwise replace with today's.
+const char *FieldTypeOf(model::FieldKind kind) { return kind == model::FieldKind::SlideNumber ? "slidenum" : nullptr; }
 
 void WriteSpacing(package::XmlWriter &xml, const char *name, const model::Spacing &spacing) {
     xml.Start(name);
@@ -114,16 +120,6 @@ void WriteRunProperties(package::XmlWriter &xml, const char *name, const model::
     xml.End();
 }
 
-constexpr double kDefaultTextSize = 18;     // points, for runs that state none
-constexpr double kBulletShare = 0.8;        // of the bullet's size: its width and the gap after it
-
-// How far, in points, the text of a bullet's first line starts after the bullet.
-double BulletReach(const model::Paragraph &paragraph) {
-    const double text = !paragraph.runs.empty() && paragraph.runs.front().size > 0 ? paragraph.runs.front().size : kDefaultTextSize;
-    const double bullet = paragraph.bullet->size > 0 ? paragraph.bullet->size : text;
-    return kBulletShare * bullet;
-}
-
 class ParagraphWriter {
 public:
     ParagraphWriter(package::XmlWriter &xml, const model::TextFrame &frame, const SlideSpace &space, bool title, FieldIds &fields)
@@ -134,6 +130,8 @@ public:
         Properties(paragraph);
         for (const model::Run &run : paragraph.runs) Run(run);
         model::Run end = paragraph.runs.empty() ? model::Run{} : paragraph.runs.back();
+        // An empty paragraph is as tall as the size in force at its end.
+        if (paragraph.endSize > 0) end.size = paragraph.endSize;
         WriteRunProperties(xml_, "a:endParaRPr", end);
         xml_.End();
     }
@@ -146,10 +144,11 @@ private:
         double rest = paragraph.indent;
         if (paragraph.bullet && !paragraph.bullet->character.empty() && rest <= first) {
             // No hanging indent: the text follows the bullet, a bullet's width and a gap after it.
-            rest = first + BulletReach(paragraph) * space_.UnitsPerPoint();
+            rest = first + package::BulletReach(paragraph) * space_.UnitsPerPoint();
         }
-        xml_.Attribute("marL", std::max<int64_t>(space_.Length(rest), 0));
-        xml_.Attribute("indent", space_.Length(first - rest));
+        // Only what differs from the default: readers drop a paragraph's tab stops beside an explicit zero indent.
+        if (const int64_t margin = std::max<int64_t>(space_.Length(rest), 0); margin != 0) xml_.Attribute("marL", margin);
+        if (const int64_t hanging = space_.Length(first - rest); hanging != 0) xml_.Attribute("indent", hanging);
         if (!title_ && paragraph.level > 0) xml_.Attribute("lvl", std::min(paragraph.level, kLargestLevel));
         xml_.Attribute("algn", AlignmentOf(paragraph.alignment));
         WriteSpacing(xml_, "a:lnSpc", paragraph.lineSpacing);
@@ -171,9 +170,10 @@ private:
             WriteColour(xml_, *bullet.colour);
             xml_.End();
         }
-        if (bullet.size > 0) {
-            xml_.Start("a:buSzPts");
-            xml_.Attribute("val", Hundredths(bullet.size, kSmallestSize, kLargestSize));
+        // As a share of the text's size, which readers honour where they drop a size in points.
+        if (const double text = TextSizeOf(paragraph); bullet.size > 0 && std::isfinite(bullet.size) && text > 0) {
+            xml_.Start("a:buSzPct");
+            xml_.Attribute("val", std::clamp<int64_t>(std::llround(std::min(bullet.size / text, 10.0) * kWholePercent), kSmallestBulletPercent, kLargestBulletPercent));
             xml_.End();
         }
         if (!bullet.font.empty()) {

@@ -7,17 +7,25 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <atomic>
+#include <cstdint>
 #include <optional>
+#include <set>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "host/model/page_frame.h"
 #include "host/output/output_files.h"
 #include "host/output/partial_copy.h"
 #include "odp/odp_writer.h"
+#include "package/renditions.h"
 #include "pptx/pptx_writer.h"
 #include "render/archival_loader.h"
 #include "render/handles.h"
 #include "render/html_viewer.h"
 #include "render/picture_cache.h"
+#include "render/picture_export.h"
 #include "render/resolution.h"
 #include "render/slide_painter.h"
 #include "render/slide_text.h"
@@ -444,10 +452,65 @@ void Run(Converter &converter, const model::Document &document, const fs::path &
     }
 }
 
+// Each metafile a slide shows, drawn once as a PNG for the packages' readers
+// that draw no metafile: the pictures on a few threads at once, since
+// encoding the pixels takes most of a package's time.
+package::Renditions PngRenditions(const model::Document &document, const host::Deadline &deadline) {
+    constexpr double kRenditionDpi = 96;
+    constexpr unsigned kMostThreads = 4;
+    std::set<int> held;
+    for (const model::Slide &slide : document.slides) held.insert(slide.number);
+    std::vector<size_t> drawn;  // the pictures to draw, each of bytes no other before it has
+    std::vector<size_t> twinOf(document.pictures.size(), SIZE_MAX);
+    for (size_t index = 0; index < document.pictures.size(); ++index) {
+        const model::Picture &picture = document.pictures[index];
+        if (!package::WantsRendition(picture.kind) || picture.data.empty()) continue;
+        if (std::none_of(picture.slides.begin(), picture.slides.end(), [&](int slide) { return held.count(slide) != 0; })) continue;
+        const auto twin = std::find_if(drawn.begin(), drawn.end(), [&](size_t other) {
+            const std::vector<uint8_t> &bytes = document.pictures[other].data;
+            return bytes.size() == picture.data.size() && std::equal(bytes.begin(), bytes.end(), picture.data.begin());
+        });
+        if (twin != drawn.end()) twinOf[index] = *twin;
+        else drawn.push_back(index);
+    }
+    package::Renditions renditions(document.pictures.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t at = next++; at < drawn.size() && !deadline.Passed(); at = next++) {
+            try {
+                renditions[drawn[at]] = ExportPicture(document, drawn[at], PictureFormat::Png, kRenditionDpi).bytes;
+            } catch (const std::exception &) {
+                renditions[drawn[at]].clear();  // a picture without a rendition still has its original
+            }
+        }
+    };
+    const unsigned threads = std::min<unsigned>({kMostThreads, std::max(1u, std::thread::hardware_concurrency()), unsigned(drawn.size())});
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error &) {
+            break;  // fewer threads, the same pictures
+        }
+    }
+    work();
+    for (std::thread &helper : helpers) helper.join();
+    for (size_t index = 0; index < twinOf.size(); ++index)
+        if (twinOf[index] != SIZE_MAX) renditions[index] = renditions[twinOf[index]];
+    return renditions;
+}
+
 // Not drawn but packaged as editable slides.
-ConvertResult Package(const model::Document &document, const fs::path &file, Target target) {
+ConvertResult Package(const model::Document &document, const fs::path &file, Target target, const host::Deadline &deadline) {
+    const package::Renditions renditions = PngRenditions(document, deadline);
+    if (deadline.Passed()) {
+        ConvertResult late;
+        late.error = deadline.Exceeded() + " while drawing the pictures' renditions";
+        late.outOfTime = true;
+        return late;
+    }
     package::WriteResult written =
-        target == Target::Odp ? odp::WritePresentation(document, file) : pptx::WritePresentation(document, file);
+        target == Target::Odp ? odp::WritePresentation(document, file, renditions) : pptx::WritePresentation(document, file, renditions);
     ConvertResult result;
     result.skipped = std::move(written.leftOut);
     result.error = std::move(written.error);
@@ -466,7 +529,7 @@ ConvertResult Convert(const model::Document &document, const fs::path &folder, c
         return result;
     }
     if (options.target == Target::Pptx || options.target == Target::Odp)
-        return Package(document, folder / (stem + InfoOf(options.target).extension), options.target);
+        return Package(document, folder / (stem + InfoOf(options.target).extension), options.target, options.deadline);
     Converter converter(document, options);
     try {
         Run(converter, document, folder, stem, options);

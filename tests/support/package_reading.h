@@ -85,6 +85,7 @@ inline std::vector<std::string> Find(const xmlDoc *document, const std::string &
         {"a", "http://schemas.openxmlformats.org/drawingml/2006/main"},
         {"r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
         {"rel", "http://schemas.openxmlformats.org/package/2006/relationships"},
+        {"mc", "http://schemas.openxmlformats.org/markup-compatibility/2006"},
         {"ct", "http://schemas.openxmlformats.org/package/2006/content-types"},
         {"cp", "http://schemas.openxmlformats.org/package/2006/metadata/core-properties"},
         {"dc", "http://purl.org/dc/elements/1.1/"},
