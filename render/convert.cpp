@@ -25,6 +25,7 @@
 #include "render/handles.h"
 #include "render/html_viewer.h"
 #include "render/picture_cache.h"
+#include "render/png_encoding.h"
 #include "render/picture_export.h"
 #include "render/resolution.h"
 #include "render/slide_painter.h"
@@ -295,9 +296,12 @@ public:
     std::string PngBytes(const model::Slide &slide, double dpi) {
         std::string bytes;
         const Surface image = PaintPixels(slide, dpi);
-        cairo_status_t status = cairo_surface_status(image.get());
-        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(image.get(), AppendTo, &bytes);
-        InMemory(status);
+        const cairo_status_t status = cairo_surface_status(image.get());
+        if (status != CAIRO_STATUS_SUCCESS) {
+            InMemory(status);
+        } else if (!EncodePng(image.get(), bytes)) {
+            InMemory(CAIRO_STATUS_WRITE_ERROR);
+        }
         return bytes;
     }
 

@@ -1,4 +1,5 @@
 #include "render/picture_export.h"
+#include "render/png_encoding.h"
 
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -119,9 +120,8 @@ ExportedPicture Draw(const Source &source, PictureFormat format, PixelSize size,
     if (format == PictureFormat::Svg) {
         FinishSurface(surface.get());
         status = cairo_surface_status(surface.get());
-    } else if (status == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(surface.get());
-        status = cairo_surface_write_to_png_stream(surface.get(), AppendTo, &exported.bytes);
+    } else if (status == CAIRO_STATUS_SUCCESS && !EncodePng(surface.get(), exported.bytes)) {
+        status = CAIRO_STATUS_WRITE_ERROR;
     }
     if (status != CAIRO_STATUS_SUCCESS) return Failed(std::string("it cannot be drawn: ") + cairo_status_to_string(status));
     return exported;
