@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "host/model/load.h"
 #include "render/convert.h"
 #include "render/fonts.h"
+#include "render/line_ends.h"
 #include "render/test_support.h"
 #include "tests/support/loaded_documents.h"
 #include "tests/support/real_presentation.h"
@@ -212,10 +214,40 @@ TEST_F(RealConversion, EverySlideShowsItsPicturesAndItsText) {
     EXPECT_GT(frames, kRealSlides);
 }
 
+// Page 15's three arrows point up at the ends of code lines: drawn with
+// Tahoma's widths, the tips under "<br />" and "</p>" lie under the ends of
+// their words (the author's tips end a little below the text). The third
+// points at a longer line, which PowerPoint's screen-rounded widths made
+// about 3 % longer still: its tip stays some 16 pt past the line's end.
+TEST_F(RealConversion, TheArrowsOfPageFifteenTouchTheWordsTheyPointAt) {
+    const model::Slide &slide = RealDocument().slides.at(14);
+    const std::vector<PageWord> words = PageWords(pdfResult_->files.front(), 15);
+    int tips = 0;
+    for (const model::Item &item : slide.items) {
+        const auto *shape = std::get_if<model::Shape>(&item);
+        if (!shape) continue;
+        for (const Head &head : HeadsOf(*shape)) {
+            const double x = (head.x - slide.bounds.left) * 72.0 / slide.unitsPerInch;
+            const double y = (head.y - slide.bounds.top) * 72.0 / slide.unitsPerInch;
+            SCOPED_TRACE("tip at " + std::to_string(x) + ", " + std::to_string(y));
+            // The word whose bottom is nearest above the tip, horizontally nearest.
+            double across = 1e9;
+            for (const PageWord &word : words)
+                if (word.bottom <= y + 1 && y - word.bottom < 10)
+                    across = std::min(across, std::max({word.left - x, 0.0, x - word.right}));
+            EXPECT_LT(across, y > 400 ? 6.0 : 18.0);
+            ++tips;
+        }
+    }
+    EXPECT_EQ(tips, 3);
+}
+
 TEST_F(RealConversion, TheDocumentsFontsAreDrawnWithInstalledFacesOfTheirMetrics) {
     ASSERT_EQ(pdfResult_->error, "");
     const std::string fonts = CommandOutput("pdffonts " + Quoted(pdfResult_->files.front()));
-    EXPECT_THAT(fonts, HasSubstr("LiberationSans"));        // Arial, Tahoma, Arial Black
+    EXPECT_THAT(fonts, HasSubstr("WineTahoma "));           // Tahoma
+    EXPECT_THAT(fonts, HasSubstr("LiberationSans"));        // Arial
+    EXPECT_THAT(fonts, HasSubstr("DejaVuSans-Bold"));       // Arial Black, by its widths
     EXPECT_THAT(fonts, HasSubstr("LiberationSerif"));       // Times New Roman
     EXPECT_THAT(fonts, HasSubstr("LiberationMono"));        // Courier New
     EXPECT_THAT(fonts, Not(HasSubstr("DejaVuSans-Oblique")));  // no body text fell back

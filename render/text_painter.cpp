@@ -95,6 +95,8 @@ void AddAttribute(PangoAttrList *list, PangoAttribute *attribute, size_t start, 
 
 void AddRunAttributes(PangoAttrList *list, const Run &run, size_t start, size_t end) {
     AddAttribute(list, pango_attr_font_desc_new(FontOf(run.font, SizeOf(run), run.bold, run.italic).get()), start, end);
+    // PowerPoint sets every letter at its advance width: no kerning.
+    AddAttribute(list, pango_attr_font_features_new("kern 0"), start, end);
     if (run.underline) AddAttribute(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
     if (run.baseline != 0) {
         const double rise = SizeOf(run) * (run.baseline > 0 ? kRaisedRise : kLoweredRise);
