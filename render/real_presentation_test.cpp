@@ -253,5 +253,31 @@ TEST_F(RealConversion, TheDocumentsFontsAreDrawnWithInstalledFacesOfTheirMetrics
     EXPECT_THAT(fonts, Not(HasSubstr("DejaVuSans-Oblique")));  // no body text fell back
 }
 
+
+// Page 7: the four arrows into the "Web server engine" ellipse point at it,
+// the straight one from the third box too, whose last few units turn back.
+TEST_F(RealConversion, TheArrowsOfPageSevenPointAtTheEllipse) {
+    const model::Slide &slide = RealDocument().slides.at(6);
+    const model::Shape *ellipse = nullptr;
+    for (const model::Item &item : slide.items)
+        if (const auto *shape = std::get_if<model::Shape>(&item); shape && shape->kind == model::ShapeKind::Ellipse) ellipse = shape;
+    ASSERT_TRUE(ellipse);
+    const double cx = (ellipse->bounds.left + ellipse->bounds.right) / 2.0, cy = (ellipse->bounds.top + ellipse->bounds.bottom) / 2.0;
+    int into = 0;
+    for (const model::Item &item : slide.items) {
+        const auto *shape = std::get_if<model::Shape>(&item);
+        if (!shape) continue;
+        for (const Head &head : HeadsOf(*shape)) {
+            const bool atEllipse = head.x > ellipse->bounds.left - 100 && head.x < ellipse->bounds.right + 100 &&
+                                   head.y > ellipse->bounds.top - 100 && head.y < ellipse->bounds.bottom + 100;
+            if (!atEllipse) continue;
+            SCOPED_TRACE("head at " + std::to_string(head.x) + ", " + std::to_string(head.y));
+            EXPECT_GT(head.directionX * (cx - head.x) + head.directionY * (cy - head.y), 0);
+            ++into;
+        }
+    }
+    EXPECT_EQ(into, 4);
+}
+
 }  // namespace
 }  // namespace ppt95::render
