@@ -128,12 +128,17 @@ double TopOf(const std::vector<PageWord> &words, const std::string &text) {
 
 // Page 1's contact block: 24 points at 80 % with a fifth of a line before
 // each paragraph, one single line (1.2 times the size) from baseline to baseline.
+// Page 38 holds the same block, its first line at single spacing: the
+// gaps are even there too.
 TEST_F(RealConversion, TheContactBlockOfPageOneKeepsItsLineSpacing) {
-    const std::vector<PageWord> words = PageWords(pdfResult_->files.front(), 1);
-    const std::vector<std::string> starts{"Ian", "Centre", "Tel:", "Email:", "Talk:"};
-    for (size_t i = 1; i < starts.size(); ++i) {
-        SCOPED_TRACE(starts[i]);
-        EXPECT_NEAR(TopOf(words, starts[i]) - TopOf(words, starts[i - 1]), 28.8, 0.5);
+    for (const int page : {1, 38}) {
+        SCOPED_TRACE(page);
+        const std::vector<PageWord> words = PageWords(pdfResult_->files.front(), page);
+        const std::vector<std::string> starts{"Ian", "Centre", "Tel:", "Email:", "Talk:"};
+        for (size_t i = 1; i < starts.size(); ++i) {
+            SCOPED_TRACE(starts[i]);
+            EXPECT_NEAR(TopOf(words, starts[i]) - TopOf(words, starts[i - 1]), 28.8, 0.5);
+        }
     }
 }
 
@@ -278,6 +283,7 @@ TEST_F(RealConversion, TheArrowsOfPageSevenPointAtTheEllipse) {
     }
     EXPECT_EQ(into, 4);
 }
+
 
 }  // namespace
 }  // namespace ppt95::render

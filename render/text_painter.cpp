@@ -183,6 +183,10 @@ struct ParagraphLayout {
     double after = 0;
     std::vector<PlacedLine> lines;  // baselines from the paragraph's top
     double height = 0;
+    // The proportional line spacing of its lines (0 for a spacing in points),
+    // and the single line of its last.
+    double spacing = 0;
+    double lastSingle = 0;
 };
 
 // The break opportunities PowerPoint has: after spaces and after hyphens. The
@@ -307,6 +311,8 @@ private:
             top += height;
         } while (pango_layout_iter_next_line(iter.get()));
         laid.height = top;
+        laid.spacing = paragraph.lineSpacing.proportional && paragraph.lineSpacing.value > 0 ? paragraph.lineSpacing.value : 0;
+        laid.lastSingle = laid.lines.empty() ? 0 : kSingleLine * laid.lines.back().size;
         laid.before = SpacingPoints(paragraph.spaceBefore, kSingleLine * laid.lines.front().size);
         laid.after = SpacingPoints(paragraph.spaceAfter, kSingleLine * laid.lines.back().size);
     }
@@ -397,6 +403,14 @@ struct LaidFrame {
     std::vector<double> tops;
 };
 
+// Between paragraphs of different line spacings the later one's spacing
+// holds from baseline to baseline, as between its own lines: the half line
+// the earlier one keeps under its last line is given the later's spacing.
+double SpacingChange(const ParagraphLayout &earlier, const ParagraphLayout &later) {
+    if (earlier.spacing <= 0 || later.spacing <= 0 || earlier.lines.empty()) return 0;
+    return (later.spacing - earlier.spacing) * earlier.lastSingle / 2;
+}
+
 LaidFrame LayFrame(PangoContext *context, const TextFrame &frame, DrawStats &stats) {
     LaidFrame laid{BoxOf(frame.bounds), {}, {}};
     FrameLayout layout(context, frame, laid.box, stats);
@@ -404,7 +418,7 @@ LaidFrame LayFrame(PangoContext *context, const TextFrame &frame, DrawStats &sta
     for (size_t i = 0; i < frame.paragraphs.size(); ++i) {
         laid.paragraphs.push_back(layout.Lay(frame.paragraphs[i]));
         const ParagraphLayout &paragraph = laid.paragraphs.back();
-        if (i > 0) total += paragraph.before;
+        if (i > 0) total += paragraph.before + SpacingChange(laid.paragraphs[i - 1], paragraph);
         laid.tops.push_back(total);
         total += paragraph.height;
         if (i + 1 < frame.paragraphs.size()) total += paragraph.after;
