@@ -329,5 +329,21 @@ TEST(ConvertShapes, AWideRoundedBoxHasRoundCorners) {
     EXPECT_LT(Distance(at(600 + 30, 600 + 30), {255, 255, 255}), 40);
 }
 
+// An SVG page's words are text over the drawing: transparent, each line on
+// its baseline, a turned frame turned as drawn.
+TEST(ConvertSvg, ThePagesWordsAreTextTurnedWithTheirFrame) {
+    ScratchFolder scratch;
+    const ConvertResult result = ConvertSample(SampleDocument(), scratch.path(), Target::Svg);
+    ASSERT_EQ(result.error, "");
+    std::ifstream in(scratch.path() / "sample-4.svg");
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(svg, HasSubstr("<g id=\"text-layer\" fill=\"#000\" fill-opacity=\"0\""));
+    EXPECT_THAT(svg, HasSubstr("font-family=\"Liberation Mono, monospace\""));
+    EXPECT_THAT(svg, HasSubstr("<g transform=\"rotate(-20.00 "));
+    EXPECT_THAT(svg, HasSubstr(">Turned 20 degrees</tspan>"));
+    EXPECT_LT(svg.find("Rendering check: text"), svg.find("Turned 20 degrees"));
+    EXPECT_EQ(svg.rfind("</svg>"), svg.size() - 7);
+}
+
 }  // namespace
 }  // namespace ppt95::render

@@ -150,7 +150,7 @@ TEST(ViewerPage, EscapesTheDocumentsText) {
     slide.width = 720;
     slide.height = 540;
     slide.title = "<b>Tom & Jerry</b>";
-    slide.frames.push_back(FrameText{{0, 0, 100, 100}, 20, {"a < b", "\"quoted\""}, {}});
+    slide.frames.push_back(FrameText{{0, 0, 100, 100}, 20, {"a < b", "\"quoted\""}, {}, 0, {}});
     const std::string page = ViewerPage("Q&A <script>", {slide});
     EXPECT_THAT(page, HasSubstr("<title>Q&amp;A &lt;script&gt;</title>"));
     EXPECT_THAT(page, HasSubstr("&lt;b&gt;Tom &amp; Jerry&lt;/b&gt;"));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "render/convert.h"
 #include "render/fonts.h"
 #include "render/line_ends.h"
+#include "render/slide_text.h"
 #include "render/test_support.h"
 #include "tests/support/loaded_documents.h"
 #include "tests/support/real_presentation.h"
@@ -46,19 +48,25 @@ protected:
         png.target = Target::Png;
         png.dpi = kCheckDpi;
         pngResult_ = new ConvertResult(Convert(RealDocument(), scratch_->path(), "real", png));
+        ConvertOptions svg;
+        svg.target = Target::Svg;
+        svgResult_ = new ConvertResult(Convert(RealDocument(), scratch_->path(), "real", svg));
     }
     static void TearDownTestSuite() {
         delete pdfResult_;
         delete pngResult_;
+        delete svgResult_;
         delete scratch_;
     }
     static ScratchFolder *scratch_;
     static ConvertResult *pdfResult_;
     static ConvertResult *pngResult_;
+    static ConvertResult *svgResult_;
 };
 ScratchFolder *RealConversion::scratch_ = nullptr;
 ConvertResult *RealConversion::pdfResult_ = nullptr;
 ConvertResult *RealConversion::pngResult_ = nullptr;
+ConvertResult *RealConversion::svgResult_ = nullptr;
 
 TEST_F(RealConversion, FortyTwoPagesOfTenBySevenAndAHalfInches) {
     ASSERT_EQ(pdfResult_->error, "");
@@ -74,6 +82,51 @@ TEST_F(RealConversion, APdfReaderFindsTheWordsOfTheSavedTextInOrder) {
     std::vector<std::string> words = SavedCopyWords();
     ASSERT_GT(words.size(), 500u);
     // The copy keeps the codes of text in symbol fonts; the page shows their pictures.
+    EXPECT_TRUE(ppt95::testing::ShowSymbolsAsTheSlidesDo(words, RealDocument()));
+    size_t at = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const size_t next = found.find(words[i], at);
+        ASSERT_NE(next, std::string::npos) << "word " << i << " \"" << words[i] << "\" not found after: "
+                                           << found.substr(at > 80 ? at - 80 : 0, 160);
+        at = next + words[i].size();
+    }
+}
+
+// The characters of an SVG page's text layer, in document order.
+std::string SvgLayerText(const fs::path &svg) {
+    std::ifstream in(svg);
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t layer = page.find("<g id=\"text-layer\"");
+    std::string text;
+    bool inTag = false;
+    for (size_t at = layer == std::string::npos ? page.size() : layer; at < page.size(); ++at) {
+        if (page[at] == '<') {
+            inTag = true;
+            if (page.compare(at, 7, "</text>") == 0) text += '\n';
+        } else if (page[at] == '>') {
+            inTag = false;
+        } else if (!inTag) {
+            text += page[at];
+        }
+    }
+    for (const auto &[entity, character] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
+        for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
+            text.replace(at, std::strlen(entity), character);
+    return text;
+}
+
+// Each SVG page's text is text: its layer holds the saved copy's words in order.
+TEST_F(RealConversion, EverySvgPageHoldsItsWordsAsTextInOrder) {
+    ASSERT_EQ(svgResult_->error, "");
+    ASSERT_EQ(svgResult_->files.size(), size_t(kRealSlides));
+    std::string all;
+    for (size_t i = 0; i < svgResult_->files.size(); ++i) {
+        const std::string text = SvgLayerText(svgResult_->files[i]);
+        EXPECT_EQ(text.empty(), SlideTextFrames(RealDocument().slides[i]).empty()) << svgResult_->files[i];
+        all += text + "\n";
+    }
+    const std::string found = Flattened(all);
+    std::vector<std::string> words = SavedCopyWords();
     EXPECT_TRUE(ppt95::testing::ShowSymbolsAsTheSlidesDo(words, RealDocument()));
     size_t at = 0;
     for (size_t i = 0; i < words.size(); ++i) {

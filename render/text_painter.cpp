@@ -450,6 +450,33 @@ struct MeasuringContext {
     ContextPtr context{CreateContext(cr.get())};
 };
 
+// The runs of a laid-out line, each in its face, `left` points from the slide's edge.
+std::vector<DrawnRun> RunsOf(const PlacedLine &line, const std::string &plain, double left) {
+    std::vector<DrawnRun> runs;
+    double x = left;
+    for (const GSList *item = line.line->runs; item; item = item->next) {
+        const auto *run = static_cast<const PangoGlyphItem *>(item->data);
+        PangoRectangle logical;
+        pango_glyph_string_extents(run->glyphs, run->item->analysis.font, nullptr, &logical);
+        DrawnRun drawn;
+        const size_t start = std::min(size_t(run->item->offset), plain.size());
+        drawn.text = plain.substr(start, std::min(size_t(run->item->length), plain.size() - start));
+        while (!drawn.text.empty() && drawn.text.back() == '\n') drawn.text.pop_back();
+        drawn.left = x * kUnitsPerPoint;
+        drawn.width = FromPango(logical.width) * kUnitsPerPoint;
+        x += FromPango(logical.width);
+        if (run->item->analysis.font) {
+            const FontDescription face(pango_font_describe_with_absolute_size(run->item->analysis.font));
+            if (const char *family = pango_font_description_get_family(face.get())) drawn.family = family;
+            drawn.bold = pango_font_description_get_weight(face.get()) >= PANGO_WEIGHT_BOLD;
+            drawn.italic = pango_font_description_get_style(face.get()) != PANGO_STYLE_NORMAL;
+            drawn.size = FromPango(pango_font_description_get_size(face.get()));
+        }
+        if (!drawn.text.empty()) runs.push_back(std::move(drawn));
+    }
+    return runs;
+}
+
 }  // namespace
 
 void PaintTextFrame(cairo_t *cr, const TextFrame &frame, DrawStats &stats) {
@@ -495,6 +522,7 @@ std::vector<DrawnLine> FrameLines(const TextFrame &frame) {
             drawn.width = line.width * kUnitsPerPoint;
             drawn.height = (line.ascent + line.descent) * kUnitsPerPoint;
             drawn.size = line.size;
+            drawn.runs = RunsOf(line, paragraph.plain, laid.box.x + paragraph.textX + line.x);
             lines.push_back(std::move(drawn));
         }
     }
