@@ -340,8 +340,8 @@ TEST(ConvertSvg, ThePagesWordsAreTextTurnedWithTheirFrame) {
     EXPECT_THAT(svg, HasSubstr("<g id=\"text-layer\" fill=\"#000\" fill-opacity=\"0\""));
     EXPECT_THAT(svg, HasSubstr("font-family=\"Liberation Mono, monospace\""));
     EXPECT_THAT(svg, HasSubstr("<g transform=\"rotate(-20.00 "));
-    EXPECT_THAT(svg, HasSubstr(">Turned 20 degrees</tspan>"));
-    EXPECT_LT(svg.find("Rendering check: text"), svg.find("Turned 20 degrees"));
+    EXPECT_THAT(svg, HasSubstr(">Turned </tspan><tspan"));  // a word each
+    EXPECT_LT(svg.find(">Rendering </tspan>"), svg.find(">Turned </tspan>"));
     EXPECT_EQ(svg.rfind("</svg>"), svg.size() - 7);
 }
 

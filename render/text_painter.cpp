@@ -450,29 +450,54 @@ struct MeasuringContext {
     ContextPtr context{CreateContext(cr.get())};
 };
 
-// The runs of a laid-out line, each in its face, `left` points from the slide's edge.
+// Where each word of a run starts: at its first letter after spaces, byte
+// offsets within the run, the run's own start first.
+std::vector<size_t> WordStarts(const std::string &text) {
+    std::vector<size_t> starts{0};
+    for (size_t at = 1; at < text.size(); ++at)
+        if (text[at] != ' ' && (text[at - 1] == ' ' || text[at - 1] == '\t')) starts.push_back(at);
+    return starts;
+}
+
+// The stretches of a laid-out line, a word (with the spaces after it) each,
+// in the face of its run, `left` points from the slide's edge.
 std::vector<DrawnRun> RunsOf(const PlacedLine &line, const std::string &plain, double left) {
     std::vector<DrawnRun> runs;
     double x = left;
     for (const GSList *item = line.line->runs; item; item = item->next) {
-        const auto *run = static_cast<const PangoGlyphItem *>(item->data);
+        auto *run = static_cast<PangoGlyphItem *>(item->data);
         PangoRectangle logical;
         pango_glyph_string_extents(run->glyphs, run->item->analysis.font, nullptr, &logical);
-        DrawnRun drawn;
         const size_t start = std::min(size_t(run->item->offset), plain.size());
-        drawn.text = plain.substr(start, std::min(size_t(run->item->length), plain.size() - start));
-        while (!drawn.text.empty() && drawn.text.back() == '\n') drawn.text.pop_back();
-        drawn.left = x * kUnitsPerPoint;
-        drawn.width = FromPango(logical.width) * kUnitsPerPoint;
-        x += FromPango(logical.width);
+        const size_t length = std::min(size_t(run->item->length), plain.size() - start);
+        DrawnRun face;
         if (run->item->analysis.font) {
-            const FontDescription face(pango_font_describe_with_absolute_size(run->item->analysis.font));
-            if (const char *family = pango_font_description_get_family(face.get())) drawn.family = family;
-            drawn.bold = pango_font_description_get_weight(face.get()) >= PANGO_WEIGHT_BOLD;
-            drawn.italic = pango_font_description_get_style(face.get()) != PANGO_STYLE_NORMAL;
-            drawn.size = FromPango(pango_font_description_get_size(face.get()));
+            const FontDescription described(pango_font_describe_with_absolute_size(run->item->analysis.font));
+            if (const char *family = pango_font_description_get_family(described.get())) face.family = family;
+            face.bold = pango_font_description_get_weight(described.get()) >= PANGO_WEIGHT_BOLD;
+            face.italic = pango_font_description_get_style(described.get()) != PANGO_STYLE_NORMAL;
+            face.size = FromPango(pango_font_description_get_size(described.get()));
         }
-        if (!drawn.text.empty()) runs.push_back(std::move(drawn));
+        const std::string text = plain.substr(start, length);
+        const std::vector<size_t> starts = WordStarts(text);
+        auto offsetOf = [&](size_t index) {
+            if (index >= text.size()) return FromPango(logical.width);
+            int at = 0;
+            pango_glyph_string_index_to_x(run->glyphs, const_cast<char *>(plain.c_str() + start), int(length), &run->item->analysis,
+                                          int(index), FALSE, &at);
+            return FromPango(at);
+        };
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+            DrawnRun word = face;
+            word.text = text.substr(starts[i], end - starts[i]);
+            while (!word.text.empty() && word.text.back() == '\n') word.text.pop_back();
+            const double from = offsetOf(starts[i]), to = offsetOf(end);
+            word.left = (x + std::min(from, to)) * kUnitsPerPoint;
+            word.width = std::abs(to - from) * kUnitsPerPoint;
+            if (!word.text.empty()) runs.push_back(std::move(word));
+        }
+        x += FromPango(logical.width);
     }
     return runs;
 }

@@ -15,7 +15,7 @@ namespace ppt95::render {
 
 void PaintTextFrame(cairo_t *cr, const model::TextFrame &frame, DrawStats &stats);
 
-// A stretch of a line drawn in one face, from its left end.
+// A stretch of a line drawn in one face: a word and the spaces after it.
 struct DrawnRun {
     std::string text;
     double left = 0;      // document units on the slide
