@@ -1,7 +1,5 @@
 #include "render/fonts.h"
 
-#include "render/glyph_lock.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -103,10 +101,27 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
+// The table as fontconfig aliases too, for faces named to pango directly.
+std::string TableAliases() {
+    std::string aliases = "<fontconfig>\n";
+    for (const FaceRule &rule : kFaceRules) {
+        aliases.append("<alias binding=\"same\"><family>").append(rule.windows).append("</family><prefer>");
+        for (size_t from = 0; from < rule.families.size();) {
+            const size_t comma = std::min(rule.families.find(',', from), rule.families.size());
+            aliases.append("<family>").append(rule.families.substr(from, comma - from)).append("</family>");
+            from = comma + 1;
+        }
+        aliases.append("</prefer></alias>\n");
+    }
+    return aliases + "</fontconfig>\n";
+}
+
 FcConfig *MakeConfiguration() {
     FcConfig *config = FcConfigCreate();
     if (!config) return nullptr;
     FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(kConfiguration), FcFalse);
+    const std::string aliases = TableAliases();
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(aliases.c_str()), FcFalse);
     FcConfigBuildFonts(config);
     for (std::string_view face : kWineFaces) {
         const std::string path = std::string(kWineFontFolder) + std::string(face);
@@ -118,7 +133,6 @@ FcConfig *MakeConfiguration() {
 }  // namespace
 
 FcConfig *RendererFontConfig() {
-    const GlyphLock lock = LockGlyphs();
     static FcConfig *const config = MakeConfiguration();
     return config;
 }

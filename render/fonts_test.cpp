@@ -31,9 +31,9 @@ struct Loaded {
     std::string family, file;
     double width = 0;  // of `sample` at 1000 pt
 };
-Loaded Load(const std::string &documentFace, bool bold, const std::string &sample = "x") {
+Loaded Load(const std::string &documentFace, bool bold, const std::string &sample = "x", bool named = false) {
     const GlyphLock lock = LockGlyphs();
-    const InstalledFace face = InstalledFont(documentFace);
+    const InstalledFace face = named ? InstalledFace{documentFace, false} : InstalledFont(documentFace);
     PangoContext *context = pango_font_map_create_context(SharedFontMap());
     PangoFontDescription *description = pango_font_description_from_string(face.family.c_str());
     pango_font_description_set_family(description, face.family.c_str());
@@ -89,6 +89,14 @@ INSTANTIATE_TEST_SUITE_P(Table, FaceTable, ValuesIn(kFaceCases));
 TEST(Faces, TahomaAndItsBoldAreFontsWinesOwnFiles) {
     EXPECT_EQ(Load("Tahoma", false).file, kWineTahoma);
     EXPECT_EQ(Load("Tahoma", true).file, "/usr/share/wine/fonts/tahomabd.ttf");
+}
+
+// A face named to pango as the document names it (as a picture's text is)
+// is drawn as the table says too.
+TEST(Faces, TheTableHoldsForFacesNamedDirectly) {
+    EXPECT_EQ(Load("Times New Roman", false, "x", true).family, "Liberation Serif");
+    EXPECT_EQ(Load("Courier New", false, "x", true).family, "Liberation Mono");
+    EXPECT_EQ(Load("tahoma", false, "x", true).family, "Tahoma");
 }
 
 // A symbol face lacking the character shown hands it to the next face.

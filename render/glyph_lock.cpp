@@ -32,7 +32,6 @@ namespace {
 // configuration as the map is made, which would read the system's files
 // unless ours is current already.
 PangoFontMap *MakeFontMap() {
-    const GlyphLock lock = LockGlyphs();
     FcConfig *config = RendererFontConfig();
     if (config) FcConfigSetCurrent(config);
     PangoFontMap *map = pango_cairo_font_map_new();
