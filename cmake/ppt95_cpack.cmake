@@ -57,9 +57,11 @@ string(CONCAT CPACK_DEBIAN_FILTER_DEV_DESCRIPTION
 
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME ppt95)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION text)
-# The renderer draws Arial and Times New Roman with their metric twins.
+# The renderer draws Tahoma, Symbol and Wingdings with fonts-wine's faces and
+# Arial, Times New Roman and Courier New with Liberation's, their metric twins
+# (render/fonts.cpp); without them lines come out shorter or longer.
 if(PPT95_RENDER)
-  set(ppt95_drawing_fonts fonts-liberation2)
+  set(ppt95_drawing_fonts "fonts-liberation2, fonts-wine, fonts-dejavu-core")
   set(CPACK_DEBIAN_PROGRAMS_PACKAGE_RECOMMENDS ${ppt95_drawing_fonts})
 endif()
 string(CONCAT CPACK_DEBIAN_PROGRAMS_DESCRIPTION

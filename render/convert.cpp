@@ -30,6 +30,7 @@
 #include "render/resolution.h"
 #include "render/slide_painter.h"
 #include "render/slide_text.h"
+#include "render/svg_text_layer.h"
 #include "render/units.h"
 
 namespace ppt95::render {
@@ -214,19 +215,13 @@ public:
         if (MoveIntoPlace(temporary, file, error_)) Record(file);
     }
 
+    // Drawn whole in memory, the text layer put over it, then written at once.
     void Svg(const fs::path &file, const model::Slide &slide) {
-        const PageSize size = PageOf(slide);
-        Surface svg;
-        const fs::path temporary = Temporary(file, [&](const fs::path &path) {
-            svg.reset(cairo_svg_surface_create(path.c_str(), size.width, size.height));
-        });
-        cairo_surface_t *surface = svg.get();
-        cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
-        const CairoContext context(cairo_create(surface));
-        cairo_t *cr = context.get();
-        Paint(cr, slide, size.width, size.height);
-        ShowPage(cr);
-        Finish(surface, temporary, file);
+        const model::Rect page = model::PageFrame(slide);
+        const double pointsPerUnit = kPointsPerInch / model::UnitsPerInchOf(slide);
+        const std::string svg = WithTextLayer(SvgText(slide), slide, page, pointsPerUnit);
+        if (Failed()) return;
+        if (output::WriteFileAtomically(file, svg, error_)) Record(file);
     }
 
     // Every slide, one after another; stops at the first failure.

@@ -306,5 +306,44 @@ TEST(ConvertText, AFrameFromTheFarLeftIsDrawnWithoutOverflow) {
     EXPECT_EQ(ConvertSample(document, scratch.path(), Target::Pdf).error, "");
 }
 
+// A wide rounded box rounds with circles: its corner sizes are shares of
+// the width and of the height, three to one here, and the smaller holds.
+TEST(ConvertShapes, AWideRoundedBoxHasRoundCorners) {
+    model::Document document;
+    model::Slide slide = BlankSlide(1);
+    model::Shape box = Boxed(model::ShapeKind::RoundedBox, {600, 600, 3600, 1600}, SolidPen(kBlack, 0, model::PenStyle::None), SolidBrush(kBlack));
+    box.corner = {1200, 400};
+    slide.items.push_back(box);
+    document.slides.push_back(slide);
+    ScratchFolder scratch;
+    const ConvertResult result = ConvertSample(document, scratch.path(), Target::Png, 72);
+    ASSERT_EQ(result.error, "");
+    SurfacePtr image = ReadPng(result.files.front());
+    ASSERT_TRUE(image);
+    // 8 units a pixel. On the edges just past a round corner's 200 units,
+    // outside an elliptical corner of 600 by 200.
+    auto at = [&](int x, int y) { return PixelAt(image.get(), x / 8, y / 8); };
+    EXPECT_LT(Distance(at(600 + 230, 600 + 24), {0, 0, 0}), 40);
+    EXPECT_LT(Distance(at(600 + 24, 600 + 230), {0, 0, 0}), 40);
+    // Outside the circle, in the corner itself.
+    EXPECT_LT(Distance(at(600 + 30, 600 + 30), {255, 255, 255}), 40);
+}
+
+// An SVG page's words are text over the drawing: transparent, each line on
+// its baseline, a turned frame turned as drawn.
+TEST(ConvertSvg, ThePagesWordsAreTextTurnedWithTheirFrame) {
+    ScratchFolder scratch;
+    const ConvertResult result = ConvertSample(SampleDocument(), scratch.path(), Target::Svg);
+    ASSERT_EQ(result.error, "");
+    std::ifstream in(scratch.path() / "sample-4.svg");
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(svg, HasSubstr("<g id=\"text-layer\" fill=\"#000\" fill-opacity=\"0\""));
+    EXPECT_THAT(svg, HasSubstr("font-family=\"Liberation Mono, monospace\""));
+    EXPECT_THAT(svg, HasSubstr("<g transform=\"rotate(-20.00 "));
+    EXPECT_THAT(svg, HasSubstr(">Turned </tspan><tspan"));  // a word each
+    EXPECT_LT(svg.find(">Rendering </tspan>"), svg.find(">Turned </tspan>"));
+    EXPECT_EQ(svg.rfind("</svg>"), svg.size() - 7);
+}
+
 }  // namespace
 }  // namespace ppt95::render

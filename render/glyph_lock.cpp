@@ -1,6 +1,9 @@
 #include "render/glyph_lock.h"
 
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include "render/fonts.h"
 
 namespace ppt95::render {
 namespace {
@@ -22,8 +25,24 @@ bool KeepsGlyphs(cairo_surface_t *surface) {
 
 GlyphLock LockGlyphs() { return GlyphLock(GlyphMutex()); }
 
+namespace {
+
+// Made with the renderer's own fontconfig configuration: the system's is
+// neither read nor needed. Pango initialises fontconfig's current
+// configuration as the map is made, which would read the system's files
+// unless ours is current already.
+PangoFontMap *MakeFontMap() {
+    FcConfig *config = RendererFontConfig();
+    if (config) FcConfigSetCurrent(config);
+    PangoFontMap *map = pango_cairo_font_map_new();
+    if (config && PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+    return map;
+}
+
+}  // namespace
+
 PangoFontMap *SharedFontMap() {
-    static PangoFontMap *const map = pango_cairo_font_map_new();
+    static PangoFontMap *const map = MakeFontMap();
     return map;
 }
 

@@ -35,10 +35,20 @@ nav span{display:block;padding:.15em .2em;overflow:hidden;white-space:nowrap;tex
 .layer{position:absolute;inset:0;color:transparent;line-height:1.15}
 .layer .frame{position:absolute}
 .layer p{margin:0;white-space:pre-wrap}
-.layer p.line{position:absolute;white-space:pre;line-height:1;overflow:visible}
+.layer p.line{position:absolute;inset:0;pointer-events:none}
+.layer p.line span{position:absolute;white-space:pre;line-height:1;transform-origin:0 0;pointer-events:auto}
+.layer p.line i{display:inline-block;width:0;height:0}
 .layer::selection,.layer ::selection{background:rgba(74,144,217,.35)}
 .offstage{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
 button{background:#444;color:#eee;border:0;padding:.3em .8em;cursor:pointer}
+/* A narrow window gives the slide its whole width: the list folds into a row of small thumbnails under it. */
+@media (max-width:700px){
+main{flex-direction:column}
+#stage{order:1;padding:4px}
+nav{order:2;width:auto;height:5.5em;display:flex;gap:.4em;overflow-x:auto;overflow-y:hidden;padding:.3em}
+nav a{flex:0 0 auto;width:5.5em;margin:0}
+nav span{display:none}
+}
 )";
 
 constexpr const char *kScript = R"(
@@ -48,18 +58,32 @@ constexpr const char *kScript = R"(
   var thumbs=document.querySelectorAll('nav a'), counter=document.getElementById('counter');
   function fit(){
     var s=slides[current-1]; if(!s)return;
-    var w=+s.dataset.width, h=+s.dataset.height, stage=document.getElementById('stage');
-    var room=Math.min((stage.clientWidth-32)/w,(stage.clientHeight-32)/h);
+    var w=+s.dataset.width, h=+s.dataset.height, stage=document.getElementById('stage'), css=getComputedStyle(stage);
+    var across=parseFloat(css.paddingLeft)+parseFloat(css.paddingRight), down=parseFloat(css.paddingTop)+parseFloat(css.paddingBottom);
+    var room=Math.max(0.01,Math.min((stage.clientWidth-across)/w,(stage.clientHeight-down)/h));
     frame.style.width=(w*room)+'px'; frame.style.height=(h*room)+'px';
     frame.style.setProperty('--u',room);
+    place(s,room);
+  }
+  // Each run as wide as drawn, its baseline on the drawn one: measured in
+  // the browser's own face, then stretched and moved.
+  function place(layer,room){
+    var runs=layer.querySelectorAll('p.line span'), found=[];
+    for(var i=0;i<runs.length;i++)runs[i].style.transform='';
+    for(i=0;i<runs.length;i++){var r=runs[i];found.push([r.offsetWidth,r.offsetTop+r.lastChild.offsetTop]);}
+    for(i=0;i<runs.length;i++){
+      var wide=found[i][0], x=wide>0?(+runs[i].dataset.w*room)/wide:1, y=+runs[i].dataset.b*room-found[i][1];
+      runs[i].style.transform='translateY('+y+'px) scaleX('+x+')';
+    }
   }
   function show(n){
     n=Math.max(1,Math.min(count,n|0)); if(!count||n===current)return;
     if(current){var o=slides[current-1];o.classList.add('offstage');o.setAttribute('hidden','until-found');thumbs[current-1].classList.remove('current');pages[current-1].hidden=true;}
     current=n; var s=slides[n-1];
     pages[n-1].hidden=false;
-    frame.insertBefore(s,null); s.classList.remove('offstage'); s.removeAttribute('hidden'); thumbs[n-1].classList.add('current');
+    s.classList.remove('offstage'); s.removeAttribute('hidden'); thumbs[n-1].classList.add('current');
     counter.textContent=n+' / '+count; fit();
+    if(thumbs[n-1].scrollIntoView)thumbs[n-1].scrollIntoView({block:'nearest',inline:'nearest'});
     if(location.hash!=='#'+n)history.replaceState(null,'','#'+n);
     document.body.dataset.slide=n;
   }
@@ -83,13 +107,32 @@ constexpr const char *kScript = R"(
     slides[n].setAttribute('hidden','until-found');
     slides[n].addEventListener('beforematch',function(){show(n+1);});
   })(j);
-  document.addEventListener('selectionchange',function(){
-    var node=window.getSelection&&window.getSelection().anchorNode;
+  // The slide whose layer holds a node, or 0.
+  function slideOf(node){
     for(;node&&node!==document;node=node.parentNode)
-      if(node.classList&&node.classList.contains('layer')){
-        for(var k=0;k<slides.length;k++)if(slides[k]===node&&k+1!==current)show(k+1);
-        return;
-      }
+      if(node.classList&&node.classList.contains('layer'))return Array.prototype.indexOf.call(slides,node)+1;
+    return 0;
+  }
+  // A script's window.find does not look into hidden=until-found text as
+  // the browser's own find does, and a selection made there does not stay:
+  // it looks with every layer uncovered and shows the slide of what it found.
+  var find=window.find;
+  if(find)window.find=function(){
+    for(var i=0;i<count;i++)slides[i].removeAttribute('hidden');
+    var found=false;
+    try{found=find.apply(window,arguments);}
+    finally{
+      var n=found&&slideOf(window.getSelection().anchorNode);
+      if(n)show(n);
+      for(i=0;i<count;i++)if(i!==current-1)slides[i].setAttribute('hidden','until-found');
+    }
+    return found;
+  };
+  document.addEventListener('selectionchange',function(){
+    var sel=window.getSelection&&window.getSelection();
+    if(!sel||sel.isCollapsed)return;
+    var n=slideOf(sel.anchorNode);
+    if(n&&n!==current)show(n);
   });
   show(parseInt(location.hash.slice(1),10)||1);
   var hook=/[?&]key=([^&]+)/.exec(location.search);
@@ -119,6 +162,19 @@ std::string Number(double value) {
     return text;
 }
 
+// Document units of a slide `units` long as points of its page `points` long.
+double PointsOf(double value, double points, double units) { return value * points / units; }
+
+// A face for CSS: the face drawn with, then its kind for a browser without it.
+std::string CssFamily(const std::string &family) {
+    const bool mono = family.find("Mono") != std::string::npos || family.find("Courier") != std::string::npos;
+    const bool serif = family.find("Serif") != std::string::npos && family.find("Sans") == std::string::npos;
+    std::string quoted;
+    for (const char c : family)
+        if (c != '\'' && c != '\\' && c != ';') quoted += c;
+    return "'" + quoted + "'," + (mono ? "monospace" : serif ? "serif" : "sans-serif");
+}
+
 // A slide's text over its picture, transparent: found by the browser's search,
 // selectable and copyable where it stands; off the page for the other slides.
 void WriteLayer(std::ostringstream &page, const ViewerSlide &slide, const model::Rect &slideBounds) {
@@ -137,12 +193,24 @@ void WriteLayer(std::ostringstream &page, const ViewerSlide &slide, const model:
             for (const std::string &paragraph : frame.paragraphs) page << "<p>" << Escape(paragraph) << "</p>";
         }
         page << "</div>\n";
-        // Each line over the line drawn, so that a selection covers what it shows.
+        // Each line over the line drawn, each run in its face on the drawn
+        // baseline and as wide as drawn, so that a selection covers what it
+        // shows; the page's script sets the last pixel right.
+        const std::string turn = frame.turn == 0 ? std::string()
+                                                 : ";transform-origin:" + Number(100.0 * (frame.centre.x - slideBounds.left) / unitsWide) +
+                                                       "% " + Number(100.0 * (frame.centre.y - slideBounds.top) / unitsHigh) +
+                                                       "%;transform:rotate(" + Number(frame.turn) + "deg)";
         for (const LineText &line : frame.lines) {
-            page << "<p class=\"line\" style=\"left:" << Number(100.0 * (line.left - slideBounds.left) / unitsWide)
-                 << "%;top:" << Number(100.0 * (line.top - slideBounds.top) / unitsHigh) << "%;width:" << Number(100.0 * line.width / unitsWide)
-                 << "%;height:" << Number(100.0 * line.height / unitsHigh) << "%;font-size:calc(var(--u,1) * " << Number(line.size)
-                 << "px)\">" << Escape(line.text) << "</p>\n";
+            page << "<p class=\"line\"" << (turn.empty() ? "" : " style=\"" + turn.substr(1) + "\"") << ">";
+            const double baseline = PointsOf(line.baseline - slideBounds.top, slide.height, unitsHigh);
+            for (const DrawnRun &run : line.runs) {
+                page << "<span style=\"left:" << Number(100.0 * (run.left - slideBounds.left) / unitsWide)
+                     << "%;top:" << Number(100.0 * (line.top - slideBounds.top) / unitsHigh) << "%;font-family:" << Escape(CssFamily(run.family))
+                     << ";font-size:calc(var(--u,1) * " << Number(run.size) << "px)" << (run.bold ? ";font-weight:bold" : "")
+                     << (run.italic ? ";font-style:italic" : "") << "\" data-w=\"" << Number(PointsOf(run.width, slide.width, unitsWide))
+                     << "\" data-b=\"" << Number(baseline) << "\">" << Escape(run.text) << "<i></i></span>";
+            }
+            page << "</p>\n";
         }
     }
     page << "</div>\n";

@@ -1,5 +1,6 @@
 #include "render/line_ends.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -30,22 +31,36 @@ void Add(std::vector<Head> &heads, const LineEnd &end, Vector at, std::optional<
     heads.push_back(Head{end.kind, at.x, at.y, direction->x, direction->y, double(end.width), double(end.length)});
 }
 
-// The direction into `to` from the nearest earlier point that differs from it.
+// The direction into the last point from where the path stood `reach`
+// units before it (at least from the nearest point that differs): a head
+// lies along its last head's length of the path, so that a hand-drawn line
+// whose last few units turn back still points where it was going.
 template <class Iterator>
-std::optional<Vector> Into(Iterator to, Iterator begin) {
-    for (Iterator from = to; from != begin;) {
-        --from;
-        if (*from != *to) return Unit(double(to->x) - from->x, double(to->y) - from->y);
+std::optional<Vector> Into(Iterator to, Iterator begin, double reach) {
+    double walked = 0;
+    Vector from{double(to->x), double(to->y)};
+    for (Iterator at = to; at != begin;) {
+        const Iterator previous = at;
+        --at;
+        const double step = std::hypot(double(previous->x) - at->x, double(previous->y) - at->y);
+        if (step > 0 && walked + step >= reach) {
+            const double share = reach > walked ? (reach - walked) / step : 1.0;
+            from = {previous->x + (double(at->x) - previous->x) * share, previous->y + (double(at->y) - previous->y) * share};
+            break;
+        }
+        walked += step;
+        from = {double(at->x), double(at->y)};
     }
-    return std::nullopt;
+    return Unit(double(to->x) - from.x, double(to->y) - from.y);
 }
 
 void PointListHeads(std::vector<Head> &heads, const std::vector<Point> &points, const model::LineEnds &ends) {
     if (points.size() < 2) return;
     const Point &first = points.front();
     const Point &last = points.back();
-    Add(heads, ends.start, {double(first.x), double(first.y)}, Into(points.rbegin() + (points.size() - 1), points.rbegin()));
-    Add(heads, ends.end, {double(last.x), double(last.y)}, Into(points.end() - 1, points.begin()));
+    Add(heads, ends.start, {double(first.x), double(first.y)},
+        Into(points.rbegin() + (points.size() - 1), points.rbegin(), std::max(0, ends.start.length)));
+    Add(heads, ends.end, {double(last.x), double(last.y)}, Into(points.end() - 1, points.begin(), std::max(0, ends.end.length)));
 }
 
 // Angles counter-clockwise on the page (y down), tenths of a degree.

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "render/bitmap_decoding.h"
+#include "render/fonts.h"
 
 namespace ppt95::render {
 namespace {
@@ -242,9 +243,11 @@ void DrawText(wmfAPI *api, wmfDrawText_t *text) {
     PangoLayout *layout = owned.get();
     const FontDescription description(pango_font_description_new());
     PangoFontDescription *font = description.get();
-    pango_font_description_set_family(font, text->dc->font->lfFaceName ? text->dc->font->lfFaceName : "Sans");
+    // The picture's faces are drawn as the slides' are.
+    const InstalledFace face = InstalledFont(text->dc->font->lfFaceName ? text->dc->font->lfFaceName : "");
+    pango_font_description_set_family(font, face.family.c_str());
     pango_font_description_set_absolute_size(font, std::max(text->font_height, 1.0) * PANGO_SCALE);
-    if (text->dc->font->lfWeight >= 600) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
+    if (text->dc->font->lfWeight >= 600 || face.bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
     if (text->dc->font->lfItalic) pango_font_description_set_style(font, PANGO_STYLE_ITALIC);
     pango_layout_set_font_description(layout, font);
     pango_layout_set_text(layout, utf8.get(), -1);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -12,6 +14,8 @@
 #include "host/model/load.h"
 #include "render/convert.h"
 #include "render/fonts.h"
+#include "render/line_ends.h"
+#include "render/slide_text.h"
 #include "render/test_support.h"
 #include "tests/support/loaded_documents.h"
 #include "tests/support/real_presentation.h"
@@ -44,19 +48,25 @@ protected:
         png.target = Target::Png;
         png.dpi = kCheckDpi;
         pngResult_ = new ConvertResult(Convert(RealDocument(), scratch_->path(), "real", png));
+        ConvertOptions svg;
+        svg.target = Target::Svg;
+        svgResult_ = new ConvertResult(Convert(RealDocument(), scratch_->path(), "real", svg));
     }
     static void TearDownTestSuite() {
         delete pdfResult_;
         delete pngResult_;
+        delete svgResult_;
         delete scratch_;
     }
     static ScratchFolder *scratch_;
     static ConvertResult *pdfResult_;
     static ConvertResult *pngResult_;
+    static ConvertResult *svgResult_;
 };
 ScratchFolder *RealConversion::scratch_ = nullptr;
 ConvertResult *RealConversion::pdfResult_ = nullptr;
 ConvertResult *RealConversion::pngResult_ = nullptr;
+ConvertResult *RealConversion::svgResult_ = nullptr;
 
 TEST_F(RealConversion, FortyTwoPagesOfTenBySevenAndAHalfInches) {
     ASSERT_EQ(pdfResult_->error, "");
@@ -72,6 +82,51 @@ TEST_F(RealConversion, APdfReaderFindsTheWordsOfTheSavedTextInOrder) {
     std::vector<std::string> words = SavedCopyWords();
     ASSERT_GT(words.size(), 500u);
     // The copy keeps the codes of text in symbol fonts; the page shows their pictures.
+    EXPECT_TRUE(ppt95::testing::ShowSymbolsAsTheSlidesDo(words, RealDocument()));
+    size_t at = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const size_t next = found.find(words[i], at);
+        ASSERT_NE(next, std::string::npos) << "word " << i << " \"" << words[i] << "\" not found after: "
+                                           << found.substr(at > 80 ? at - 80 : 0, 160);
+        at = next + words[i].size();
+    }
+}
+
+// The characters of an SVG page's text layer, in document order.
+std::string SvgLayerText(const fs::path &svg) {
+    std::ifstream in(svg);
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t layer = page.find("<g id=\"text-layer\"");
+    std::string text;
+    bool inTag = false;
+    for (size_t at = layer == std::string::npos ? page.size() : layer; at < page.size(); ++at) {
+        if (page[at] == '<') {
+            inTag = true;
+            if (page.compare(at, 7, "</text>") == 0) text += '\n';
+        } else if (page[at] == '>') {
+            inTag = false;
+        } else if (!inTag) {
+            text += page[at];
+        }
+    }
+    for (const auto &[entity, character] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
+        for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
+            text.replace(at, std::strlen(entity), character);
+    return text;
+}
+
+// Each SVG page's text is text: its layer holds the saved copy's words in order.
+TEST_F(RealConversion, EverySvgPageHoldsItsWordsAsTextInOrder) {
+    ASSERT_EQ(svgResult_->error, "");
+    ASSERT_EQ(svgResult_->files.size(), size_t(kRealSlides));
+    std::string all;
+    for (size_t i = 0; i < svgResult_->files.size(); ++i) {
+        const std::string text = SvgLayerText(svgResult_->files[i]);
+        EXPECT_EQ(text.empty(), SlideTextFrames(RealDocument().slides[i]).empty()) << svgResult_->files[i];
+        all += text + "\n";
+    }
+    const std::string found = Flattened(all);
+    std::vector<std::string> words = SavedCopyWords();
     EXPECT_TRUE(ppt95::testing::ShowSymbolsAsTheSlidesDo(words, RealDocument()));
     size_t at = 0;
     for (size_t i = 0; i < words.size(); ++i) {
@@ -126,12 +181,17 @@ double TopOf(const std::vector<PageWord> &words, const std::string &text) {
 
 // Page 1's contact block: 24 points at 80 % with a fifth of a line before
 // each paragraph, one single line (1.2 times the size) from baseline to baseline.
+// Page 38 holds the same block, its first line at single spacing: the
+// gaps are even there too.
 TEST_F(RealConversion, TheContactBlockOfPageOneKeepsItsLineSpacing) {
-    const std::vector<PageWord> words = PageWords(pdfResult_->files.front(), 1);
-    const std::vector<std::string> starts{"Ian", "Centre", "Tel:", "Email:", "Talk:"};
-    for (size_t i = 1; i < starts.size(); ++i) {
-        SCOPED_TRACE(starts[i]);
-        EXPECT_NEAR(TopOf(words, starts[i]) - TopOf(words, starts[i - 1]), 28.8, 0.5);
+    for (const int page : {1, 38}) {
+        SCOPED_TRACE(page);
+        const std::vector<PageWord> words = PageWords(pdfResult_->files.front(), page);
+        const std::vector<std::string> starts{"Ian", "Centre", "Tel:", "Email:", "Talk:"};
+        for (size_t i = 1; i < starts.size(); ++i) {
+            SCOPED_TRACE(starts[i]);
+            EXPECT_NEAR(TopOf(words, starts[i]) - TopOf(words, starts[i - 1]), 28.8, 0.5);
+        }
     }
 }
 
@@ -212,14 +272,71 @@ TEST_F(RealConversion, EverySlideShowsItsPicturesAndItsText) {
     EXPECT_GT(frames, kRealSlides);
 }
 
+// Page 15's three arrows point up at the ends of code lines: drawn with
+// Tahoma's widths, the tips under "<br />" and "</p>" lie under the ends of
+// their words (the author's tips end a little below the text). The third
+// points at a longer line, which PowerPoint's screen-rounded widths made
+// about 3 % longer still: its tip stays some 16 pt past the line's end.
+TEST_F(RealConversion, TheArrowsOfPageFifteenTouchTheWordsTheyPointAt) {
+    const model::Slide &slide = RealDocument().slides.at(14);
+    const std::vector<PageWord> words = PageWords(pdfResult_->files.front(), 15);
+    int tips = 0;
+    for (const model::Item &item : slide.items) {
+        const auto *shape = std::get_if<model::Shape>(&item);
+        if (!shape) continue;
+        for (const Head &head : HeadsOf(*shape)) {
+            const double x = (head.x - slide.bounds.left) * 72.0 / slide.unitsPerInch;
+            const double y = (head.y - slide.bounds.top) * 72.0 / slide.unitsPerInch;
+            SCOPED_TRACE("tip at " + std::to_string(x) + ", " + std::to_string(y));
+            // The word whose bottom is nearest above the tip, horizontally nearest.
+            double across = 1e9;
+            for (const PageWord &word : words)
+                if (word.bottom <= y + 1 && y - word.bottom < 10)
+                    across = std::min(across, std::max({word.left - x, 0.0, x - word.right}));
+            EXPECT_LT(across, y > 400 ? 6.0 : 18.0);
+            ++tips;
+        }
+    }
+    EXPECT_EQ(tips, 3);
+}
+
 TEST_F(RealConversion, TheDocumentsFontsAreDrawnWithInstalledFacesOfTheirMetrics) {
     ASSERT_EQ(pdfResult_->error, "");
     const std::string fonts = CommandOutput("pdffonts " + Quoted(pdfResult_->files.front()));
-    EXPECT_THAT(fonts, HasSubstr("LiberationSans"));        // Arial, Tahoma, Arial Black
+    EXPECT_THAT(fonts, HasSubstr("WineTahoma "));           // Tahoma
+    EXPECT_THAT(fonts, HasSubstr("LiberationSans"));        // Arial
+    EXPECT_THAT(fonts, HasSubstr("DejaVuSans-Bold"));       // Arial Black, by its widths
     EXPECT_THAT(fonts, HasSubstr("LiberationSerif"));       // Times New Roman
     EXPECT_THAT(fonts, HasSubstr("LiberationMono"));        // Courier New
     EXPECT_THAT(fonts, Not(HasSubstr("DejaVuSans-Oblique")));  // no body text fell back
 }
+
+
+// Page 7: the four arrows into the "Web server engine" ellipse point at it,
+// the straight one from the third box too, whose last few units turn back.
+TEST_F(RealConversion, TheArrowsOfPageSevenPointAtTheEllipse) {
+    const model::Slide &slide = RealDocument().slides.at(6);
+    const model::Shape *ellipse = nullptr;
+    for (const model::Item &item : slide.items)
+        if (const auto *shape = std::get_if<model::Shape>(&item); shape && shape->kind == model::ShapeKind::Ellipse) ellipse = shape;
+    ASSERT_TRUE(ellipse);
+    const double cx = (ellipse->bounds.left + ellipse->bounds.right) / 2.0, cy = (ellipse->bounds.top + ellipse->bounds.bottom) / 2.0;
+    int into = 0;
+    for (const model::Item &item : slide.items) {
+        const auto *shape = std::get_if<model::Shape>(&item);
+        if (!shape) continue;
+        for (const Head &head : HeadsOf(*shape)) {
+            const bool atEllipse = head.x > ellipse->bounds.left - 100 && head.x < ellipse->bounds.right + 100 &&
+                                   head.y > ellipse->bounds.top - 100 && head.y < ellipse->bounds.bottom + 100;
+            if (!atEllipse) continue;
+            SCOPED_TRACE("head at " + std::to_string(head.x) + ", " + std::to_string(head.y));
+            EXPECT_GT(head.directionX * (cx - head.x) + head.directionY * (cy - head.y), 0);
+            ++into;
+        }
+    }
+    EXPECT_EQ(into, 4);
+}
+
 
 }  // namespace
 }  // namespace ppt95::render

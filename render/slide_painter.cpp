@@ -254,8 +254,11 @@ private:
     bool RoundedBox(const model::Rect &b, const model::Point &corner) {
         const double x0 = std::min(b.left, b.right), x1 = std::max(b.left, b.right);
         const double y0 = std::min(b.top, b.bottom), y1 = std::max(b.top, b.bottom);
-        const double rx = std::min(std::abs(corner.x) / 2.0, (x1 - x0) / 2), ry = std::min(std::abs(corner.y) / 2.0, (y1 - y0) / 2);
-        if (rx <= 0 || ry <= 0) {
+        // The corner sizes are shares of the box's width and of its height;
+        // PowerPoint rounds with circles, the smaller of the two.
+        const double radius = std::min({std::abs(corner.x) / 2.0, std::abs(corner.y) / 2.0, (x1 - x0) / 2, (y1 - y0) / 2});
+        const double rx = radius, ry = radius;
+        if (radius <= 0) {
             cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
             return true;
         }

@@ -14,13 +14,17 @@ std::vector<FrameText> SlideTextFrames(const model::Slide &slide) {
     for (const model::Item &item : slide.items) {
         const auto *frame = std::get_if<model::TextFrame>(&item);
         if (!frame || model::IsBlank(frame->text())) continue;
-        FrameText text{frame->bounds, 0, {}, {}};
+        FrameText text{frame->bounds, 0, {}, {}, 0, {}};
+        if (frame->rotation) {
+            text.turn = -frame->rotation->angle / 10.0;
+            text.centre = frame->rotation->centre;
+        }
         for (const model::Paragraph &paragraph : frame->paragraphs) {
             if (text.size == 0 && !paragraph.runs.empty()) text.size = paragraph.runs.front().size;
             text.paragraphs.push_back(paragraph.text());
         }
         for (DrawnLine &line : FrameLines(*frame))
-            text.lines.push_back({std::move(line.text), line.left, line.top, line.width, line.height, line.size});
+            text.lines.push_back({std::move(line.text), line.left, line.top, line.width, line.height, line.size, std::move(line.runs), line.baseline});
         frames.push_back(std::move(text));
     }
     return frames;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/model/document.h"
+#include "render/text_painter.h"
 
 namespace ppt95::render {
 
@@ -15,6 +16,8 @@ struct LineText {
     std::string text;
     double left = 0, top = 0, width = 0, height = 0;
     double size = 0;    // points
+    std::vector<DrawnRun> runs;  // its stretches in one face each, left to right
+    double baseline = 0;
 };
 
 // A text frame's text and where it stands on the slide (document units).
@@ -23,6 +26,9 @@ struct FrameText {
     double size = 0;    // points, of its first run
     std::vector<std::string> paragraphs;
     std::vector<LineText> lines;  // as drawn: the same breaks, indents and spacing, bullets left out
+    // The frame's turn about `centre`: degrees clockwise on the page, as CSS and SVG turn.
+    double turn = 0;
+    model::Point centre;
 };
 
 std::string OutlineTitle(const model::Slide &slide);               // the title, else "Slide N"

@@ -95,6 +95,8 @@ void AddAttribute(PangoAttrList *list, PangoAttribute *attribute, size_t start, 
 
 void AddRunAttributes(PangoAttrList *list, const Run &run, size_t start, size_t end) {
     AddAttribute(list, pango_attr_font_desc_new(FontOf(run.font, SizeOf(run), run.bold, run.italic).get()), start, end);
+    // PowerPoint sets every letter at its advance width: no kerning.
+    AddAttribute(list, pango_attr_font_features_new("kern 0"), start, end);
     if (run.underline) AddAttribute(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
     if (run.baseline != 0) {
         const double rise = SizeOf(run) * (run.baseline > 0 ? kRaisedRise : kLoweredRise);
@@ -181,6 +183,10 @@ struct ParagraphLayout {
     double after = 0;
     std::vector<PlacedLine> lines;  // baselines from the paragraph's top
     double height = 0;
+    // The proportional line spacing of its lines (0 for a spacing in points),
+    // and the single line of its last.
+    double spacing = 0;
+    double lastSingle = 0;
 };
 
 // The break opportunities PowerPoint has: after spaces and after hyphens. The
@@ -305,6 +311,8 @@ private:
             top += height;
         } while (pango_layout_iter_next_line(iter.get()));
         laid.height = top;
+        laid.spacing = paragraph.lineSpacing.proportional && paragraph.lineSpacing.value > 0 ? paragraph.lineSpacing.value : 0;
+        laid.lastSingle = laid.lines.empty() ? 0 : kSingleLine * laid.lines.back().size;
         laid.before = SpacingPoints(paragraph.spaceBefore, kSingleLine * laid.lines.front().size);
         laid.after = SpacingPoints(paragraph.spaceAfter, kSingleLine * laid.lines.back().size);
     }
@@ -395,6 +403,14 @@ struct LaidFrame {
     std::vector<double> tops;
 };
 
+// Between paragraphs of different line spacings the later one's spacing
+// holds from baseline to baseline, as between its own lines: the half line
+// the earlier one keeps under its last line is given the later's spacing.
+double SpacingChange(const ParagraphLayout &earlier, const ParagraphLayout &later) {
+    if (earlier.spacing <= 0 || later.spacing <= 0 || earlier.lines.empty()) return 0;
+    return (later.spacing - earlier.spacing) * earlier.lastSingle / 2;
+}
+
 LaidFrame LayFrame(PangoContext *context, const TextFrame &frame, DrawStats &stats) {
     LaidFrame laid{BoxOf(frame.bounds), {}, {}};
     FrameLayout layout(context, frame, laid.box, stats);
@@ -402,7 +418,7 @@ LaidFrame LayFrame(PangoContext *context, const TextFrame &frame, DrawStats &sta
     for (size_t i = 0; i < frame.paragraphs.size(); ++i) {
         laid.paragraphs.push_back(layout.Lay(frame.paragraphs[i]));
         const ParagraphLayout &paragraph = laid.paragraphs.back();
-        if (i > 0) total += paragraph.before;
+        if (i > 0) total += paragraph.before + SpacingChange(laid.paragraphs[i - 1], paragraph);
         laid.tops.push_back(total);
         total += paragraph.height;
         if (i + 1 < frame.paragraphs.size()) total += paragraph.after;
@@ -433,6 +449,58 @@ struct MeasuringContext {
     CairoContext cr{cairo_create(surface.get())};
     ContextPtr context{CreateContext(cr.get())};
 };
+
+// Where each word of a run starts: at its first letter after spaces, byte
+// offsets within the run, the run's own start first.
+std::vector<size_t> WordStarts(const std::string &text) {
+    std::vector<size_t> starts{0};
+    for (size_t at = 1; at < text.size(); ++at)
+        if (text[at] != ' ' && (text[at - 1] == ' ' || text[at - 1] == '\t')) starts.push_back(at);
+    return starts;
+}
+
+// The stretches of a laid-out line, a word (with the spaces after it) each,
+// in the face of its run, `left` points from the slide's edge.
+std::vector<DrawnRun> RunsOf(const PlacedLine &line, const std::string &plain, double left) {
+    std::vector<DrawnRun> runs;
+    double x = left;
+    for (const GSList *item = line.line->runs; item; item = item->next) {
+        auto *run = static_cast<PangoGlyphItem *>(item->data);
+        PangoRectangle logical;
+        pango_glyph_string_extents(run->glyphs, run->item->analysis.font, nullptr, &logical);
+        const size_t start = std::min(size_t(run->item->offset), plain.size());
+        const size_t length = std::min(size_t(run->item->length), plain.size() - start);
+        DrawnRun face;
+        if (run->item->analysis.font) {
+            const FontDescription described(pango_font_describe_with_absolute_size(run->item->analysis.font));
+            if (const char *family = pango_font_description_get_family(described.get())) face.family = family;
+            face.bold = pango_font_description_get_weight(described.get()) >= PANGO_WEIGHT_BOLD;
+            face.italic = pango_font_description_get_style(described.get()) != PANGO_STYLE_NORMAL;
+            face.size = FromPango(pango_font_description_get_size(described.get()));
+        }
+        const std::string text = plain.substr(start, length);
+        const std::vector<size_t> starts = WordStarts(text);
+        auto offsetOf = [&](size_t index) {
+            if (index >= text.size()) return FromPango(logical.width);
+            int at = 0;
+            pango_glyph_string_index_to_x(run->glyphs, const_cast<char *>(plain.c_str() + start), int(length), &run->item->analysis,
+                                          int(index), FALSE, &at);
+            return FromPango(at);
+        };
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+            DrawnRun word = face;
+            word.text = text.substr(starts[i], end - starts[i]);
+            while (!word.text.empty() && word.text.back() == '\n') word.text.pop_back();
+            const double from = offsetOf(starts[i]), to = offsetOf(end);
+            word.left = (x + std::min(from, to)) * kUnitsPerPoint;
+            word.width = std::abs(to - from) * kUnitsPerPoint;
+            if (!word.text.empty()) runs.push_back(std::move(word));
+        }
+        x += FromPango(logical.width);
+    }
+    return runs;
+}
 
 }  // namespace
 
@@ -479,6 +547,7 @@ std::vector<DrawnLine> FrameLines(const TextFrame &frame) {
             drawn.width = line.width * kUnitsPerPoint;
             drawn.height = (line.ascent + line.descent) * kUnitsPerPoint;
             drawn.size = line.size;
+            drawn.runs = RunsOf(line, paragraph.plain, laid.box.x + paragraph.textX + line.x);
             lines.push_back(std::move(drawn));
         }
     }

@@ -119,7 +119,9 @@ if [ "$with_programs" = 1 ]; then
     fail "ppt95: Depends lacks libgsf: '$(depends ppt95)'"
   if [ "$with_drawing" = 1 ]; then
     recommends="$(dpkg-deb --field "$packages/ppt95_${version}_${architecture}.deb" Recommends)"
-    [ "$recommends" = fonts-liberation2 ] || fail "ppt95 draws but recommends '$recommends', not its fonts"
+    for font in fonts-liberation2 fonts-wine; do
+      grep -Eq "(^|, )$font(,|\$)" <<<"$recommends" || fail "ppt95 draws but recommends '$recommends', not $font"
+    done
   fi
 fi
 if [ "$with_python" = 1 ]; then
