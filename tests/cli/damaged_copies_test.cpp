@@ -60,6 +60,9 @@ const DamagedCopy kDamagedCopies[] = {
     // Past the damaged slide the others are read.
     {"overwritten", [] { return Overwritten(RealBytes(), 1200000, 64); }, kExitWarnings, {},
      "slide 35 is damaged or ends early"},
+    // Bytes written over slide 3's characters, its records whole: the text is what is damaged.
+    {"text_overwritten", [] { return DamageSlideRecords(RealBytes(), SlideDamage::Overwritten, 3).value().bytes; },
+     kExitWarnings, {}, "slide 3 is damaged or ends early"},
     {"long_atom", DemoWithLongObjectAtom, kExitWarnings, {}, "slide 1 is damaged or ends early"},
     // Slides 1-18 lie whole before the loop, slide 19 is cut in its leading atoms, the masters are lost.
     {"loop_in_the_slides", [] { return WithLoopingChain(RealBytes(), kDocumentStream, 1100000); }, kExitWarnings,
