@@ -262,6 +262,8 @@ std::vector<Case> Cases() {
                           Damage::CutShort}) {
         for (uint32_t seed : {1u, 2u, 3u}) cases.push_back({damage, seed});
     }
+    // Flipped bits that garble the characters of a slide whose records stay whole.
+    cases.push_back({Damage::BitsFlipped, 22});
     return cases;
 }
 
