@@ -1,6 +1,7 @@
 #include "host/compound_salvage.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -98,6 +99,28 @@ struct RawEntry {
     uint64_t size = 0;
 };
 
+// How the stream of a name starts, for finding it among the sectors when
+// the directory is lost: a writer that puts the property sets and the
+// current user first puts the document stream after them.
+constexpr std::string_view kDocumentStreamName = "PowerPoint Document";
+constexpr uint32_t kRootRecordType = 3;
+constexpr uint32_t kContainerFlags = 0xFFFF;
+
+uint32_t Be32(const uint8_t *p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+
+// The document's root container header, in either byte order.
+bool StartsDocument(const Bytes &sector) {
+    if (sector.size() < 8) return false;
+    const bool little = Le32(sector.data()) == kRootRecordType && Le32(sector.data() + 4) == kContainerFlags;
+    const bool big = Be32(sector.data()) == kRootRecordType && Be32(sector.data() + 4) == kContainerFlags;
+    return little || big;
+}
+
+std::function<bool(const Bytes &)> StartTestOf(const std::string &name) {
+    if (name == kDocumentStreamName) return StartsDocument;
+    return nullptr;
+}
+
 class Reader {
 public:
     Reader(const FileReader &read, uint64_t fileSize) : read_(read), fileSize_(fileSize) {}
@@ -140,13 +163,18 @@ public:
         return ReadWholeSector(first, sector);
     }
 
-    // The sectors of the file after the header, in the order they lie, up to the first that cannot be read.
-    SalvagedStream SectorsAsTheyLie() const {
+    // The sectors of the file after the header, in the order they lie, from
+    // the first that `starts` the stream (the first of all when none does)
+    // up to the first that cannot be read.
+    SalvagedStream SectorsAsTheyLie(const std::function<bool(const Bytes &)> &starts) const {
         SalvagedStream stream;
         stream.directoryLost = true;
         Bytes sector;
         const uint64_t count = std::min<uint64_t>(sectors_, kMostSectorsAsTheyLie / sectorSize_);
-        for (uint64_t index = 0; index < count && ReadSector(static_cast<uint32_t>(index), sector); ++index) {
+        uint64_t first = 0;
+        while (starts && first < count && ReadSector(static_cast<uint32_t>(first), sector) && !starts(sector)) ++first;
+        if (!starts || first == count || sector.empty() || !starts(sector)) first = 0;
+        for (uint64_t index = first; index < count && ReadSector(static_cast<uint32_t>(index), sector); ++index) {
             stream.bytes.insert(stream.bytes.end(), sector.begin(), sector.end());
             if (sector.size() < sectorSize_) break;
         }
@@ -589,7 +617,7 @@ std::optional<SalvagedDirectory> SalvageDirectory(const FileReader &read, uint64
 std::optional<SalvagedStream> SalvageStream(const FileReader &read, uint64_t fileSize, const std::string &name) {
     Reader file(read, fileSize);
     if (!file.ReadHeader()) return std::nullopt;
-    if (!file.DirectoryStartsInFile()) return file.SectorsAsTheyLie();
+    if (!file.DirectoryStartsInFile()) return file.SectorsAsTheyLie(StartTestOf(name));
     std::optional<SalvagedDirectory> directory = file.Directory(true);
     if (!directory) return std::nullopt;
     for (SalvagedEntry &entry : directory->entries) {

@@ -82,6 +82,27 @@ TEST(SalvagedDirectory, ALoopingDirectoryChainKeepsWhatCameBefore) {
     EXPECT_EQ(directory->entries.front().children.size(), 3u);  // the fourth stream's entry is in no sector read
 }
 
+// A property set first and the document stream after it, the file cut
+// before its directory: the document stream is found by its first record,
+// in either byte order.
+TEST(SalvagedStream, WithoutTheDirectoryTheDocumentStreamIsFoundByItsStart) {
+    const Bytes roots[] = {{3, 0, 0, 0, 0xFF, 0xFF, 0, 0}, {0, 0, 0, 3, 0, 0, 0xFF, 0xFF}};
+    for (const Bytes &root : roots) {
+        Bytes document = root;
+        document.resize(20000, 0x44);
+        writer::StreamSet streams;
+        streams["\005SummaryInformation"] = Bytes(5000, 0x53);
+        streams["PowerPoint Document"] = document;
+        const Bytes whole = writer::CompoundFileBytes(streams);
+        const Bytes file = testing::CutAt(whole, (size_t{testing::Le32At(whole, 48)} + 1) * 512);
+        const std::optional<SalvagedStream> stream = SalvageStream(ReaderOf(file), file.size(), "PowerPoint Document");
+        ASSERT_TRUE(stream.has_value());
+        EXPECT_TRUE(stream->directoryLost);
+        ASSERT_GE(stream->bytes.size(), document.size());
+        EXPECT_TRUE(std::equal(document.begin(), document.end(), stream->bytes.begin()));
+    }
+}
+
 TEST(SalvagedDirectory, NothingWithoutAHeader) {
     const Bytes file = testing::CutAt(ManyStreams(1), 300);
     EXPECT_FALSE(SalvageDirectory(ReaderOf(file), file.size(), true).has_value());

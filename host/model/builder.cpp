@@ -22,6 +22,11 @@ constexpr double kSpacingUnitsPerPoint = 20.0;   // fixed spacing in twentieths 
 
 constexpr uint32_t kFormMask = 0xFF000000;  // the colour form's byte
 constexpr uint32_t kByte = 0xFF;
+// Text holds no control characters: paragraph ends and line breaks come as
+// calls of their own, and a tab only as the frame's last character. One
+// below the space is bytes written over the text.
+constexpr uint32_t kFirstTextCharacter = 0x20;
+constexpr uint32_t kTab = 9;
 
 // Host property numbers of the standard properties.
 struct StandardProperty {
@@ -490,6 +495,7 @@ int32_t OnChar(uint32_t code, UserWord u1, UserWord) {
     if (s.InProperty()) {
         s.PropertyChar(code);
     } else if (s.Writing()) {
+        if (code < kFirstTextCharacter && code != kTab) s.slide->damaged = true;
         s.AppendCharacter(s.format.charSet, code, s.RunFor(FieldKind::None).text);
     }
     return 0;

@@ -262,6 +262,10 @@ std::vector<Case> Cases() {
                           Damage::CutShort}) {
         for (uint32_t seed : {1u, 2u, 3u}) cases.push_back({damage, seed});
     }
+    // Flipped bits that garble the characters of a slide whose records stay
+    // whole, and that turn a frame's characters record into another type.
+    cases.push_back({Damage::BitsFlipped, 22});
+    cases.push_back({Damage::BitsFlipped, 29});
     return cases;
 }
 

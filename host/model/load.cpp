@@ -47,10 +47,13 @@ std::string StorageNote(const std::string &storage) {
 
 // ---- The filter's pass -----------------------------------------------------------------
 
-// How many text frames the slide was given, its master's among them.
+// How many text frames the slide was given of its own: the master's
+// placeholders come from elsewhere and must not stand in for a lost one.
 int TextFramesOf(const Slide &slide) {
-    return static_cast<int>(std::count_if(slide.items.begin(), slide.items.end(),
-                                          [](const Item &item) { return std::holds_alternative<TextFrame>(item); }));
+    return static_cast<int>(std::count_if(slide.items.begin(), slide.items.end(), [](const Item &item) {
+        const TextFrame *frame = std::get_if<TextFrame>(&item);
+        return frame != nullptr && !frame->fromMaster;
+    }));
 }
 
 // The slide lost something of what its container holds: the container is

@@ -22,7 +22,7 @@ constexpr size_t kMaxMasterLists = 64;
 // Walks [from, to) of a slide in one pass, at every depth: true when its
 // records tile it. Counts the text blocks of the slide's own content: its
 // text containers (outside those the passes skip) whose first text record
-// holds characters, as the frame output reads them.
+// holds characters, as the frame output reads them, or is a separator.
 bool Tiles(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order, SlideContainer &slide) {
     struct Level {
         uint64_t end;
@@ -50,7 +50,9 @@ bool Tiles(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order, Sli
         const uint32_t type = header.type;
         const uint64_t end = EndOf(at, header);
         if (textPending && (type == kTextPartSeparator || type == kTextData)) {
-            if (type == kTextData && header.length > 0) ++slide.textBlocks;
+            // Runs before any characters: the characters' record was
+            // damaged into another, and the frame it held is lost.
+            if (type == kTextPartSeparator || header.length > 0) ++slide.textBlocks;
             textPending = false;
         }
         if (header.container() && header.length > 0 && !ReadWhole(type)) {

@@ -11,6 +11,7 @@
 #include "tests/cli/program_runner.h"
 #include "tests/support/damaged_copies.h"
 #include "tests/support/real_presentation.h"
+#include "tests/support/slide_damage.h"
 
 namespace ppt95::testing {
 namespace {
@@ -43,10 +44,25 @@ Bytes SlidesCutShort() {
     return writer::CompoundFileBytes(streams);
 }
 
+// The real presentation turned big-endian by the document writer, whose
+// compound file puts the property sets first and the directory last, cut
+// inside its slide records: the directory is lost with the cut.
+Bytes BigEndianCutShort() {
+    writer::StreamSet streams;
+    for (const char *name : {kDocumentStream, "\005SummaryInformation", "\005DocumentSummaryInformation"}) {
+        streams[name] = RealPresentationStream(name);
+    }
+    streams[kDocumentStream] = writer::ConvertByteOrder(streams[kDocumentStream], writer::ByteOrder::kLittle);
+    return DamageSlideRecords(writer::CompoundFileBytes(streams), SlideDamage::CutShort, 1).value().bytes;
+}
+
 const DamagedCopy kDamagedCopies[] = {
     // Past the damaged slide the others are read.
     {"overwritten", [] { return Overwritten(RealBytes(), 1200000, 64); }, kExitWarnings, {},
      "slide 35 is damaged or ends early"},
+    // Bytes written over slide 3's characters, its records whole: the text is what is damaged.
+    {"text_overwritten", [] { return DamageSlideRecords(RealBytes(), SlideDamage::Overwritten, 3).value().bytes; },
+     kExitWarnings, {}, "slide 3 is damaged or ends early"},
     {"long_atom", DemoWithLongObjectAtom, kExitWarnings, {}, "slide 1 is damaged or ends early"},
     // Slides 1-18 lie whole before the loop, slide 19 is cut in its leading atoms, the masters are lost.
     {"loop_in_the_slides", [] { return WithLoopingChain(RealBytes(), kDocumentStream, 1100000); }, kExitWarnings,
@@ -54,6 +70,7 @@ const DamagedCopy kDamagedCopies[] = {
     {"loop_after_the_masters", [] { return WithLoopingChain(RealBytes(), kDocumentStream, 1234000); }, kExitWarnings,
      {}, "only 1234432 of the 1238231 bytes of the document stream can be read"},
     {"slides_cut_short", SlidesCutShort, kExitWarnings, {}, "the masters cannot be read whole"},
+    {"big_endian_cut_short", BigEndianCutShort, kExitWarnings, {}, "slide 23 is damaged or ends early"},
     {"cut_short", [] { return CutAt(RealBytes(), 700000); }, kExitFailed, {},
      "a damaged presentation: its document stream cannot be read: it ends or is damaged before its slide list"},
 };
