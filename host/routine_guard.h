@@ -39,6 +39,9 @@ struct RoutineFailure {
     bool failed() const noexcept { return static_cast<bool>(error); }
 };
 
+// How running out of memory is worded, wherever it is met.
+inline constexpr const char *kOutOfMemoryReason = "ran out of memory";
+
 // What went wrong, in words ("ran out of memory").
 inline std::string DescribeFailure(const RoutineFailure &failure) {
     if (!failure.failed()) return {};
@@ -49,7 +52,7 @@ inline std::string DescribeFailure(const RoutineFailure &failure) {
     } catch (const BudgetExceeded &error) {
         return error.what();
     } catch (const std::bad_alloc &) {
-        return "ran out of memory";
+        return kOutOfMemoryReason;
     } catch (const std::exception &error) {
         return std::string("failed (") + error.what() + ")";
     } catch (...) {
