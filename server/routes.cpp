@@ -48,6 +48,10 @@ constexpr const char *kFormRoute = "/forms/libreoffice/convert";
 constexpr const char *kHealthRoute = "/health";
 // What an answer quotes back of a request, at most.
 constexpr size_t kMaxQuotedBytes = 200;
+// The warning lines an answer carries in headers, at most, and their length;
+// X-Ppt95-Warnings counts them all.
+constexpr size_t kMostWarningHeaders = 100;
+constexpr size_t kMaxWarningBytes = 1000;
 
 // The routes by which the metrics count; any other path counts as "other".
 constexpr const char *kRoutes[] = {"/tika", "/rmeta", "/rmeta/text", "/rmeta/html", "/rmeta/xml", "/rmeta/ignore",
@@ -125,6 +129,22 @@ bool RanOutOfMemory(const std::string &reason) { return reason.rfind(host::kOutO
 host::Failure ConversionFailure(const std::string &error) {
     if (error.rfind(host::FailureMessage(host::Failure::Internal), 0) == 0) return host::Failure::Internal;
     return host::Failure::CannotWrite;
+}
+
+// What the reading met, on every answer about the document: the count, and
+// the lines as the command prints them.
+void AnnounceWarnings(Response &res, const std::vector<std::string> &lines) {
+    if (lines.empty()) return;
+    res.set_header("X-Ppt95-Warnings", std::to_string(lines.size()));
+    for (size_t index = 0; index < lines.size() && index < kMostWarningHeaders; ++index) {
+        res.set_header("X-Ppt95-Warning", CleanText(lines[index], kMaxWarningBytes));
+    }
+}
+
+// Tika's own key for them, in a metadata object.
+void AddWarnings(nlohmann::ordered_json &object, const output::FileResult &result) {
+    const std::vector<std::string> warnings = output::WarningLines(result);
+    if (!warnings.empty()) object["X-TIKA:EXCEPTION:warn"] = warnings;
 }
 
 std::string StemOf(const std::string &name) {
@@ -403,6 +423,7 @@ bool RouteTable::Routes::ReadAndWork(const std::string &name, Body body, const s
     }
     work(read, deadline, res);
     const bool answered = res.status == 200 || res.status == 204;
+    if (answered) AnnounceWarnings(res, output::WarningLines(read.result));
     // Every failing answer of the work names its failure; one that does not is ours.
     const std::string failure = res.has_header("X-Ppt95-Failure") ? res.get_header_value("X-Ppt95-Failure")
                                                                   : output::FailureName(host::Failure::Internal);
@@ -485,8 +506,7 @@ void RouteTable::Routes::RecursiveMetadata(const Request &req, Body &body, Respo
                      } else if (handler != "ignore") {
                          object["X-TIKA:content"] = Xhtml(read.document, metadata);
                      }
-                     const std::vector<std::string> warnings = output::WarningLines(read.result);
-                     if (!warnings.empty()) object["X-TIKA:EXCEPTION:warn"] = warnings;
+                     AddWarnings(object, read.result);
                      Answer(answer, 200, nlohmann::ordered_json::array({object}).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJsonType);
                  });
 }
@@ -494,7 +514,9 @@ void RouteTable::Routes::RecursiveMetadata(const Request &req, Body &body, Respo
 void RouteTable::Routes::Meta(const Request &req, Body &body, Response &res) {
     WithDocument(UploadName(req), std::move(body), {}, false, res,
                  [](output::ReadFile &read, const host::Deadline &, Response &answer) {
-                     Answer(answer, 200, MetadataJson(MetadataOf(read.document)).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJsonType);
+                     nlohmann::ordered_json object = MetadataJson(MetadataOf(read.document));
+                     AddWarnings(object, read.result);
+                     Answer(answer, 200, object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJsonType);
                  });
 }
 
@@ -508,13 +530,19 @@ void RouteTable::Routes::Unpack(const Request &req, Body &body, Response &res) {
     const std::string name = UploadName(req);
     WithDocument(name, std::move(body), {}, true, res, [&name](output::ReadFile &read, const host::Deadline &, Response &answer) {
         std::vector<OutputFile> pictures;
+        size_t lost = 0;
         for (size_t index = 0; index < read.document.pictures.size(); ++index) {
             const std::vector<uint8_t> &data = read.document.pictures[index].data;
             // A picture that could not be read is among the warnings.
-            if (data.empty()) continue;
+            if (data.empty()) {
+                ++lost;
+                continue;
+            }
             pictures.push_back({output::PictureFileName(read.document, index), std::string(data.begin(), data.end())});
         }
-        if (pictures.empty()) {
+        // "No content" only when the deck holds no pictures: lost ones are
+        // answered with what is left, however little, and the warnings.
+        if (pictures.empty() && lost == 0 && read.result.warnings.unreadablePictures == 0) {
             answer.status = 204;
             return;
         }
