@@ -88,6 +88,25 @@ struct GuardedRoutine<Routine, FailureOf, kAnswerOnceFailed, Before> {
     }
 };
 
+// The same wall around a file callback (open, read, seek, ...), which the
+// filter calls from noexcept code too. A file has no user words to keep a
+// failure in, so whatever the callback throws (memory running out, above
+// all) is the call's own failure: it answers `kFailed`, as a file that cannot
+// be read does, and the filter goes on as it would then.
+template <auto Callback, int32_t kFailed>
+struct GuardedFileCall;
+
+template <typename... Args, int32_t (*Callback)(Args...), int32_t kFailed>
+struct GuardedFileCall<Callback, kFailed> {
+    static int32_t Call(Args... args) noexcept {
+        try {
+            return Callback(args...);
+        } catch (...) {
+            return kFailed;
+        }
+    }
+};
+
 // The guarded routine as the filter's interface takes it.
 template <auto Routine, auto FailureOf, int32_t kAnswerOnceFailed = 0, auto Before = nullptr>
 VwRoutine Guarded() {
