@@ -133,11 +133,17 @@ host::Failure ConversionFailure(const std::string &error) {
 
 // What the reading met, on every answer about the document: the count, and
 // the lines as the command prints them.
+// An answer about several documents (the form's) counts all of theirs.
 void AnnounceWarnings(Response &res, const std::vector<std::string> &lines) {
     if (lines.empty()) return;
-    res.set_header("X-Ppt95-Warnings", std::to_string(lines.size()));
-    for (size_t index = 0; index < lines.size() && index < kMostWarningHeaders; ++index) {
-        res.set_header("X-Ppt95-Warning", CleanText(lines[index], kMaxWarningBytes));
+    uint64_t earlier = 0;
+    const std::string given = res.get_header_value("X-Ppt95-Warnings");
+    std::from_chars(given.data(), given.data() + given.size(), earlier);
+    res.headers.erase("X-Ppt95-Warnings");
+    res.set_header("X-Ppt95-Warnings", std::to_string(earlier + lines.size()));
+    for (size_t index = res.get_header_value_count("X-Ppt95-Warning"), line = 0;
+         index < kMostWarningHeaders && line < lines.size(); ++index, ++line) {
+        res.set_header("X-Ppt95-Warning", CleanText(lines[line], kMaxWarningBytes));
     }
 }
 

@@ -317,6 +317,11 @@ def check_warnings_on_every_route(url, fixtures, program):
             metadata = metadata[0] if isinstance(metadata, list) else metadata
             check(metadata.get("X-TIKA:EXCEPTION:warn") == expected, "%s: X-TIKA:EXCEPTION:warn %r" %
                   (route, metadata.get("X-TIKA:EXCEPTION:warn")))
+    # A form of two such decks counts the warnings of both.
+    answer = curl(url + "/forms/libreoffice/convert", "-F", "files=@" + deck, "-F", "files=@" + deck)
+    check(answer.status == 200 and answer.header("x-ppt95-warnings") == str(2 * len(expected)) and
+          answer.header_values("x-ppt95-warning") == 2 * expected,
+          "a form of two damaged decks: %d, %r" % (answer.status, answer.header("x-ppt95-warnings")))
     answer = curl(url + "/meta", "-T", fixtures.presentation)
     check("x-ppt95-warnings" not in answer.headers and "X-TIKA:EXCEPTION:warn" not in answer.json(),
           "/meta of a sound deck carries warnings")
