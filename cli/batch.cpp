@@ -16,12 +16,14 @@
 #include <iostream>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 
 #include "cli/exit_codes.h"
 #include "cli/file_list.h"
 #include "cli/program_setup.h"
+#include "host/routine_guard.h"
 
 namespace ppt95::cli {
 namespace {
@@ -96,7 +98,7 @@ public:
         }
         std::fflush(stdout);
         PrintDiagnostics(outcome, options_);
-        Count(outcome.result.status);
+        Count(outcome.result);
     }
     void ShowProgress(size_t finished) { progress_.Show(finished, failed_); }
     void Done() { progress_.Clear(); }
@@ -104,14 +106,17 @@ public:
     int ExitCode() const {
         // A full disk or a closed pipe behind standard output loses results.
         if (!StandardOutputWritten()) return kExitFailed;
-        if (failed_ != 0) return kExitFailed;
+        if (failed_ != 0) return failedExit_;
         return warned_ != 0 ? kExitWarnings : kExitDone;
     }
 
 private:
-    void Count(output::Status status) {
-        if (status == output::Status::Failed) ++failed_;
-        if (status == output::Status::DoneWithWarnings) ++warned_;
+    void Count(const output::FileResult &result) {
+        if (result.failed()) {
+            ++failed_;
+            failedExit_ = std::max(failedExit_, host::FactsOf(result.failure).exitCode);
+        }
+        if (result.status == output::Status::DoneWithWarnings) ++warned_;
     }
 
     size_t total_;
@@ -119,6 +124,7 @@ private:
     const Separator &separator_;
     Progress progress_;
     size_t failed_ = 0;
+    int failedExit_ = kExitFailed;  // the failures' exit code, from the failure table
     size_t warned_ = 0;
 };
 
@@ -274,10 +280,16 @@ std::vector<std::string> WithFoldersWalked(const std::vector<std::string> &paths
 Outcome SafeWork(const FileWork &work, size_t index, const std::string &path) {
     try {
         return work(index, path);
+    } catch (const std::bad_alloc &) {
+        // As the reading says it when its memory runs out.
+        Outcome outcome;
+        outcome.result.path = path;
+        outcome.result.Fail(output::Failure::ReadFailed, host::kOutOfMemoryReason);
+        return outcome;
     } catch (const std::exception &error) {
         Outcome outcome;
         outcome.result.path = path;
-        outcome.result.Fail(output::Failure::CannotOpen, std::string("internal error: ") + error.what());
+        outcome.result.Fail(output::Failure::Internal, std::string("internal error: ") + error.what());
         return outcome;
     }
 }

@@ -16,7 +16,7 @@ constexpr auto kInterruptionGrace = std::chrono::seconds(5);
 Outcome Failed(const std::string &path, const std::string &why) {
     Outcome outcome;
     outcome.result.path = path;
-    outcome.result.Fail(output::Failure::CannotOpen, "internal error: " + why);
+    outcome.result.Fail(output::Failure::Internal, "internal error: " + why);
     return outcome;
 }
 

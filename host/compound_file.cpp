@@ -1,5 +1,6 @@
 #include "host/compound_file.h"
 #include "host/library_messages.h"
+#include "host/routine_guard.h"
 #include "host/seek_target.h"
 
 #include <gsf/gsf-doc-meta-data.h>
@@ -132,24 +133,29 @@ int32_t StreamQuery(HostFile *, uint32_t, uint32_t) { return kStreamQueryAnswer;
 
 int32_t StreamOpen(HostFile ** /*created*/, uint32_t, const StreamSpec *, uint32_t) { return kCompoundNotContainer; }
 
+// The callbacks as the filter is handed them, behind the wall: the stream's
+// open allocates, and a failure to is a stream that cannot be opened.
+template <auto Callback>
+constexpr auto kGuarded = &GuardedFileCall<Callback, kCompoundFailed>::Call;
+
 void InstallContainer(HostFile &file) {
-    file.close = &ContainerClose;
-    file.read = &ContainerRead;
+    file.close = kGuarded<&ContainerClose>;
+    file.read = kGuarded<&ContainerRead>;
     file.unused = nullptr;
-    file.seek = &ContainerSeek;
-    file.tell = &ContainerTell;
-    file.query = &ContainerQuery;
-    file.open = &ContainerOpen;
+    file.seek = kGuarded<&ContainerSeek>;
+    file.tell = kGuarded<&ContainerTell>;
+    file.query = kGuarded<&ContainerQuery>;
+    file.open = kGuarded<&ContainerOpen>;
 }
 
 void InstallStream(HostFile &file) {
-    file.close = &StreamClose;
-    file.read = &StreamRead;
+    file.close = kGuarded<&StreamClose>;
+    file.read = kGuarded<&StreamRead>;
     file.unused = nullptr;
-    file.seek = &StreamSeek;
-    file.tell = &StreamTell;
-    file.query = &StreamQuery;
-    file.open = &StreamOpen;
+    file.seek = kGuarded<&StreamSeek>;
+    file.tell = kGuarded<&StreamTell>;
+    file.query = kGuarded<&StreamQuery>;
+    file.open = kGuarded<&StreamOpen>;
 }
 
 // The entry of that name directly under the storage, or null.
@@ -191,7 +197,7 @@ HostFile *OpenChild(const std::shared_ptr<Shared> &shared, const std::string &na
 
 int32_t ContainerOpen(HostFile **created, uint32_t /*code*/, const StreamSpec *request, uint32_t /*flags*/) {
     if (created == nullptr) return kCompoundFailed;
-    if (request == nullptr || request->parent == nullptr || request->parent->open != &ContainerOpen) {
+    if (request == nullptr || request->parent == nullptr || request->parent->open != kGuarded<&ContainerOpen>) {
         return kCompoundNotContainer;
     }
     ContainerFile *parent = Self<ContainerFile>(request->parent);

@@ -1,9 +1,11 @@
 #include "host/memory_file.h"
+#include "host/routine_guard.h"
 #include "host/seek_target.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 namespace ppt95::host {
@@ -19,13 +21,13 @@ MemoryFile::MemoryFile(std::shared_ptr<const Bytes> bytes, std::shared_ptr<const
       streams_(std::move(streams)),
       counts_(std::move(counts)),
       maxReadSize_(std::make_shared<uint32_t>(UINT32_MAX)) {
-    file_.close = &Close;
-    file_.read = &Read;
+    file_.close = &GuardedFileCall<&Close, kHostFailed>::Call;
+    file_.read = &GuardedFileCall<&Read, kHostFailed>::Call;
     file_.unused = nullptr;
-    file_.seek = &Seek;
-    file_.tell = &Tell;
-    file_.query = &Query;
-    file_.open = &Open;
+    file_.seek = &GuardedFileCall<&Seek, kHostFailed>::Call;
+    file_.tell = &GuardedFileCall<&Tell, kHostFailed>::Call;
+    file_.query = &GuardedFileCall<&Query, kHostFailed>::Call;
+    file_.open = &GuardedFileCall<&Open, kHostFailed>::Call;
 }
 
 MemoryFile::~MemoryFile() = default;
@@ -111,6 +113,7 @@ int32_t MemoryFile::Open(HostFile **created, uint32_t /*code*/, const StreamSpec
     ++parent->counts_->opens;
     const std::string name(request->name, strnlen(request->name, sizeof(request->name)));
     parent->counts_->openedNames.push_back(name);
+    if (parent->failAllocations_) throw std::bad_alloc();
     auto found = parent->streams_->find(name);
     if (parent->failOpens_ || found == parent->streams_->end()) return kHostFailed;
     // The child shares the container's bytes (they never change) instead of copying them.

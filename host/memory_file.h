@@ -49,6 +49,8 @@ public:
     void SetFailReads(bool fail) noexcept { failReads_ = fail; }
     void SetFailSeeks(bool fail) noexcept { failSeeks_ = fail; }
     void SetFailOpens(bool fail) noexcept { failOpens_ = fail; }
+    // Opening a stream runs out of memory (throws std::bad_alloc behind the callbacks' guard).
+    void SetFailAllocations(bool fail) noexcept { failAllocations_ = fail; }
 
     uint32_t position() const noexcept { return position_; }
 
@@ -73,6 +75,7 @@ private:
     bool failReads_ = false;
     bool failSeeks_ = false;
     bool failOpens_ = false;
+    bool failAllocations_ = false;
     bool child_ = false;
 };
 

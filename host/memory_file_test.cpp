@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#include "host/recording_host.h"
+#include "host/session.h"
+#include "host/writer/presentation.h"
+#include "host/writer/sample_document.h"
 #include "tests/support/host_file_calls.h"
 
 namespace ppt95::host {
@@ -110,6 +114,25 @@ TEST(MemoryContainer, ScriptedOpenFailureAndShortReadsReachChildren) {
     EXPECT_EQ(ReadAll(child, 64), (Bytes{1, 2, 3, 4}));
     EXPECT_EQ(container->counts().reads, 5);  // one byte a read, then the end
     child->close(child);
+}
+
+// Memory running out in a callback the filter calls from its noexcept code
+// is that call's failure: the stream cannot be opened, and the process goes on.
+TEST(MemoryContainer, AnAllocationFailureInOpenIsAFailedOpen) {
+    auto container = MemoryFile::Container(writer::BuildStreamSet(writer::SampleDocument(), writer::ByteOrder::kLittle));
+    container->SetFailAllocations(true);
+    EXPECT_EQ(OpenByName(*container, "PowerPoint Document"), nullptr);
+    EXPECT_EQ(container->counts().openStreams, 0);
+    RecordingHost host;
+    FilterSession session(host);
+    EXPECT_EQ(session.Open(container->file()), VwStatusCannotOpen);
+    session.Close();
+    container->SetFailAllocations(false);
+    RecordingHost again;
+    FilterSession reopened(again);
+    EXPECT_EQ(reopened.Open(container->file()), VwStatusOk);
+    reopened.Close();
+    EXPECT_EQ(container->counts().openStreams, 0);
 }
 
 TEST(MemoryContainer, OpenWithoutParentFails) {

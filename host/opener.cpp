@@ -19,33 +19,50 @@ enum class Detail {
 };
 
 struct FailureText {
-    Failure failure;
-    const char *name;
-    const char *message;
+    FailureFacts facts;
     Detail detail = Detail::Appended;
     const char *lead = "";
 };
 
-constexpr std::array kFailureTexts{
-    FailureText{Failure::None, "", ""},
-    FailureText{Failure::Missing, "missing", "no such file"},
-    FailureText{Failure::Unreadable, "unreadable", "the file cannot be read"},
-    FailureText{Failure::NotCompoundFile, "not-compound-file", "not a PowerPoint presentation (not a compound file)",
+// 415 for what is not PowerPoint 95 at all, 422 for a presentation that
+// cannot be read (or a request it cannot answer), 500 for the server's own
+// failures: the distinction extraction clients make between "not this
+// parser's", "this parser's, but broken" and "ours".
+constexpr int kExitFailed = 1;
+const std::array kFailureTexts{
+    FailureText{{Failure::None, "", "", 0, 200, ""}},
+    FailureText{{Failure::Missing, "missing", "no such file", kExitFailed, 422, "FileNotFoundError"}},
+    FailureText{{Failure::Unreadable, "unreadable", "the file cannot be read", kExitFailed, 422, "UnreadableError"}},
+    FailureText{{Failure::NotCompoundFile, "not-compound-file", "not a PowerPoint presentation (not a compound file)",
+                 kExitFailed, 415, "NotCompoundFileError"},
                 Detail::Follows, "not a PowerPoint presentation"},
-    FailureText{Failure::NoPresentationStream, "no-presentation-stream",
-                "a compound file without a \"PowerPoint Document\" stream, so not a PowerPoint presentation",
+    FailureText{{Failure::NoPresentationStream, "no-presentation-stream",
+                 "a compound file without a \"PowerPoint Document\" stream, so not a PowerPoint presentation",
+                 kExitFailed, 415, "NoPresentationStreamError"},
                 Detail::Replaces},
-    FailureText{Failure::LaterPowerPoint, "later-powerpoint",
-                "a PowerPoint 97 or later presentation; this program reads PowerPoint 95 presentations"},
-    FailureText{Failure::OlderPowerPoint, "older-powerpoint",
-                "a presentation of a PowerPoint older than PowerPoint 95; this program reads PowerPoint 95 "
-                "presentations"},
-    FailureText{Failure::Encrypted, "encrypted", "an encrypted presentation, which cannot be read"},
-    FailureText{Failure::CannotOpen, "cannot-open", "the presentation cannot be opened"},
-    FailureText{Failure::Damaged, "damaged", "a damaged presentation, of which no slide can be read"},
-    FailureText{Failure::ReadFailed, "read-failed", "the presentation could not be read to its end"},
-    FailureText{Failure::TimedOut, "timed-out", "the presentation took longer than its time budget"},
-    FailureText{Failure::CannotWrite, "cannot-write", "the output cannot be written"},
+    FailureText{{Failure::LaterPowerPoint, "later-powerpoint",
+                 "a PowerPoint 97 or later presentation; this program reads PowerPoint 95 presentations", kExitFailed,
+                 415, "LaterPowerPointError"}},
+    FailureText{{Failure::OlderPowerPoint, "older-powerpoint",
+                 "a presentation of a PowerPoint older than PowerPoint 95; this program reads PowerPoint 95 "
+                 "presentations",
+                 kExitFailed, 415, "OlderPowerPointError"}},
+    FailureText{{Failure::Encrypted, "encrypted", "an encrypted presentation, which cannot be read", kExitFailed, 422,
+                 "EncryptedError"}},
+    FailureText{{Failure::CannotOpen, "cannot-open", "the presentation cannot be opened", kExitFailed, 422,
+                 "DamagedError"}},
+    FailureText{{Failure::Damaged, "damaged", "a damaged presentation, of which no slide can be read", kExitFailed,
+                 422, "DamagedError"}},
+    FailureText{{Failure::ReadFailed, "read-failed", "the presentation could not be read to its end", kExitFailed, 422,
+                 "ReadFailedError"}},
+    FailureText{{Failure::TimedOut, "timed-out", "the presentation took longer than its time budget", kExitFailed, 422,
+                 "TimedOutError"}},
+    FailureText{{Failure::CannotWrite, "cannot-write", "the output cannot be written", kExitFailed, 500,
+                 "CannotWriteError"}},
+    FailureText{{Failure::NoSuchSlides, "no-such-slides", "none of the slides asked for is in the presentation",
+                 kExitFailed, 422, "NoSuchSlidesError"}},
+    FailureText{{Failure::Internal, "internal", "internal error", kExitFailed, 500, "InternalError"},
+                Detail::Follows, "internal error"},
 };
 
 struct KindFailure {
@@ -68,9 +85,9 @@ constexpr std::array kKindFailures{
 
 const FailureText &TextOf(Failure failure) {
     for (const FailureText &entry : kFailureTexts) {
-        if (entry.failure == failure) return entry;
+        if (entry.facts.failure == failure) return entry;
     }
-    return kFailureTexts.front();
+    return kFailureTexts.back();
 }
 
 Bytes Slice(const Bytes &bytes, size_t from, size_t count) {
@@ -156,8 +173,26 @@ OpenedFile Unopened(identify::Kind kind, std::string detail) {
 
 }  // namespace
 
-const char *FailureName(Failure failure) { return TextOf(failure).name; }
-const char *FailureMessage(Failure failure) { return TextOf(failure).message; }
+const std::vector<FailureFacts> &FailureTable() {
+    static const std::vector<FailureFacts> table = [] {
+        std::vector<FailureFacts> facts;
+        for (const FailureText &entry : kFailureTexts) facts.push_back(entry.facts);
+        return facts;
+    }();
+    return table;
+}
+
+const FailureFacts &FactsOf(Failure failure) { return TextOf(failure).facts; }
+
+Failure FailureNamed(const std::string &name) {
+    for (const FailureText &entry : kFailureTexts) {
+        if (name == entry.facts.name) return entry.facts.failure;
+    }
+    return Failure::Internal;
+}
+
+const char *FailureName(Failure failure) { return TextOf(failure).facts.name; }
+const char *FailureMessage(Failure failure) { return TextOf(failure).facts.message; }
 
 Failure FailureOf(identify::Kind kind) {
     for (const KindFailure &entry : kKindFailures) {
@@ -169,13 +204,13 @@ Failure FailureOf(identify::Kind kind) {
 std::string IdentificationReason(const identify::Identification &identification, Failure failure) {
     const FailureText &text = TextOf(failure);
     const std::string &detail = identification.detail;
-    if (detail.empty() || detail == text.message) return text.message;
+    if (detail.empty() || detail == text.facts.message) return text.facts.message;
     switch (text.detail) {
         case Detail::Appended: break;
         case Detail::Follows: return std::string(text.lead) + ": " + detail;
         case Detail::Replaces: return detail;
     }
-    return std::string(text.message) + " (" + detail + ")";
+    return std::string(text.facts.message) + " (" + detail + ")";
 }
 
 OpenedFile Open(const std::filesystem::path &file) {

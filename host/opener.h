@@ -33,7 +33,26 @@ enum class Failure {
     ReadFailed,            // reading stopped part way (memory ran out, or the memory limit was reached)
     TimedOut,              // the file's time budget ran out before it was read or drawn
     CannotWrite,           // an output could not be written
+    NoSuchSlides,          // none of the slides asked for is in the presentation
+    Internal,              // a fault of this program's, not of the file
 };
+
+// Every front end names a failure from this one table: the command's exit
+// code, the server's status and the Python exception are columns of it, and
+// the run report's schema lists its names.
+struct FailureFacts {
+    Failure failure;
+    const char *name;         // stable, for scripts: "missing", ...; "" for None
+    const char *message;      // one line for a person, without the file name
+    int exitCode;             // the command's, when a file fails so
+    int httpStatus;           // the server's answer
+    const char *pythonClass;  // the exception the Python package raises (a builtin or one of ppt95's)
+};
+// Every failure, None first.
+const std::vector<FailureFacts> &FailureTable();
+const FailureFacts &FactsOf(Failure failure);
+// The failure of that name; Internal for a name no failure has.
+Failure FailureNamed(const std::string &name);
 
 // Stable names for scripts: "missing", "later-powerpoint", ...; "" for None.
 const char *FailureName(Failure failure);

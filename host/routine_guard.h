@@ -39,6 +39,9 @@ struct RoutineFailure {
     bool failed() const noexcept { return static_cast<bool>(error); }
 };
 
+// How running out of memory is worded, wherever it is met.
+inline constexpr const char *kOutOfMemoryReason = "ran out of memory";
+
 // What went wrong, in words ("ran out of memory").
 inline std::string DescribeFailure(const RoutineFailure &failure) {
     if (!failure.failed()) return {};
@@ -49,7 +52,7 @@ inline std::string DescribeFailure(const RoutineFailure &failure) {
     } catch (const BudgetExceeded &error) {
         return error.what();
     } catch (const std::bad_alloc &) {
-        return "ran out of memory";
+        return kOutOfMemoryReason;
     } catch (const std::exception &error) {
         return std::string("failed (") + error.what() + ")";
     } catch (...) {
@@ -81,6 +84,25 @@ struct GuardedRoutine<Routine, FailureOf, kAnswerOnceFailed, Before> {
         } catch (...) {
             failure.error = std::current_exception();
             return kAnswerOnceFailed;
+        }
+    }
+};
+
+// The same wall around a file callback (open, read, seek, ...), which the
+// filter calls from noexcept code too. A file has no user words to keep a
+// failure in, so whatever the callback throws (memory running out, above
+// all) is the call's own failure: it answers `kFailed`, as a file that cannot
+// be read does, and the filter goes on as it would then.
+template <auto Callback, int32_t kFailed>
+struct GuardedFileCall;
+
+template <typename... Args, int32_t (*Callback)(Args...), int32_t kFailed>
+struct GuardedFileCall<Callback, kFailed> {
+    static int32_t Call(Args... args) noexcept {
+        try {
+            return Callback(args...);
+        } catch (...) {
+            return kFailed;
         }
     }
 };

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "host/opener.h"
+#include "host/routine_guard.h"
 #include "host/model/load.h"
 
 namespace ppt95::server {
@@ -76,7 +77,7 @@ std::string DrawTask(const std::string &bytes) {
         }
         result = DrawRead(read, request);
     } catch (const std::bad_alloc &) {
-        result.error = "out of memory";
+        result.error = host::kOutOfMemoryReason;
     } catch (const std::exception &error) {
         result.error = std::string("internal error: ") + error.what();
     }

@@ -15,6 +15,7 @@
 #include "host/deadline.h"
 #include "host/model/load.h"
 #include "host/opener.h"
+#include "host/routine_guard.h"
 #include "host/output/file_result.h"
 #include "host/output/info_report.h"
 #include "host/output/output_files.h"
@@ -47,6 +48,10 @@ constexpr const char *kFormRoute = "/forms/libreoffice/convert";
 constexpr const char *kHealthRoute = "/health";
 // What an answer quotes back of a request, at most.
 constexpr size_t kMaxQuotedBytes = 200;
+// The warning lines an answer carries in headers, at most, and their length;
+// X-Ppt95-Warnings counts them all.
+constexpr size_t kMostWarningHeaders = 100;
+constexpr size_t kMaxWarningBytes = 1000;
 
 // The routes by which the metrics count; any other path counts as "other".
 constexpr const char *kRoutes[] = {"/tika", "/rmeta", "/rmeta/text", "/rmeta/html", "/rmeta/xml", "/rmeta/ignore",
@@ -87,7 +92,7 @@ void Malformed(Response &res, const std::string &why) { Answer(res, 400, why + "
 
 void OutOfMemory(Response &res) {
     res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
-    Answer(res, 503, "the server ran out of memory for this request\n", kTextType);
+    Answer(res, 503, std::string("the server ") + host::kOutOfMemoryReason + " for this request\n", kTextType);
 }
 
 void RefuseTooLarge(Response &res, size_t maxBody) {
@@ -108,26 +113,44 @@ int BodyRouteStatus(const std::string &method, const std::string &path) {
     return known || RouteOf(path) != "other" ? 405 : 404;
 }
 
-// 415 for what is not PowerPoint 95 at all, 422 for a presentation that
-// cannot be read: the distinction extraction clients make between "not
-// this parser's" and "this parser's, but broken".
-int StatusOf(host::Failure failure) {
-    switch (failure) {
-        case host::Failure::NotCompoundFile:
-        case host::Failure::NoPresentationStream:
-        case host::Failure::LaterPowerPoint:
-        case host::Failure::OlderPowerPoint: return 415;
-        case host::Failure::CannotWrite: return 500;
-        case host::Failure::None:
-        case host::Failure::Missing:
-        case host::Failure::Unreadable:
-        case host::Failure::Encrypted:
-        case host::Failure::CannotOpen:
-        case host::Failure::Damaged:
-        case host::Failure::ReadFailed:
-        case host::Failure::TimedOut: break;
+// A document's failure as the failure table answers it, named in a header
+// for clients and for the metrics.
+void Fail(Response &res, host::Failure failure, const std::string &text) {
+    res.set_header("X-Ppt95-Failure", host::FailureName(failure));
+    Answer(res, host::FactsOf(failure).httpStatus, text + "\n", kTextType);
+}
+
+// Memory running out is the server's state, not the document's: whenever it
+// is met, the client is asked to try again (a memory limit reached is the
+// document's, and fails as the table says).
+bool RanOutOfMemory(const std::string &reason) { return reason.rfind(host::kOutOfMemoryReason, 0) == 0; }
+
+// A conversion's failure, from the renderer's words.
+host::Failure ConversionFailure(const std::string &error) {
+    if (error.rfind(host::FailureMessage(host::Failure::Internal), 0) == 0) return host::Failure::Internal;
+    return host::Failure::CannotWrite;
+}
+
+// What the reading met, on every answer about the document: the count, and
+// the lines as the command prints them.
+// An answer about several documents (the form's) counts all of theirs.
+void AnnounceWarnings(Response &res, const std::vector<std::string> &lines) {
+    if (lines.empty()) return;
+    uint64_t earlier = 0;
+    const std::string given = res.get_header_value("X-Ppt95-Warnings");
+    std::from_chars(given.data(), given.data() + given.size(), earlier);
+    res.headers.erase("X-Ppt95-Warnings");
+    res.set_header("X-Ppt95-Warnings", std::to_string(earlier + lines.size()));
+    for (size_t index = res.get_header_value_count("X-Ppt95-Warning"), line = 0;
+         index < kMostWarningHeaders && line < lines.size(); ++index, ++line) {
+        res.set_header("X-Ppt95-Warning", CleanText(lines[line], kMaxWarningBytes));
     }
-    return 422;
+}
+
+// Tika's own key for them, in a metadata object.
+void AddWarnings(nlohmann::ordered_json &object, const output::FileResult &result) {
+    const std::vector<std::string> warnings = output::WarningLines(result);
+    if (!warnings.empty()) object["X-TIKA:EXCEPTION:warn"] = warnings;
 }
 
 std::string StemOf(const std::string &name) {
@@ -277,9 +300,9 @@ RouteTable::Routes::Handler RouteTable::Routes::Guarded(Handler handler) {
         } catch (const std::bad_alloc &) {
             OutOfMemory(res);
         } catch (const std::exception &error) {
-            Answer(res, 500, std::string("internal error: ") + error.what() + "\n", kTextType);
+            Fail(res, host::Failure::Internal, std::string(host::FailureMessage(host::Failure::Internal)) + ": " + error.what());
         } catch (...) {
-            Answer(res, 500, "internal error\n", kTextType);
+            Fail(res, host::Failure::Internal, host::FailureMessage(host::Failure::Internal));
         }
     };
 }
@@ -396,15 +419,20 @@ bool RouteTable::Routes::ReadAndWork(const std::string &name, Body body, const s
     output::ReadFile read = ReadUpload(name, std::move(body), slides, pictures, deadline);
     if (read.result.failed()) {
         metrics_.Document(output::NameOf(read.result.status), output::FailureName(read.result.failure));
-        res.set_header("X-Ppt95-Failure", output::FailureName(read.result.failure));
-        Answer(res, StatusOf(read.result.failure), name + ": " + read.result.reason + "\n", kTextType);
+        if (RanOutOfMemory(read.result.reason)) {
+            res.set_header("X-Ppt95-Failure", output::FailureName(read.result.failure));
+            OutOfMemory(res);
+        } else {
+            Fail(res, read.result.failure, name + ": " + read.result.reason);
+        }
         return false;
     }
     work(read, deadline, res);
     const bool answered = res.status == 200 || res.status == 204;
+    if (answered) AnnounceWarnings(res, output::WarningLines(read.result));
+    // Every failing answer of the work names its failure; one that does not is ours.
     const std::string failure = res.has_header("X-Ppt95-Failure") ? res.get_header_value("X-Ppt95-Failure")
-                                : output::FailureName(res.status == 422 ? host::Failure::TimedOut
-                                                                        : host::Failure::CannotWrite);
+                                                                  : output::FailureName(host::Failure::Internal);
     metrics_.Document(answered ? output::NameOf(read.result.status) : output::NameOf(output::Status::Failed),
                       answered ? "" : failure);
     return answered;
@@ -416,13 +444,13 @@ bool RouteTable::Routes::Draw(const output::ReadFile &read, const Upload &upload
     // Slides asked for that the deck does not have leave nothing to draw:
     // that is the request's fault, not the server's.
     if (read.document.slides.empty()) {
-        res.set_header("X-Ppt95-Failure", "absent-slides");
-        Answer(res, 422, read.result.path + ": none of the slides asked for is in the presentation\n", kTextType);
+        Fail(res, host::Failure::NoSuchSlides,
+             read.result.path + ": " + host::FailureMessage(host::Failure::NoSuchSlides));
         return false;
     }
     const output::ScratchFolder scratch("ppt95-serve");
     if (scratch.path().empty()) {
-        Answer(res, 500, "no temporary folder to draw in\n", kTextType);
+        Fail(res, host::Failure::CannotWrite, read.result.path + ": no temporary folder to draw in");
         return false;
     }
     render::ConvertOptions convertOptions;
@@ -434,12 +462,16 @@ bool RouteTable::Routes::Draw(const output::ReadFile &read, const Upload &upload
                                    deadline})
                  : render::Convert(read.document, scratch.path(), kDefaultStem, convertOptions);
     if (converted.outOfTime) {
-        res.set_header("X-Ppt95-Failure", output::FailureName(host::Failure::TimedOut));
-        Answer(res, 422, read.result.path + ": " + converted.error + "\n", kTextType);
+        Fail(res, host::Failure::TimedOut, read.result.path + ": " + converted.error);
         return false;
     }
     if (!converted.error.empty()) {
-        Answer(res, 500, read.result.path + ": " + converted.error + "\n", kTextType);
+        if (RanOutOfMemory(converted.error)) {
+            res.set_header("X-Ppt95-Failure", host::FailureName(host::Failure::ReadFailed));
+            OutOfMemory(res);
+        } else {
+            Fail(res, ConversionFailure(converted.error), read.result.path + ": " + converted.error);
+        }
         return false;
     }
     const size_t defaultStemLength = std::char_traits<char>::length(kDefaultStem);
@@ -447,7 +479,7 @@ bool RouteTable::Routes::Draw(const output::ReadFile &read, const Upload &upload
         std::ifstream in(path, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (in.bad()) {
-            Answer(res, 500, "cannot read back what was drawn\n", kTextType);
+            Fail(res, host::Failure::CannotWrite, read.result.path + ": cannot read back what was drawn");
             return false;
         }
         files.push_back({stem + path.filename().string().substr(defaultStemLength), std::move(bytes)});
@@ -480,8 +512,7 @@ void RouteTable::Routes::RecursiveMetadata(const Request &req, Body &body, Respo
                      } else if (handler != "ignore") {
                          object["X-TIKA:content"] = Xhtml(read.document, metadata);
                      }
-                     const std::vector<std::string> warnings = output::WarningLines(read.result);
-                     if (!warnings.empty()) object["X-TIKA:EXCEPTION:warn"] = warnings;
+                     AddWarnings(object, read.result);
                      Answer(answer, 200, nlohmann::ordered_json::array({object}).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJsonType);
                  });
 }
@@ -489,7 +520,9 @@ void RouteTable::Routes::RecursiveMetadata(const Request &req, Body &body, Respo
 void RouteTable::Routes::Meta(const Request &req, Body &body, Response &res) {
     WithDocument(UploadName(req), std::move(body), {}, false, res,
                  [](output::ReadFile &read, const host::Deadline &, Response &answer) {
-                     Answer(answer, 200, MetadataJson(MetadataOf(read.document)).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJsonType);
+                     nlohmann::ordered_json object = MetadataJson(MetadataOf(read.document));
+                     AddWarnings(object, read.result);
+                     Answer(answer, 200, object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJsonType);
                  });
 }
 
@@ -503,13 +536,19 @@ void RouteTable::Routes::Unpack(const Request &req, Body &body, Response &res) {
     const std::string name = UploadName(req);
     WithDocument(name, std::move(body), {}, true, res, [&name](output::ReadFile &read, const host::Deadline &, Response &answer) {
         std::vector<OutputFile> pictures;
+        size_t lost = 0;
         for (size_t index = 0; index < read.document.pictures.size(); ++index) {
             const std::vector<uint8_t> &data = read.document.pictures[index].data;
             // A picture that could not be read is among the warnings.
-            if (data.empty()) continue;
+            if (data.empty()) {
+                ++lost;
+                continue;
+            }
             pictures.push_back({output::PictureFileName(read.document, index), std::string(data.begin(), data.end())});
         }
-        if (pictures.empty()) {
+        // "No content" only when the deck holds no pictures: lost ones are
+        // answered with what is left, however little, and the warnings.
+        if (pictures.empty() && lost == 0 && read.result.warnings.unreadablePictures == 0) {
             answer.status = 204;
             return;
         }
@@ -628,7 +667,7 @@ void RouteTable::Routes::Add(Listener &server) {
         } catch (const std::bad_alloc &) {
             OutOfMemory(res);
         } catch (...) {
-            Answer(res, 500, "internal error\n", kTextType);
+            Fail(res, host::Failure::Internal, host::FailureMessage(host::Failure::Internal));
         }
     });
 

@@ -82,13 +82,17 @@ class Server:
 
 
 class Answer:
-    def __init__(self, status, headers, body):
+    def __init__(self, status, headers, body, lines=()):
         self.status = status
         self.headers = headers
         self.body = body
+        self.lines = list(lines)  # (name, value) of every header, in order
 
     def header(self, name):
         return self.headers.get(name.lower(), "")
+
+    def header_values(self, name):
+        return [value for key, value in self.lines if key == name.lower()]
 
     def text(self):
         return self.body.decode("utf-8")
@@ -106,11 +110,13 @@ def curl(url, *options):
                                  *options, url], capture_output=True, text=True, timeout=120)
         check(result.returncode == 0, "curl %s failed: %s" % (url, result.stderr))
         headers = {}
+        lines = []
         for line in Path(header_file).read_text(errors="replace").splitlines()[1:]:
             name, _, value = line.partition(":")
             headers[name.strip().lower()] = value.strip()
+            lines.append((name.strip().lower(), value.strip()))
         body = Path(body_file).read_bytes() if os.path.exists(body_file) else b""
-        return Answer(int(result.stdout), headers, body)
+        return Answer(int(result.stdout), headers, body, lines)
 
 
 def run(*command, **options):
@@ -140,6 +146,11 @@ class Fixtures:
             path = self.folder / ("cut-%d.ppt" % size)
             path.write_bytes(data[:size])
             self.damaged.append(str(path))
+        # A slide damaged in the middle: the deck reads, with a warning.
+        damaged_slide = bytearray(data)
+        damaged_slide[1150000:1150064] = b"\xff" * 64
+        self.damaged_slide = str(self.folder / "damaged-slide.ppt")
+        Path(self.damaged_slide).write_bytes(bytes(damaged_slide))
         self.text_file = self.folder / "notes.txt"
         self.text_file.write_text("not a presentation\n")
         # The demo deck, and a copy whose user-defined property's name holds a line break.
@@ -278,6 +289,44 @@ def case_routes(program, fixtures, _):
         check(metric(text, "ppt95_in_flight_requests") == 1, "/metrics: in flight (this request)")
 
 
+def warning_lines(program, path):
+    """The warnings the command prints for the file, without its prefix."""
+    result = subprocess.run([program, "text", path], capture_output=True, text=True)
+    check(result.returncode == 3, "the damaged deck reads without warnings: %d" % result.returncode)
+    prefix = "ppt95: %s: warning: " % path
+    return [line[len(prefix):] for line in result.stderr.splitlines() if line.startswith(prefix)]
+
+
+def check_warnings_on_every_route(url, fixtures, program):
+    """Every answer about a deck read with warnings says so, as the command does."""
+    deck = fixtures.damaged_slide
+    expected = warning_lines(program, deck)
+    check(expected, "the damaged deck has no warning lines")
+    routes = [("/tika", ["-T", deck]), ("/tika", ["-T", deck, "-H", "Accept: text/html"]), ("/rmeta", ["-T", deck]),
+              ("/rmeta/text", ["-T", deck]), ("/meta", ["-T", deck]), ("/unpack", ["-T", deck]),
+              ("/convert?to=pdf", ["--data-binary", "@" + deck]), ("/forms/libreoffice/convert", ["-F", "files=@" + deck])]
+    for route, options in routes:
+        answer = curl(url + route, *options)
+        check(answer.status == 200, "%s of the damaged deck: %d" % (route, answer.status))
+        check(answer.header("x-ppt95-warnings") == str(len(expected)),
+              "%s: X-Ppt95-Warnings %r, not %d" % (route, answer.header("x-ppt95-warnings"), len(expected)))
+        check(answer.header_values("x-ppt95-warning") == expected,
+              "%s: X-Ppt95-Warning %s, not %s" % (route, answer.header_values("x-ppt95-warning"), expected))
+        if route in ("/meta", "/rmeta", "/rmeta/text"):
+            metadata = answer.json()
+            metadata = metadata[0] if isinstance(metadata, list) else metadata
+            check(metadata.get("X-TIKA:EXCEPTION:warn") == expected, "%s: X-TIKA:EXCEPTION:warn %r" %
+                  (route, metadata.get("X-TIKA:EXCEPTION:warn")))
+    # A form of two such decks counts the warnings of both.
+    answer = curl(url + "/forms/libreoffice/convert", "-F", "files=@" + deck, "-F", "files=@" + deck)
+    check(answer.status == 200 and answer.header("x-ppt95-warnings") == str(2 * len(expected)) and
+          answer.header_values("x-ppt95-warning") == 2 * expected,
+          "a form of two damaged decks: %d, %r" % (answer.status, answer.header("x-ppt95-warnings")))
+    answer = curl(url + "/meta", "-T", fixtures.presentation)
+    check("x-ppt95-warnings" not in answer.headers and "X-TIKA:EXCEPTION:warn" not in answer.json(),
+          "/meta of a sound deck carries warnings")
+
+
 def case_faults(program, fixtures, _):
     with Server(program, "--workers", "2") as server:
         url = server.url
@@ -293,6 +342,10 @@ def case_faults(program, fixtures, _):
         answer = curl(url + "/forms/libreoffice/convert", "-F", "files=@" + fixtures.presentation, "-F", "files=@" + damaged)
         check(answer.status == 422 and os.path.basename(damaged) in answer.text(), "a form with a damaged file: %d" % answer.status)
         check(curl(url + "/tika", "-X", "PUT", "--data-binary", "").status == 400, "an empty body is not 400")
+        check_warnings_on_every_route(url, fixtures, program)
+        answer = curl(url + "/convert?to=pdf&slides=99", "--data-binary", "@" + fixtures.presentation)
+        check(answer.status == 422 and answer.header("x-ppt95-failure") == "no-such-slides",
+              "slides not in the deck: %d %r" % (answer.status, answer.header("x-ppt95-failure")))
         check(curl(url + "/forms/libreoffice/convert", "-F", "other=1").status == 400, "a form without files is not 400")
 
         # Malformed requests and vanishing clients leave the server serving.

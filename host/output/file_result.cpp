@@ -237,7 +237,7 @@ void FailEmptySelection(FileResult &result, const model::Document &document, con
     std::string reason = (one ? "slide " : "slides ") + NumberRanges(distinct) + (one ? " was" : " were");
     reason += " asked for, but the presentation has ";
     reason += held == 0 ? std::string("no slides") : held == 1 ? std::string("1 slide") : std::to_string(held) + " slides";
-    result.Fail(Failure::ReadFailed, std::move(reason));
+    result.Fail(Failure::NoSuchSlides, std::move(reason));
     result.absentSlides.clear();  // the reason says it
 }
 

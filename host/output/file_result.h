@@ -108,7 +108,7 @@ struct ReadFile {
 // What a list of slides of which none can be given comes to.
 enum class EmptySelection {
     Fails,    // the reading fails, so that nothing is written of it: none of the slides is in the
-              // presentation ("read-failed") or none can be read ("damaged")
+              // presentation ("no-such-slides") or none can be read ("damaged")
     Allowed,  // a document without slides, for a reader that asks slide by slide
 };
 

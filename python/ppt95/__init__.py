@@ -55,7 +55,11 @@ __all__ = [
     "OlderPowerPointError",
     "EncryptedError",
     "DamagedError",
+    "ReadFailedError",
     "TimedOutError",
+    "CannotWriteError",
+    "NoSuchSlidesError",
+    "InternalError",
     "Ppt95Warning",
 ]
 
@@ -66,7 +70,10 @@ Source = Union[str, "os.PathLike[str]", bytes, bytearray, memoryview, IO[bytes]]
 
 class Error(Exception):
     """A file that cannot be read as a presentation. ``filename`` names it,
-    ``reason`` says why in one line."""
+    ``reason`` says why in one line, ``failure`` is the failure's stable name
+    ("damaged", "timed-out", ...) as the command's report gives it."""
+
+    failure = "internal"
 
     def __init__(self, filename: str, reason: str) -> None:
         super().__init__(f"{filename}: {reason}")
@@ -134,21 +141,33 @@ class Ppt95Warning(UserWarning):
         self.slide = slide
 
 
-_SIMPLE_ERRORS = {
-    "unreadable": UnreadableError,
-    "not-compound-file": NotCompoundFileError,
-    "no-presentation-stream": NoPresentationStreamError,
-    "encrypted": EncryptedError,
-    "cannot-open": DamagedError,
-    "damaged": DamagedError,
-    "read-failed": Error,
-    "timed-out": TimedOutError,
-}
+class ReadFailedError(Error):
+    """Reading stopped part way: memory ran out, or the memory limit was reached."""
 
-_VERSIONED_ERRORS = {
-    "later-powerpoint": LaterPowerPointError,
-    "older-powerpoint": OlderPowerPointError,
+
+class CannotWriteError(Error, OSError):
+    """An output could not be written."""
+
+    def __str__(self) -> str:
+        return BaseException.__str__(self)
+
+
+class NoSuchSlidesError(Error):
+    """None of the slides asked for is in the presentation."""
+
+
+class InternalError(Error):
+    """A fault of ppt95's own, not of the file: please report it."""
+
+
+# The exception of each failure, from the one failure table the command and
+# the server answer from too.
+_ERRORS = {
+    row["name"]: globals().get(row["python_class"]) or getattr(__import__("builtins"), row["python_class"])
+    for row in _ppt95.failures
+    if row["name"]
 }
+_VERSIONED = (LaterPowerPointError, OlderPowerPointError)
 
 
 def _budget(timeout: Optional[float]) -> Optional[float]:
@@ -168,11 +187,18 @@ _OPEN_BUDGET = object()
 
 def _error(failure: str, filename: str, reason: str, version: str = "") -> Exception:
     """The exception for a failure as the extension names it."""
-    if failure == "missing":
+    kind = _ERRORS.get(failure, InternalError)
+    if kind is FileNotFoundError:
         return FileNotFoundError(errno.ENOENT, os.strerror(errno.ENOENT), filename)
-    if failure in _VERSIONED_ERRORS:
-        return _VERSIONED_ERRORS[failure](filename, reason, version)
-    return _SIMPLE_ERRORS.get(failure, DamagedError)(filename, reason)
+    if kind in _VERSIONED:
+        error = kind(filename, reason, version)
+    elif failure not in _ERRORS:
+        error = kind(filename, f"internal error: an unknown failure {failure!r}: {reason}")
+        failure = "internal"
+    else:
+        error = kind(filename, reason)
+    error.failure = failure
+    return error
 
 
 # ---- Identification -----------------------------------------------------------
@@ -223,7 +249,7 @@ def _source_of(source: Source) -> "_ppt95.Source":
 
 
 def _identification(fields: Dict[str, Any], name: str) -> Tuple[Identification, str, str]:
-    """The identification, the failure that opening the file meets ("none" if
+    """The identification, the failure that opening the file meets ("" if
     it reads) and the command's reason for it, from the extension's fields."""
     found = dict(fields)
     failure = found.pop("failure")
@@ -665,7 +691,7 @@ def open(source: Source, timeout: Optional[float] = None) -> Presentation:  # no
     opened = _ppt95.open(prepared)
     try:
         identification, failure, reason = _identification(opened.identification(), prepared.name)
-        if failure != "none":
+        if failure:
             raise _error(failure, prepared.name, reason, identification.name)
     except BaseException:
         opened.close()

@@ -5,11 +5,11 @@
 
     client = Client()                      # or Client("scheduler-host:8786")
     slides = ppt95.dask.read_slides("/archive/**/*.ppt")
-    print(slides.filter(lambda r: r["error"] is None).pluck("words").sum().compute())
+    print(slides.filter(lambda r: r["failure"] is None).pluck("words").sum().compute())
 
 Every file is read where the bag's partition runs, so the workers need the
 files at the same paths (a shared file system). A file that cannot be read
-becomes a record with its ``error`` set; it never stops the job.
+becomes a record with its ``failure`` and ``reason`` set; it never stops the job.
 """
 
 from __future__ import annotations
@@ -19,7 +19,7 @@ import json as _json
 import math
 import os
 import warnings as _warnings
-from typing import Any, Dict, Iterable, List, Optional, Union
+from typing import Any, Dict, Iterable, List, Optional, Tuple, Union
 
 import dask.bag as _bag
 
@@ -70,10 +70,13 @@ def _expand(paths: Paths) -> List[str]:
     return [os.fsdecode(os.fspath(path)) for path in paths]
 
 
-def _failure_text(error: BaseException) -> str:
-    if isinstance(error, OSError) and error.filename is not None:
-        return f"{error.filename}: {error.strerror or error}"
-    return str(error)
+def _failure_of(error: BaseException) -> Tuple[str, str, str]:
+    """The failure's name, its reason and the one line of both with the file name."""
+    if isinstance(error, _ppt95.Error):
+        return error.failure, error.reason, str(error)
+    name = "missing" if isinstance(error, FileNotFoundError) else "unreadable"
+    reason = error.strerror or str(error)
+    return name, reason, f"{error.filename}: {reason}" if error.filename is not None else str(error)
 
 
 # The version of the records' shape, that of every JSON the command writes.
@@ -81,26 +84,29 @@ SCHEMA_VERSION = 1
 
 
 def _slide_record(path: str, number: Optional[int], title: Optional[str], text: Optional[str],
-                  words: Optional[int], error: Optional[str]) -> Dict[str, Any]:
+                  words: Optional[int], error: Optional[BaseException] = None) -> Dict[str, Any]:
+    failure, reason, line = _failure_of(error) if error is not None else (None, None, None)
     return {"schemaVersion": SCHEMA_VERSION, "file": path, "number": number, "title": title, "text": text,
-            "words": words, "error": error}
+            "words": words, "failure": failure, "reason": reason, "error": line}
 
 
 def slide_records(path: str) -> List[Dict[str, Any]]:
     """One record per slide of the file (``schemaVersion``, ``file``,
-    ``number``, ``title``, ``text``, ``words``, ``error`` None: the keys of
-    ``ppt95 text --json``), or one record with ``error`` set and the others
-    None."""
+    ``number``, ``title``, ``text``, ``words``: the keys of ``ppt95 text
+    --json``, with ``failure``, ``reason`` and ``error`` None), or one record
+    of the file's failure: ``failure`` its name and ``reason`` its line as the
+    command's report gives them, ``error`` the line with the file name, the
+    others None."""
     try:
         with _warnings.catch_warnings():
             _warnings.simplefilter("ignore", _ppt95.Ppt95Warning)
             with _ppt95.open(path) as deck:
                 return [
-                    _slide_record(path, number, title, text, words, None)
+                    _slide_record(path, number, title, text, words)
                     for number, title, text, words in deck._slide_texts()
                 ]
     except (_ppt95.Error, OSError) as error:
-        return [_slide_record(path, None, None, None, None, _failure_text(error))]
+        return [_slide_record(path, None, None, None, None, error)]
 
 
 def presentation_record(path: str) -> Dict[str, Any]:

@@ -232,4 +232,5 @@ PYBIND11_MODULE(_ppt95, module) {
     module.def("report_record", &ReportOf, py::arg("path"),
                "The line `ppt95 text --report jsonl` prints for the file.");
     module.attr("has_renderer") = py::bool_(kHasRenderer);
+    module.attr("failures") = FailureTable();
 }

@@ -7,8 +7,22 @@
 
 namespace ppt95::python {
 
-std::string FailureNameOf(host::Failure failure) {
-    return failure == host::Failure::None ? "none" : host::FailureName(failure);
+namespace py = pybind11;
+
+std::string FailureNameOf(host::Failure failure) { return host::FailureName(failure); }
+
+py::list FailureTable() {
+    py::list table;
+    for (const host::FailureFacts &facts : host::FailureTable()) {
+        py::dict row;
+        row["name"] = facts.name;
+        row["message"] = facts.message;
+        row["exit_code"] = facts.exitCode;
+        row["http_status"] = facts.httpStatus;
+        row["python_class"] = facts.pythonClass;
+        table.append(std::move(row));
+    }
+    return table;
 }
 
 host::Failure FailureOf(const identify::Identification &identification) {

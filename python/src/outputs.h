@@ -6,14 +6,18 @@
 #include <filesystem>
 #include <string>
 
+#include <pybind11/pybind11.h>
+
 #include "host/identify.h"
 #include "host/model/document.h"
 #include "host/opener.h"
 
 namespace ppt95::python {
 
-// The failure's stable name, "none" for a file that reads.
+// The failure's stable name, "" for a file that reads, as in C++.
 std::string FailureNameOf(host::Failure failure);
+// The failure table as rows of dicts, for the package to raise from.
+pybind11::list FailureTable();
 // What opening a file so identified fails with (Failure::None when it reads).
 host::Failure FailureOf(const identify::Identification &identification);
 // The command's reason for that failure, without the file name.
