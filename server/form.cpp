@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "server/http_text.h"
 #include "server/names.h"
 
 namespace ppt95::server {
@@ -11,14 +12,6 @@ namespace {
 constexpr size_t kMaxBoundaryBytes = 70;
 constexpr size_t kMaxPartHeadBytes = 8192;
 constexpr size_t kMaxQuotedBytes = 100;
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char &c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 // Reads the part's head (its lines up to the blank one) into `part`.
 void ReadPartHead(std::string_view head, FormPart &part) {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <vector>
 
+#include "server/http_text.h"
+
 namespace ppt95::server {
 namespace {
 
@@ -28,20 +30,6 @@ bool IsTokenChar(char c) {
 }
 
 bool IsToken(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar); }
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char &c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    const size_t start = text.find_first_not_of(" \t");
-    if (start == std::string_view::npos) return {};
-    return text.substr(start, text.find_last_not_of(" \t") - start + 1);
-}
 
 // The elements of a comma-separated field value, trimmed; empty ones dropped.
 std::vector<std::string_view> ListOf(std::string_view value) {
