@@ -20,8 +20,9 @@ struct SalvagedStream {
     std::vector<uint8_t> bytes;  // the stream from its start, as far as it could be read
     uint64_t size = 0;           // the size the directory gives it
     // No directory could be read: `bytes` are the file's sectors in the order
-    // they lie, where a writer that writes streams one after another puts
-    // the first stream first. `size` is then what was read.
+    // they lie (where a writer that writes streams one after another puts
+    // each stream whole), from the first that begins the document stream, or
+    // from the first of all. `size` is then what was read.
     bool directoryLost = false;
     bool complete() const { return bytes.size() == size; }
 };

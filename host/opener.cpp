@@ -135,7 +135,7 @@ std::string DamageSummary(const std::vector<std::string> &damage) {
 std::string SalvageNote(const SalvagedStream &stream) {
     if (stream.directoryLost) {
         return "its directory cannot be read (the file is cut short or damaged): its sectors are read in the order "
-               "they lie, the first stream first";
+               "they lie, from the first that begins a document stream (or the first of all)";
     }
     return "";
 }

@@ -125,7 +125,7 @@ TEST_P(InterruptedBatch, ReportsEveryFinishedFileBehindASlowOne) {
     const std::string slow = PathOf("slow.ppt");
     fs::create_symlink(kRealPresentationPath, slow);
     // Drawn this fine, its 42 slides take far longer than the small decks together.
-    std::vector<std::string> arguments = {"convert", "--to", "png",  "--dpi",   "300",   "--timeout", "0",
+    std::vector<std::string> arguments = {"convert", "--to", "png",  "--dpi",   "600",   "--timeout", "0",
                                           "-j",      "8",    "--report", "jsonl", "-o", PathOf("out"), slow};
     std::set<std::string> small;
     for (int copy = 0; copy < kCopies; ++copy) {
@@ -141,8 +141,9 @@ TEST_P(InterruptedBatch, ReportsEveryFinishedFileBehindASlowOne) {
         ASSERT_EQ(::waitpid(run, &status, WNOHANG), 0) << "the run ended early: " << ReadFile(PathOf("errors.txt"));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    // The last picture is renamed into place just before its file's outcome is kept.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The last picture is renamed into place just before its file's outcome
+    // comes back from its worker process and is kept.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_EQ(::kill(run, signal), 0);
     ASSERT_EQ(::waitpid(run, &status, 0), run);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
