@@ -375,12 +375,12 @@ std::optional<std::string> NothingRead(const Document &document, const LoadOptio
 
 // A stream of the container, read whole through its file.
 std::optional<host::Bytes> StreamOf(host::MemoryFile &container, const char *name) {
-    StreamSpec spec{};
-    spec.parent = container.file();
-    std::snprintf(spec.name, sizeof(spec.name), "%s", name);
+    StreamSpec wanted{};
+    wanted.parent = container.file();
+    std::snprintf(wanted.name, sizeof(wanted.name), "%s", name);
     HostFile *stream = nullptr;
     host::Bytes bytes;
-    if (spec.parent->open(&stream, HostOpenByName, &spec, HostOpenFlags) != 0 || stream == nullptr) return std::nullopt;
+    if (wanted.parent->open(&stream, HostOpenByName, &wanted, HostOpenFlags) != 0 || stream == nullptr) return std::nullopt;
     uint8_t chunk[1 << 16];
     for (uint32_t count = 0; stream->read(stream, chunk, sizeof(chunk), &count) == 0 && count > 0;) {
         bytes.insert(bytes.end(), chunk, chunk + count);
