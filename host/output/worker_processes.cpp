@@ -49,7 +49,41 @@ LiveWorkers &Live() {
 
 // ---- Pipes ---------------------------------------------------------------------
 
+// A worker ended while it is written to (an interrupted program ends its
+// workers from another thread) must not end the program with SIGPIPE: the
+// write fails instead, and the signal it raised is taken back. The thread's
+// own signal is held, not the process's disposition changed, so that output
+// to a closed pipe still ends the program as it always has.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        ::sigpending(&pending);
+        pendingBefore_ = sigismember(&pending, SIGPIPE) == 1;
+        ::pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+    }
+    ~PipeSignalHeld() {
+        if (!pendingBefore_) {
+            const timespec now{};
+            while (::sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld &) = delete;
+    PipeSignalHeld &operator=(const PipeSignalHeld &) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t before_;
+    bool pendingBefore_ = false;
+};
+
 bool WriteAll(int fd, const char *data, size_t size) {
+    const PipeSignalHeld held;
     while (size > 0) {
         const ssize_t wrote = ::write(fd, data, size);
         if (wrote < 0 && errno == EINTR) continue;
