@@ -7,7 +7,7 @@
 
 #include "cli/exit_codes.h"
 #include "host/model/load.h"
-#include "host/output/output_files.h"
+#include "host/sink/atomic_files.h"
 
 namespace ppt95::cli {
 namespace {
@@ -76,7 +76,7 @@ std::optional<RunStart> StartRun(const BatchOptions &options, int &exitCode) {
         }
     }
     if (!options.outputFolder.empty()) {
-        if (!output::PrepareOutputFolder(options.outputFolder, error)) {
+        if (!sink::PrepareOutputFolder(options.outputFolder, error)) {
             exitCode = FailRun(error);
             return std::nullopt;
         }
@@ -107,7 +107,7 @@ bool WriteOutput(output::FileResult &result, const std::filesystem::path &folder
                  const std::string &bytes) {
     const std::filesystem::path target = folder / name;
     std::string error;
-    if (!output::WriteFileAtomically(target, bytes, error)) {
+    if (!sink::WriteFileAtomically(target, bytes, error)) {
         FailWrite(result, error);
         return false;
     }

@@ -2,8 +2,6 @@
 #include <stdlib.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +10,8 @@
 #include "cli/commands.h"
 #include "cli/draw_workers.h"
 #include "cli/exit_codes.h"
-#include "host/output/output_files.h"
-#include "render/convert.h"
+#include "convert/conversion.h"
+#include "host/sink/sink.h"
 #include "render/resolution.h"
 
 namespace ppt95::cli {
@@ -69,18 +67,12 @@ std::string StandardOutputProblem(const ConvertOptions &options, const RunStart 
     return {};
 }
 
-// Moves the one file a conversion wrote into the outcome's standard output.
-void TakeSingleFile(Outcome &outcome) {
-    if (outcome.result.outputs.size() != 1) {
-        FailWrite(outcome.result, "-o - needs one file, and this conversion gives " +
-                                      std::to_string(outcome.result.outputs.size()) +
-                                      " (png and svg give one per slide: choose one with --slides N)");
-        return;
-    }
-    std::ifstream in(outcome.result.outputs.front(), std::ios::binary);
-    outcome.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) FailWrite(outcome.result, "cannot read back " + outcome.result.outputs.front());
-    outcome.result.outputs = {kStandardStream};
+// Why -o - cannot take what converting these slides gives, or nothing.
+std::string SingleFileProblem(const convert::Options &options, size_t slides) {
+    const size_t files = convert::FilesFor(options, slides);
+    if (files == 1) return {};
+    return "-o - needs one file, and this conversion gives " + std::to_string(files) +
+           " (png and svg give one per slide: choose one with --slides N)";
 }
 
 int RunConvert(const ConvertOptions &options) {
@@ -91,24 +83,21 @@ int RunConvert(const ConvertOptions &options) {
     int exitCode = 0;
     std::optional<RunStart> start = StartRun(batch, exitCode);
     if (!start) return exitCode;
-    const output::ScratchFolder scratch("ppt95-convert");
     if (toStandardOutput) {
         start->stems = UniqueStems(start->paths);
-        const std::string problem = StandardOutputProblem(options, *start);
-        if (!problem.empty() || scratch.path().empty()) {
-            std::fprintf(stderr, "ppt95: %s\n", problem.empty() ? "no temporary folder for -o -" : problem.c_str());
-            return problem.empty() ? kExitFailed : kExitUsage;
+        if (const std::string problem = StandardOutputProblem(options, *start); !problem.empty()) {
+            std::fprintf(stderr, "ppt95: %s\n", problem.c_str());
+            return kExitUsage;
         }
-        batch.outputFolder = scratch.path().string();
     }
     batch.listsOutputs = !toStandardOutput;
-    render::ConvertOptions convertOptions;
-    convertOptions.target = render::TargetNamed(options.target).value_or(render::Target::Pdf);
+    convert::Options convertOptions;
+    convertOptions.target = convert::TargetNamed(options.target).value_or(convert::Target::Pdf);
     convertOptions.dpi = options.dpi;
     convertOptions.htmlFolder = options.htmlFolder;
     auto work = [&](size_t index, const std::string &path) {
         // One budget for reading and drawing the file.
-        render::ConvertOptions fileOptions = convertOptions;
+        convert::Options fileOptions = convertOptions;
         fileOptions.deadline = batch.FileDeadline();
         const host::OpenedFile opened = OpenInput(*start, path);
         const int lastSlide = opened.identification.slides.value_or(model::kMaxSlideNumber);
@@ -117,20 +106,30 @@ int RunConvert(const ConvertOptions &options) {
         Outcome outcome{std::move(read.result), {}, {}};
         if (outcome.result.failed()) return outcome;
         fileOptions.deckSlides = opened.identification.slides.value_or(0);
-        const render::ConvertResult converted =
-            render::Convert(read.document, batch.outputFolder, start->stems[index], fileOptions);
-        for (const std::filesystem::path &file : converted.files) outcome.result.outputs.push_back(file.string());
+        if (toStandardOutput) {
+            if (const std::string problem = SingleFileProblem(fileOptions, read.document.slides.size()); !problem.empty()) {
+                FailWrite(outcome.result, problem);
+                return outcome;
+            }
+        }
+        // A sink of the file's own, so that a failure takes back only its files.
+        sink::MemorySink memory;
+        sink::FolderSink folder(batch.outputFolder);
+        sink::Sink &sink = toStandardOutput ? static_cast<sink::Sink &>(memory) : folder;
+        const convert::Result converted = convert::Convert(read.document, sink, start->stems[index], fileOptions);
         outcome.result.notDrawn = converted.skipped;
         outcome.result.picturesNotDrawn = converted.picturesFailed;
         outcome.result.drawing = converted.warnings;
-        if (converted.outOfTime) {
+        if (converted.failed()) {
             outcome.result.outputs.clear();
-            outcome.result.Fail(output::Failure::TimedOut, converted.error);
+            outcome.result.Fail(converted.failure, converted.reason);
             return outcome;
         }
-        if (!converted.error.empty()) {
-            FailWrite(outcome.result, converted.error);
-            return outcome;
+        if (toStandardOutput) {
+            if (!memory.files().empty()) outcome.out = std::move(memory.files().front().bytes);
+            outcome.result.outputs = {kStandardStream};
+        } else {
+            for (const std::filesystem::path &file : converted.files) outcome.result.outputs.push_back(file.string());
         }
         outcome.result.Grade();
         if (batch.verbose) {
@@ -138,7 +137,6 @@ int RunConvert(const ConvertOptions &options) {
         } else if (!outcome.result.notDrawn.empty()) {
             outcome.notes.push_back("warning: some objects were not drawn; --verbose lists them");
         }
-        if (toStandardOutput) TakeSingleFile(outcome);
         return outcome;
     };
     const int jobs = JobCount(batch, start->paths.size());
@@ -154,8 +152,8 @@ void SetUpConvertCommand(CLI::App &command, int &exitCode) {
     AddBatchOptions(command, options->batch, OutputFolderOption::Optional, true,
                     "Write into folder DIR (made when missing; \"-\": standard output); the current folder when not given");
     std::vector<std::string> targets;
-    for (const render::TargetInfo &target : render::kTargets) targets.emplace_back(target.name);
-    command.add_option("--to", options->target, render::TargetNames())
+    for (const convert::TargetInfo &target : convert::kTargets) targets.emplace_back(target.name);
+    command.add_option("--to", options->target, convert::TargetNames())
         ->check(CLI::IsMember(targets))
         ->default_val("pdf")
         ->option_text("KIND");

@@ -8,7 +8,7 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "host/output/info_report.h"
-#include "host/output/output_files.h"
+#include "host/sink/atomic_files.h"
 #include "render/resolution.h"
 
 namespace ppt95::cli {
@@ -77,7 +77,7 @@ Outcome ExtractPictures(const RunStart &start, const std::string &path, const st
     Outcome outcome{std::move(read.result), {}, {}};
     if (outcome.result.failed()) return outcome;
     std::string error;
-    if (makeFolder && !output::PrepareOutputFolder(folder, error)) {
+    if (makeFolder && !sink::PrepareOutputFolder(folder, error)) {
         FailWrite(outcome.result, error);
         return outcome;
     }
@@ -89,7 +89,7 @@ Outcome ExtractPictures(const RunStart &start, const std::string &path, const st
         const std::string bytes = PictureBytes(read.document, index, options, conversion, outcome.result);
         if (bytes.empty()) continue;
         const std::filesystem::path target = folder / PictureTarget(read.document, index, options);
-        if (!output::WriteFileAtomically(target, bytes, error)) {
+        if (!sink::WriteFileAtomically(target, bytes, error)) {
             RemoveFiles(written);
             FailWrite(outcome.result, error);
             return outcome;

@@ -20,7 +20,7 @@
 #include "cli/exit_codes.h"
 #include "host/compound_file.h"
 #include "host/library_messages.h"
-#include "host/output/output_files.h"
+#include "host/output/worker_processes.h"
 
 namespace ppt95::cli {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "host/model/load.h"
-#include "render/convert.h"
+#include "convert/conversion.h"
 
 namespace {
 
@@ -60,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ppt95::model::LoadResult loaded = ppt95::model::LoadBytes(std::vector<uint8_t>(data, data + size));
     if (loaded.failure != ppt95::model::Failure::None) return 0;
     KeepSmallPages(loaded.document);
-    for (const ppt95::render::Target target : {ppt95::render::Target::Pdf, ppt95::render::Target::Png}) {
-        ppt95::render::ConvertOptions convert;
+    for (const ppt95::convert::Target target : {ppt95::convert::Target::Pdf, ppt95::convert::Target::Png}) {
+        ppt95::convert::Options convert;
         convert.target = target;
         convert.dpi = kDpi;
-        ppt95::render::Convert(loaded.document, folder, "page", convert);
+        ppt95::convert::ConvertToFolder(loaded.document, folder, "page", convert);
     }
     std::error_code code;
     fs::remove_all(folder, code);

@@ -13,11 +13,15 @@
 
 namespace ppt95::host {
 
+// The failure's words, the timed-out failure's message (host/opener.h) and
+// the start of every reason given for it.
+inline constexpr const char kTimedOutMessage[] = "took longer than its time budget";
+
 // Thrown by a step that finds the budget spent; what() says so in words.
 class BudgetExceeded : public std::exception {
 public:
     explicit BudgetExceeded(double seconds) noexcept {
-        std::snprintf(message_, sizeof(message_), "took longer than the %g s budget", seconds);
+        std::snprintf(message_, sizeof(message_), "%s of %g s", kTimedOutMessage, seconds);
     }
     const char *what() const noexcept override { return message_; }
 
@@ -63,7 +67,7 @@ public:
     void Check() const {
         if (Passed()) throw BudgetExceeded(seconds_);
     }
-    // "took longer than the 120 s budget"
+    // "took longer than its time budget of 120 s"
     std::string Exceeded() const { return BudgetExceeded(seconds_).what(); }
 
 private:

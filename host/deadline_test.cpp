@@ -57,13 +57,13 @@ TEST(Deadline, ABudgetLeftPassesOnlyWhenSpent) {
 
 TEST(Deadline, ASpentBudgetSaysSoInWords) {
     const Deadline spent = Deadline::Remaining(120, 0);
-    EXPECT_EQ(spent.Exceeded(), "took longer than the 120 s budget");
-    EXPECT_EQ(Deadline::Remaining(0.001, 0).Exceeded(), "took longer than the 0.001 s budget");
+    EXPECT_EQ(spent.Exceeded(), "took longer than its time budget of 120 s");
+    EXPECT_EQ(Deadline::Remaining(0.001, 0).Exceeded(), "took longer than its time budget of 0.001 s");
     try {
         spent.Check();
         ADD_FAILURE() << "a spent budget did not throw";
     } catch (const BudgetExceeded &error) {
-        EXPECT_STREQ(error.what(), "took longer than the 120 s budget");
+        EXPECT_STREQ(error.what(), "took longer than its time budget of 120 s");
     }
 }
 

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "host/deadline.h"
+
 namespace ppt95::host {
 namespace {
 
@@ -55,7 +57,7 @@ const std::array kFailureTexts{
                  422, "DamagedError"}},
     FailureText{{Failure::ReadFailed, "read-failed", "the presentation could not be read to its end", kExitFailed, 422,
                  "ReadFailedError"}},
-    FailureText{{Failure::TimedOut, "timed-out", "the presentation took longer than its time budget", kExitFailed, 422,
+    FailureText{{Failure::TimedOut, "timed-out", kTimedOutMessage, kExitFailed, 422,
                  "TimedOutError"}},
     FailureText{{Failure::CannotWrite, "cannot-write", "the output cannot be written", kExitFailed, 500,
                  "CannotWriteError"}},

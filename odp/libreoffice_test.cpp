@@ -16,7 +16,7 @@
 #include "host/writer/compound_writer.h"
 #include "host/writer/demo_deck.h"
 #include "odp/odp_writer.h"
-#include "render/convert.h"
+#include "convert/conversion.h"
 #include "render/test_support.h"
 #include "tests/support/real_presentation.h"
 #include "tests/support/saved_copy.h"
@@ -57,8 +57,8 @@ protected:
         const std::string profile = "file://" + (*folder_ / "profile").string();
         CommandOutput("cd " + Quoted(*folder_) + " && soffice --headless -env:UserInstallation=" + profile +
                       " --convert-to pdf --outdir lo real.odp demo.odp >/dev/null 2>&1");
-        render::ConvertOptions options;
-        render::Convert(real_->document, *folder_ / "ours", "real", options);
+        convert::Options options;
+        convert::ConvertToFolder(real_->document, *folder_ / "ours", "real", options);
     }
     static void TearDownTestSuite() {
         std::error_code code;

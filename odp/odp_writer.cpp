@@ -33,7 +33,8 @@ void DeclareNamespaces(package::XmlWriter &xml) {
 
 class PackageBuilder {
 public:
-    PackageBuilder(const model::Document &document, const package::Renditions &renditions) : document_(document), renditions_(renditions) {}
+    PackageBuilder(const model::Document &document, const package::Renditions &renditions, const host::Deadline &deadline)
+        : document_(document), renditions_(renditions), deadline_(deadline) {}
 
     std::string Build() {
         AddPictures();
@@ -61,7 +62,7 @@ public:
             if (entry.view) zip.AddView(entry.name, *entry.view, entry.compression);
             else zip.Add(entry.name, std::move(entry.bytes), entry.compression);
         }
-        return zip.Finish();
+        return zip.Finish(deadline_);
     }
 
     const package::LeftOut &leftOut() const { return leftOut_; }
@@ -109,7 +110,10 @@ private:
     std::string Pages(package::LeftOut &leftOut) {
         package::XmlWriter xml;
         xml.Start("office:presentation");
-        for (const model::Slide &slide : document_.slides) WritePage(xml, slide, document_, sheets_, leftOut);
+        for (const model::Slide &slide : document_.slides) {
+            deadline_.Check();
+            WritePage(xml, slide, document_, sheets_, leftOut);
+        }
         xml.End();
         return xml.Finish();
     }
@@ -125,7 +129,10 @@ private:
         xml.End();
         xml.Start("office:body");
         xml.Start("office:presentation");
-        for (const model::Slide &slide : document_.slides) WritePage(xml, slide, document_, sheets_, leftOut_);
+        for (const model::Slide &slide : document_.slides) {
+            deadline_.Check();
+            WritePage(xml, slide, document_, sheets_, leftOut_);
+        }
         xml.End();
         xml.End();
         return xml.Finish();
@@ -193,6 +200,7 @@ private:
     const model::Document &document_;
     StyleSheets sheets_;
     const package::Renditions &renditions_;
+    const host::Deadline &deadline_;
     std::vector<std::string> pictureFiles_;  // by picture index; empty for one left out
     std::vector<std::string> renditionFiles_;  // by picture index; empty for one without a rendition
     std::vector<Entry> entries_;
@@ -201,8 +209,9 @@ private:
 
 }  // namespace
 
-package::PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions) {
-    PackageBuilder builder(document, renditions);
+package::PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions,
+                                           const host::Deadline &deadline) {
+    PackageBuilder builder(document, renditions, deadline);
     return package::BuildPackage(builder);
 }
 

@@ -14,7 +14,9 @@ namespace ppt95::odp {
 // The package of the document's slides (those the model holds, in its order).
 // A picture with a rendition shows it to readers that cannot draw the
 // original, which comes first for those that can.
-package::PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions = {});
+// Past `deadline` it stops with host::BudgetExceeded.
+package::PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions = {},
+                                           const host::Deadline &deadline = {});
 
 // Writes the package to `file` under a temporary name, renamed when complete.
 package::WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file,

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <exception>
 #include <map>
+#include <new>
 #include <string>
+
+#include "host/deadline.h"
 
 namespace ppt95::package {
 
@@ -24,12 +27,17 @@ struct WriteResult {
 };
 
 // The package a builder makes (its Build() and leftOut()), or its failure in
-// one line with no bytes: a package is whole or not at all.
+// one line with no bytes: a package is whole or not at all. The deadline
+// passing and memory running out go on to the caller.
 template <class Builder>
 PackageResult BuildPackage(Builder &builder) {
     PackageResult result;
     try {
         result.bytes = builder.Build();
+    } catch (const host::BudgetExceeded &) {
+        throw;  // the conversion's to report, as for every writer
+    } catch (const std::bad_alloc &) {
+        throw;
     } catch (const std::exception &failure) {
         result.bytes.clear();
         result.error = failure.what();

@@ -42,6 +42,9 @@ std::string ReadAll(zip_source_t *source) {
     return bytes;
 }
 
+// libzip asks between the pieces it compresses whether to stop.
+int Cancelled(zip_t *, void *deadline) { return static_cast<const host::Deadline *>(deadline)->Passed() ? 1 : 0; }
+
 }  // namespace
 
 void ZipWriter::Add(std::string name, std::string bytes, Compression compression) {
@@ -61,7 +64,7 @@ bool ZipWriter::Has(std::string_view name) const {
     return false;
 }
 
-std::string ZipWriter::Finish() const {
+std::string ZipWriter::Finish(const host::Deadline &deadline) const {
     zip_error_t error;
     zip_error_init(&error);
     Source buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
@@ -86,7 +89,11 @@ std::string ZipWriter::Finish() const {
             Fail(entry.name, zip_get_error(archive.get()));
         }
     }
-    if (zip_close(archive.get()) < 0) Fail("writing it", zip_get_error(archive.get()));
+    if (deadline.set()) zip_register_cancel_callback_with_state(archive.get(), Cancelled, nullptr, const_cast<host::Deadline *>(&deadline));
+    if (zip_close(archive.get()) < 0) {
+        deadline.Check();
+        Fail("writing it", zip_get_error(archive.get()));
+    }
     archive.release();  // zip_close freed it
     return ReadAll(buffer.get());
 }

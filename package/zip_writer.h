@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/deadline.h"
+
 namespace ppt95::package {
 
 class ZipError : public std::runtime_error {
@@ -25,8 +27,9 @@ public:
     void AddView(std::string name, std::string_view bytes, Compression compression = Compression::Deflated);
     bool Has(std::string_view name) const;
 
-    // The whole archive; throws ZipError when libzip fails.
-    std::string Finish() const;
+    // The whole archive; throws ZipError when libzip fails, and
+    // host::BudgetExceeded when `deadline` passes while it compresses.
+    std::string Finish(const host::Deadline &deadline = {}) const;
 
 private:
     struct Entry {

@@ -1,5 +1,6 @@
 #include "pdfa/archival.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -393,19 +395,22 @@ void MakeArchival(QPDF &pdf, const Metadata &metadata) {
     pdf.getTrailer().replaceKey("/Info", Information(pdf, description));
 }
 
-// The drawing read, changed by `change` and written into `file`.
+// The drawing read, changed by `change` and written into `output`.
 template <typename Change>
-std::string Rewrite(std::string_view bytes, const std::filesystem::path &file, const Change &change) {
+std::string Rewrite(std::string_view bytes, std::string &output, const Change &change) {
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.setAttemptRecovery(false);
         pdf.processMemoryFile("drawing", bytes.data(), bytes.size());
         change(pdf);
-        QPDFWriter writer(pdf, file.c_str());
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
         // The identifier from the content, so that the same slides give the same file.
         writer.setDeterministicID(true);
         writer.write();
+        const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
+        output.assign(reinterpret_cast<const char *>(written->getBuffer()), written->getSize());
         return {};
     } catch (const Refusal &refusal) {
         return refusal.reason;
@@ -416,14 +421,14 @@ std::string Rewrite(std::string_view bytes, const std::filesystem::path &file, c
 
 }  // namespace
 
-std::string WriteArchival(std::string_view bytes, const Metadata &metadata, const std::filesystem::path &file) {
-    return Rewrite(bytes, file, [&](QPDF &pdf) { MakeArchival(pdf, metadata); });
+std::string WriteArchival(std::string_view bytes, const Metadata &metadata, std::string &output) {
+    return Rewrite(bytes, output, [&](QPDF &pdf) { MakeArchival(pdf, metadata); });
 }
 
 std::string WriteWithInformation(std::string_view bytes, const std::string &key, const std::string &value,
-                                 const std::filesystem::path &file) {
+                                 std::string &output) {
     if (!UsableKey(key)) return "\"" + key + "\" cannot name an entry of the document information";
-    return Rewrite(bytes, file, [&](QPDF &pdf) {
+    return Rewrite(bytes, output, [&](QPDF &pdf) {
         QPDFObjectHandle trailer = pdf.getTrailer();
         QPDFObjectHandle info = trailer.getKey("/Info");
         if (!info.isDictionary()) {

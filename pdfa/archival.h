@@ -5,7 +5,6 @@
 // unchanged, or refused.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -27,16 +26,15 @@ struct Metadata {
     std::string customValue;
 };
 
-// Writes `pdf` (a whole PDF file's bytes) as PDF/A-2b into `file`. Returns
+// Makes `pdf` (a whole PDF file's bytes) PDF/A-2b, into `output`. Returns
 // the empty string on success, else one sentence saying why the PDF cannot
-// be made archival (a font that is not embedded, JavaScript, damage). On
-// failure `file` may hold part of the output; the caller removes it.
-std::string WriteArchival(std::string_view pdf, const Metadata &metadata, const std::filesystem::path &file);
+// be made archival (a font that is not embedded, JavaScript, damage).
+std::string WriteArchival(std::string_view pdf, const Metadata &metadata, std::string &output);
 
-// Writes `pdf` into `file` as it is but for one more entry of its document
-// information, `key` (letters and digits alone) as `value`. Returns as
+// `pdf` as it is but for one more entry of its document information, `key`
+// (letters and digits alone) as `value`, into `output`. Returns as
 // WriteArchival does.
 std::string WriteWithInformation(std::string_view pdf, const std::string &key, const std::string &value,
-                                 const std::filesystem::path &file);
+                                 std::string &output);
 
 }  // namespace ppt95::pdfa

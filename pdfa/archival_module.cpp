@@ -23,17 +23,17 @@ void Guarded(std::string *failure, const Write &write) noexcept {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void ppt95_pdfa_write_archival_2(
-    const char *pdf, std::size_t size, const ppt95::pdfa::Metadata *metadata, const char *file,
+extern "C" __attribute__((visibility("default"))) void ppt95_pdfa_write_archival_3(
+    const char *pdf, std::size_t size, const ppt95::pdfa::Metadata *metadata, std::string *output,
     std::string *failure) noexcept {
-    static_assert(std::is_same_v<decltype(&ppt95_pdfa_write_archival_2), ppt95::pdfa::ModuleEntry>);
-    Guarded(failure, [&] { return ppt95::pdfa::WriteArchival(std::string_view(pdf, size), *metadata, file); });
+    static_assert(std::is_same_v<decltype(&ppt95_pdfa_write_archival_3), ppt95::pdfa::ModuleEntry>);
+    Guarded(failure, [&] { return ppt95::pdfa::WriteArchival(std::string_view(pdf, size), *metadata, *output); });
 }
 
-extern "C" __attribute__((visibility("default"))) void ppt95_pdfa_write_information_1(
-    const char *pdf, std::size_t size, const std::string *key, const std::string *value, const char *file,
+extern "C" __attribute__((visibility("default"))) void ppt95_pdfa_write_information_2(
+    const char *pdf, std::size_t size, const std::string *key, const std::string *value, std::string *output,
     std::string *failure) noexcept {
-    static_assert(std::is_same_v<decltype(&ppt95_pdfa_write_information_1), ppt95::pdfa::InformationEntry>);
+    static_assert(std::is_same_v<decltype(&ppt95_pdfa_write_information_2), ppt95::pdfa::InformationEntry>);
     Guarded(failure,
-            [&] { return ppt95::pdfa::WriteWithInformation(std::string_view(pdf, size), *key, *value, file); });
+            [&] { return ppt95::pdfa::WriteWithInformation(std::string_view(pdf, size), *key, *value, *output); });
 }

@@ -15,15 +15,15 @@ namespace ppt95::pdfa {
 inline constexpr const char kModuleFile[] = "ppt95-pdfa.so";
 // Its one entry point, named with the version of the types it takes, so that
 // a module of another build is refused, not misread.
-inline constexpr const char kModuleEntry[] = "ppt95_pdfa_write_archival_2";
+inline constexpr const char kModuleEntry[] = "ppt95_pdfa_write_archival_3";
 
 // WriteArchival through plain pointers: `failure` receives its result.
-using ModuleEntry = void (*)(const char *pdf, std::size_t size, const Metadata *metadata, const char *file,
+using ModuleEntry = void (*)(const char *pdf, std::size_t size, const Metadata *metadata, std::string *output,
                              std::string *failure) noexcept;
 
 // WriteWithInformation, so.
-inline constexpr const char kInformationEntry[] = "ppt95_pdfa_write_information_1";
+inline constexpr const char kInformationEntry[] = "ppt95_pdfa_write_information_2";
 using InformationEntry = void (*)(const char *pdf, std::size_t size, const std::string *key, const std::string *value,
-                                  const char *file, std::string *failure) noexcept;
+                                  std::string *output, std::string *failure) noexcept;
 
 }  // namespace ppt95::pdfa

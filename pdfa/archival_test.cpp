@@ -74,15 +74,16 @@ Object EmbeddedDescriptor(QPDF &pdf) {
 
 struct Archived {
     std::string failure;
-    std::shared_ptr<QPDF> pdf;   // the file written, when it was
+    std::shared_ptr<std::string> bytes;  // what was written; the parsed PDF reads from it
+    std::shared_ptr<QPDF> pdf;           // the file written, when it was
 };
 
-Archived Archive(const std::string &bytes, const Metadata &metadata, const Scratch &scratch) {
-    const fs::path file = scratch.file("archived.pdf");
-    Archived archived{WriteArchival(bytes, metadata, file), nullptr};
+Archived Archive(const std::string &bytes, const Metadata &metadata, const Scratch &) {
+    Archived archived{{}, std::make_shared<std::string>(), nullptr};
+    archived.failure = WriteArchival(bytes, metadata, *archived.bytes);
     if (archived.failure.empty()) {
         archived.pdf = std::make_shared<QPDF>();
-        archived.pdf->processFile(file.c_str());
+        archived.pdf->processMemoryFile("archived", archived.bytes->data(), archived.bytes->size());
     }
     return archived;
 }
@@ -219,26 +220,27 @@ TEST(ArchivalPdf, AFurtherEntryStandsInTheInformationAndInTheXmpWithItsSchema) {
 }
 
 TEST(PdfWithInformation, AddsTheEntryAndKeepsThePagesAndTheOtherEntries) {
-    const Scratch scratch;
     const std::string drawing = PdfWith([](QPDF &pdf, Object) {
         pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(Parse("<< /Title (Slides) >>")));
     });
-    const fs::path file = scratch.file("noted.pdf");
-    ASSERT_EQ(WriteWithInformation(drawing, "PartialCopy", "slide 2 could not be read", file), "");
+    std::string noted;
+    ASSERT_EQ(WriteWithInformation(drawing, "PartialCopy", "slide 2 could not be read", noted), "");
     QPDF pdf;
-    pdf.processFile(file.c_str());
+    pdf.processMemoryFile("noted", noted.data(), noted.size());
     EXPECT_EQ(pdf.getAllPages().size(), 1u);
     EXPECT_EQ(InfoText(pdf, "/Title"), "Slides");
     EXPECT_EQ(InfoText(pdf, "/PartialCopy"), "slide 2 could not be read");
     EXPECT_FALSE(pdf.getRoot().hasKey("/Metadata"));  // a plain PDF stays one
 
     // Without an information dictionary, one is made.
-    ASSERT_EQ(WriteWithInformation(PdfWith([](QPDF &, Object) {}), "PartialCopy", "lost", file), "");
+    std::string bareBytes;
+    ASSERT_EQ(WriteWithInformation(PdfWith([](QPDF &, Object) {}), "PartialCopy", "lost", bareBytes), "");
     QPDF bare;
-    bare.processFile(file.c_str());
+    bare.processMemoryFile("bare", bareBytes.data(), bareBytes.size());
     EXPECT_EQ(InfoText(bare, "/PartialCopy"), "lost");
-    EXPECT_NE(WriteWithInformation(drawing, "Two words", "x", scratch.file("refused.pdf")), "");
-    EXPECT_NE(WriteWithInformation(drawing, "Title", "x", scratch.file("refused.pdf")), "");
+    std::string refused;
+    EXPECT_NE(WriteWithInformation(drawing, "Two words", "x", refused), "");
+    EXPECT_NE(WriteWithInformation(drawing, "Title", "x", refused), "");
 }
 
 TEST(ArchivalPdf, HoldsAnSrgbOutputIntentAndAnIdentifier) {

@@ -16,7 +16,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "render/convert.h"
+#include "convert/conversion.h"
 #include "render/test_support.h"
 #include "tests/support/loaded_documents.h"
 
@@ -40,11 +40,11 @@ protected:
         const fs::path folder = fs::temp_directory_path() / ("ppt95-editing-" + std::to_string(::getpid()));
         facts_ = new std::map<std::string, json>;
         for (const auto &[stem, document] : {std::pair{"real", &ppt95::testing::RealDocument()}, std::pair{"demo", &ppt95::testing::DemoDocument()}}) {
-            for (const render::Target target : {render::Target::Pptx, render::Target::Odp}) {
-                render::ConvertOptions options;
+            for (const convert::Target target : {convert::Target::Pptx, convert::Target::Odp}) {
+                convert::Options options;
                 options.target = target;
-                const fs::path made = folder / (target == render::Target::Pptx ? "pptx" : "odp");
-                if (!render::Convert(*document, made, stem, options).error.empty()) continue;
+                const fs::path made = folder / (target == convert::Target::Pptx ? "pptx" : "odp");
+                if (!convert::ConvertToFolder(*document, made, stem, options).reason.empty()) continue;
             }
         }
         // A profile of its own, so that no other LibreOffice running here is in the way.

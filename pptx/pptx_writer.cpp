@@ -17,7 +17,8 @@ constexpr EmuPoint kNotesSize{6858000, 9144000};  // 7.5 by 10 inches, portrait
 
 class PackageBuilder {
 public:
-    PackageBuilder(const model::Document &document, const package::Renditions &renditions) : document_(document), renditions_(renditions) {}
+    PackageBuilder(const model::Document &document, const package::Renditions &renditions, const host::Deadline &deadline)
+        : document_(document), renditions_(renditions), deadline_(deadline) {}
 
     std::string Build() {
         AddPictures();
@@ -27,6 +28,7 @@ public:
         std::vector<std::string> slideRelations;
         for (size_t index = 0; index < document_.slides.size(); ++index) {
             const std::string name = "slide" + std::to_string(index + 1) + ".xml";
+            deadline_.Check();
             AddSlide(document_.slides[index], "ppt/slides/" + name);
             slideRelations.push_back(presentation.Add(relation::kSlide, "slides/" + name));
         }
@@ -72,7 +74,7 @@ public:
             if (entry.view) ordered.AddView(entry.name, *entry.view, entry.compression);
             else ordered.Add(entry.name, std::move(entry.bytes));
         }
-        return ordered.Finish();
+        return ordered.Finish(deadline_);
     }
 
     const LeftOut &leftOut() const { return leftOut_; }
@@ -188,6 +190,7 @@ private:
     ContentTypes types_;
     std::vector<Entry> entries_;
     const package::Renditions &renditions_;
+    const host::Deadline &deadline_;
     std::vector<std::string> mediaNames_;  // by picture index; empty for one left out
     std::vector<std::string> renditionNames_;  // by picture index; empty for one without a rendition
     FieldIds fields_;
@@ -196,8 +199,9 @@ private:
 
 }  // namespace
 
-PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions) {
-    PackageBuilder builder(document, renditions);
+PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions,
+                                  const host::Deadline &deadline) {
+    PackageBuilder builder(document, renditions, deadline);
     return package::BuildPackage(builder);
 }
 

@@ -17,7 +17,9 @@ using package::WriteResult;
 // The package of the document's slides (those the model holds, in its order).
 // A picture with a rendition shows it to readers that cannot draw the
 // original, which the package keeps for those that can.
-PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions = {});
+// Past `deadline` it stops with host::BudgetExceeded.
+PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions = {},
+                                  const host::Deadline &deadline = {});
 
 // Writes the package to `file` under a temporary name, renamed when complete.
 WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file,

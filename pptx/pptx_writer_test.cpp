@@ -19,7 +19,7 @@
 #include "pptx/geometry.h"
 #include "tests/support/package_reading.h"
 #include "pptx/pptx_writer.h"
-#include "render/convert.h"
+#include "convert/conversion.h"
 #include "tests/support/loaded_documents.h"
 #include "tests/support/real_presentation.h"
 
@@ -368,11 +368,11 @@ TEST(Pictures, ConvertedPackagesHoldAPngOfEachMetafile) {
     const model::Document &document = RealDocument();
     ASSERT_EQ(document.pictures.size(), 4u);
     const fs::path folder = fs::temp_directory_path() / ("ppt95-renditions-" + std::to_string(::getpid()));
-    for (const auto &[target, prefix] : {std::pair{render::Target::Pptx, "ppt/media/image"}, std::pair{render::Target::Odp, "Pictures/image"}}) {
-        render::ConvertOptions options;
+    for (const auto &[target, prefix] : {std::pair{convert::Target::Pptx, "ppt/media/image"}, std::pair{convert::Target::Odp, "Pictures/image"}}) {
+        convert::Options options;
         options.target = target;
-        const render::ConvertResult converted = render::Convert(document, folder, "real", options);
-        ASSERT_EQ(converted.error, "");
+        const convert::Result converted = convert::ConvertToFolder(document, folder, "real", options);
+        ASSERT_EQ(converted.reason, "");
         ASSERT_THAT(converted.files, SizeIs(1));
         std::ifstream in(converted.files.front(), std::ios::binary);
         const Package package = ReadWholePackage(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));

@@ -1,7 +1,7 @@
 // Drawing under a time budget: past it the conversion stops between pages or
 // items, fails in words with the slide it had reached, and leaves nothing of
 // the document in the folder, whatever the target.
-#include "render/convert.h"
+#include "convert/conversion.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,17 +33,17 @@ std::vector<std::string> NamesIn(const fs::path &folder) {
 
 struct TargetCase {
     const char *name;
-    Target target;
+    convert::Target target;
     bool htmlFolder;
 };
 
 const TargetCase kTargets[] = {
-    {"Pdf", Target::Pdf, false},   {"Png", Target::Png, false},         {"Svg", Target::Svg, false},
-    {"HtmlPage", Target::Html, false}, {"HtmlFolder", Target::Html, true},
+    {"Pdf", convert::Target::Pdf, false},   {"Png", convert::Target::Png, false},         {"Svg", convert::Target::Svg, false},
+    {"HtmlPage", convert::Target::Html, false}, {"HtmlFolder", convert::Target::Html, true},
 };
 
-ConvertOptions OptionsFor(const TargetCase &target, const host::Deadline &deadline) {
-    ConvertOptions options;
+convert::Options OptionsFor(const TargetCase &target, const host::Deadline &deadline) {
+    convert::Options options;
     options.target = target.target;
     options.htmlFolder = target.htmlFolder;
     options.dpi = kLowDpi;
@@ -55,20 +55,20 @@ class DrawingBudget : public ::testing::TestWithParam<TargetCase> {};
 
 TEST_P(DrawingBudget, ASpentBudgetStopsBeforeTheFirstPageAndLeavesNothing) {
     ScratchFolder scratch;
-    const ConvertResult result =
-        Convert(SampleDocument(), scratch.path(), "sample", OptionsFor(GetParam(), host::Deadline::Remaining(1, 0)));
-    EXPECT_TRUE(result.outOfTime);
-    EXPECT_EQ(result.error, "took longer than the 1 s budget while drawing slide 1");
+    const convert::Result result =
+        convert::ConvertToFolder(SampleDocument(), scratch.path(), "sample", OptionsFor(GetParam(), host::Deadline::Remaining(1, 0)));
+    EXPECT_TRUE((result.failure == host::Failure::TimedOut));
+    EXPECT_EQ(result.reason, "took longer than its time budget of 1 s while drawing slide 1");
     EXPECT_THAT(result.files, IsEmpty());
     EXPECT_THAT(NamesIn(scratch.path()), IsEmpty());
 }
 
 TEST_P(DrawingBudget, ADistantBudgetDrawsEverything) {
     ScratchFolder scratch;
-    const ConvertResult result =
-        Convert(SampleDocument(), scratch.path(), "sample", OptionsFor(GetParam(), host::Deadline::In(3600)));
-    EXPECT_FALSE(result.outOfTime);
-    EXPECT_EQ(result.error, "");
+    const convert::Result result =
+        convert::ConvertToFolder(SampleDocument(), scratch.path(), "sample", OptionsFor(GetParam(), host::Deadline::In(3600)));
+    EXPECT_FALSE((result.failure == host::Failure::TimedOut));
+    EXPECT_EQ(result.reason, "");
     EXPECT_FALSE(result.files.empty());
 }
 
@@ -85,10 +85,10 @@ TEST(DrawingBudget, ABudgetPassedPartWayRemovesWhatWasWritten) {
     for (const TargetCase &target : kTargets) {
         SCOPED_TRACE(target.name);
         ScratchFolder scratch;
-        const ConvertResult result =
-            Convert(loaded.document, scratch.path(), "many", OptionsFor(target, host::Deadline::In(0.01)));
-        EXPECT_TRUE(result.outOfTime);
-        EXPECT_THAT(result.error, StartsWith("took longer than the 0.01 s budget while drawing slide "));
+        const convert::Result result =
+            convert::ConvertToFolder(loaded.document, scratch.path(), "many", OptionsFor(target, host::Deadline::In(0.01)));
+        EXPECT_TRUE((result.failure == host::Failure::TimedOut));
+        EXPECT_THAT(result.reason, StartsWith("took longer than its time budget of 0.01 s while drawing slide "));
         EXPECT_THAT(result.files, IsEmpty());
         EXPECT_THAT(NamesIn(scratch.path()), IsEmpty());
     }
@@ -98,13 +98,13 @@ TEST(DrawingBudget, ABudgetPassedPartWayRemovesWhatWasWritten) {
 // its items, before it is encoded.
 TEST(DrawingBudget, ALargePageStopsWithinTheBudget) {
     ScratchFolder scratch;
-    ConvertOptions options;
-    options.target = Target::Png;
+    convert::Options options;
+    options.target = convert::Target::Png;
     options.dpi = 600;
     options.deadline = host::Deadline::In(0.001);
-    const ConvertResult result = Convert(SampleDocument(), scratch.path(), "sample", options);
-    EXPECT_TRUE(result.outOfTime);
-    EXPECT_THAT(result.error, StartsWith("took longer than the 0.001 s budget while drawing slide "));
+    const convert::Result result = convert::ConvertToFolder(SampleDocument(), scratch.path(), "sample", options);
+    EXPECT_TRUE((result.failure == host::Failure::TimedOut));
+    EXPECT_THAT(result.reason, StartsWith("took longer than its time budget of 0.001 s while drawing slide "));
     EXPECT_THAT(NamesIn(scratch.path()), IsEmpty());
 }
 

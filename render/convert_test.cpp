@@ -1,4 +1,4 @@
-#include "render/convert.h"
+#include "convert/conversion.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,11 +19,11 @@ using ::testing::HasSubstr;
 constexpr double kReferenceDpi = 48;
 const fs::path kReferences = fs::path(PPT95_SOURCE_DIR) / "render" / "testdata";
 
-ConvertResult ConvertSample(const model::Document &document, const fs::path &folder, Target target, double dpi = kReferenceDpi) {
-    ConvertOptions options;
+convert::Result ConvertSample(const model::Document &document, const fs::path &folder, convert::Target target, double dpi = kReferenceDpi) {
+    convert::Options options;
     options.target = target;
     options.dpi = dpi;
-    return Convert(document, folder, "sample", options);
+    return convert::ConvertToFolder(document, folder, "sample", options);
 }
 
 std::vector<std::string> NamesIn(const fs::path &folder) {
@@ -37,8 +37,8 @@ std::vector<std::string> NamesIn(const fs::path &folder) {
 // PPT95_UPDATE_REFERENCES set the references are written anew instead.
 TEST(ConvertReference, EverySampleSlideLooksAsItsReference) {
     ScratchFolder scratch;
-    const ConvertResult result = ConvertSample(SampleDocument(), scratch.path(), Target::Png);
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = ConvertSample(SampleDocument(), scratch.path(), convert::Target::Png);
+    ASSERT_EQ(result.reason, "");
     ASSERT_EQ(result.files.size(), 5u);
     const bool update = std::getenv("PPT95_UPDATE_REFERENCES") != nullptr;
     for (const fs::path &file : result.files) {
@@ -58,8 +58,8 @@ TEST(ConvertReference, EverySampleSlideLooksAsItsReference) {
 
 TEST(ConvertPng, PageSizeFollowsTheResolution) {
     ScratchFolder scratch;
-    const ConvertResult result = ConvertSample(SampleDocument(), scratch.path(), Target::Png, 96);
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = ConvertSample(SampleDocument(), scratch.path(), convert::Target::Png, 96);
+    ASSERT_EQ(result.reason, "");
     SurfacePtr image = ReadPng(result.files.front());
     ASSERT_TRUE(image);
     EXPECT_EQ(cairo_image_surface_get_width(image.get()), 960);
@@ -69,8 +69,8 @@ TEST(ConvertPng, PageSizeFollowsTheResolution) {
 
 TEST(ConvertPicture, TheBitmapStandsUprightInItsFrameAndTheCropCuts) {
     ScratchFolder scratch;
-    const ConvertResult result = ConvertSample(SampleDocument(), scratch.path(), Target::Png, 72);
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = ConvertSample(SampleDocument(), scratch.path(), convert::Target::Png, 72);
+    ASSERT_EQ(result.reason, "");
     SurfacePtr slide = ReadPng(scratch.path() / "sample-5.png");
     ASSERT_TRUE(slide);
     // 72 dpi: one pixel is 8 document units. The whole picture at (300, 300)-(2700, 2700).
@@ -89,8 +89,8 @@ TEST(ConvertPicture, TheBitmapStandsUprightInItsFrameAndTheCropCuts) {
 
 TEST(ConvertPdf, OnePagePerSlideOfTheSlideSizeWithMetadataAndText) {
     ScratchFolder scratch;
-    const ConvertResult result = ConvertSample(SampleDocument(), scratch.path(), Target::Pdf);
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = ConvertSample(SampleDocument(), scratch.path(), convert::Target::Pdf);
+    ASSERT_EQ(result.reason, "");
     ASSERT_THAT(result.files, ElementsAre(scratch.path() / "sample.pdf"));
     const fs::path pdf = result.files.front();
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "5");
@@ -106,8 +106,8 @@ TEST(ConvertPdf, OnePagePerSlideOfTheSlideSizeWithMetadataAndText) {
 
 TEST(ConvertPdf, TheOutlineNamesEverySlideByItsTitle) {
     ScratchFolder scratch;
-    const ConvertResult result = ConvertSample(SampleDocument(), scratch.path(), Target::Pdf);
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = ConvertSample(SampleDocument(), scratch.path(), convert::Target::Pdf);
+    ASSERT_EQ(result.reason, "");
     // pdfinfo has no outline report; the outline entries are plain strings in the file.
     std::ifstream in(result.files.front(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -120,8 +120,8 @@ TEST(ConvertSvg, OneFilePerSlideNamedByTheSlideNumber) {
     ScratchFolder scratch;
     model::Document document = testing::SampleDocument();
     document.slides = {document.slides[4], document.slides[1]};
-    const ConvertResult result = ConvertSample(document, scratch.path(), Target::Svg);
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = ConvertSample(document, scratch.path(), convert::Target::Svg);
+    ASSERT_EQ(result.reason, "");
     EXPECT_THAT(result.files, ElementsAre(scratch.path() / "sample-5.svg", scratch.path() / "sample-2.svg"));
     std::ifstream in(result.files.front());
     const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -135,8 +135,8 @@ TEST(ConvertSelection, SelectedSlidesAreThoseOfTheWholeConversion) {
     const model::Document document = testing::SampleDocument();
     model::Document selection = document;
     selection.slides = {document.slides[4], document.slides[1]};
-    ASSERT_EQ(ConvertSample(document, whole.path(), Target::Png).error, "");
-    ASSERT_EQ(ConvertSample(selection, part.path(), Target::Png).error, "");
+    ASSERT_EQ(ConvertSample(document, whole.path(), convert::Target::Png).reason, "");
+    ASSERT_EQ(ConvertSample(selection, part.path(), convert::Target::Png).reason, "");
     for (const char *name : {"sample-5.png", "sample-2.png"}) {
         SurfacePtr a = ReadPng(whole.path() / name), b = ReadPng(part.path() / name);
         ASSERT_TRUE(a && b) << name;
@@ -147,18 +147,18 @@ TEST(ConvertSelection, SelectedSlidesAreThoseOfTheWholeConversion) {
 
 TEST(ConvertFiles, NothingButTheFinishedFilesIsLeft) {
     ScratchFolder scratch;
-    ConvertOptions folder;
-    folder.target = Target::Html;
+    convert::Options folder;
+    folder.target = convert::Target::Html;
     folder.htmlFolder = true;
-    ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), Target::Pdf).error, "");
-    ASSERT_EQ(Convert(SampleDocument(), scratch.path(), "sample", folder).error, "");
+    ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), convert::Target::Pdf).reason, "");
+    ASSERT_EQ(convert::ConvertToFolder(SampleDocument(), scratch.path(), "sample", folder).reason, "");
     EXPECT_THAT(NamesIn(scratch.path()), ElementsAre("sample", "sample.pdf"));
     // A second conversion replaces the viewer folder whole.
-    ASSERT_EQ(Convert(SampleDocument(), scratch.path(), "sample", folder).error, "");
+    ASSERT_EQ(convert::ConvertToFolder(SampleDocument(), scratch.path(), "sample", folder).reason, "");
     EXPECT_THAT(NamesIn(scratch.path()), ElementsAre("sample", "sample.pdf"));
     EXPECT_THAT(NamesIn(scratch.path() / "sample"), ElementsAre("index.html", "slides", "thumbnails"));
     // The viewer as one page is one file beside them.
-    ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), Target::Html).error, "");
+    ASSERT_EQ(ConvertSample(SampleDocument(), scratch.path(), convert::Target::Html).reason, "");
     EXPECT_THAT(NamesIn(scratch.path()), ElementsAre("sample", "sample.html", "sample.pdf"));
 }
 
@@ -166,9 +166,9 @@ TEST(ConvertFiles, AFolderThatCannotBeMadeIsNamedInTheError) {
     ScratchFolder scratch;
     const fs::path blocker = scratch.path() / "plain-file";
     std::ofstream(blocker) << "not a folder";
-    for (Target target : {Target::Pdf, Target::Png, Target::Svg, Target::Html}) {
-        const ConvertResult result = ConvertSample(SampleDocument(), blocker / "out", target);
-        EXPECT_THAT(result.error, HasSubstr((blocker / "out").string()));
+    for (convert::Target target : {convert::Target::Pdf, convert::Target::Png, convert::Target::Svg, convert::Target::Html}) {
+        const convert::Result result = ConvertSample(SampleDocument(), blocker / "out", target);
+        EXPECT_THAT(result.reason, HasSubstr((blocker / "out").string()));
         EXPECT_TRUE(result.files.empty());
     }
 }
@@ -179,9 +179,9 @@ TEST(ConvertFiles, AFolderWithoutWriteAccessIsNamedInTheError) {
     const fs::path locked = scratch.path() / "locked";
     fs::create_directories(locked);
     chmod(locked.c_str(), 0555);
-    const ConvertResult result = ConvertSample(SampleDocument(), locked, Target::Pdf);
+    const convert::Result result = ConvertSample(SampleDocument(), locked, convert::Target::Pdf);
     chmod(locked.c_str(), 0755);
-    EXPECT_THAT(result.error, HasSubstr(locked.string()));
+    EXPECT_THAT(result.reason, HasSubstr(locked.string()));
 }
 
 TEST(ConvertSkipped, UnknownPictureKindsAreCountedNotDrawn) {
@@ -198,8 +198,8 @@ TEST(ConvertSkipped, UnknownPictureKindsAreCountedNotDrawn) {
     slide.items.push_back(ref);
     slide.items.push_back(ref);
     document.slides.push_back(slide);
-    const ConvertResult result = ConvertSample(document, scratch.path(), Target::Png);
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = ConvertSample(document, scratch.path(), convert::Target::Png);
+    ASSERT_EQ(result.reason, "");
     EXPECT_EQ(result.picturesFailed, 2);
     EXPECT_EQ(result.skipped.at("picture of an unsupported kind"), 2);
 }
@@ -222,8 +222,8 @@ TEST(ConvertShapes, TheEllipseToolDrawsTheEllipseInsideItsBox) {
     ellipse.brush.colour = model::Rgb{255, 0, 0};
     slide.items.push_back(ellipse);
     document.slides.push_back(slide);
-    const ConvertResult result = ConvertSample(document, scratch.path(), Target::Png, 72);
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = ConvertSample(document, scratch.path(), convert::Target::Png, 72);
+    ASSERT_EQ(result.reason, "");
     SurfacePtr image = ReadPng(result.files.front());
     ASSERT_TRUE(image);
     auto at = [&](int x, int y) { return PixelAt(image.get(), x / 8, y / 8); };  // 8 units a pixel
@@ -248,8 +248,8 @@ std::vector<int> ParagraphTops(const model::TextFrame &frame) {
     model::Slide slide = testing::BlankSlide(1);
     slide.items.push_back(frame);
     document.slides.push_back(slide);
-    const ConvertResult result = ConvertSample(document, scratch.path(), Target::Png, 72);
-    EXPECT_EQ(result.error, "");
+    const convert::Result result = ConvertSample(document, scratch.path(), convert::Target::Png, 72);
+    EXPECT_EQ(result.reason, "");
     SurfacePtr image = ReadPng(result.files.front());
     std::vector<int> tops;
     int last = -2;
@@ -288,8 +288,8 @@ TEST(ConvertText, AFrameOfAnyClaimedWidthIsLaidOutAndDrawn) {
     model::Slide slide = testing::BlankSlide(1);
     slide.items.push_back(testing::Frame({0, 576, 1 << 30, 1152}, {testing::Para({testing::TextRun("Left\tRight")})}));
     document.slides.push_back(slide);
-    const ConvertResult result = ConvertSample(document, scratch.path(), Target::Pdf);
-    EXPECT_EQ(result.error, "");
+    const convert::Result result = ConvertSample(document, scratch.path(), convert::Target::Pdf);
+    EXPECT_EQ(result.reason, "");
     ASSERT_EQ(result.files.size(), 1u);
     EXPECT_THAT(CommandOutput("pdftotext " + Quoted(result.files.front()) + " -"), HasSubstr("Left"));
 }
@@ -303,7 +303,7 @@ TEST(ConvertText, AFrameFromTheFarLeftIsDrawnWithoutOverflow) {
     model::Slide slide = testing::BlankSlide(1);
     slide.items.push_back(testing::Frame({-2147483168, 576, 5280, 1152}, {testing::Para({testing::TextRun("Far")})}));
     document.slides.push_back(slide);
-    EXPECT_EQ(ConvertSample(document, scratch.path(), Target::Pdf).error, "");
+    EXPECT_EQ(ConvertSample(document, scratch.path(), convert::Target::Pdf).reason, "");
 }
 
 // A wide rounded box rounds with circles: its corner sizes are shares of
@@ -316,8 +316,8 @@ TEST(ConvertShapes, AWideRoundedBoxHasRoundCorners) {
     slide.items.push_back(box);
     document.slides.push_back(slide);
     ScratchFolder scratch;
-    const ConvertResult result = ConvertSample(document, scratch.path(), Target::Png, 72);
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = ConvertSample(document, scratch.path(), convert::Target::Png, 72);
+    ASSERT_EQ(result.reason, "");
     SurfacePtr image = ReadPng(result.files.front());
     ASSERT_TRUE(image);
     // 8 units a pixel. On the edges just past a round corner's 200 units,
@@ -333,8 +333,8 @@ TEST(ConvertShapes, AWideRoundedBoxHasRoundCorners) {
 // its baseline, a turned frame turned as drawn.
 TEST(ConvertSvg, ThePagesWordsAreTextTurnedWithTheirFrame) {
     ScratchFolder scratch;
-    const ConvertResult result = ConvertSample(SampleDocument(), scratch.path(), Target::Svg);
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = ConvertSample(SampleDocument(), scratch.path(), convert::Target::Svg);
+    ASSERT_EQ(result.reason, "");
     std::ifstream in(scratch.path() / "sample-4.svg");
     const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_THAT(svg, HasSubstr("<g id=\"text-layer\" fill=\"#000\" fill-opacity=\"0\""));

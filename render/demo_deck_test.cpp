@@ -10,7 +10,7 @@
 #include "host/model/load.h"
 #include "host/writer/compound_writer.h"
 #include "host/writer/demo_deck.h"
-#include "render/convert.h"
+#include "convert/conversion.h"
 #include "render/test_support.h"
 #include "tests/support/loaded_documents.h"
 
@@ -29,11 +29,11 @@ const fs::path kReferences = fs::path(PPT95_SOURCE_DIR) / "render" / "testdata";
 TEST(DemoDeck, EverySlideLooksAsItsReference) {
     ASSERT_EQ(DemoDocument().slides.size(), size_t(writer::kDemoSlideCount));
     ScratchFolder scratch;
-    ConvertOptions options;
-    options.target = Target::Png;
+    convert::Options options;
+    options.target = convert::Target::Png;
     options.dpi = kReferenceDpi;
-    const ConvertResult result = Convert(DemoDocument(), scratch.path(), "demo", options);
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = convert::ConvertToFolder(DemoDocument(), scratch.path(), "demo", options);
+    ASSERT_EQ(result.reason, "");
     ASSERT_EQ(result.files.size(), size_t(writer::kDemoSlideCount));
     EXPECT_EQ(result.picturesFailed, 0);
     const bool update = std::getenv("PPT95_UPDATE_REFERENCES") != nullptr;
@@ -82,8 +82,8 @@ TEST(DemoDeck, DateAndTimeFieldsShowTheSavedTime) {
 
 TEST(DemoDeck, ThePdfCarriesTheDeckProperties) {
     ScratchFolder scratch;
-    const ConvertResult result = Convert(DemoDocument(), scratch.path(), "demo", ConvertOptions{});
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = convert::ConvertToFolder(DemoDocument(), scratch.path(), "demo", convert::Options{});
+    ASSERT_EQ(result.reason, "");
     const fs::path pdf = result.files.front();
     EXPECT_EQ(PdfInfo(pdf, "Pages"), std::to_string(writer::kDemoSlideCount));
     EXPECT_EQ(PdfInfo(pdf, "Title"), writer::kDemoTitle);

@@ -14,7 +14,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "render/convert.h"
+#include "convert/conversion.h"
 #include "render/glyph_lock.h"
 #include "render/test_support.h"
 
@@ -149,8 +149,8 @@ TEST(Faces, ALineOfTahomaInThePdfIsAsLongAsTheFacesAdvances) {
     slide.items.push_back(frame);
     document.slides.push_back(slide);
     testing::ScratchFolder scratch;
-    const ConvertResult result = Convert(document, scratch.path(), "tahoma", {});
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = convert::ConvertToFolder(document, scratch.path(), "tahoma", {});
+    ASSERT_EQ(result.reason, "");
     const std::vector<testing::PageWord> words = testing::PageWords(result.files.front(), 1);
     ASSERT_EQ(words.size(), 1u);
     EXPECT_NEAR(words[0].right - words[0].left, TahomaAdvance(run.text, run.size), 0.5);

@@ -3,7 +3,6 @@
 #include <glib.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "render/handles.h"
@@ -288,16 +287,6 @@ std::string ViewerPage(const std::string &title, const std::vector<ViewerSlide> 
     for (const ViewerSlide &slide : slides) WriteLayer(page, slide, slide.bounds);
     page << "</div></div>\n</main>\n<script>" << kScript << "</script>\n</body>\n</html>\n";
     return page.str();
-}
-
-bool WriteViewer(const std::filesystem::path &file, const std::string &title, const std::vector<ViewerSlide> &slides,
-                 std::string &error) {
-    std::ofstream out(file, std::ios::binary);
-    out << ViewerPage(title, slides);
-    out.close();
-    if (out) return true;
-    error = "cannot write " + file.string();
-    return false;
 }
 
 }  // namespace ppt95::render

@@ -5,7 +5,6 @@
 // browser's search.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,11 +38,7 @@ std::string InlineSvg(const std::string &svg, int position);
 // "data:image/png;base64,..." for a thumbnail held in the page itself.
 std::string PngDataAddress(const std::string &png);
 
-// The page itself; exposed for the tests.
+// The page itself.
 std::string ViewerPage(const std::string &title, const std::vector<ViewerSlide> &slides);
-
-// Writes the page to `file`; false with `error` set when it cannot.
-bool WriteViewer(const std::filesystem::path &file, const std::string &title, const std::vector<ViewerSlide> &slides,
-                 std::string &error);
 
 }  // namespace ppt95::render

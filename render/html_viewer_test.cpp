@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "render/convert.h"
+#include "convert/conversion.h"
 #include "render/sample_slides.h"
 #include "render/test_support.h"
 #include "tests/support/loaded_documents.h"
@@ -34,11 +34,11 @@ std::string Chromium(const fs::path &profile, const std::string &action, const s
 class ViewerInChromium : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        ConvertOptions options;
-        options.target = Target::Html;
+        convert::Options options;
+        options.target = convert::Target::Html;
         options.htmlFolder = GetParam();
-        const ConvertResult result = Convert(SampleDocument(), scratch_.path(), "deck", options);
-        ASSERT_EQ(result.error, "");
+        const convert::Result result = convert::ConvertToFolder(SampleDocument(), scratch_.path(), "deck", options);
+        ASSERT_EQ(result.reason, "");
         const fs::path page = GetParam() ? scratch_.path() / "deck" / "index.html" : scratch_.path() / "deck.html";
         ASSERT_EQ(result.files.front(), page);
         page_ = "file://" + page.string();
@@ -111,10 +111,10 @@ std::vector<std::string> AddressesIn(const std::string &page) {
 
 TEST(ViewerOnePage, TheViewerIsOneFileThatNamesNoOtherAndShowsSlideOneCopiedAlone) {
     ScratchFolder scratch;
-    ConvertOptions options;
-    options.target = Target::Html;
-    const ConvertResult result = Convert(SampleDocument(), scratch.path() / "made", "deck", options);
-    ASSERT_EQ(result.error, "");
+    convert::Options options;
+    options.target = convert::Target::Html;
+    const convert::Result result = convert::ConvertToFolder(SampleDocument(), scratch.path() / "made", "deck", options);
+    ASSERT_EQ(result.reason, "");
     ASSERT_EQ(result.files, std::vector<fs::path>{scratch.path() / "made" / "deck.html"});
     std::ifstream in(result.files.front(), std::ios::binary);
     const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -170,11 +170,11 @@ class RealViewer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         scratch_ = new ScratchFolder;
-        ConvertOptions html;
-        html.target = Target::Html;
-        ASSERT_EQ(Convert(ppt95::testing::RealDocument(), scratch_->path(), "real", html).error, "");
-        ConvertOptions pdf;
-        ASSERT_EQ(Convert(ppt95::testing::RealDocument(), scratch_->path(), "real", pdf).error, "");
+        convert::Options html;
+        html.target = convert::Target::Html;
+        ASSERT_EQ(convert::ConvertToFolder(ppt95::testing::RealDocument(), scratch_->path(), "real", html).reason, "");
+        convert::Options pdf;
+        ASSERT_EQ(convert::ConvertToFolder(ppt95::testing::RealDocument(), scratch_->path(), "real", pdf).reason, "");
         std::ofstream(scratch_->path() / "probe.html") << kProbe;
         std::string command = "chromium --headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update "
                               "--disable-sync --allow-file-access-from-files --virtual-time-budget=20000 --user-data-dir=" +

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "host/model/load.h"
-#include "host/output/output_files.h"
+#include "host/sink/sink.h"
 #include "host/writer/compound_writer.h"
 #include "host/writer/script_decks.h"
-#include "render/convert.h"
+#include "convert/conversion.h"
 #include "render/slide_text.h"
 #include "tests/support/loaded_documents.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kThreads = 6;
 constexpr int kRounds = 2;
-constexpr Target kTargets[] = {Target::Pdf, Target::Png, Target::Svg, Target::Html};
+constexpr convert::Target kTargets[] = {convert::Target::Pdf, convert::Target::Png, convert::Target::Svg, convert::Target::Html};
 
 std::vector<model::Document> ScriptDocuments() {
     std::vector<model::Document> documents;
@@ -33,20 +33,19 @@ std::vector<model::Document> ScriptDocuments() {
 
 TEST(ParallelDrawing, ThreadsDrawingTextOfManyScriptsAtOnceAllFinish) {
     const std::vector<model::Document> documents = ScriptDocuments();
-    const output::ScratchFolder scratch("ppt95-parallel-drawing");
-    ASSERT_FALSE(scratch.path().empty());
     std::vector<std::string> errors(kThreads);
     std::vector<std::thread> threads;
     for (int thread = 0; thread < kThreads; ++thread) {
         threads.emplace_back([&, thread] {
             for (int round = 0; round < kRounds; ++round) {
                 const size_t pick = size_t(thread * kRounds + round);
-                ConvertOptions options;
+                convert::Options options;
                 options.target = kTargets[pick % std::size(kTargets)];
                 const model::Document &document = documents[pick % documents.size()];
                 const std::string stem = "deck-" + std::to_string(pick);
-                const ConvertResult result = Convert(document, scratch.path(), stem, options);
-                if (!result.error.empty() || result.files.empty()) errors[size_t(thread)] += stem + ": " + result.error + "\n";
+                sink::MemorySink memory;
+                const convert::Result result = convert::Convert(document, memory, stem, options);
+                if (!result.reason.empty() || result.files.empty()) errors[size_t(thread)] += stem + ": " + result.reason + "\n";
                 for (const model::Slide &slide : document.slides) SlideTextFrames(slide);
             }
         });

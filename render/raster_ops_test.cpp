@@ -9,7 +9,7 @@
 
 #include "host/model/load.h"
 #include "host/writer/wmf_writer.h"
-#include "render/convert.h"
+#include "convert/conversion.h"
 #include "render/sample_slides.h"
 #include "render/test_support.h"
 #include "tests/support/real_presentation.h"
@@ -184,17 +184,17 @@ model::Document PictureOverFill(bool reversePair) {
 }
 
 // A page read back as pixels at 72 dpi, eight document units a pixel.
-SurfacePtr PageAsPixels(const model::Document &document, Target target, const fs::path &folder) {
-    ConvertOptions options;
+SurfacePtr PageAsPixels(const model::Document &document, convert::Target target, const fs::path &folder) {
+    convert::Options options;
     options.target = target;
     options.dpi = 72;
-    const ConvertResult result = Convert(document, folder, "page", options);
-    EXPECT_EQ(result.error, "");
+    const convert::Result result = convert::ConvertToFolder(document, folder, "page", options);
+    EXPECT_EQ(result.reason, "");
     if (result.files.empty()) return nullptr;
     const fs::path file = result.files.front();
-    if (target == Target::Png) return ReadPng(file);
+    if (target == convert::Target::Png) return ReadPng(file);
     const fs::path png = folder / "read-back.png";
-    if (target == Target::Pdf) {
+    if (target == convert::Target::Pdf) {
         CommandOutput("pdftoppm -r 72 -png -singlefile " + Quoted(file) + " " + Quoted(folder / "read-back"));
         return ReadPng(png);
     }
@@ -211,7 +211,7 @@ SurfacePtr PageAsPixels(const model::Document &document, Target target, const fs
 
 TEST(RasterOps, AMaskedMetafileShowsTheFillWhereItsPictureIsEmptyOnEveryPage) {
     for (bool reversePair : {false, true}) {
-        for (Target target : {Target::Png, Target::Pdf, Target::Svg}) {
+        for (convert::Target target : {convert::Target::Png, convert::Target::Pdf, convert::Target::Svg}) {
             ScratchFolder scratch;
             SurfacePtr page = PageAsPixels(PictureOverFill(reversePair), target, scratch.path());
             ASSERT_TRUE(page) << InfoOf(target).name;
@@ -235,11 +235,11 @@ TEST(RasterOps, TheRealPresentationsBrushStrokeHasNoGreyRowAlongIt) {
     model::Document page = loaded.document;
     page.slides = {loaded.document.slides[6]};
     ScratchFolder scratch;
-    ConvertOptions options;
-    options.target = Target::Png;
+    convert::Options options;
+    options.target = convert::Target::Png;
     options.dpi = 96;
-    const ConvertResult result = Convert(page, scratch.path(), "page", options);
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = convert::ConvertToFolder(page, scratch.path(), "page", options);
+    ASSERT_EQ(result.reason, "");
     SurfacePtr image = ReadPng(result.files.front());
     ASSERT_TRUE(image);
     const int width = cairo_image_surface_get_width(image.get()), height = cairo_image_surface_get_height(image.get());

@@ -12,7 +12,7 @@
 
 #include "host/model/charset.h"
 #include "host/model/load.h"
-#include "render/convert.h"
+#include "convert/conversion.h"
 #include "render/fonts.h"
 #include "render/line_ends.h"
 #include "render/slide_text.h"
@@ -42,15 +42,15 @@ protected:
     static void SetUpTestSuite() {
         ASSERT_EQ(RealDocument().slides.size(), size_t(kRealSlides));
         scratch_ = new ScratchFolder;
-        ConvertOptions pdf;
-        pdfResult_ = new ConvertResult(Convert(RealDocument(), scratch_->path(), "real", pdf));
-        ConvertOptions png;
-        png.target = Target::Png;
+        convert::Options pdf;
+        pdfResult_ = new convert::Result(convert::ConvertToFolder(RealDocument(), scratch_->path(), "real", pdf));
+        convert::Options png;
+        png.target = convert::Target::Png;
         png.dpi = kCheckDpi;
-        pngResult_ = new ConvertResult(Convert(RealDocument(), scratch_->path(), "real", png));
-        ConvertOptions svg;
-        svg.target = Target::Svg;
-        svgResult_ = new ConvertResult(Convert(RealDocument(), scratch_->path(), "real", svg));
+        pngResult_ = new convert::Result(convert::ConvertToFolder(RealDocument(), scratch_->path(), "real", png));
+        convert::Options svg;
+        svg.target = convert::Target::Svg;
+        svgResult_ = new convert::Result(convert::ConvertToFolder(RealDocument(), scratch_->path(), "real", svg));
     }
     static void TearDownTestSuite() {
         delete pdfResult_;
@@ -59,17 +59,17 @@ protected:
         delete scratch_;
     }
     static ScratchFolder *scratch_;
-    static ConvertResult *pdfResult_;
-    static ConvertResult *pngResult_;
-    static ConvertResult *svgResult_;
+    static convert::Result *pdfResult_;
+    static convert::Result *pngResult_;
+    static convert::Result *svgResult_;
 };
 ScratchFolder *RealConversion::scratch_ = nullptr;
-ConvertResult *RealConversion::pdfResult_ = nullptr;
-ConvertResult *RealConversion::pngResult_ = nullptr;
-ConvertResult *RealConversion::svgResult_ = nullptr;
+convert::Result *RealConversion::pdfResult_ = nullptr;
+convert::Result *RealConversion::pngResult_ = nullptr;
+convert::Result *RealConversion::svgResult_ = nullptr;
 
 TEST_F(RealConversion, FortyTwoPagesOfTenBySevenAndAHalfInches) {
-    ASSERT_EQ(pdfResult_->error, "");
+    ASSERT_EQ(pdfResult_->reason, "");
     ASSERT_EQ(pdfResult_->files.size(), 1u);
     EXPECT_EQ(PdfInfo(pdfResult_->files.front(), "Pages"), "42");
     EXPECT_THAT(PdfInfo(pdfResult_->files.front(), "Page size"), HasSubstr("720 x 540 pts"));
@@ -77,7 +77,7 @@ TEST_F(RealConversion, FortyTwoPagesOfTenBySevenAndAHalfInches) {
 }
 
 TEST_F(RealConversion, APdfReaderFindsTheWordsOfTheSavedTextInOrder) {
-    ASSERT_EQ(pdfResult_->error, "");
+    ASSERT_EQ(pdfResult_->reason, "");
     const std::string found = Flattened(CommandOutput("pdftotext -raw -enc UTF-8 " + Quoted(pdfResult_->files.front()) + " -"));
     std::vector<std::string> words = SavedCopyWords();
     ASSERT_GT(words.size(), 500u);
@@ -117,7 +117,7 @@ std::string SvgLayerText(const fs::path &svg) {
 
 // Each SVG page's text is text: its layer holds the saved copy's words in order.
 TEST_F(RealConversion, EverySvgPageHoldsItsWordsAsTextInOrder) {
-    ASSERT_EQ(svgResult_->error, "");
+    ASSERT_EQ(svgResult_->reason, "");
     ASSERT_EQ(svgResult_->files.size(), size_t(kRealSlides));
     std::string all;
     for (size_t i = 0; i < svgResult_->files.size(); ++i) {
@@ -162,7 +162,7 @@ std::vector<std::string> PdfWords(const fs::path &pdf, const std::string &mode) 
 constexpr double kLibreOfficePlainShare = 1206.0 / 1261.0;
 
 TEST_F(RealConversion, ThePdfsTextReadsBackAsTheSavedCopyWithoutBullets) {
-    ASSERT_EQ(pdfResult_->error, "");
+    ASSERT_EQ(pdfResult_->reason, "");
     const std::vector<std::string> saved = SavedCopyWords();
     const double raw = double(InOrder(saved, PdfWords(pdfResult_->files.front(), "-raw"))) / double(saved.size());
     const double plain = double(InOrder(saved, PdfWords(pdfResult_->files.front(), ""))) / double(saved.size());
@@ -243,7 +243,7 @@ PixelBox ToPixels(const model::Slide &slide, const model::Rect &rect) {
 }
 
 TEST_F(RealConversion, EverySlideShowsItsPicturesAndItsText) {
-    ASSERT_EQ(pngResult_->error, "");
+    ASSERT_EQ(pngResult_->reason, "");
     ASSERT_EQ(pngResult_->files.size(), size_t(kRealSlides));
     int pictures = 0, frames = 0;
     for (const model::Slide &slide : RealDocument().slides) {
@@ -301,7 +301,7 @@ TEST_F(RealConversion, TheArrowsOfPageFifteenTouchTheWordsTheyPointAt) {
 }
 
 TEST_F(RealConversion, TheDocumentsFontsAreDrawnWithInstalledFacesOfTheirMetrics) {
-    ASSERT_EQ(pdfResult_->error, "");
+    ASSERT_EQ(pdfResult_->reason, "");
     const std::string fonts = CommandOutput("pdffonts " + Quoted(pdfResult_->files.front()));
     EXPECT_THAT(fonts, HasSubstr("WineTahoma "));           // Tahoma
     EXPECT_THAT(fonts, HasSubstr("LiberationSans"));        // Arial

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "render/convert.h"
+#include "convert/conversion.h"
 #include "render/test_support.h"
 #include "render/text_painter.h"
 
@@ -113,17 +113,17 @@ TEST(TextLayout, BulletsAreNotPartOfThePdfsWords) {
     paragraph.firstIndent = 0;
     paragraph.indent = 300;
     ScratchFolder scratch;
-    const ConvertResult result = Convert(OneSlide(Frame({paragraph})), scratch.path(), "bullet", ConvertOptions{});
-    ASSERT_EQ(result.error, "");
+    const convert::Result result = convert::ConvertToFolder(OneSlide(Frame({paragraph})), scratch.path(), "bullet", convert::Options{});
+    ASSERT_EQ(result.reason, "");
     const std::string text = CommandOutput("pdftotext -raw -enc UTF-8 " + Quoted(result.files.front()) + " -");
     EXPECT_THAT(text, HasSubstr("The birth of HTML"));
     EXPECT_THAT(text, Not(HasSubstr("\xE2\x9D\x9A")));
     // And it is drawn: the bullet's place is not blank.
-    ConvertOptions png;
-    png.target = Target::Png;
+    convert::Options png;
+    png.target = convert::Target::Png;
     png.dpi = 72;
-    const ConvertResult picture = Convert(OneSlide(Frame({paragraph})), scratch.path(), "bullet", png);
-    ASSERT_EQ(picture.error, "");
+    const convert::Result picture = convert::ConvertToFolder(OneSlide(Frame({paragraph})), scratch.path(), "bullet", png);
+    ASSERT_EQ(picture.reason, "");
     const SurfacePtr image = ReadPng(picture.files.front());
     ASSERT_TRUE(image);
     EXPECT_GT(PixelsDifferingFrom(image.get(), 100, 100, 125, 140, Pixel{255, 255, 255}), 20);
@@ -136,11 +136,11 @@ double ThicknessOf(int32_t width, double dpi) {
     line.points = {{800, 2000}, {4000, 2000}};
     line.pen = {model::PenStyle::Solid, width, model::Rgb{0, 0, 0}};
     ScratchFolder scratch;
-    ConvertOptions png;
-    png.target = Target::Png;
+    convert::Options png;
+    png.target = convert::Target::Png;
     png.dpi = dpi;
-    const ConvertResult result = Convert(OneSlide(line), scratch.path(), "pen", png);
-    if (!result.error.empty() || result.files.empty()) return -1;
+    const convert::Result result = convert::ConvertToFolder(OneSlide(line), scratch.path(), "pen", png);
+    if (!result.reason.empty() || result.files.empty()) return -1;
     const SurfacePtr image = ReadPng(result.files.front());
     const int middle = int(2000 * dpi / 576);
     double ink = 0;

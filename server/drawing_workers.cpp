@@ -20,35 +20,46 @@ std::string EncodeRequest(const DrawRequest &request) {
         .Text(std::string(request.body->begin(), request.body->end()))
         .Text(request.slides)
         .Number(uint64_t(request.target))
-        .Text(request.folder)
         .Text(request.stem)
         .Text(std::to_string(request.deadline.seconds()))
         .Text(left ? std::to_string(*left) : std::string());
     return writer.bytes();
 }
 
-std::string EncodeResult(const render::ConvertResult &result) {
-    std::vector<std::string> files;
-    for (const std::filesystem::path &file : result.files) files.push_back(file.string());
-    return MessageWriter().Number(result.outOfTime ? 1 : 0).Text(result.error).Texts(files).bytes();
+std::string EncodeResult(const Drawn &drawn) {
+    std::vector<std::string> names, contents;
+    for (const sink::MemoryFile &file : drawn.files) {
+        names.push_back(file.name);
+        contents.push_back(file.bytes);
+    }
+    return MessageWriter()
+        .Number(uint64_t(drawn.result.failure))
+        .Text(drawn.result.reason)
+        .Texts(names)
+        .Texts(contents)
+        .bytes();
 }
 
-bool DecodeResult(const std::string &bytes, render::ConvertResult &result) {
+bool DecodeResult(const std::string &bytes, Drawn &drawn) {
     MessageReader reader(bytes);
-    uint64_t outOfTime = 0;
-    std::vector<std::string> files;
-    if (!reader.Number(outOfTime) || !reader.Text(result.error) || !reader.Texts(files) || !reader.AtEnd()) return false;
-    result.outOfTime = outOfTime != 0;
-    result.files.assign(files.begin(), files.end());
+    uint64_t failure = 0;
+    std::vector<std::string> names, contents;
+    if (!reader.Number(failure) || failure > uint64_t(host::Failure::Internal) || !reader.Text(drawn.result.reason) ||
+        !reader.Texts(names) || !reader.Texts(contents) || !reader.AtEnd() || names.size() != contents.size())
+        return false;
+    drawn.result.failure = host::Failure(failure);
+    for (size_t index = 0; index < names.size(); ++index) {
+        drawn.result.files.emplace_back(names[index]);
+        drawn.files.push_back({std::move(names[index]), std::move(contents[index])});
+    }
     return true;
 }
 
-render::ConvertResult DrawRead(const output::ReadFile &read, const DrawRequest &request) {
-    render::ConvertOptions options;
-    options.target = request.target;
-    options.deadline = request.deadline;
-    options.deckSlides = read.result.listedSlides.value_or(static_cast<int>(read.document.slides.size()));
-    return render::Convert(read.document, request.folder, request.stem, options);
+Drawn Failed(host::Failure failure, std::string reason) {
+    Drawn drawn;
+    drawn.result.failure = failure;
+    drawn.result.reason = std::move(reason);
+    return drawn;
 }
 
 // In the worker: the upload read again and drawn.
@@ -57,31 +68,23 @@ std::string DrawTask(const std::string &bytes) {
     DrawRequest request;
     std::string body, budget, left;
     uint64_t target = 0;
-    render::ConvertResult result;
     if (!reader.Text(request.name) || !reader.Text(body) || !reader.Text(request.slides) || !reader.Number(target) ||
-        !reader.Text(request.folder) || !reader.Text(request.stem) || !reader.Text(budget) || !reader.Text(left) ||
-        !reader.AtEnd()) {
-        result.error = "internal error: a drawing request could not be read";
-        return EncodeResult(result);
-    }
+        !reader.Text(request.stem) || !reader.Text(budget) || !reader.Text(left) || !reader.AtEnd() ||
+        target >= convert::kTargets.size())
+        return EncodeResult(Failed(host::Failure::Internal, "internal error: a drawing request could not be read"));
     try {
-        request.target = render::Target(target);
+        request.target = convert::Target(target);
         request.deadline = left.empty() ? host::Deadline() : host::Deadline::Remaining(std::stod(budget), std::stod(left));
         Body upload(body.begin(), body.end());
         body = std::string();
         const output::ReadFile read = ReadUpload(request.name, std::move(upload), request.slides, true, request.deadline);
-        if (read.result.failed()) {
-            result.error = read.result.reason;
-            result.outOfTime = read.result.failure == output::Failure::TimedOut;
-            return EncodeResult(result);
-        }
-        result = DrawRead(read, request);
+        if (read.result.failed()) return EncodeResult(Failed(read.result.failure, read.result.reason));
+        return EncodeResult(DrawRead(read, request));
     } catch (const std::bad_alloc &) {
-        result.error = host::kOutOfMemoryReason;
+        return EncodeResult(Failed(host::Failure::ReadFailed, host::kOutOfMemoryReason));
     } catch (const std::exception &error) {
-        result.error = std::string("internal error: ") + error.what();
+        return EncodeResult(Failed(host::Failure::Internal, std::string("internal error: ") + error.what()));
     }
-    return EncodeResult(result);
 }
 
 }  // namespace
@@ -112,13 +115,24 @@ output::ReadFile ReadUpload(const std::string &name, Body body, const std::strin
 DrawingWorkers::DrawingWorkers(size_t count)
     : processes_(count, DrawTask, output::WorkerProcesses::Signals::EndWithTheProgram) {}
 
-render::ConvertResult DrawingWorkers::Draw(const DrawRequest &request) {
+Drawn DrawRead(const output::ReadFile &read, const DrawRequest &request) {
+    convert::Options options;
+    options.target = request.target;
+    options.deadline = request.deadline;
+    options.deckSlides = read.result.listedSlides.value_or(static_cast<int>(read.document.slides.size()));
+    Drawn drawn;
+    sink::MemorySink memory;
+    drawn.result = convert::Convert(read.document, memory, request.stem, options);
+    drawn.files = std::move(memory.files());
+    return drawn;
+}
+
+Drawn DrawingWorkers::Draw(const DrawRequest &request) {
     const output::WorkerProcesses::Answer answer = processes_.Run(EncodeRequest(request));
-    render::ConvertResult result;
-    if (answer.bytes && DecodeResult(*answer.bytes, result)) return result;
-    result.files.clear();
-    result.error = "internal error: " + (answer.bytes ? std::string("a drawing worker's answer could not be read") : answer.ended);
-    return result;
+    Drawn drawn;
+    if (answer.bytes && DecodeResult(*answer.bytes, drawn)) return drawn;
+    return Failed(host::Failure::Internal,
+                  "internal error: " + (answer.bytes ? std::string("a drawing worker's answer could not be read") : answer.ended));
 }
 
 }  // namespace ppt95::server

@@ -14,7 +14,8 @@
 #include "host/deadline.h"
 #include "host/output/file_result.h"
 #include "host/output/worker_processes.h"
-#include "render/convert.h"
+#include "convert/conversion.h"
+#include "host/sink/sink.h"
 
 namespace ppt95::server {
 
@@ -32,18 +33,27 @@ struct DrawRequest {
     std::string name;             // the upload's
     const Body *body = nullptr;
     std::string slides;           // as asked
-    render::Target target = render::Target::Pdf;
-    std::string folder, stem;     // where the files go
+    convert::Target target = convert::Target::Pdf;
+    std::string stem;             // of the files' names
     host::Deadline deadline;
 };
+
+// A conversion held in memory: the files never touch the disk.
+struct Drawn {
+    convert::Result result;
+    std::vector<sink::MemoryFile> files;
+};
+
+// The upload read and converted in this process.
+Drawn DrawRead(const output::ReadFile &read, const DrawRequest &request);
 
 class DrawingWorkers {
 public:
     // `count` workers, forked now: before the server starts its threads.
     explicit DrawingWorkers(size_t count);
 
-    // The files drawn (in the request's folder), or why not.
-    render::ConvertResult Draw(const DrawRequest &request);
+    // The files drawn, or why not.
+    Drawn Draw(const DrawRequest &request);
 
 private:
     output::WorkerProcesses processes_;

@@ -18,11 +18,9 @@
 #include "host/routine_guard.h"
 #include "host/output/file_result.h"
 #include "host/output/info_report.h"
-#include "host/output/output_files.h"
 #include "host/output/text_formats.h"
 #include "package/zip_writer.h"
-#include "render/convert.h"
-#include "render/targets.h"
+#include "convert/targets.h"
 #include "server/drawing_workers.h"
 #include "server/form.h"
 #include "server/listener.h"
@@ -124,12 +122,6 @@ void Fail(Response &res, host::Failure failure, const std::string &text) {
 // is met, the client is asked to try again (a memory limit reached is the
 // document's, and fails as the table says).
 bool RanOutOfMemory(const std::string &reason) { return reason.rfind(host::kOutOfMemoryReason, 0) == 0; }
-
-// A conversion's failure, from the renderer's words.
-host::Failure ConversionFailure(const std::string &error) {
-    if (error.rfind(host::FailureMessage(host::Failure::Internal), 0) == 0) return host::Failure::Internal;
-    return host::Failure::CannotWrite;
-}
 
 // What the reading met, on every answer about the document: the count, and
 // the lines as the command prints them.
@@ -275,7 +267,7 @@ private:
         const Body &body;
         const std::string &slides;
     };
-    bool Draw(const output::ReadFile &read, const Upload &upload, render::Target target, const host::Deadline &deadline,
+    bool Draw(const output::ReadFile &read, const Upload &upload, convert::Target target, const host::Deadline &deadline,
               const std::string &stem, std::vector<OutputFile> &files, Response &res) const;
 
     void Text(const Request &req, Body &body, Response &res);
@@ -438,7 +430,7 @@ bool RouteTable::Routes::ReadAndWork(const std::string &name, Body body, const s
     return answered;
 }
 
-bool RouteTable::Routes::Draw(const output::ReadFile &read, const Upload &upload, render::Target target,
+bool RouteTable::Routes::Draw(const output::ReadFile &read, const Upload &upload, convert::Target target,
                               const host::Deadline &deadline,
                   const std::string &stem, std::vector<OutputFile> &files, Response &res) const {
     // Slides asked for that the deck does not have leave nothing to draw:
@@ -448,42 +440,20 @@ bool RouteTable::Routes::Draw(const output::ReadFile &read, const Upload &upload
              read.result.path + ": " + host::FailureMessage(host::Failure::NoSuchSlides));
         return false;
     }
-    const output::ScratchFolder scratch("ppt95-serve");
-    if (scratch.path().empty()) {
-        Fail(res, host::Failure::CannotWrite, read.result.path + ": no temporary folder to draw in");
-        return false;
-    }
-    render::ConvertOptions convertOptions;
-    convertOptions.target = target;
-    convertOptions.deadline = deadline;
-    convertOptions.deckSlides = read.result.listedSlides.value_or(static_cast<int>(read.document.slides.size()));
-    const render::ConvertResult converted =
-        drawing_ ? drawing_->Draw({read.result.path, &upload.body, upload.slides, target, scratch.path().string(), kDefaultStem,
-                                   deadline})
-                 : render::Convert(read.document, scratch.path(), kDefaultStem, convertOptions);
-    if (converted.outOfTime) {
-        Fail(res, host::Failure::TimedOut, read.result.path + ": " + converted.error);
-        return false;
-    }
-    if (!converted.error.empty()) {
-        if (RanOutOfMemory(converted.error)) {
-            res.set_header("X-Ppt95-Failure", host::FailureName(host::Failure::ReadFailed));
+    const DrawRequest request{read.result.path, &upload.body, upload.slides, target, kDefaultStem, deadline};
+    Drawn drawn = drawing_ ? drawing_->Draw(request) : DrawRead(read, request);
+    const convert::Result &converted = drawn.result;
+    if (converted.failed()) {
+        if (RanOutOfMemory(converted.reason)) {
+            res.set_header("X-Ppt95-Failure", host::FailureName(converted.failure));
             OutOfMemory(res);
         } else {
-            Fail(res, ConversionFailure(converted.error), read.result.path + ": " + converted.error);
+            Fail(res, converted.failure, read.result.path + ": " + converted.reason);
         }
         return false;
     }
     const size_t defaultStemLength = std::char_traits<char>::length(kDefaultStem);
-    for (const std::filesystem::path &path : converted.files) {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            Fail(res, host::Failure::CannotWrite, read.result.path + ": cannot read back what was drawn");
-            return false;
-        }
-        files.push_back({stem + path.filename().string().substr(defaultStemLength), std::move(bytes)});
-    }
+    for (sink::MemoryFile &file : drawn.files) files.push_back({stem + file.name.substr(defaultStemLength), std::move(file.bytes)});
     return true;
 }
 
@@ -558,9 +528,9 @@ void RouteTable::Routes::Unpack(const Request &req, Body &body, Response &res) {
 
 void RouteTable::Routes::Convert(const Request &req, Body &body, Response &res) {
     const std::string to = req.has_param("to") ? req.get_param_value("to") : "pdf";
-    const std::optional<render::Target> target = render::TargetNamed(to);
+    const std::optional<convert::Target> target = convert::TargetNamed(to);
     if (!target) {
-        Malformed(res, "to=" + CleanText(to, kMaxQuotedBytes) + ": give " + render::TargetNames());
+        Malformed(res, "to=" + CleanText(to, kMaxQuotedBytes) + ": give " + convert::TargetNames());
         return;
     }
     const std::string name = UploadName(req);
@@ -587,7 +557,7 @@ void RouteTable::Routes::ConvertForm(const Request &req, const Body &body, Respo
         Malformed(res, reason);
         return;
     }
-    render::Target target = render::Target::Pdf;
+    convert::Target target = convert::Target::Pdf;
     std::string slides;
     std::vector<const FormPart *> documents;
     for (const FormPart &part : parts) {
@@ -597,7 +567,7 @@ void RouteTable::Routes::ConvertForm(const Request &req, const Body &body, Respo
             slides = part.content;
         } else if (part.name == "pdfa" || part.name == "pdfFormat") {
             if (part.content == "PDF/A-2b") {
-                target = render::Target::Pdfa;
+                target = convert::Target::Pdfa;
             } else if (!part.content.empty()) {
                 Malformed(res, part.name + "=" + CleanText(part.content, kMaxQuotedBytes) + ": only PDF/A-2b is made");
                 return;

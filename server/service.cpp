@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-#include "host/output/output_files.h"
+#include "host/output/worker_processes.h"
 #include "server/connection_pool.h"
 #include "server/drawing_workers.h"
 #include "server/listener.h"

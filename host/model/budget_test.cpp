@@ -54,14 +54,14 @@ class TinyBudget : public ::testing::TestWithParam<BudgetCase> {};
 TEST_P(TinyBudget, FailsAsTimedOutSayingWhereAndKeepsNothing) {
     const LoadResult failed = LoadBytes(DeckWith(kSomeSlides), Budgeted(GetParam().slides, host::Deadline::In(kTinyBudget)));
     EXPECT_EQ(failed.failure, Failure::TimedOut);
-    EXPECT_THAT(failed.reason, StartsWith("took longer than the 0.001 s budget "));
+    EXPECT_THAT(failed.reason, StartsWith("took longer than its time budget of 0.001 s "));
     EXPECT_TRUE(failed.document.slides.empty());
 }
 
 TEST_P(TinyBudget, ASpentBudgetFailsBeforeTheFilterReads) {
     const LoadResult failed = LoadBytes(DeckWith(kFewSlides), Budgeted(GetParam().slides, host::Deadline::Remaining(2, 0)));
     EXPECT_EQ(failed.failure, Failure::TimedOut);
-    EXPECT_EQ(failed.reason, "took longer than the 2 s budget while opening the presentation");
+    EXPECT_EQ(failed.reason, "took longer than its time budget of 2 s while opening the presentation");
 }
 
 INSTANTIATE_TEST_SUITE_P(Slides, TinyBudget, ::testing::ValuesIn(kSelections),
@@ -71,7 +71,7 @@ TEST(Budget, ThousandsOfSlidesFailATinyBudgetAndAreReadWithoutOne) {
     const std::vector<uint8_t> many = DeckWith(kManySlides);
     const LoadResult failed = LoadBytes(many, Budgeted({}, host::Deadline::In(kTinyBudget)));
     EXPECT_EQ(failed.failure, Failure::TimedOut);
-    EXPECT_THAT(failed.reason, StartsWith("took longer than the 0.001 s budget while "));
+    EXPECT_THAT(failed.reason, StartsWith("took longer than its time budget of 0.001 s while "));
     const LoadResult whole = LoadBytes(many);
     ASSERT_EQ(whole.failure, Failure::None) << whole.reason;
     EXPECT_EQ(whole.document.slides.size(), static_cast<size_t>(kManySlides));
@@ -89,7 +89,7 @@ TEST(Budget, TheBuildersRoutinesStopAPassedDeadlineWithinARead) {
     const host::RunResult run = session.Run(opened.file->file());
     EXPECT_EQ(run.end, host::SectionEnd::HostFailed);
     EXPECT_TRUE(builder.outOfTime());
-    EXPECT_EQ(builder.failureReason(), "took longer than the 0.5 s budget");
+    EXPECT_EQ(builder.failureReason(), "took longer than its time budget of 0.5 s");
 }
 
 TEST(Budget, AMemoryLimitIsNoTimeOut) {

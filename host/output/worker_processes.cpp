@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 
-#include "host/output/output_files.h"
+#include "host/sink/atomic_files.h"
 
 namespace ppt95::output {
 namespace {
@@ -141,7 +141,7 @@ void CleanUpOnSignalsInWorker() {
         int number = 0;
         while (::sigwait(&signals, &number) != 0) {
         }
-        RemoveTemporariesInUse();
+        sink::RemoveTemporariesInUse();
         ::_exit(kExitBySignal + number);
     }).detach();
 }
@@ -182,6 +182,11 @@ bool Interrupted(int status) {
 }
 
 }  // namespace
+
+void RemoveTemporariesInUse() {
+    EndWorkersInUse();
+    sink::RemoveTemporariesInUse();
+}
 
 void EndWorkersInUse() {
     std::vector<LiveWorker> workers;

@@ -62,6 +62,10 @@ private:
 // interruption: it removes its temporaries) and waits a little for them.
 void EndWorkersInUse();
 
+// For the end of an interrupted run: the workers end first, removing their
+// own temporaries, then this process's are removed (sink::RemoveTemporariesInUse).
+void RemoveTemporariesInUse();
+
 // Fields of a request or an answer, in order.
 class MessageWriter {
 public:

@@ -16,10 +16,10 @@
 #include "outputs.h"
 #include "values.h"
 
-#include "render/targets.h"
+#include "convert/targets.h"
 
 #ifdef PPT95_PYTHON_RENDER
-#include "render/convert.h"
+#include "convert/conversion.h"
 #include "render/resolution.h"
 #endif
 
@@ -104,8 +104,8 @@ std::string ReportOf(const std::filesystem::path &file) {
 // `timeout` seconds, `left` remain for the drawing.
 py::tuple Convert(const DocumentHandle &handle, const std::filesystem::path &folder, const std::string &stem,
                   const std::string &target, double dpi, std::optional<double> timeout, double left) {
-    render::ConvertOptions options;
-    const std::optional<render::Target> named = render::TargetNamed(target);
+    convert::Options options;
+    const std::optional<convert::Target> named = convert::TargetNamed(target);
     if (!named) throw py::value_error("no conversion to " + target);
     options.target = *named;
     if (const std::string problem = render::ResolutionProblem(dpi); !problem.empty()) {
@@ -113,14 +113,14 @@ py::tuple Convert(const DocumentHandle &handle, const std::filesystem::path &fol
     }
     options.dpi = dpi;
     if (timeout) options.deadline = host::Deadline::Remaining(*timeout, left);
-    render::ConvertResult result;
+    convert::Result result;
     {
         py::gil_scoped_release released;
-        result = render::Convert(*handle.document, folder, stem, options);
+        result = convert::ConvertToFolder(*handle.document, folder, stem, options);
     }
     std::vector<std::string> files;
     for (const std::filesystem::path &file : result.files) files.push_back(file.string());
-    return py::make_tuple(files, result.error, result.outOfTime);
+    return py::make_tuple(files, result.reason, result.failure == host::Failure::TimedOut);
 }
 #endif
 
@@ -146,7 +146,7 @@ void BindOpened(py::module_ &module) {
 // (name, extension, description) of each conversion target.
 py::list Targets() {
     py::list targets;
-    for (const render::TargetInfo &target : render::kTargets) {
+    for (const convert::TargetInfo &target : convert::kTargets) {
         targets.append(py::make_tuple(target.name, target.extension, target.description));
     }
     return targets;

@@ -26,7 +26,7 @@ def test_a_reading_past_its_budget_raises_naming_the_file_and_slide(many):
     error = raised.value
     assert isinstance(error, ppt95.Error) and isinstance(error, TimeoutError)
     assert error.filename == many
-    assert error.reason.startswith("took longer than the 0.001 s budget while ")
+    assert error.reason.startswith("took longer than its time budget of 0.001 s while ")
     assert str(error).startswith(f"{many}: took longer than")
 
 
@@ -49,7 +49,7 @@ def test_a_budget_that_is_no_number_of_seconds_is_refused(many, timeout):
 def test_a_drawing_past_its_budget_raises_and_leaves_nothing(tmp_path, many, to):
     with ppt95.open(many) as deck:
         deck.slides[0]  # the slide read alone: the drawing reads the whole deck under its budget
-        with pytest.raises(ppt95.TimedOutError, match=r"took longer than the 0\.2 s budget while (opening|reading|drawing)"):
+        with pytest.raises(ppt95.TimedOutError, match=r"took longer than its time budget of 0\.2 s while (opening|reading|drawing)"):
             deck.convert(tmp_path, to=to, dpi=10, timeout=0.2)
     assert list(tmp_path.iterdir()) == []
 

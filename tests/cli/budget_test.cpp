@@ -63,11 +63,11 @@ TEST_F(Budget, TheSlowFileFailsByNameTheNextIsDoneAndWithoutABudgetItIsRead) {
     EXPECT_EQ(records[0]["status"], "failed");
     EXPECT_EQ(records[0]["failure"], "timed-out");
     EXPECT_THAT(records[0]["reason"].get<std::string>(),
-                ContainsRegex("^took longer than the 2 s budget while (opening the presentation|(reading|drawing) slide [0-9]+)$"));
+                ContainsRegex("^took longer than its time budget of 2 s while (opening the presentation|(reading|drawing) slide [0-9]+)$"));
     EXPECT_EQ(records[0]["outputs"], json::array());
     EXPECT_EQ(records[1]["status"], "done");
     EXPECT_EQ(records[1]["outputs"].size(), static_cast<size_t>(kFewSlides));
-    EXPECT_THAT(run.err, HasSubstr("ppt95: " + many + ": took longer than the 2 s budget while "));
+    EXPECT_THAT(run.err, HasSubstr("ppt95: " + many + ": took longer than its time budget of 2 s while "));
     std::vector<std::string> left;
     for (const auto &entry : std::filesystem::directory_iterator(out)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
@@ -77,7 +77,7 @@ TEST_F(Budget, TheSlowFileFailsByNameTheNextIsDoneAndWithoutABudgetItIsRead) {
     const ProgramRun timed = RunPpt95({"text", "--timeout", "0.001", many});
     EXPECT_EQ(timed.exitCode, kExitFailed);
     EXPECT_THAT(timed.out, IsEmpty());
-    EXPECT_THAT(timed.err, HasSubstr("ppt95: " + many + ": took longer than the 0.001 s budget "));
+    EXPECT_THAT(timed.err, HasSubstr("ppt95: " + many + ": took longer than its time budget of 0.001 s "));
 
     const ProgramRun whole = RunPpt95({"text", many});
     EXPECT_EQ(whole.exitCode, kExitDone) << whole.err;
@@ -90,7 +90,7 @@ TEST_F(Budget, ConvertStopsALargePage) {
     const std::string out = PathOf("out");
     const ProgramRun run = RunPpt95({"convert", "--to", "png", "--dpi", "600", "--timeout", "0.001", "-o", out, few_});
     EXPECT_EQ(run.exitCode, kExitFailed) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("ppt95: " + few_ + ": took longer than the 0.001 s budget while "));
+    EXPECT_THAT(run.err, HasSubstr("ppt95: " + few_ + ": took longer than its time budget of 0.001 s while "));
     EXPECT_THAT(run.out, IsEmpty());
     EXPECT_TRUE(std::filesystem::is_empty(out));
 }

@@ -3,13 +3,12 @@
 // for and kept for the process.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "pdfa/archival.h"
 
-namespace ppt95::render {
+namespace ppt95::convert {
 
 // Why a PDF/A cannot be written here (its module missing or broken), or the
 // empty string: asked before the pages are drawn, so that a missing module
@@ -18,10 +17,10 @@ std::string ArchivalModuleProblem();
 
 // As pdfa::WriteArchival; a module that cannot be found or loaded is a
 // failure naming it and where it was looked for.
-std::string WriteArchivalPdf(std::string_view pdf, const pdfa::Metadata &metadata, const std::filesystem::path &file);
+std::string WriteArchivalPdf(std::string_view pdf, const pdfa::Metadata &metadata, std::string &output);
 
 // As pdfa::WriteWithInformation, through the same module.
 std::string WritePdfWithInformation(std::string_view pdf, const std::string &key, const std::string &value,
-                                    const std::filesystem::path &file);
+                                    std::string &output);
 
-}  // namespace ppt95::render
+}  // namespace ppt95::convert

@@ -1,4 +1,4 @@
-#include "host/output/output_files.h"
+#include "host/sink/atomic_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace ppt95::output {
+namespace ppt95::sink {
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,9 +85,9 @@ TEST_F(OutputFiles, PrepareMakesMissingFoldersAndRefusesWhatIsNoFolder) {
 }
 
 }  // namespace
-}  // namespace ppt95::output
+}  // namespace ppt95::sink
 
-namespace ppt95::output {
+namespace ppt95::sink {
 namespace {
 
 TEST_F(OutputFiles, ANameAsLongAsTheFileSystemAllowsIsStillWritten) {
@@ -119,4 +119,4 @@ TEST_F(OutputFiles, ADiscardedTemporaryLeavesNothing) {
 }
 
 }  // namespace
-}  // namespace ppt95::output
+}  // namespace ppt95::sink

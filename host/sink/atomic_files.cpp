@@ -1,5 +1,4 @@
-#include "host/output/output_files.h"
-#include "host/output/worker_processes.h"
+#include "host/sink/atomic_files.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,8 +16,9 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
-namespace ppt95::output {
+namespace ppt95::sink {
 namespace {
 
 namespace fs = std::filesystem;
@@ -178,30 +178,43 @@ bool FirstVisit(const fs::path &folder) {
 
 }  // namespace
 
-bool WriteFileAtomically(const fs::path &target, std::string_view bytes, std::string &error) {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    fs::path temporary;
-    const int descriptor = CreateTemporary(target, temporary);
-    if (descriptor < 0) {
+AtomicFile::AtomicFile(fs::path target, std::string &error) : target_(std::move(target)) {
+    descriptor_ = CreateTemporary(target_, temporary_);
+    if (descriptor_ < 0) {
+        const fs::path folder = target_.has_parent_path() ? target_.parent_path() : ".";
         error = "cannot write in " + folder.string() + ": " + SystemError(errno);
-        return false;
     }
-    bool written = WriteAll(descriptor, bytes);
-    int code = written ? 0 : errno;
-    if (::close(descriptor) != 0 && written) {
-        written = false;
-        code = errno;
-    }
-    written = InUse().Settle(temporary, [&] {
-        if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
-            written = false;
-            code = errno;
-        }
-        if (!written) ::unlink(temporary.c_str());
-        return written;
+}
+
+AtomicFile::~AtomicFile() {
+    if (descriptor_ < 0) return;
+    ::close(descriptor_);
+    InUse().Settle(temporary_, [&] { return ::unlink(temporary_.c_str()); });
+}
+
+bool AtomicFile::Write(std::string_view bytes, std::string &error) {
+    if (descriptor_ < 0) return false;
+    if (WriteAll(descriptor_, bytes)) return true;
+    error = "cannot write " + target_.string() + ": " + SystemError(errno);
+    return false;
+}
+
+bool AtomicFile::Commit(std::string &error) {
+    if (descriptor_ < 0) return false;
+    const int descriptor = std::exchange(descriptor_, -1);
+    int code = ::close(descriptor) == 0 ? 0 : errno;
+    InUse().Settle(temporary_, [&] {
+        if (code == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) code = errno;
+        if (code != 0) ::unlink(temporary_.c_str());
+        return code;
     });
-    if (!written) error = "cannot write " + target.string() + ": " + SystemError(code);
-    return written;
+    if (code != 0) error = "cannot write " + target_.string() + ": " + SystemError(code);
+    return code == 0;
+}
+
+bool WriteFileAtomically(const fs::path &target, std::string_view bytes, std::string &error) {
+    AtomicFile file(target, error);
+    return file.open() && file.Write(bytes, error) && file.Commit(error);
 }
 
 bool PrepareOutputFolder(const fs::path &folder, std::string &error) {
@@ -263,11 +276,7 @@ void DiscardTemporary(const fs::path &temporary) {
     });
 }
 
-// The workers' temporaries are theirs to remove: each is ended and waited for.
-void RemoveTemporariesInUse() {
-    EndWorkersInUse();
-    InUse().RemoveAllAndHold();
-}
+void RemoveTemporariesInUse() { InUse().RemoveAllAndHold(); }
 
 void RemoveStaleTemporaries(const fs::path &folder) {
     std::error_code code;
@@ -279,17 +288,4 @@ void RemoveStaleTemporaries(const fs::path &folder) {
     }
 }
 
-ScratchFolder::ScratchFolder(std::string_view prefix) {
-    std::error_code error;
-    const fs::path base = fs::temp_directory_path(error);
-    if (error) return;
-    std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-}
-
-}  // namespace ppt95::output
+}  // namespace ppt95::sink

@@ -1,8 +1,9 @@
-#include "render/archival_loader.h"
+#include "convert/archival_loader.h"
 
 #include <dlfcn.h>
 #include <link.h>
 
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -12,7 +13,7 @@
 #error "PPT95_PDFA_MODULE_FOLDER names the installed module's folder relative to the programs' folder"
 #endif
 
-namespace ppt95::render {
+namespace ppt95::convert {
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,21 +75,21 @@ const LoadedModule &Module() {
 
 std::string ArchivalModuleProblem() { return Module().error; }
 
-std::string WriteArchivalPdf(std::string_view pdf, const pdfa::Metadata &metadata, const fs::path &file) {
+std::string WriteArchivalPdf(std::string_view pdf, const pdfa::Metadata &metadata, std::string &output) {
     const LoadedModule &module = Module();
     if (!module.entry) return module.error;
     std::string failure;
-    module.entry(pdf.data(), pdf.size(), &metadata, file.c_str(), &failure);
+    module.entry(pdf.data(), pdf.size(), &metadata, &output, &failure);
     return failure;
 }
 
 std::string WritePdfWithInformation(std::string_view pdf, const std::string &key, const std::string &value,
-                                    const fs::path &file) {
+                                    std::string &output) {
     const LoadedModule &module = Module();
     if (!module.information) return module.error;
     std::string failure;
-    module.information(pdf.data(), pdf.size(), &key, &value, file.c_str(), &failure);
+    module.information(pdf.data(), pdf.size(), &key, &value, &output, &failure);
     return failure;
 }
 
-}  // namespace ppt95::render
+}  // namespace ppt95::convert

@@ -10,7 +10,28 @@
 #include <string>
 #include <string_view>
 
-namespace ppt95::output {
+namespace ppt95::sink {
+
+// A file written under a temporary name beside `target` and moved over it
+// by Commit; dropped before, it leaves nothing behind.
+class AtomicFile {
+public:
+    // Check open(): when the temporary cannot be made, `error` says why.
+    AtomicFile(std::filesystem::path target, std::string &error);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    bool open() const { return descriptor_ >= 0; }
+    // False with `error` set (one line) on failure; then only dropping it is left.
+    bool Write(std::string_view bytes, std::string &error);
+    bool Commit(std::string &error);
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    int descriptor_ = -1;
+};
 
 // Writes `bytes` to `target`; false with `error` set (one line) when the
 // file could not be written, and then nothing is left behind.
@@ -39,6 +60,7 @@ void DiscardTemporary(const std::filesystem::path &temporary);
 
 // Removes every temporary the process has in use; for the end of an
 // interrupted run (not async-signal-safe: call it from a normal thread).
+// Worker processes remove their own: end them first.
 void RemoveTemporariesInUse();
 
 // Removes the temporaries in `folder` whose writing process no longer
@@ -47,20 +69,4 @@ void RemoveTemporariesInUse();
 // never touched.
 void RemoveStaleTemporaries(const std::filesystem::path &folder);
 
-// A folder of its own under $TMPDIR for work that the renderer writes as
-// files before they go elsewhere, removed with the object; path() is empty
-// when none could be made.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(std::string_view prefix);
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
-
-    const std::filesystem::path &path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-}  // namespace ppt95::output
+}  // namespace ppt95::sink

@@ -1,4 +1,4 @@
-// A small program for working on the renderer: loads presentations and
+// A small program for working on the writers: loads presentations and
 // converts them, printing what was written and what was skipped. Not
 // installed; `ppt95 convert` is the program people use.
 #include <cstdio>
@@ -7,16 +7,16 @@
 #include <string>
 
 #include "host/model/load.h"
-#include "render/convert.h"
+#include "convert/conversion.h"
 
 namespace {
 
 void Usage() {
-    std::fprintf(stderr, "usage: render_tool [--to pdf|png|svg|html] [--dpi N] [--slides LIST] [-o DIR] FILE...\n");
+    std::fprintf(stderr, "usage: render_tool [--to pdf|pdfa|png|svg|html|pptx|odp] [--dpi N] [--slides LIST] [-o DIR] FILE...\n");
 }
 
-bool TargetOf(const std::string &name, ppt95::render::Target &target) {
-    const std::optional<ppt95::render::Target> named = ppt95::render::TargetNamed(name);
+bool TargetOf(const std::string &name, ppt95::convert::Target &target) {
+    const std::optional<ppt95::convert::Target> named = ppt95::convert::TargetNamed(name);
     if (named) target = *named;
     return named.has_value();
 }
@@ -24,7 +24,7 @@ bool TargetOf(const std::string &name, ppt95::render::Target &target) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    ppt95::render::ConvertOptions options;
+    ppt95::convert::Options options;
     ppt95::model::LoadOptions load;
     std::string folder = ".";
     int status = 0;
@@ -52,9 +52,9 @@ int main(int argc, char **argv) {
                 continue;
             }
             std::string stem = std::filesystem::path(argument).stem().string();
-            const ppt95::render::ConvertResult result = ppt95::render::Convert(loaded.document, folder, stem, options);
-            if (!result.error.empty()) {
-                std::fprintf(stderr, "render_tool: %s\n", result.error.c_str());
+            const ppt95::convert::Result result = ppt95::convert::ConvertToFolder(loaded.document, folder, stem, options);
+            if (result.failed()) {
+                std::fprintf(stderr, "render_tool: %s\n", result.reason.c_str());
                 status = 1;
             }
             for (const auto &file : result.files) std::printf("%s\n", file.c_str());
