@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -22,6 +23,7 @@
 #include "host/session.h"
 #include "host/writer/compound_writer.h"
 #include "host/writer/demo_deck.h"
+#include "host/writer/hostile_files.h"
 #include "host/writer/presentation.h"
 #include "host/writer/property_set_writer.h"
 #include "host/writer/sample_document.h"
@@ -34,11 +36,14 @@ using namespace ppt95;
 constexpr uint16_t kWesternCodePage = 1252;
 constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
+// As many slides as a presentation may list.
+constexpr long kMostSlides = 65535;
 
 constexpr const char *kUsage =
     "usage: ppt95-demo [--big-endian] [--keep] [PATH]\n"
     "       ppt95-demo [--big-endian] --write-demo PATH\n"
-    "       ppt95-demo [--big-endian] --write-script-decks FOLDER\n";
+    "       ppt95-demo [--big-endian] --write-script-decks FOLDER\n"
+    "       ppt95-demo [--big-endian] --write-slides N PATH\n";
 
 constexpr const char *kHelp =
     "Without --write-demo: writes the project's small sample presentation at PATH\n"
@@ -52,6 +57,9 @@ constexpr const char *kHelp =
     "                     write the demo deck with its text in the upper half of\n"
     "                     many code pages and font character sets, FOLDER/NAME.ppt\n"
     "                     each, to draw with many faces at once, and exit\n"
+    "  --write-slides N PATH\n"
+    "                     write the sample presentation with N slides at PATH,\n"
+    "                     a deck that takes its time to convert, and exit\n"
     "  --big-endian       write the document stream in big-endian byte order\n"
     "  --keep             keep the temporary file\n"
     "  --help             show this help\n";
@@ -62,6 +70,7 @@ struct Options {
     bool keep = false;
     bool writeDemo = false;
     bool writeScriptDecks = false;
+    int slides = 0;  // --write-slides
     bool help = false;
 };
 
@@ -105,20 +114,30 @@ bool ParseOptions(int argc, char **argv, Options &options) {
             options.writeScriptDecks = true;
             options.path = argv[++index];
             if (options.path.empty() || options.path[0] == '-') return false;
+        } else if (argument == "--write-slides") {
+            if (options.writeDemo || options.writeScriptDecks || options.slides != 0 || index + 2 >= argc ||
+                !options.path.empty())
+                return false;
+            char *end = nullptr;
+            const long slides = std::strtol(argv[++index], &end, 10);
+            if (*end != '\0' || slides < 1 || slides > kMostSlides) return false;
+            options.slides = int(slides);
+            options.path = argv[++index];
+            if (options.path.empty() || options.path[0] == '-') return false;
         } else if (argument == "--big-endian") {
             options.bigEndian = true;
         } else if (argument == "--keep") {
             options.keep = true;
         } else if (!argument.empty() && argument[0] == '-') {
             return false;
-        } else if (options.path.empty() && !options.writeDemo && !options.writeScriptDecks) {
+        } else if (options.path.empty() && !options.writeDemo && !options.writeScriptDecks && options.slides == 0) {
             options.path = argument;
             options.keep = true;
         } else {
             return false;
         }
     }
-    if ((options.writeDemo || options.writeScriptDecks) && options.keep) return false;
+    if ((options.writeDemo || options.writeScriptDecks || options.slides != 0) && options.keep) return false;
     if (options.path.empty()) options.path = TemporaryPath();
     return true;
 }
@@ -137,6 +156,13 @@ int WriteDemoDeck(const Options &options) {
     writer::SaveCompoundFile(options.path, writer::BuildStreamSet(writer::DemoDeck(), OrderOf(options)));
     std::cout << "ppt95-demo: wrote the demo deck (" << writer::kDemoSlideCount << " slides) to " << options.path
               << "\n";
+    return 0;
+}
+
+int WriteSlides(const Options &options) {
+    writer::SaveCompoundFile(options.path,
+                             writer::BuildStreamSet(writer::SampleDocumentWithSlides(options.slides), OrderOf(options)));
+    std::cout << "ppt95-demo: wrote the sample presentation (" << options.slides << " slides) to " << options.path << "\n";
     return 0;
 }
 
@@ -200,6 +226,7 @@ int main(int argc, char **argv) {
     }
     try {
         if (options.writeScriptDecks) return WriteScriptDecks(options);
+        if (options.slides != 0) return WriteSlides(options);
         return options.writeDemo ? WriteDemoDeck(options) : Run(options);
     } catch (const std::exception &error) {
         std::cerr << "ppt95-demo: " << error.what() << "\n";

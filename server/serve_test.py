@@ -160,6 +160,9 @@ class Fixtures:
         check(deck.count(b"Purpose") == 1, "the demo deck has no property named Purpose")
         self.demo_line_break = self.folder / "line-break.ppt"
         self.demo_line_break.write_bytes(deck.replace(b"Purpose", b"Pur\npse"))
+        # Read in a fraction of a second, packaged in about a second.
+        self.slow = str(self.folder / "slow.ppt")
+        run(str(Path(program).with_name("ppt95-demo")), "--write-slides", "4000", self.slow)
 
 
 def expected_metadata():
@@ -327,6 +330,26 @@ def check_warnings_on_every_route(url, fixtures, program):
           "/meta of a sound deck carries warnings")
 
 
+def check_conversions_in_memory(program, fixtures):
+    """Conversions are made in memory: a $TMPDIR that cannot be made changes
+    nothing for any target, and the time budget bounds the package writers
+    as it bounds the drawing."""
+    env = dict(os.environ, TMPDIR=str(fixtures.text_file / "tmp"))
+    with Server(program, "--workers", "2", env=env) as server:
+        for target in ("pdf", "pdfa", "png", "svg", "html", "pptx", "odp"):
+            answer = curl(server.url + "/convert?to=%s&slides=2" % target, "--data-binary", "@" + fixtures.demo)
+            check(answer.status == 200 and answer.body, "to=%s with no $TMPDIR: %d %s" % (target, answer.status, answer.body[:200]))
+    budget = 0.5
+    with Server(program, "--workers", "1", "--timeout", str(budget)) as server:
+        for target in ("pptx", "odp"):
+            started = time.monotonic()
+            answer = curl(server.url + "/convert?to=" + target, "--data-binary", "@" + fixtures.slow)
+            took = time.monotonic() - started
+            check(answer.status == 422 and answer.header("x-ppt95-failure") == "timed-out",
+                  "to=%s past --timeout: %d %s" % (target, answer.status, answer.body[:200]))
+            check(took < budget + 1.5, "to=%s past a %g s budget answered after %.2f s" % (target, budget, took))
+
+
 def case_faults(program, fixtures, _):
     with Server(program, "--workers", "2") as server:
         url = server.url
@@ -409,6 +432,7 @@ def case_faults(program, fixtures, _):
                 # A balancer's health check needs no token.
                 check(curl(server.url + "/health", *options).status == 200, "/health with %s" % options)
                 check(curl(server.url + "/health", "-I", *options).status == 200, "HEAD /health with %s" % options)
+    check_conversions_in_memory(program, fixtures)
 
 
 def read_until_closed(client, seconds):

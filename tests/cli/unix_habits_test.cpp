@@ -208,6 +208,24 @@ TEST_F(UnixHabits, ConvertToStandardOutputFeedsAPipe) {
     EXPECT_EQ(two.exitCode, kExitUsage);
 }
 
+// Standard output is written from memory: a temporary folder that cannot be
+// made (even by root) changes nothing for any target.
+TEST_F(UnixHabits, ConvertToStandardOutputNeedsNoTemporaryFolder) {
+    const std::string deck = WriteFile("deck.ppt", SampleDeck());
+    const std::string unwritable = "TMPDIR=" + WriteFile("plain-file", "x") + "/tmp";
+    const struct {
+        const char *target;
+        std::string start;  // of the file's bytes
+    } cases[] = {{"pdf", "%PDF-"}, {"pdfa", "%PDF-"}, {"png", "\x89PNG"}, {"svg", "<?xml"},
+                 {"html", "<!DOCTYPE html>"}, {"pptx", "PK\x03\x04"}, {"odp", "PK\x03\x04"}};
+    for (const auto &[target, start] : cases) {
+        const ProgramRun run =
+            RunCommand("/usr/bin/env", {unwritable, kProgramPath, "convert", "--to", target, "--slides", "2", "-o", "-", deck});
+        EXPECT_EQ(run.exitCode, kExitDone) << target << ": " << run.err;
+        EXPECT_THAT(run.out, StartsWith(start)) << target;
+    }
+}
+
 TEST_F(UnixHabits, PerSlideNamesArePaddedToTheDecksWidthSoTheySort) {
     const std::string deck = WriteFile("deck.ppt", DeckOf(11));
     const ProgramRun run = RunPpt95({"convert", "--to", "svg", "--slides", "1,9-", "-o", PathOf("out"), deck});
