@@ -57,10 +57,10 @@ class CMakeBuild(build_ext):
         destination.mkdir(parents=True, exist_ok=True)
         shutil.copy2(next(built.glob("_ppt95.*.so")), self.get_ext_fullpath(ext.name))
         shutil.copy2(built / "_version.py", destination / "_version.py")
-        # PDF/A's module, loaded from beside the extension (absent without the renderer).
-        module = built / "ppt95-pdfa.so"
-        if module.exists():
-            shutil.copy2(module, destination / module.name)
+        # The writers' modules, loaded from beside the extension (absent without the renderer).
+        for module in (built / "ppt95-pdfa.so", built / "ppt95-packages.so"):
+            if module.exists():
+                shutil.copy2(module, destination / module.name)
 
 
 setup(

@@ -14,9 +14,8 @@
 #include "host/output/partial_copy.h"
 #include "host/routine_guard.h"
 #include "host/sink/atomic_files.h"
-#include "odp/odp_writer.h"
+#include "convert/packages_loader.h"
 #include "package/renditions.h"
-#include "pptx/pptx_writer.h"
 #include "render/draw.h"
 #include "render/picture_export.h"
 #include "render/slide_text.h"
@@ -189,8 +188,8 @@ Result Packaged(const model::Document &document, sink::Sink &sink, const std::st
     if (options.deadline.Passed())
         return Failed(host::Failure::TimedOut, options.deadline.Exceeded() + " while drawing the pictures' renditions");
     const package::PackageResult made =
-        options.target == Target::Odp ? odp::PresentationPackage(document, renditions, options.deadline)
-                                      : pptx::PresentationPackage(document, renditions, options.deadline);
+        MakePackage(options.target == Target::Odp ? PackageFormat::Odp : PackageFormat::Pptx, document, renditions,
+                    options.deadline);
     Result result;
     result.skipped = made.leftOut;
     const std::string name = stem + InfoOf(options.target).extension;

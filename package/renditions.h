@@ -1,6 +1,7 @@
 // PNG renditions of the pictures some readers cannot draw: made once per
-// picture by the drawing layer above the packages and handed to them, which
-// store each beside its original.
+// picture by the conversion, which draws them, and handed to the packages,
+// which store each beside its original. Header only: the conversion uses it
+// without loading the packages' libraries.
 #pragma once
 
 #include <string>
@@ -14,9 +15,14 @@ namespace ppt95::package {
 using Renditions = std::vector<std::string>;
 
 // Metafiles: browser-based and mobile readers draw none of them.
-bool WantsRendition(model::PictureKind kind);
+inline bool WantsRendition(model::PictureKind kind) {
+    return kind == model::PictureKind::Wmf || kind == model::PictureKind::Emf || kind == model::PictureKind::Pict;
+}
 
 // The picture's rendition, or null when it has none.
-const std::string *RenditionOf(const Renditions &renditions, int picture);
+inline const std::string *RenditionOf(const Renditions &renditions, int picture) {
+    if (picture < 0 || size_t(picture) >= renditions.size() || renditions[size_t(picture)].empty()) return nullptr;
+    return &renditions[size_t(picture)];
+}
 
 }  // namespace ppt95::package

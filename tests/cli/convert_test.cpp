@@ -97,10 +97,10 @@ TEST_F(Convert, PdfAFilesInABatchAreWholeAndTheSameByEitherOption) {
     EXPECT_EQ(ReadFile(again + "/PPT95.pdf"), ReadFile(out + "/PPT95.pdf"));
 }
 
-// The archival step is a module loaded from beside the programs or from the
-// library folder; programs without it still convert to PDF, and PDF/A fails
-// naming the module, with nothing written.
-TEST_F(Convert, PdfAWithoutItsModuleFailsNamingItAndThePlainPdfIsWritten) {
+// The archival step and the packages are modules loaded from beside the
+// programs or from the library folder; programs without them still convert
+// to PDF, and PDF/A, pptx and odp fail naming the module, with nothing written.
+TEST_F(Convert, WithoutTheirModulesPdfAAndPackagesFailNamingThemAndThePlainPdfIsWritten) {
     const std::filesystem::path programs = PathOf("bin");
     std::filesystem::create_directories(programs);
     const std::filesystem::path built = std::filesystem::path(kProgramPath).parent_path();
@@ -113,6 +113,12 @@ TEST_F(Convert, PdfAWithoutItsModuleFailsNamingItAndThePlainPdfIsWritten) {
     EXPECT_THAT(archival.err, HasSubstr(out + "/PPT95.pdf as PDF/A: its module ppt95-pdfa.so is not installed"));
     EXPECT_THAT(archival.err, HasSubstr(programs.string()));
     EXPECT_TRUE(std::filesystem::is_empty(out));
+    for (const char *target : {"pptx", "odp"}) {
+        const ProgramRun packaged = RunCommand(program, {"convert", "--to", target, "-o", out, kRealPresentationPath});
+        EXPECT_EQ(packaged.exitCode, kExitFailed) << target;
+        EXPECT_THAT(packaged.err, HasSubstr(out + "/PPT95." + target + ": its module ppt95-packages.so is not installed"));
+        EXPECT_TRUE(std::filesystem::is_empty(out)) << target;
+    }
 
     const ProgramRun plain = RunCommand(program, {"convert", "--slides", "1", "-o", out, kRealPresentationPath});
     EXPECT_EQ(plain.exitCode, kExitDone) << plain.err;

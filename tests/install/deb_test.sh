@@ -47,14 +47,14 @@ if [ "$with_programs" = 1 ]; then
   programs="usr/bin/ppt95 usr/share/man/man1/ppt95\\.1 usr/share/ppt95/schema/ppt95\\.schema\\.json"
   if [ "$with_drawing" = 1 ]; then
     programs+=" usr/bin/ppt95-convert usr/bin/ppt95-serve usr/lib/systemd/system/ppt95-serve\\.service"
-    programs+=" $lib_re/ppt95/ppt95-pdfa\\.so"
+    programs+=" $lib_re/ppt95/ppt95-pdfa\\.so $lib_re/ppt95/ppt95-packages\\.so"
   fi
   expected+=("ppt95|text|reads PowerPoint 95 presentations: text, properties, pictures, slides|$programs")
 fi
 if [ "$with_python" = 1 ]; then
   site='usr/lib/python3/dist-packages/ppt95'
   python_files="$site/__init__\\.py $site/_version\\.py $site/dask\\.py $site/py\\.typed $site/_ppt95\\.pyi $site/_ppt95\\.cpython-[^/]+\\.so"
-  if [ "$with_drawing" = 1 ]; then python_files+=" $site/ppt95-pdfa\\.so"; fi
+  if [ "$with_drawing" = 1 ]; then python_files+=" $site/ppt95-pdfa\\.so $site/ppt95-packages\\.so"; fi
   expected+=("python3-ppt95|python|reads PowerPoint 95 presentations (Python 3)|$python_files")
 fi
 
