@@ -629,11 +629,9 @@ class Presentation:
         started = time.monotonic()
         loaded = self._whole(budget)
         left = budget - (time.monotonic() - started) if budget is not None else 0.0
-        files, error, timed_out = loaded.handle.convert(folder, stem, to, float(dpi), budget, left)
-        if timed_out:
-            raise TimedOutError(self.name, error)
-        if error:
-            raise OSError(f"{folder}: {error}")
+        files, failure, reason = loaded.handle.convert(folder, stem, to, float(dpi), budget, left)
+        if failure:
+            raise _error(failure, self.name, reason)
         return list(files)
 
 

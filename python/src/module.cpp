@@ -100,8 +100,8 @@ std::string ReportOf(const std::filesystem::path &file) {
 }
 
 #ifdef PPT95_PYTHON_RENDER
-// ([files written], error or "", whether the budget ran out); of a budget of
-// `timeout` seconds, `left` remain for the drawing.
+// ([files written], failure name or "", reason); of a budget of `timeout`
+// seconds, `left` remain for the drawing.
 py::tuple Convert(const DocumentHandle &handle, const std::filesystem::path &folder, const std::string &stem,
                   const std::string &target, double dpi, std::optional<double> timeout, double left) {
     convert::Options options;
@@ -120,7 +120,7 @@ py::tuple Convert(const DocumentHandle &handle, const std::filesystem::path &fol
     }
     std::vector<std::string> files;
     for (const std::filesystem::path &file : result.files) files.push_back(file.string());
-    return py::make_tuple(files, result.reason, result.failure == host::Failure::TimedOut);
+    return py::make_tuple(files, FailureNameOf(result.failure), result.reason);
 }
 #endif
 

@@ -50,8 +50,12 @@ def test_an_unknown_target_is_refused(tmp_path, real_path):
 def test_a_folder_that_cannot_be_written_raises(tmp_path, real_path):
     blocker = tmp_path / "file"
     blocker.write_text("not a folder")
-    with ppt95.open(real_path) as deck, pytest.raises(OSError):
+    with ppt95.open(real_path) as deck, pytest.raises(ppt95.CannotWriteError) as raised:
         deck.convert(blocker / "inside")
+    # An OSError too, as any output that cannot be written, naming the folder.
+    assert isinstance(raised.value, OSError)
+    assert raised.value.failure == "cannot-write"
+    assert str(blocker / "inside") in raised.value.reason
 
 
 @pytest.mark.parametrize("dpi", [0, -1, float("nan"), float("inf"), 9.5, 3000])
