@@ -1,6 +1,11 @@
 #include "convert/archival_loader.h"
 
+#include <new>
+#include <string>
+#include <utility>
+
 #include "convert/module_loader.h"
+#include "host/routine_guard.h"
 #include "pdfa/archival_module.h"
 
 namespace ppt95::convert {
@@ -23,6 +28,18 @@ LoadedModule Load() {
     return loaded;
 }
 
+// Room for the module's account of memory running out, which it gives without allocating.
+std::string FailureRoom() {
+    std::string failure;
+    failure.reserve(std::char_traits<char>::length(host::kOutOfMemoryReason));
+    return failure;
+}
+
+std::string Checked(std::string failure) {
+    if (failure == host::kOutOfMemoryReason) throw std::bad_alloc();
+    return failure;
+}
+
 const LoadedModule &Archival() {
     static const LoadedModule module = Load();
     return module;
@@ -35,18 +52,18 @@ std::string ArchivalModuleProblem() { return Archival().error; }
 std::string WriteArchivalPdf(std::string_view pdf, const pdfa::Metadata &metadata, std::string &output) {
     const LoadedModule &module = Archival();
     if (!module.entry) return module.error;
-    std::string failure;
+    std::string failure = FailureRoom();
     module.entry(pdf.data(), pdf.size(), &metadata, &output, &failure);
-    return failure;
+    return Checked(std::move(failure));
 }
 
 std::string WritePdfWithInformation(std::string_view pdf, const std::string &key, const std::string &value,
                                     std::string &output) {
     const LoadedModule &module = Archival();
     if (!module.information) return module.error;
-    std::string failure;
+    std::string failure = FailureRoom();
     module.information(pdf.data(), pdf.size(), &key, &value, &output, &failure);
-    return failure;
+    return Checked(std::move(failure));
 }
 
 }  // namespace ppt95::convert

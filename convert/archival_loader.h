@@ -16,7 +16,8 @@ namespace ppt95::convert {
 std::string ArchivalModuleProblem();
 
 // As pdfa::WriteArchival; a module that cannot be found or loaded is a
-// failure naming it and where it was looked for.
+// failure naming it and where it was looked for. Memory running out in the
+// module throws std::bad_alloc here, as anywhere else.
 std::string WriteArchivalPdf(std::string_view pdf, const pdfa::Metadata &metadata, std::string &output);
 
 // As pdfa::WriteWithInformation, through the same module.

@@ -6,14 +6,16 @@
 
 namespace {
 
+constexpr char kOutOfMemory[] = "ran out of memory";
+
 // Nothing may cross the module's C boundary: any failure becomes the file's.
 template <typename Write>
 void Guarded(std::string *failure, const Write &write) noexcept {
     try {
         *failure = write();
     } catch (const std::bad_alloc &) {
-        // The words fit the string's own small space: no allocation.
-        failure->assign("out of memory");
+        // The caller's words for it (host/routine_guard.h), in room it made beforehand: no allocation.
+        failure->assign(kOutOfMemory);
     } catch (const std::exception &error) {
         failure->assign(error.what());
     } catch (...) {

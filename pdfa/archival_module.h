@@ -17,7 +17,8 @@ inline constexpr const char kModuleFile[] = "ppt95-pdfa.so";
 // a module of another build is refused, not misread.
 inline constexpr const char kModuleEntry[] = "ppt95_pdfa_write_archival_3";
 
-// WriteArchival through plain pointers: `failure` receives its result.
+// WriteArchival through plain pointers: `failure` receives its result,
+// "ran out of memory" when memory ran out (it holds room for those words).
 using ModuleEntry = void (*)(const char *pdf, std::size_t size, const Metadata *metadata, std::string *output,
                              std::string *failure) noexcept;
 
