@@ -38,9 +38,11 @@ constexpr const char *kConvertHelp =
     "warnings; --verbose lists them with their counts. A pdf, pdfa, pptx or odp of a damaged presentation names "
     "what the reading lost in its PartialCopy document property. --slides naming no slide the presentation has, "
     "or none that can be read, fails and writes nothing. Every file is written under a temporary name and "
-    "renamed when complete. A presentation that takes longer than --timeout to read and draw fails, naming "
-    "the slide it had reached, with nothing of it left in DIR; the run goes on with the next. -o - writes the "
-    "one file of one presentation to standard output: pdf, html, or png and svg of one slide (--slides N).";
+    "renamed when complete. A presentation that takes longer than --timeout to read and convert fails, naming "
+    "the slide it had reached; a conversion that fails leaves nothing of it in DIR, and the run goes on with "
+    "the next. -o - writes the "
+    "one file of one presentation to standard output (made in memory, with no temporary file): pdf, pdfa, html, "
+    "pptx, odp, or png and svg of one slide (--slides N).";
 
 // A number the renderer can use; CLI11 itself reads "nan" and "inf" as numbers.
 std::string CheckDpi(std::string &value) {
