@@ -11,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "odp/odp_writer.h"
 #include "pptx/pptx_writer.h"
@@ -70,8 +72,8 @@ struct Writer {
     WriteResult (*write)(const model::Document &, const fs::path &, const Renditions &);
     // The parts that hold the slides, in slide order.
     std::function<std::vector<std::string>(size_t slides)> slideParts;
-    // The text of the runs with a look, given as an XPath predicate on the run.
-    std::function<std::string(Look)> runsWith;
+    // The text, without white space, of the part's runs with a look.
+    std::string (*runsWith)(const xmlDoc *part, Look look);
     // A line's heads, one value per head.
     const char *heads;
     // What the hostile model leaves out, and what its parts say of it.
@@ -85,17 +87,28 @@ std::vector<std::string> PptxSlides(size_t slides) {
     return parts;
 }
 
-std::string PptxRuns(Look look) {
+std::string PptxRuns(const xmlDoc *part, Look look) {
     const char *properties[] = {"@b = '1'", "@i = '1'", "@u = 'sng'", "@baseline > 0", "@baseline < 0", "a:effectLst/a:outerShdw"};
     const std::string with = std::string("[a:rPr[") + properties[int(look)] + "]]/a:t";
-    return "//a:r" + with + " | //a:fld" + with;
+    return Joined(Find(part, "//a:r" + with + " | //a:fld" + with));
 }
 
-std::string OdpRuns(Look look) {
+// A span's look is its style's: the styles with the look first, then the
+// spans by their style's name (one query each, not one per span).
+std::string OdpRuns(const xmlDoc *part, Look look) {
     const char *properties[] = {"@fo:font-weight = 'bold'", "@fo:font-style = 'italic'", "@style:text-underline-style = 'solid'",
                                 "starts-with(@style:text-position, '33%')", "starts-with(@style:text-position, '-')",
                                 "@fo:text-shadow != 'none'"};
-    return std::string("//text:span[@text:style-name = //style:style[style:text-properties[") + properties[int(look)] + "]]/@style:name]";
+    const std::vector<std::string> styles =
+        Find(part, std::string("//style:style[@style:family = 'text'][style:text-properties[") + properties[int(look)] + "]]/@style:name");
+    const std::set<std::string> with(styles.begin(), styles.end());
+    const std::vector<std::string> names = Find(part, "//text:span/@text:style-name");
+    const std::vector<std::string> texts = Find(part, "//text:span");
+    EXPECT_EQ(names.size(), texts.size()) << "every span names its style";
+    std::string found;
+    for (size_t i = 0; i < std::min(names.size(), texts.size()); ++i)
+        if (with.count(names[i])) found += WithoutSpace(texts[i]);
+    return found;
 }
 
 const Writer kWriters[] = {
@@ -273,22 +286,22 @@ const model::Document &EveryLook() {
 // run one look, or none, shows it here.
 TEST_P(EveryWriter, GivesEachRunItsOwnLook) {
     const Writer &writer = GetParam();
+    const Look looks[] = {Look::Bold, Look::Italic, Look::Underline, Look::Raised, Look::Lowered, Look::Shadow};
     for (const model::Document *document : {&EveryLook(), &DemoDocument(), &RealDocument()}) {
+        std::map<Look, std::string> expected, found;
+        for (const model::Slide &slide : document->slides)
+            for (const model::Item &item : slide.items)
+                if (const auto *frame = std::get_if<model::TextFrame>(&item))
+                    for (const model::Paragraph &paragraph : frame->paragraphs)
+                        for (const model::Run &run : paragraph.runs)
+                            for (Look look : looks)
+                                if (Has(run, look)) expected[look] += WithoutSpace(run.text);
         const Package package = PackageOf(*document);
-        for (Look look : {Look::Bold, Look::Italic, Look::Underline, Look::Raised, Look::Lowered, Look::Shadow}) {
-            SCOPED_TRACE("look " + std::to_string(int(look)));
-            std::string expected;
-            for (const model::Slide &slide : document->slides)
-                for (const model::Item &item : slide.items)
-                    if (const auto *frame = std::get_if<model::TextFrame>(&item))
-                        for (const model::Paragraph &paragraph : frame->paragraphs)
-                            for (const model::Run &run : paragraph.runs)
-                                if (Has(run, look)) expected += WithoutSpace(run.text);
-            std::string found;
-            for (const std::string &part : writer.slideParts(document->slides.size()))
-                found += Joined(Find(package.Part(part).get(), writer.runsWith(look)));
-            EXPECT_EQ(found, expected);
+        for (const std::string &name : writer.slideParts(document->slides.size())) {
+            const auto part = package.Part(name);
+            for (Look look : looks) found[look] += writer.runsWith(part.get(), look);
         }
+        for (Look look : looks) EXPECT_EQ(found[look], expected[look]) << "look " << int(look);
     }
 }
 
