@@ -15,6 +15,7 @@
 #include <set>
 
 #include "odp/odp_writer.h"
+#include "package/geometry.h"
 #include "pptx/pptx_writer.h"
 #include "tests/support/loaded_documents.h"
 #include "tests/support/package_reading.h"
@@ -117,7 +118,7 @@ const Writer kWriters[] = {
      {{"docProps/core.xml", "//dc:title", {"bad  bytes \xEF\xBF\xBD\xEF\xBF\xBD end"}},
       {"docProps/custom.xml", "//cu:property[@name='big']/vt:i8", {"1099511627776"}},
       // 199 inches wide: the slide keeps to the largest a presentation program takes.
-      {"ppt/presentation.xml", "//p:sldSz/@cx", {std::to_string(56 * 914400)}}}},
+      {"ppt/presentation.xml", "//p:sldSz/@cx", {std::to_string(56 * kEmuPerInch)}}}},
     {"odp", odp::PresentationPackage, odp::WritePresentation, [](size_t) { return std::vector<std::string>{"content.xml"}; }, OdpRuns,
      "//style:graphic-properties/@draw:marker-start | //style:graphic-properties/@draw:marker-end",
      {{"picture whose data could not be read", 2}, {"shape without an outline", 1}, {"crop of a picture of no stated size", 1}},
