@@ -9,7 +9,7 @@
 #include "odp/slide_pages.h"
 #include "odp/units.h"
 #include "package/geometry.h"
-#include "package/pictures.h"
+#include "package/package_entries.h"
 #include "package/xml_writer.h"
 #include "package/zip_writer.h"
 
@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char *kPageLayoutName = "PM1";
 constexpr const char *kMasterPageStyleName = "Mdp1";
+constexpr const char *kPicturesFolder = "Pictures";
 
 // Every namespace a presentation's content and styles use, on their root element.
 void DeclareNamespaces(package::XmlWriter &xml) {
@@ -34,18 +35,11 @@ void DeclareNamespaces(package::XmlWriter &xml) {
 class PackageBuilder {
 public:
     PackageBuilder(const model::Document &document, const package::Renditions &renditions, const host::Deadline &deadline)
-        : document_(document), renditions_(renditions), deadline_(deadline) {}
+        : document_(document), deadline_(deadline), pictures_(document, renditions, kPicturesFolder, entries_) {}
 
     std::string Build() {
-        AddPictures();
-        sheets_.pictureFile = [this](int picture) -> std::string {
-            if (picture < 0 || size_t(picture) >= pictureFiles_.size()) return {};
-            return pictureFiles_[size_t(picture)];
-        };
-        sheets_.renditionFile = [this](int picture) -> std::string {
-            if (picture < 0 || size_t(picture) >= renditionFiles_.size()) return {};
-            return renditionFiles_[size_t(picture)];
-        };
+        sheets_.pictureFile = [this](int picture) { return PathOf(pictures_.Original(picture)); };
+        sheets_.renditionFile = [this](int picture) { return PathOf(pictures_.Rendition(picture)); };
         AddStrokeDashes(sheets_.named);
         const std::string content = ContentXml();
         const std::string styles = StylesXml();
@@ -58,47 +52,18 @@ public:
         Part("meta.xml", kXmlType, MetaXml(document_));
         for (const auto &[name, bytes] : sheets_.tiles) Part(name, "image/png", bytes, package::Compression::Stored);
         zip.Add("META-INF/manifest.xml", ManifestXml());
-        for (Entry &entry : entries_) {
-            if (entry.view) zip.AddView(entry.name, *entry.view, entry.compression);
-            else zip.Add(entry.name, std::move(entry.bytes), entry.compression);
-        }
+        entries_.MoveInto(zip);
         return zip.Finish(deadline_);
     }
 
     const package::LeftOut &leftOut() const { return leftOut_; }
 
 private:
-    struct Entry {
-        std::string name;
-        std::string type;
-        std::string bytes;
-        std::optional<std::string_view> view;
-        package::Compression compression = package::Compression::Deflated;
-    };
+    // A file of the pictures' folder by its path in the package; empty for none.
+    static std::string PathOf(const std::string &file) { return file.empty() ? file : std::string(kPicturesFolder) + "/" + file; }
 
     void Part(std::string name, const char *type, std::string bytes, package::Compression compression = package::Compression::Deflated) {
-        entries_.push_back(Entry{std::move(name), type, std::move(bytes), std::nullopt, compression});
-    }
-
-    // Each picture once, as the document stores it, under the extension of its kind.
-    void AddPictures() {
-        for (size_t index = 0; index < document_.pictures.size(); ++index) {
-            const model::Picture &picture = document_.pictures[index];
-            const std::string_view bytes = package::PackedBytesOf(picture);
-            if (bytes.empty()) {
-                pictureFiles_.emplace_back();
-                continue;
-            }
-            const std::string name = "Pictures/image" + std::to_string(index + 1) + "." + model::ExtensionOf(picture.kind);
-            entries_.push_back(Entry{name, package::MediaTypeOf(picture.kind), {}, bytes, package::CompressionOf(picture.kind)});
-            pictureFiles_.push_back(name);
-            renditionFiles_.resize(index + 1);
-            if (const std::string *png = package::RenditionOf(renditions_, int(index))) {
-                renditionFiles_[index] = "Pictures/image" + std::to_string(index + 1) + ".png";
-                entries_.push_back(Entry{renditionFiles_[index], package::MediaTypeOf(model::PictureKind::Png), {}, std::string_view(*png),
-                                         package::Compression::Stored});
-            }
-        }
+        entries_.Add(std::move(name), type, std::move(bytes), compression);
     }
 
     package::EmuPoint SlideSize() const {
@@ -193,21 +158,23 @@ private:
             xml.End();
         };
         entry("/", kPresentationType, true);
-        for (const Entry &part : entries_) entry(part.name, part.type, false);
+        for (const package::PackageEntry &part : entries_.list()) entry(part.name, part.type, false);
         return xml.Finish();
     }
 
     const model::Document &document_;
     StyleSheets sheets_;
-    const package::Renditions &renditions_;
     const host::Deadline &deadline_;
-    std::vector<std::string> pictureFiles_;  // by picture index; empty for one left out
-    std::vector<std::string> renditionFiles_;  // by picture index; empty for one without a rendition
-    std::vector<Entry> entries_;
+    package::PackageEntries entries_;
+    package::PictureFiles pictures_;  // after the entries it adds to
     package::LeftOut leftOut_;
 };
 
 }  // namespace
+
+package::PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions) {
+    return PresentationPackage(document, renditions, host::Deadline());
+}
 
 package::PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions,
                                            const host::Deadline &deadline) {

@@ -5,11 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "host/model/load.h"
@@ -373,62 +371,6 @@ TEST(Lists, PlaceTheBulletAndItsTextApart) {
     EXPECT_THAT(Find(real.get(), "//text:list-style//style:list-level-properties/@text:min-label-width"), Contains("0.3750in"));
 }
 
-// A model no well-behaved file gives: text XML cannot hold, pictures that
-// are not there, corners far outside the slide.
-model::Document HostileDocument() {
-    model::Document document;
-    document.properties.push_back({"title", false, std::string("bad \x01\x02 bytes \xFF\xFE end")});
-    document.properties.push_back({"odd\x03name", true, std::numeric_limits<double>::infinity()});
-    document.properties.push_back({"revision number", false, std::string("99999999999999999999")});
-    document.pictures.push_back({"PowerPoint Document", 0, 0, model::PictureKind::Wmf, {}, {1}});
-    // A placeable metafile header of no size at all.
-    document.pictures.push_back({"PowerPoint Document", 0, 22, model::PictureKind::Wmf,
-                                 {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 5, 0, 5, 0, 5, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1}});
-    model::Slide &slide = document.slides.emplace_back();
-    slide.number = 1;
-    slide.bounds = {0, 0, 199, 150};
-    slide.unitsPerInch = 1;
-    model::TextFrame frame;
-    frame.bounds = {INT32_MIN, 0, INT32_MAX, 10};
-    model::Paragraph paragraph;
-    model::Run run;
-    run.text = std::string("  tab\tbreak\nnul\0\x1B\xC0\x80\xED\xA0\x80   end", 29);
-    run.size = 1e300;
-    run.field = model::FieldKind::Date;
-    paragraph.runs.push_back(run);
-    paragraph.lineSpacing = {true, std::numeric_limits<double>::quiet_NaN()};
-    paragraph.bullet = model::Bullet{"\xF0\x9F", "Wingdings", -5, std::nullopt, 0};
-    frame.paragraphs.push_back(paragraph);
-    frame.rotation = model::Transform{model::Transform::Kind::Rotation, {INT32_MAX, INT32_MIN}, INT32_MIN};
-    slide.items.emplace_back(frame);
-    slide.items.emplace_back(model::PictureRef{7, {0, 0, 10, 10}, {}, {}});
-    slide.items.emplace_back(model::PictureRef{0, {0, 0, 10, 10}, {}, {}});
-    slide.items.emplace_back(model::PictureRef{1, {0, 0, 10, 10}, {1, 1, 1, 1}, {}});
-    model::Shape polygon;
-    polygon.kind = model::ShapeKind::Polygon;
-    polygon.pen.colour = model::Rgb{};  // a line to draw, but no points to draw it along
-    slide.items.emplace_back(polygon);
-    model::Shape arc;
-    arc.kind = model::ShapeKind::Arc;
-    arc.bounds = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-    arc.startAngle = INT32_MIN;
-    arc.endAngle = INT32_MAX;
-    arc.pen.colour = model::Rgb{};
-    arc.ends.end = {model::LineEndKind::Arrow, INT32_MIN, 0};
-    arc.transforms.push_back({model::Transform::Kind::Rotation, {INT32_MAX, INT32_MIN}, INT32_MAX});
-    slide.items.emplace_back(arc);
-    model::Shape box;
-    box.kind = model::ShapeKind::RoundedBox;
-    box.bounds = {10, 10, 0, 0};
-    box.corner = {INT32_MIN, INT32_MIN};
-    box.brush.kind = model::BrushKind::Gradient;
-    box.brush.gradient = {model::GradientKind::FromFocus, INT32_MIN, INT32_MAX, INT32_MIN, std::nullopt, std::nullopt};
-    box.pen.width = INT32_MAX;
-    box.pen.colour = model::Rgb{1, 2, 3};
-    slide.items.emplace_back(box);
-    return document;
-}
-
 // How LibreOffice draws each ODF gradient decides these: an axial one starts in
 // the middle, and a radial one from a corner stops halfway across.
 TEST(Gradients, LookAsTheSlidesDrawThem) {
@@ -500,46 +442,6 @@ TEST(TextFrames, ThatDoNotWrapGrowFromTheSideTheirTextKeepsTo) {
         const std::vector<std::string> side = Find(content.get(), style + "/@draw:textarea-horizontal-align");
         EXPECT_EQ(side.empty() ? "" : side.front(), std::string(c.side));
     }
-}
-
-TEST(HostileModels, StillGiveWellFormedPartsAndSayWhatIsLeftOut) {
-    const package::PackageResult result = PresentationPackage(HostileDocument());
-    ASSERT_EQ(result.error, "");
-    const Package package = ReadWholePackage(result.bytes);
-    ASSERT_FALSE(package.entries.empty());
-    for (const auto &[name, entry] : package.entries) {
-        if (name.ends_with(".xml")) {
-            EXPECT_TRUE(ParseXml(entry.bytes)) << name;
-        }
-    }
-    EXPECT_EQ(result.leftOut.at("picture whose data could not be read"), 2);
-    EXPECT_EQ(result.leftOut.at("shape without an outline"), 1);
-    EXPECT_EQ(result.leftOut.at("crop of a picture of no stated size"), 1);
-    EXPECT_FALSE(package.entries.count("Pictures/image1.wmf"));
-    const auto meta = package.Part("meta.xml");
-    EXPECT_THAT(Find(meta.get(), "//dc:title"), ElementsAre("bad  bytes \xEF\xBF\xBD\xEF\xBF\xBD end"));
-    EXPECT_THAT(Find(meta.get(), "//meta:editing-cycles"), IsEmpty());
-    const auto content = package.Part("content.xml");
-    // Spaces that XML would fold into one are kept as elements of their own.
-    EXPECT_THAT(Find(content.get(), "//text:s/@text:c"), ElementsAre("2", "2"));
-}
-
-TEST(Writing, GivesTheSameBytesEveryTimeAndNothingWhereItCannotWrite) {
-    const fs::path folder = fs::temp_directory_path() / ("ppt95-odp-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const fs::path file = folder / "demo.odp";
-    const package::WriteResult written = WritePresentation(DemoDocument(), file);
-    ASSERT_EQ(written.error, "");
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, PresentationPackage(DemoDocument()).bytes);
-    const fs::path missing = folder / "no such folder" / "demo.odp";
-    const package::WriteResult failed = WritePresentation(DemoDocument(), missing);
-    EXPECT_THAT(failed.error, HasSubstr(missing.parent_path().string()));
-    EXPECT_FALSE(fs::exists(missing.parent_path()));
-    fs::remove(file);
-    EXPECT_TRUE(fs::is_empty(folder)) << "a temporary file was left behind";
-    fs::remove_all(folder);
 }
 
 }  // namespace

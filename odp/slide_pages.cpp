@@ -154,7 +154,7 @@ private:
         }
         const EmuBox box = package::BoxOf(paths, context_.space);
         const bool open = paths.size() == 1 && !paths.front().fill;
-        const model::LineEnds ends = shape.kind == model::ShapeKind::Polyline || shape.kind == model::ShapeKind::Arc ? shape.ends : model::LineEnds{};
+        const model::LineEnds ends = package::HeadsOf(shape);
         if (open) return OpenPath(shape, paths.front(), box, ends);
         xml_.Start("draw:custom-shape");
         xml_.Attribute("draw:style-name", ShapeStyle(shape, true, ends));
@@ -186,7 +186,7 @@ private:
         const std::array<package::Spot, 2> ends = package::LineEndsOf(shape);
         const EmuPoint from = context_.space.At(ends[0].x, ends[0].y), to = context_.space.At(ends[1].x, ends[1].y);
         xml_.Start("draw:line");
-        xml_.Attribute("draw:style-name", ShapeStyle(shape, false, shape.ends));
+        xml_.Attribute("draw:style-name", ShapeStyle(shape, false, package::HeadsOf(shape)));
         xml_.Attribute("svg:x1", Length(from.x));
         xml_.Attribute("svg:y1", Length(from.y));
         xml_.Attribute("svg:x2", Length(to.x));

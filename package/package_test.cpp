@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "package/package_entries.h"
 #include "package/shape_paths.h"
 #include "package/xml_writer.h"
 #include "package/zip_writer.h"
@@ -103,6 +104,38 @@ TEST(ZipWriter, KeepsTheOrderAndTheCompressionOfEachEntry) {
     EXPECT_EQ(entries.at("view.bin").bytes, outside);
     EXPECT_EQ(entries.at("empty").bytes, "");
     EXPECT_EQ(zip.Finish(), archive) << "the same entries give the same bytes";
+}
+
+// Each picture the package can hold once, named by its index whatever was
+// left out before it, its rendition beside it, in the archive in that order.
+TEST(PictureFiles, NameEachPictureByItsIndexWithItsRenditionBesideIt) {
+    model::Document document;
+    document.pictures.push_back({"PowerPoint Document", 0, 0, model::PictureKind::Wmf, {}, {1}});  // unread
+    document.pictures.push_back({"PowerPoint Document", 0, 3, model::PictureKind::Wmf, {1, 2, 3}, {1}});
+    document.pictures.push_back({"PowerPoint Document", 0, 2, model::PictureKind::Unknown, {1, 2}, {1}});
+    document.pictures.push_back({"PowerPoint Document", 0, 1, model::PictureKind::Jpeg, {9}, {1}});
+    const Renditions renditions{"png of nothing", "png of the metafile"};
+    PackageEntries entries;
+    entries.Add("content.xml", "text/xml", "<a/>");
+    const PictureFiles files(document, renditions, "Pictures", entries);
+    EXPECT_EQ(files.Original(0), "");
+    EXPECT_EQ(files.Rendition(0), "") << "no rendition without its original";
+    EXPECT_EQ(files.Original(1), "image2.wmf");
+    EXPECT_EQ(files.Rendition(1), "image2.png");
+    EXPECT_EQ(files.Original(2), "");
+    EXPECT_EQ(files.Original(3), "image4.jpg");
+    EXPECT_EQ(files.Rendition(3), "");
+    EXPECT_EQ(files.Original(-1), "");
+    EXPECT_EQ(files.Original(4), "");
+    ZipWriter zip;
+    entries.MoveInto(zip);
+    std::vector<std::string> order;
+    const auto archived = ppt95::testing::ReadPackage(zip.Finish(), &order);
+    EXPECT_THAT(order, ElementsAre("content.xml", "Pictures/image2.wmf", "Pictures/image2.png", "Pictures/image4.jpg"));
+    EXPECT_EQ(archived.at("Pictures/image2.wmf").bytes, "\x01\x02\x03");
+    EXPECT_FALSE(archived.at("Pictures/image2.wmf").stored);
+    EXPECT_TRUE(archived.at("Pictures/image2.png").stored);
+    EXPECT_TRUE(archived.at("Pictures/image4.jpg").stored);
 }
 
 }  // namespace

@@ -161,6 +161,10 @@ double CornerShare(const model::Shape &shape) {
 
 bool Closed(model::ShapeKind kind) { return kind != model::ShapeKind::Arc && kind != model::ShapeKind::Line; }
 
+model::LineEnds HeadsOf(const model::Shape &shape) {
+    return Closed(shape.kind) && shape.kind != model::ShapeKind::Polyline ? model::LineEnds{} : shape.ends;
+}
+
 bool DrawsNothing(const model::Shape &shape) {
     const bool line = shape.pen.style != model::PenStyle::None && shape.pen.colour;
     const model::Brush &brush = shape.brush;

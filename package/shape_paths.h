@@ -52,6 +52,10 @@ double CornerShare(const model::Shape &shape);
 // Open kinds take no fill; their ends may have heads.
 bool Closed(model::ShapeKind kind);
 
+// The heads a shape shows: those of a line, an arc or a point list left
+// open; a closed outline has no end to put one on.
+model::LineEnds HeadsOf(const model::Shape &shape);
+
 // No line and no fill a reader would draw: such a shape shows nothing and
 // holds nothing, and an editor would only trip over it.
 bool DrawsNothing(const model::Shape &shape);

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "package/pictures.h"
+#include "package/package_entries.h"
 #include "package/zip_writer.h"
 #include "pptx/package_parts.h"
 #include "pptx/properties_parts.h"
@@ -14,14 +14,14 @@ namespace {
 constexpr int64_t kFirstSlideId = 256;          // slide identifiers start here
 constexpr int64_t kMasterId = 2147483648;       // above every slide identifier
 constexpr EmuPoint kNotesSize{6858000, 9144000};  // 7.5 by 10 inches, portrait
+constexpr const char *kMediaFolder = "ppt/media";
 
 class PackageBuilder {
 public:
     PackageBuilder(const model::Document &document, const package::Renditions &renditions, const host::Deadline &deadline)
-        : document_(document), renditions_(renditions), deadline_(deadline) {}
+        : document_(document), deadline_(deadline), pictures_(document, renditions, kMediaFolder, entries_) {}
 
     std::string Build() {
-        AddPictures();
         Relationships presentation;
         presentation.Add(relation::kSlideMaster, "slideMasters/slideMaster1.xml");
         const EmuPoint size = SlideSize();
@@ -65,75 +65,57 @@ public:
         }
         Part("_rels/.rels", nullptr, root.Xml());
 
-        types_.defaults.emplace_back("rels", content::kRelationships);
-        types_.defaults.emplace_back("xml", content::kXml);
         // The content types come first, as a reader that streams the package wants them.
         package::ZipWriter ordered;
-        ordered.Add("[Content_Types].xml", types_.Xml());
-        for (Entry &entry : entries_) {
-            if (entry.view) ordered.AddView(entry.name, *entry.view, entry.compression);
-            else ordered.Add(entry.name, std::move(entry.bytes));
-        }
+        ordered.Add("[Content_Types].xml", ContentTypesOf(entries_).Xml());
+        entries_.MoveInto(ordered);
         return ordered.Finish(deadline_);
     }
 
     const LeftOut &leftOut() const { return leftOut_; }
 
 private:
-    struct Entry {
-        std::string name;
-        std::string bytes;
-        std::optional<std::string_view> view;
-        package::Compression compression = package::Compression::Deflated;
-    };
+    // The pictures by their extension, each part of a type of its own by its name.
+    static ContentTypes ContentTypesOf(const package::PackageEntries &entries) {
+        ContentTypes types;
+        std::set<std::string> extensions;
+        for (const package::PackageEntry &entry : entries.list()) {
+            if (entry.type.empty()) continue;
+            if (!entry.name.starts_with(std::string(kMediaFolder) + "/")) {
+                types.overrides.emplace_back("/" + entry.name, entry.type);
+                continue;
+            }
+            const std::string extension = entry.name.substr(entry.name.rfind('.') + 1);
+            if (extensions.insert(extension).second) types.defaults.emplace_back(extension, entry.type);
+        }
+        types.defaults.emplace_back("rels", content::kRelationships);
+        types.defaults.emplace_back("xml", content::kXml);
+        return types;
+    }
 
     EmuPoint SlideSize() const {
         if (document_.slides.empty()) return SlideSpace(model::Slide{}).Size();
         return SlideSpace(document_.slides.front()).Size();
     }
 
+    // A part with no type of its own (relationships) has its extension's.
     void Part(const std::string &name, const char *type, std::string bytes) {
-        if (type != nullptr) types_.overrides.emplace_back("/" + name, type);
-        entries_.push_back(Entry{name, std::move(bytes), std::nullopt});
-    }
-
-    // Each picture once, as the document stores it, under the extension of its kind.
-    void AddPictures() {
-        std::set<std::string> extensions;
-        for (size_t index = 0; index < document_.pictures.size(); ++index) {
-            const model::Picture &picture = document_.pictures[index];
-            const std::string_view bytes = package::PackedBytesOf(picture);
-            if (bytes.empty()) {
-                mediaNames_.emplace_back();
-                continue;
-            }
-            const std::string extension = model::ExtensionOf(picture.kind);
-            const std::string name = "image" + std::to_string(index + 1) + "." + extension;
-            if (extensions.insert(extension).second) types_.defaults.emplace_back(extension, package::MediaTypeOf(picture.kind));
-            entries_.push_back(Entry{"ppt/media/" + name, {}, bytes, package::CompressionOf(picture.kind)});
-            mediaNames_.push_back(name);
-            renditionNames_.resize(index + 1);
-            if (const std::string *png = package::RenditionOf(renditions_, int(index))) {
-                renditionNames_[index] = "image" + std::to_string(index + 1) + ".png";
-                if (extensions.insert("png").second) types_.defaults.emplace_back("png", package::MediaTypeOf(model::PictureKind::Png));
-                entries_.push_back(Entry{"ppt/media/" + renditionNames_[index], {}, std::string_view(*png), package::Compression::Stored});
-            }
-        }
+        entries_.Add(name, type != nullptr ? type : "", std::move(bytes));
     }
 
     void AddSlide(const model::Slide &slide, const std::string &name) {
         Relationships relations;
         relations.Add(relation::kSlideLayout, "../slideLayouts/slideLayout1.xml");
         std::map<std::string, std::string> mediaRelations;  // by media file name
-        auto relationOf = [&](const std::vector<std::string> &names, int picture) -> std::string {
-            if (picture < 0 || size_t(picture) >= names.size() || names[size_t(picture)].empty()) return {};
-            auto [known, added] = mediaRelations.try_emplace(names[size_t(picture)]);
-            if (added) known->second = relations.Add(relation::kImage, "../media/" + names[size_t(picture)]);
+        auto relationOf = [&](const std::string &file) -> std::string {
+            if (file.empty()) return {};
+            auto [known, added] = mediaRelations.try_emplace(file);
+            if (added) known->second = relations.Add(relation::kImage, "../media/" + file);
             return known->second;
         };
         const SlideSpace space(slide);
-        FillContext context{slide, space, [&](int picture) { return relationOf(mediaNames_, picture); },
-                            [&](int picture) { return relationOf(renditionNames_, picture); }};
+        FillContext context{slide, space, [&](int picture) { return relationOf(pictures_.Original(picture)); },
+                            [&](int picture) { return relationOf(pictures_.Rendition(picture)); }};
         package::XmlWriter xml;
         xml.Start("p:sld");
         DeclareNamespaces(xml);
@@ -187,17 +169,18 @@ private:
     }
 
     const model::Document &document_;
-    ContentTypes types_;
-    std::vector<Entry> entries_;
-    const package::Renditions &renditions_;
     const host::Deadline &deadline_;
-    std::vector<std::string> mediaNames_;  // by picture index; empty for one left out
-    std::vector<std::string> renditionNames_;  // by picture index; empty for one without a rendition
+    package::PackageEntries entries_;
+    package::PictureFiles pictures_;  // after the entries it adds to
     FieldIds fields_;
     LeftOut leftOut_;
 };
 
 }  // namespace
+
+PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions) {
+    return PresentationPackage(document, renditions, host::Deadline());
+}
 
 PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions,
                                   const host::Deadline &deadline) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "host/deadline.h"
 #include "host/model/document.h"
 #include "package/package_file.h"
 #include "package/renditions.h"
@@ -17,9 +18,10 @@ using package::WriteResult;
 // The package of the document's slides (those the model holds, in its order).
 // A picture with a rendition shows it to readers that cannot draw the
 // original, which the package keeps for those that can.
-// Past `deadline` it stops with host::BudgetExceeded.
-PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions = {},
-                                  const host::Deadline &deadline = {});
+PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions = {});
+// So, stopping with host::BudgetExceeded once `deadline` has passed.
+PackageResult PresentationPackage(const model::Document &document, const package::Renditions &renditions,
+                                  const host::Deadline &deadline);
 
 // Writes the package to `file` under a temporary name, renamed when complete.
 WriteResult WritePresentation(const model::Document &document, const std::filesystem::path &file,

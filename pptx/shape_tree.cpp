@@ -215,7 +215,7 @@ void ShapeTreeWriter::Shape(const model::Shape &shape) {
     }
     if (Closed(shape.kind)) WriteFill(xml_, shape.brush, context_);
     else xml_.Empty("a:noFill");
-    WriteOutline(xml_, shape.pen, space, Closed(shape.kind) && shape.kind != model::ShapeKind::Polyline ? model::LineEnds{} : shape.ends);
+    WriteOutline(xml_, shape.pen, space, package::HeadsOf(shape));
     xml_.End();
     xml_.End();
 }
