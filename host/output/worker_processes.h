@@ -82,6 +82,8 @@ private:
 class MessageReader {
 public:
     explicit MessageReader(const std::string &bytes) : bytes_(bytes) {}
+    // It reads the bytes where they are: they must outlive it.
+    explicit MessageReader(std::string &&) = delete;
     bool Number(uint64_t &value);
     bool Text(std::string &text);
     bool Texts(std::vector<std::string> &texts);
