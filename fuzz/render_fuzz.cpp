@@ -1,39 +1,25 @@
 // libFuzzer target: any byte string as a whole file, loaded and drawn to
-// PDF and PNG. The renderer writes files only, so each run writes into a
-// folder of this process in memory-backed storage and removes it again.
+// PDF and PNG, into memory.
 //
 // Only the first few slides are drawn, at a small resolution, and a page
 // whose image would be large is left out, so that one run stays short; the
 // pictures' own caps are the renderer's.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "host/model/load.h"
 #include "convert/conversion.h"
+#include "host/model/load.h"
+#include "host/sink/sink.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr size_t kMaxSlides = 3;
 constexpr double kDpi = 8;
 constexpr double kUnitsPerInch = 576;  // when the slide does not say
 constexpr double kMaxPagePixels = 1 << 20;
-
-// The folder is under /dev/shm where there is one, so that the fuzzer's
-// speed does not depend on the disk.
-fs::path RunFolderName() {
-    const char *base = std::getenv("PPT95_FUZZ_FOLDER");
-    fs::path parent = base != nullptr ? fs::path(base) : fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    return parent / ("ppt95-render-fuzz-" + std::to_string(getpid()));
-}
 
 double PagePixels(const ppt95::model::Slide &slide) {
     const double perInch = slide.unitsPerInch > 0 ? slide.unitsPerInch : kUnitsPerInch;
@@ -56,7 +42,6 @@ void KeepSmallPages(ppt95::model::Document &document) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const fs::path folder = RunFolderName();
     ppt95::model::LoadResult loaded = ppt95::model::LoadBytes(std::vector<uint8_t>(data, data + size));
     if (loaded.failure != ppt95::model::Failure::None) return 0;
     KeepSmallPages(loaded.document);
@@ -64,9 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ppt95::convert::Options convert;
         convert.target = target;
         convert.dpi = kDpi;
-        ppt95::convert::ConvertToFolder(loaded.document, folder, "page", convert);
+        ppt95::sink::MemorySink memory;
+        ppt95::convert::Convert(loaded.document, memory, "page", convert);
     }
-    std::error_code code;
-    fs::remove_all(folder, code);
     return 0;
 }
