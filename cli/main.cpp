@@ -39,6 +39,7 @@ int main(int argc, char **argv) {
     program.footer(std::string(kBatchHelp) + "\n\n" + ppt95::cli::kExitCodesHelp);
     int exitCode = ppt95::cli::kExitDone;
     ppt95::cli::AddTextCommand(program, exitCode);
+    ppt95::cli::AddGrepCommand(program, exitCode);
 #ifdef PPT95_CONVERT_PROGRAM
     ppt95::cli::AddConvertLauncher(program, exitCode);
 #endif
@@ -49,6 +50,9 @@ int main(int argc, char **argv) {
     ppt95::cli::AddExtractCommand(program, exitCode, {{}, [arguments] { return ppt95::cli::RunConvertProgram(arguments); }});
 #else
     ppt95::cli::AddExtractCommand(program, exitCode);
+#endif
+#ifdef PPT95_CONVERT_PROGRAM
+    ppt95::cli::AddThumbnailLauncher(program, exitCode);
 #endif
     ppt95::cli::AddIdentifyCommand(program, exitCode);
     ppt95::cli::AddTraceCommand(program, exitCode);
