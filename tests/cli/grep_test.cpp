@@ -44,7 +44,8 @@ std::vector<TextLine> TextLines(const std::string &file) {
     const ProgramRun run = RunPpt95({"text", "--json", file});
     EXPECT_EQ(run.exitCode, kExitDone) << run.err;
     std::vector<TextLine> lines;
-    for (const json &slide : json::parse(run.out)["slides"]) {
+    const json document = json::parse(run.out);
+    for (const json &slide : document["slides"]) {
         const std::string text = slide["text"];
         if (text.empty()) continue;
         size_t start = 0;
@@ -64,8 +65,13 @@ std::vector<std::string> SelectedByGrep(const std::vector<std::string> &flags, c
     std::string input;
     for (const TextLine &line : lines) input += line.text + "\n";
     std::vector<std::string> arguments = {"LC_ALL=C.UTF-8", "grep", "-P", "-n"};
-    arguments.insert(arguments.end(), flags.begin(), flags.end());
-    arguments.insert(arguments.end(), {"-e", pattern});
+    bool fixed = false;
+    for (const std::string &flag : flags) {
+        // grep takes -F or -P, not both: the pattern quoted instead.
+        if (flag == "-F") fixed = true;
+        else arguments.push_back(flag);
+    }
+    arguments.insert(arguments.end(), {"-e", fixed ? "\\Q" + pattern + "\\E" : pattern});
     const ProgramRun run = RunCommand("env", arguments, input);
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.err;
     std::vector<std::string> selected;
@@ -76,8 +82,10 @@ std::vector<std::string> SelectedByGrep(const std::vector<std::string> &flags, c
     return selected;
 }
 
-Bytes DemoDeckBytes() {
-    return writer::CompoundFileBytes(writer::BuildStreamSet(writer::DemoDeck(), writer::ByteOrder::kLittle));
+std::string DemoDeckBytes() {
+    const writer::Bytes bytes =
+        writer::CompoundFileBytes(writer::BuildStreamSet(writer::DemoDeck(), writer::ByteOrder::kLittle));
+    return {bytes.begin(), bytes.end()};
 }
 
 struct GrepCase {
@@ -92,7 +100,7 @@ const GrepCase kGrepCases[] = {
     {"WholeWords", {"-w"}, "the"},
     {"WholeWordsIgnoringCase", {"-i", "-w"}, "and|or"},
     {"Anchored", {}, "^[A-Z][a-z]+$"},
-    {"FixedString", {"-F"}, "."},
+    {"FixedString", {"-F"}, "(1/3)"},
     {"BeyondAscii", {}, "[\u2794\u2261\u00e9]"},
     {"Classes", {}, "\\d{2,}"},
 };
@@ -101,7 +109,7 @@ class GrepAgainstText : public ProgramTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        demo_ = WriteFile("demo.ppt", std::string(DemoDeckBytes().begin(), DemoDeckBytes().end()));
+        demo_ = WriteFile("demo.ppt", DemoDeckBytes());
     }
     std::string demo_;
 };
@@ -192,10 +200,10 @@ TEST_F(Grep, JsonIsRipgrepsMessagesOfTheSameLines) {
 
 // Every file's lines after the one before it, whatever finishes first.
 TEST_F(Grep, KeepsInputOrderAcrossJobs) {
-    const Bytes demo = DemoDeckBytes();
+    const std::string demo = DemoDeckBytes();
     std::vector<std::string> files;
     for (int copy = 0; copy < 6; ++copy) {
-        files.push_back(copy % 2 == 0 ? WriteFile("demo-" + std::to_string(copy) + ".ppt", std::string(demo.begin(), demo.end()))
+        files.push_back(copy % 2 == 0 ? WriteFile("demo-" + std::to_string(copy) + ".ppt", demo)
                                       : std::string(kRealPresentationPath));
     }
     std::vector<std::string> arguments = {"grep", "-j", "4", "-i", "e"};
@@ -254,7 +262,7 @@ TEST_F(Grep, StopsAPatternThatWouldBacktrackForEver) {
     plan.slides.front().content = {writer::TextItem{writer::MakeText(std::string(4000, 'a') + "\r", writer::Box{})}};
     const std::string deck = PathOf("aaaa.ppt");
     writer::SaveCompoundFile(deck, writer::BuildStreamSet(plan, writer::ByteOrder::kLittle));
-    const ProgramRun run = RunPpt95({"grep", "(a|aa)+(a|aa)+(a|aa)+b", deck});
+    const ProgramRun run = RunPpt95({"grep", "^(a|aa)+(a|aa)+(a|aa)+[^a]", deck});
     EXPECT_EQ(run.exitCode, kGrepError) << run.err;
     EXPECT_THAT(run.err, HasSubstr(deck + ": error: slide 1, line 1: the pattern cannot be matched"));
     EXPECT_EQ(run.out, "");
