@@ -58,6 +58,7 @@ constexpr const char *kGrepFormatsHelp =
     "  --json   ripgrep's JSON Lines: \"begin\", \"match\" and \"end\" messages for each file with a match,\n"
     "           and a \"summary\" last; a match's \"line_number\" and \"absolute_offset\" count within\n"
     "           its slide's text, which \"slide\" (ppt95's own key) numbers\n"
+    "\n"
     "Examples:\n"
     "  $ ppt95 grep -i -w budget -r archive/     which decks, and which of their slides, say \"budget\"\n"
     "  $ ppt95 grep -l 'Q[1-4] 1996' *.ppt       only the names of the decks\n"

@@ -73,7 +73,10 @@ int RunThumbnail(const ThumbnailOptions &options) {
 
 void SetUpThumbnailCommand(CLI::App &command, int &exitCode) {
     auto options = std::make_shared<ThumbnailOptions>();
-    command.add_option("-s,--size", options->size, "The longest side of the picture, in pixels")
+    command.add_option("-s,--size", options->size,
+                       "The longest side of the picture, in pixels: " + std::to_string(render::kMinThumbnailSide) +
+                           " to " + std::to_string(render::kMaxThumbnailSide) + " (default " +
+                           std::to_string(kDefaultThumbnailSide) + ")")
         ->check(CLI::Range(render::kMinThumbnailSide, render::kMaxThumbnailSide))
         ->default_val(kDefaultThumbnailSide)
         ->option_text("SIZE");

@@ -21,6 +21,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 constexpr int kGrepMatched = 0;
 constexpr int kGrepNoMatch = 1;
@@ -105,47 +106,51 @@ const GrepCase kGrepCases[] = {
     {"Classes", {}, "\\d{2,}"},
 };
 
-class GrepAgainstText : public ProgramTest, public ::testing::WithParamInterface<GrepCase> {
+void PrintTo(const GrepCase &entry, std::ostream *out) { *out << entry.name; }
+
+// The two decks and their text, read once for every case.
+class GrepAgainstText : public ::testing::TestWithParam<GrepCase> {
 protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        demo_ = WriteFile("demo.ppt", DemoDeckBytes());
+    static void SetUpTestSuite() {
+        folder_ = new fs::path(fs::temp_directory_path() / ("ppt95-grep-" + std::to_string(::getpid())));
+        fs::create_directories(*folder_);
+        const std::string demo = (*folder_ / "demo.ppt").string();
+        std::ofstream(demo, std::ios::binary) << DemoDeckBytes();
+        decks_ = new std::vector<std::pair<std::string, std::vector<TextLine>>>();
+        for (const std::string &file : {std::string(kRealPresentationPath), demo}) decks_->emplace_back(file, TextLines(file));
     }
-    std::string demo_;
+    static void TearDownTestSuite() {
+        fs::remove_all(*folder_);
+        delete folder_;
+        delete decks_;
+    }
+    static fs::path *folder_;
+    static std::vector<std::pair<std::string, std::vector<TextLine>>> *decks_;
 };
+fs::path *GrepAgainstText::folder_ = nullptr;
+std::vector<std::pair<std::string, std::vector<TextLine>>> *GrepAgainstText::decks_ = nullptr;
 
-TEST_P(GrepAgainstText, PrintsTheLinesGrepSelectsOfTheText) {
+// The lines themselves; -l names each file with a match once; -c counts the
+// lines of each file read.
+TEST_P(GrepAgainstText, SelectsTheLinesGrepSelectsOfTheText) {
     const GrepCase &entry = GetParam();
-    std::vector<std::string> expected;
-    for (const std::string &file : {std::string(kRealPresentationPath), demo_}) {
-        const std::vector<std::string> selected = SelectedByGrep(entry.flags, entry.pattern, file, TextLines(file));
-        expected.insert(expected.end(), selected.begin(), selected.end());
-    }
-    ASSERT_FALSE(expected.empty()) << "a case that selects nothing shows nothing";
-
-    std::vector<std::string> arguments = {"grep", "-j", "2"};
-    arguments.insert(arguments.end(), entry.flags.begin(), entry.flags.end());
-    arguments.insert(arguments.end(), {entry.pattern, kRealPresentationPath, demo_});
-    const ProgramRun run = RunPpt95(arguments);
-    EXPECT_EQ(run.exitCode, kGrepMatched) << run.err;
-    EXPECT_EQ(SplitLines(run.out), expected);
-}
-
-// -l names each file with a match once; -c counts the lines of each file read.
-TEST_P(GrepAgainstText, NamesAndCountsTheSameLines) {
-    const GrepCase &entry = GetParam();
-    const std::vector<std::string> files = {kRealPresentationPath, demo_};
+    std::vector<std::string> lines;
     std::vector<std::string> named;
     std::vector<std::string> counted;
-    for (const std::string &file : files) {
-        const size_t count = SelectedByGrep(entry.flags, entry.pattern, file, TextLines(file)).size();
-        if (count != 0) named.push_back(file);
-        counted.push_back(file + ":" + std::to_string(count));
+    std::vector<std::string> files;
+    for (const auto &[file, text] : *decks_) {
+        const std::vector<std::string> selected = SelectedByGrep(entry.flags, entry.pattern, file, text);
+        lines.insert(lines.end(), selected.begin(), selected.end());
+        if (!selected.empty()) named.push_back(file);
+        counted.push_back(file + ":" + std::to_string(selected.size()));
+        files.push_back(file);
     }
-    for (const auto &[option, expected] : {std::pair{"-l", named}, std::pair{"-c", counted}}) {
+    ASSERT_FALSE(lines.empty()) << "a case that selects nothing shows nothing";
+    for (const auto &[option, expected] : {std::pair{"-j2", lines}, std::pair{"-l", named}, std::pair{"-c", counted}}) {
         std::vector<std::string> arguments = {"grep", option};
         arguments.insert(arguments.end(), entry.flags.begin(), entry.flags.end());
-        arguments.insert(arguments.end(), {entry.pattern, files[0], files[1]});
+        arguments.push_back(entry.pattern);
+        arguments.insert(arguments.end(), files.begin(), files.end());
         const ProgramRun run = RunPpt95(arguments);
         EXPECT_EQ(run.exitCode, kGrepMatched) << option << ": " << run.err;
         EXPECT_EQ(SplitLines(run.out), expected) << option;
@@ -235,6 +240,8 @@ const StatusCase kStatusCases[] = {
     {"NoFile", {"XML"}, kGrepError, "no file given"},
     {"ListAndCount", {"-l", "-c", "XML", "REAL"}, kGrepError, "excludes"},
 };
+
+void PrintTo(const StatusCase &entry, std::ostream *out) { *out << entry.name; }
 
 class GrepStatus : public ProgramTest, public ::testing::WithParamInterface<StatusCase> {};
 

@@ -110,6 +110,8 @@ struct SizeCase {
     bool real;  // the real presentation (4:3), else the demo deck
 };
 
+void PrintTo(const SizeCase &entry, std::ostream *out) { *out << entry.size << (entry.real ? " real" : " demo"); }
+
 class ThumbnailSize : public Thumbnailer, public ::testing::WithParamInterface<SizeCase> {};
 
 // Every size the thumbnail specification names, and one that is none of them.
@@ -178,6 +180,8 @@ const FailureCase kFailureCases[] = {
     {"SizeTooLarge", RealPresentation, {"-s", "4097"}, "out.png", kExitUsage, "--size"},
     {"NoOutput", RealPresentation, {}, "", kExitUsage, "OUTPUT"},
 };
+
+void PrintTo(const FailureCase &entry, std::ostream *out) { *out << entry.name; }
 
 class ThumbnailFailure : public Thumbnailer, public ::testing::WithParamInterface<FailureCase> {};
 
