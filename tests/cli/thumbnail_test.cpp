@@ -170,11 +170,15 @@ std::string NotAPresentation(const Thumbnailer &) { return "notes.ppt"; }
 std::string LaterPowerPoint(const Thumbnailer &) { return "later.ppt"; }
 std::string RealPresentation(const Thumbnailer &) { return kRealPresentationPath; }
 std::string Missing(const Thumbnailer &) { return "missing.ppt"; }
+std::string DemoDeck(const Thumbnailer &) { return "demo.ppt"; }
+std::string TheFolder(const Thumbnailer &) { return "."; }
 
 const FailureCase kFailureCases[] = {
     {"NotAPresentation", NotAPresentation, {}, "out.png", kExitFailed, "INPUT"},
     {"PowerPoint97", LaterPowerPoint, {}, "out.png", kExitFailed, "INPUT"},
     {"MissingInput", Missing, {}, "out.png", kExitFailed, "INPUT"},
+    {"OutputIsTheInput", DemoDeck, {}, "demo.ppt", kExitUsage, "is INPUT itself"},
+    {"InputIsAFolder", TheFolder, {}, "out.png", kExitUsage, "is a folder"},
     {"OutputFolderMissing", RealPresentation, {}, "no-folder/out.png", kExitFailed, "no-folder"},
     {"SizeZero", RealPresentation, {"-s", "0"}, "out.png", kExitUsage, "--size"},
     {"SizeTooLarge", RealPresentation, {"-s", "4097"}, "out.png", kExitUsage, "--size"},
@@ -190,6 +194,7 @@ TEST_P(ThumbnailFailure, NamesWhatFailedAndWritesNothing) {
     WriteFile("notes.ppt", "minutes of the meeting, not a presentation\n");
     // The same type to a file manager, so the entry is asked to draw it too.
     WriteFile("later.ppt", AsText(writer::PowerPoint97File()));
+    WriteFile("demo.ppt", DemoDeckBytes());
     std::string input = entry.input(*this);
     if (fs::path(input).is_relative()) input = PathOf(input);
     const std::string output = *entry.output != '\0' ? PathOf(entry.output) : std::string();
@@ -208,6 +213,7 @@ TEST_P(ThumbnailFailure, NamesWhatFailedAndWritesNothing) {
         if (file.path().extension() != ".ppt") pictures.push_back(file.path().filename().string());
     }
     EXPECT_THAT(pictures, ::testing::IsEmpty());
+    EXPECT_EQ(ReadFile(PathOf("demo.ppt")), DemoDeckBytes()) << "the presentation itself is never replaced";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, ThumbnailFailure, ::testing::ValuesIn(kFailureCases),
