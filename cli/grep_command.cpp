@@ -45,7 +45,8 @@ constexpr const char *kGrepHelp =
     "Prints each line of the slides' text that matches PATTERN as FILE:SLIDE:LINE, the file named even when it is "
     "the only one, so that what matched keeps its deck and slide. The text searched is what \"ppt95 text\" prints, "
     "line for line, without its \"=== Slide N ===\" headings. PATTERN is a Perl-compatible regular expression "
-    "(as grep -P and ripgrep take), matched in UTF-8 with Unicode's letters, digits and case; -F takes it as it is. "
+    "(as grep -P and ripgrep take), matched in UTF-8 with Unicode's letters, digits and case; -F takes it as it is; "
+    "one that starts with \"-\" goes after \"--\". "
     "Files are read -j N at a time and printed in the order given; a file that cannot be read is named on standard "
     "error, and the run goes on. A line that would cost the matcher more than a bounded amount of work is named on "
     "standard error as an error, and the search of its file stops there.";

@@ -261,6 +261,14 @@ TEST_P(GrepStatus, IsGrepsExitStatus) {
 INSTANTIATE_TEST_SUITE_P(Cli, GrepStatus, ::testing::ValuesIn(kStatusCases),
                          [](const ::testing::TestParamInfo<StatusCase> &entry) { return std::string(entry.param.name); });
 
+// Lines lost on a full disk are an error, not "no match".
+TEST_F(Grep, LostOutputIsAnError) {
+    const ProgramRun run =
+        RunCommand("/bin/sh", {"-c", "exec \"$0\" grep XML \"$1\" >/dev/full", kProgramPath, kRealPresentationPath});
+    EXPECT_EQ(run.exitCode, kGrepError);
+    EXPECT_THAT(run.err, HasSubstr("cannot write to standard output"));
+}
+
 // A line of many a's and a pattern that tries every way of splitting them:
 // the search stops at its bound, names the slide, and the run ends.
 TEST_F(Grep, StopsAPatternThatWouldBacktrackForEver) {
