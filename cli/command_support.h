@@ -17,6 +17,7 @@ namespace ppt95::cli {
 inline constexpr size_t kHelpWidth = 100;
 inline constexpr size_t kHelpColumn = 24;
 inline constexpr const char *kConvertSummary = "The slides drawn as PDF, PNG, SVG or a web page";
+inline constexpr const char *kThumbnailSummary = "The first slide as a PNG thumbnail, for file managers";
 inline constexpr const char *kServeSummary = "The reader as an HTTP service for extraction and conversion clients";
 
 // The most standard input may bring: as much as one document's model may hold.

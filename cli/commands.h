@@ -31,6 +31,7 @@ void AddInfoCommand(CLI::App &program, int &exitCode);
 void AddExtractCommand(CLI::App &program, int &exitCode, PictureConversion conversion = {});
 void AddIdentifyCommand(CLI::App &program, int &exitCode);
 void AddTraceCommand(CLI::App &program, int &exitCode);
+void AddGrepCommand(CLI::App &program, int &exitCode);
 // `ppt95 convert` runs the ppt95-convert program beside this one, so that
 // the drawing libraries load only for it.
 void AddConvertLauncher(CLI::App &program, int &exitCode);
@@ -38,6 +39,10 @@ void AddConvertLauncher(CLI::App &program, int &exitCode);
 int RunConvertProgram(const std::vector<std::string> &arguments);
 // The convert command itself, set up on `command`.
 void SetUpConvertCommand(CLI::App &command, int &exitCode);
+// `ppt95 thumbnail` runs ppt95-convert too, with "thumbnail" first.
+void AddThumbnailLauncher(CLI::App &program, int &exitCode);
+// The thumbnail command itself, set up on `command`.
+void SetUpThumbnailCommand(CLI::App &command, int &exitCode);
 // `ppt95 serve` runs the ppt95-serve program, which draws too.
 void AddServeLauncher(CLI::App &program, int &exitCode);
 // The serve command itself, set up on `command`.

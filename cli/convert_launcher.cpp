@@ -38,12 +38,18 @@ int RunProgram(const char *programName, const std::vector<std::string> &argument
     return kExitFailed;
 }
 
-void AddLauncher(CLI::App &program, const char *name, const char *summary, const char *programName, int &exitCode) {
+// `leading`: what the program is to be given before the command's own arguments.
+void AddLauncher(CLI::App &program, const char *name, const char *summary, const char *programName, int &exitCode,
+                 const std::vector<std::string> &leading = {}) {
     CLI::App *command = program.add_subcommand(name, summary);
     // Everything after the command's name, --help included, is the program's.
     command->prefix_command();
     command->set_help_flag();
-    command->callback([command, programName, &exitCode] { exitCode = RunProgram(programName, command->remaining()); });
+    command->callback([command, programName, leading, &exitCode] {
+        std::vector<std::string> arguments = leading;
+        for (std::string &argument : command->remaining()) arguments.push_back(std::move(argument));
+        exitCode = RunProgram(programName, arguments);
+    });
 }
 
 }  // namespace
@@ -54,6 +60,10 @@ int RunConvertProgram(const std::vector<std::string> &arguments) {
 
 void AddConvertLauncher(CLI::App &program, int &exitCode) {
     AddLauncher(program, "convert", kConvertSummary, PPT95_CONVERT_PROGRAM, exitCode);
+}
+
+void AddThumbnailLauncher(CLI::App &program, int &exitCode) {
+    AddLauncher(program, "thumbnail", kThumbnailSummary, PPT95_CONVERT_PROGRAM, exitCode, {"thumbnail"});
 }
 
 #ifdef PPT95_SERVE_PROGRAM

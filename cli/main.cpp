@@ -24,7 +24,8 @@ constexpr const char *kBatchHelp =
     "  $ ppt95 info --json -r decks                        every presentation under decks/, by content\n"
     "Many files, many machines: --report jsonl prints one JSON line per file (schemaVersion, file,\n"
     "identification, status, failure and reason, slideCount, words, warnings, outputs) instead of the\n"
-    "output, which goes to -o DIR when given. Every JSON follows share/ppt95/schema/ppt95.schema.json:\n"
+    "output, which goes to -o DIR when given. Every JSON follows share/ppt95/schema/ppt95.schema.json\n"
+    "(grep --json excepted: its messages are ripgrep's):\n"
     "  $ ppt95 text --files-from list.txt -o out --report jsonl > report.jsonl\n"
     "  $ find decks -name '*.ppt' -print0 | ppt95 info --files-from - -0 --json";
 
@@ -39,6 +40,7 @@ int main(int argc, char **argv) {
     program.footer(std::string(kBatchHelp) + "\n\n" + ppt95::cli::kExitCodesHelp);
     int exitCode = ppt95::cli::kExitDone;
     ppt95::cli::AddTextCommand(program, exitCode);
+    ppt95::cli::AddGrepCommand(program, exitCode);
 #ifdef PPT95_CONVERT_PROGRAM
     ppt95::cli::AddConvertLauncher(program, exitCode);
 #endif
@@ -49,6 +51,9 @@ int main(int argc, char **argv) {
     ppt95::cli::AddExtractCommand(program, exitCode, {{}, [arguments] { return ppt95::cli::RunConvertProgram(arguments); }});
 #else
     ppt95::cli::AddExtractCommand(program, exitCode);
+#endif
+#ifdef PPT95_CONVERT_PROGRAM
+    ppt95::cli::AddThumbnailLauncher(program, exitCode);
 #endif
     ppt95::cli::AddIdentifyCommand(program, exitCode);
     ppt95::cli::AddTraceCommand(program, exitCode);

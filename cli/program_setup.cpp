@@ -170,8 +170,9 @@ int ParseAndRun(CLI::App &program, int argc, char **argv, const int &exitCode) {
         std::fprintf(stderr, "ppt95: %s\n", error.what());
         code = kExitFailed;
     }
-    // Help, a trace or a listing lost on a full disk is a failure like any other.
-    if (!StandardOutputWritten()) return kExitFailed;
+    // Help, a trace or a listing lost on a full disk is a failure like any other;
+    // a command that failed already keeps its own code (grep's is 2).
+    if (!StandardOutputWritten()) return code == kExitDone || code == kExitWarnings ? kExitFailed : code;
     return code;
 }
 

@@ -69,8 +69,10 @@ string(CONCAT CPACK_DEBIAN_PROGRAMS_DESCRIPTION
     "This package holds the ppt95 program and its manual page: the text of a\n"
     "presentation as plain text, Markdown or JSON, its properties, pictures and\n"
     "identification, and (with ppt95-convert) its slides drawn as PDF, PNG, SVG\n"
-    "or a web viewer, for one file or many; and ppt95 serve, the same as an HTTP\n"
-    "service for text-extraction and conversion clients, with a systemd unit\n"
+    "or a web viewer, for one file or many; ppt95 grep, which finds the slides\n"
+    "whose text matches a pattern; a desktop thumbnailer, with which file\n"
+    "managers show a presentation's first slide; and ppt95 serve, the same as an\n"
+    "HTTP service for text-extraction and conversion clients, with a systemd unit\n"
     "(ppt95-serve.service, installed but not enabled).")
 
 set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-ppt95)

@@ -179,6 +179,10 @@ public:
         const PageSize size = PageOf(slide);
         const PixelExtent pixels = PagePixels(size.width, size.height, dpi);
         if (pixels.reduced) stats_.Skip(kPageResolutionLowered);
+        return PaintInto(slide, pixels);
+    }
+
+    Surface PaintInto(const model::Slide &slide, const PixelExtent &pixels) {
         Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.width, pixels.height));
         Paint(CairoContext(cairo_create(image.get())).get(), slide, pixels.width, pixels.height);
         options_.deadline.Check();  // encoding a large page takes as long as drawing it
@@ -186,7 +190,22 @@ public:
     }
 
     void Png(const fs::path &file, const model::Slide &slide, double dpi) {
-        const std::string bytes = PngBytes(slide, dpi);
+        WritePng(file, PngBytes(slide, dpi));
+    }
+
+    // The first slide, its longest side `longestSide` pixels.
+    void Thumbnail(const fs::path &file, int longestSide) {
+        if (document_.slides.empty()) {
+            error_ = "the presentation has no slide to draw";
+            return;
+        }
+        Before(document_.slides.front());
+        const model::Slide &slide = OnPage(document_.slides.front());
+        const PageSize size = PageOf(slide);
+        WritePng(file, Encoded(PaintInto(slide, FittedPixels(size.width, size.height, longestSide))));
+    }
+
+    void WritePng(const fs::path &file, const std::string &bytes) {
         if (Failed()) return;
         // Encoded before it is named: the file is written whole at once.
         if (output::WriteFileAtomically(file, bytes, error_)) Record(file);
@@ -288,9 +307,10 @@ public:
         return text;
     }
 
-    std::string PngBytes(const model::Slide &slide, double dpi) {
+    std::string PngBytes(const model::Slide &slide, double dpi) { return Encoded(PaintPixels(slide, dpi)); }
+
+    std::string Encoded(const Surface &image) {
         std::string bytes;
-        const Surface image = PaintPixels(slide, dpi);
         const cairo_status_t status = cairo_surface_status(image.get());
         if (status != CAIRO_STATUS_SUCCESS) {
             InMemory(status);
@@ -518,6 +538,24 @@ ConvertResult Package(const model::Document &document, const fs::path &file, Tar
 }
 
 }  // namespace
+
+ConvertResult ConvertThumbnail(const model::Document &document, const fs::path &file, int longestSide,
+                               const host::Deadline &deadline) {
+    ConvertOptions options;
+    options.target = Target::Png;
+    options.deadline = deadline;
+    Converter converter(document, options);
+    try {
+        converter.Thumbnail(file, longestSide);
+    } catch (const host::BudgetExceeded &exceeded) {
+        converter.Abandon();
+        ConvertResult result = converter.Result();
+        result.error = std::string(exceeded.what()) + " while drawing the first slide";
+        result.outOfTime = true;
+        return result;
+    }
+    return converter.Result();
+}
 
 ConvertResult Convert(const model::Document &document, const fs::path &folder, const std::string &stem,
                       const ConvertOptions &options) {

@@ -38,4 +38,11 @@ struct ConvertResult {
 ConvertResult Convert(const model::Document &document, const std::filesystem::path &folder,
                       const std::string &stem, const ConvertOptions &options);
 
+// The document's first slide as one PNG file whose longest side is
+// `longestSide` pixels (kMinThumbnailSide to kMaxThumbnailSide), the other in
+// proportion: the picture a file manager shows of the file. Written whole
+// under a temporary name, or not at all.
+ConvertResult ConvertThumbnail(const model::Document &document, const std::filesystem::path &file, int longestSide,
+                               const host::Deadline &deadline = {});
+
 }  // namespace ppt95::render
