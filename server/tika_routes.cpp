@@ -165,6 +165,14 @@ bool TrueHeader(const Request &req, const char *name) { return Lower(Trimmed(req
 // How long reading took, as the metadata gives it.
 std::string Millis(std::chrono::milliseconds time) { return std::to_string(time.count()); }
 
+// The metadata as one object; Parsed-By a list even of one.
+Json MetadataObject(const Metadata &metadata) {
+    Json object = MetadataJson(metadata);
+    if (const auto parsedBy = object.find(kParsedByKey); parsedBy != object.end() && !parsedBy->is_array())
+        *parsedBy = Json::array({*parsedBy});
+    return object;
+}
+
 void AddParsedBy(Metadata &metadata) {
     metadata.emplace_back(kParsedByKey, kParserName);
     metadata.emplace_back(kParsedByKey, kPresentationParserName);
@@ -233,16 +241,7 @@ private:
     std::optional<uint64_t> left_;
 };
 
-// The failure of a document read as the extraction interface answers it: a
-// PowerPoint of a version not read is, as an encrypted one, unprocessable
-// (422), not of a type not parsed (415).
-int FailureStatus(host::Failure failure) {
-    switch (failure) {
-        case host::Failure::LaterPowerPoint:
-        case host::Failure::OlderPowerPoint: return 422;
-        default: return host::FactsOf(failure).httpStatus;
-    }
-}
+int FailureStatus(host::Failure failure) { return ExtractionFailureStatus(failure); }
 
 void AnswerFailure(const output::ReadFile &read, int status, Response &res) {
     res.set_header("X-Ppt95-Failure", host::FailureName(read.result.failure));
@@ -379,7 +378,7 @@ void ExtractionRoutes::Content(const Request &req, Upload &upload, Response &res
             case Format::Html: Answer(answer, 200, std::move(content.xhtml), kHtmlType); break;
             case Format::Xml: Answer(answer, 200, std::move(content.xhtml), kXmlType); break;
             case Format::JsonDocument: {
-                Json object = MetadataJson(AnswerMetadata(head, read, readTime));
+                Json object = MetadataObject(AnswerMetadata(head, read, readTime));
                 object[kContentKey] = std::move(content.xhtml);
                 Answer(answer, 200, Dump(object), kJsonType);
                 break;
@@ -400,7 +399,7 @@ void ExtractionRoutes::ContentJson(const Request &req, Upload &upload, Response 
     const Handler handler = HandlerNamed(req.matches.size() > 1 ? req.matches[1].str() : std::string());
     WithDocument(upload, false, res, [&](output::ReadFile &read, std::chrono::milliseconds readTime, Response &answer) {
         const Metadata head = HeadMetadata(req, read, upload);
-        Json object = MetadataJson(AnswerMetadata(head, read, readTime));
+        Json object = MetadataObject(AnswerMetadata(head, read, readTime));
         if (std::optional<std::string> content = ContentFor(handler, PresentationContent(read.document, head)))
             object[kContentKey] = std::move(*content);
         Answer(answer, 200, Dump(object), kJsonType);
@@ -413,7 +412,7 @@ void ExtractionRoutes::Meta(const Request &req, Upload &upload, Response &res) {
     WithDocument(upload, false, res, [&](output::ReadFile &read, std::chrono::milliseconds readTime, Response &answer) {
         const Metadata metadata = AnswerMetadata(HeadMetadata(req, read, upload), read, readTime);
         if (*format == Format::JsonDocument) {
-            Answer(answer, 200, Dump(MetadataJson(metadata)), kJsonType);
+            Answer(answer, 200, Dump(MetadataObject(metadata)), kJsonType);
         } else {
             Answer(answer, 200, MetadataCsv(metadata, CsvStyle::QuoteAll), kCsvType);
         }
@@ -437,7 +436,7 @@ void ExtractionRoutes::MetaField(const Request &req, Upload &upload, Response &r
                 return;
             }
             switch (*format) {
-                case Format::JsonDocument: Answer(answer, 200, Dump(MetadataJson(values)), kJsonType); break;
+                case Format::JsonDocument: Answer(answer, 200, Dump(MetadataObject(values)), kJsonType); break;
                 case Format::Text: Answer(answer, 200, values.front().second, kTextType); break;
                 default: Answer(answer, 200, MetadataCsv(values, CsvStyle::QuoteAll), kCsvType);
             }
@@ -459,7 +458,7 @@ void ExtractionRoutes::Recursive(const Request &req, Upload &upload, Response &r
         upload, !skipEmbedded, res,
         [&](output::ReadFile &read, std::chrono::milliseconds readTime, Response &answer) {
             const Metadata head = HeadMetadata(req, read, upload);
-            Json container = MetadataJson(AnswerMetadata(head, read, readTime));
+            Json container = MetadataObject(AnswerMetadata(head, read, readTime));
             bool cut = false;
             if (std::optional<std::string> content = ContentFor(handler, PresentationContent(read.document, head))) {
                 cut = limit.Cut(*content);
@@ -472,13 +471,13 @@ void ExtractionRoutes::Recursive(const Request &req, Upload &upload, Response &r
                     entries[0][kEmbeddedLimitKey] = "true";
                     break;
                 }
-                Metadata metadata = {{"Content-Type", picture.type}, {kResourceNameKey, picture.name}};
-                AddParsedBy(metadata);
+                // Passed on as they are: parsed by nothing but the container's reader.
+                Metadata metadata = {{"Content-Type", picture.type}, {kResourceNameKey, picture.name}, {kParsedByKey, kParserName}};
                 metadata.emplace_back(kDepthKey, "1");
                 metadata.emplace_back(kPathKey, "/" + picture.name);
                 if (picture.data->empty()) metadata.emplace_back(kEmbeddedExceptionKey, "the picture's data cannot be read");
                 metadata.emplace_back(kParseTimeKey, "0");
-                Json entry = MetadataJson(metadata);
+                Json entry = MetadataObject(metadata);
                 if (std::optional<std::string> content = ContentFor(handler, EmptyContent(metadata))) {
                     cut = limit.Cut(*content) || cut;
                     entry[kContentKey] = std::move(*content);
@@ -501,7 +500,7 @@ void ExtractionRoutes::Recursive(const Request &req, Upload &upload, Response &r
             AddParsedBy(metadata);
             metadata.emplace_back(kContainerExceptionKey, read.result.reason);
             answer.set_header("X-Ppt95-Failure", host::FailureName(read.result.failure));
-            Answer(answer, 200, Dump(Json::array({MetadataJson(metadata)})), kJsonType);
+            Answer(answer, 200, Dump(Json::array({MetadataObject(metadata)})), kJsonType);
         });
 }
 
@@ -745,6 +744,9 @@ const std::vector<std::regex> &GetPatterns() {
 // A handler name of the few the interface knows keeps its own label; any
 // other counts under the route's.
 std::string LabelOf(const char *label, const std::smatch &match) {
+    constexpr std::string_view kHandler = "/{handler}";
+    if (match.size() > 1 && !match[1].matched && std::string_view(label).ends_with(kHandler))
+        return std::string(label, std::string_view(label).size() - kHandler.size());
     if (match.size() > 1 && match[1].matched) {
         const std::string parameter = match[1].str();
         const bool known = std::any_of(std::begin(kHandlerNames), std::end(kHandlerNames),
@@ -782,6 +784,14 @@ int ExtractionBodyStatus(const std::string &method, const std::string &path) {
         known = std::regex_match(path, GetPatterns()[index]);
     }
     return known ? 405 : -1;
+}
+
+int ExtractionFailureStatus(host::Failure failure) {
+    switch (failure) {
+        case host::Failure::LaterPowerPoint:
+        case host::Failure::OlderPowerPoint: return 422;
+        default: return host::FactsOf(failure).httpStatus;
+    }
 }
 
 void AddExtractionRoutes(Listener &server, const ExtractionServices &services) {
