@@ -304,8 +304,15 @@ def case_routes(program, fixtures, _):
         check_metadata(answer.json(), "/meta")
         check("X-TIKA:content" not in answer.json(), "/meta: holds the content")
 
-        for path, media_type in ((presentation, PPT_TYPE), (str(fixtures.text_file), "text/plain")):
-            answer = curl(url + "/detect/stream", "-T", path)
+        # By content first, by the name given when the content says nothing.
+        unknown = fixtures.folder / "unknown"
+        unknown.write_bytes(b"\0\1\2\3" * 64)
+        pdf_name = ["-H", "Content-Disposition: attachment; filename=scan.PDF"]
+        for path, options, media_type in ((presentation, [], PPT_TYPE), (presentation, pdf_name, PPT_TYPE),
+                                          (str(fixtures.text_file), [], "text/plain"),
+                                          (str(unknown), [], "application/octet-stream"),
+                                          (str(unknown), pdf_name, "application/pdf")):
+            answer = curl(url + "/detect/stream", "-T", path, *options)
             check(answer.status == 200 and answer.text() == media_type, "/detect/stream of %s: %r" % (path, answer.body))
 
         # The pictures as extract writes them, as ZIP or tar; with the text and metadata for /unpack/all.

@@ -36,6 +36,7 @@ constexpr const char *kCsvType = "text/csv; charset=UTF-8";
 constexpr const char *kZipType = "application/zip";
 constexpr const char *kTarType = "application/x-tar";
 constexpr const char *kDefaultName = "document.ppt";
+constexpr const char *kUnknownMediaType = "application/octet-stream";
 // What reads the presentations, and the whole that holds it, as the
 // metadata's Parsed-By and the parser list name them.
 constexpr const char *kParserName = "ppt95";
@@ -300,7 +301,7 @@ const std::vector<ParserInfo> &MediaTypes() {
         {"image/gif", {}, nullptr, nullptr, {".gif"}},
         {"image/tiff", {}, nullptr, nullptr, {".tiff", ".tif"}},
         {"text/plain", {}, nullptr, nullptr, {".txt"}},
-        {"application/octet-stream", {}, nullptr, nullptr, {".bin"}},
+        {kUnknownMediaType, {}, nullptr, nullptr, {}},
     };
     return kTypes;
 }
@@ -495,7 +496,7 @@ void ExtractionRoutes::Recursive(const Request &req, Upload &upload, Response &r
             }
             Metadata metadata = {{"Content-Type", read.result.identification
                                                       ? MediaTypeOf(*read.result.identification, {})
-                                                      : std::string("application/octet-stream")}};
+                                                      : std::string(kUnknownMediaType)}};
             if (!name.empty()) metadata.emplace_back(kResourceNameKey, name);
             AddParsedBy(metadata);
             metadata.emplace_back(kContainerExceptionKey, read.result.reason);
@@ -551,12 +552,18 @@ void ExtractionRoutes::Unpacked(const Request &req, Upload &upload, bool all, Re
     });
 }
 
+// By content, else by the extension of the name the client gave.
 void ExtractionRoutes::Detect(const Request &, Upload &upload, Response &res) {
     const identify::Identification identification = identify::IdentifyBytes(upload.body);
-    Answer(res, 200,
-           MediaTypeOf(identification,
-                       std::string_view(reinterpret_cast<const char *>(upload.body.data()), upload.body.size())),
-           kTextType);
+    std::string type = MediaTypeOf(
+        identification, std::string_view(reinterpret_cast<const char *>(upload.body.data()), upload.body.size()));
+    const std::string extension = Lower(std::filesystem::path(upload.name).extension().string());
+    if (type == kUnknownMediaType && !extension.empty()) {
+        for (const ParserInfo &info : MediaTypes()) {
+            if (std::find(info.extensions.begin(), info.extensions.end(), extension) != info.extensions.end()) type = info.type;
+        }
+    }
+    Answer(res, 200, type, kTextType);
 }
 
 void ExtractionRoutes::Greeting(const Request &, Response &res) {
