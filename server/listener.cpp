@@ -397,11 +397,13 @@ bool Listener::ServeRequest(ClientConnection &connection, bool last) {
     const HeadCheck check = CheckHead(scanner.head(), limits_.maxBody);
     if (check.status != 0) {
         const std::string path(PathOf(scanner.head()));
-        const int routeStatus = check.status == 413 && bodyRouteStatus_ ? bodyRouteStatus_(MethodOf(scanner.head()), path) : 0;
+        const std::string method = MethodOf(scanner.head());
+        const int routeStatus = check.status == 413 && bodyRouteStatus_ ? bodyRouteStatus_(method, path) : 0;
+        const std::string quoted = CleanText(path, kMaxQuotedPathBytes);
         if (routeStatus == 404) {
-            Refuse(connection, 404, "no such route: " + CleanText(path, kMaxQuotedPathBytes), path);
+            Refuse(connection, 404, "no such route: " + quoted, path);
         } else if (routeStatus != 0) {
-            Refuse(connection, routeStatus, MethodOf(scanner.head()) + " is not a method of " + CleanText(path, kMaxQuotedPathBytes), path);
+            Refuse(connection, routeStatus, CleanText(method, kMaxQuotedPathBytes) + " is not a method of " + quoted, path);
         } else {
             Refuse(connection, check.status, check.reason, path);
         }

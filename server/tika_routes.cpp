@@ -88,9 +88,11 @@ constexpr Offer kContentOffers[] = {{"text/plain", Format::Text},
                                     {"text/xml", Format::Xml},
                                     {"application/json", Format::JsonDocument}};
 constexpr Offer kMetadataOffers[] = {{"text/csv", Format::Csv}, {"application/json", Format::JsonDocument}};
-constexpr Offer kFieldOffers[] = {{"text/csv", Format::Csv}, {"application/json", Format::JsonDocument}, {"text/plain", Format::Text}};
+constexpr Offer kFieldOffers[] = {
+    {"text/csv", Format::Csv}, {"application/json", Format::JsonDocument}, {"text/plain", Format::Text}};
 constexpr Offer kArchiveOffers[] = {{kZipType, Format::Zip}, {kTarType, Format::Tar}};
-constexpr Offer kListOffers[] = {{"text/html", Format::Html}, {"application/json", Format::JsonDocument}, {"text/plain", Format::Text}};
+constexpr Offer kListOffers[] = {
+    {"text/html", Format::Html}, {"application/json", Format::JsonDocument}, {"text/plain", Format::Text}};
 
 void Answer(Response &res, int status, std::string body, const char *type) {
     res.status = status;
@@ -242,7 +244,8 @@ private:
     std::optional<uint64_t> left_;
 };
 
-int FailureStatus(host::Failure failure) { return ExtractionFailureStatus(failure); }
+// As the one failure table answers it, so that every front end agrees.
+int FailureStatus(host::Failure failure) { return host::FactsOf(failure).httpStatus; }
 
 void AnswerFailure(const output::ReadFile &read, int status, Response &res) {
     res.set_header("X-Ppt95-Failure", host::FailureName(read.result.failure));
@@ -272,6 +275,22 @@ std::vector<Embedded> EmbeddedOf(const model::Document &document) {
                             &document.pictures[index].data});
     }
     return embedded;
+}
+
+// A picture's entry among the embedded resources; `cut` when the write limit cut its content.
+Json PictureEntry(const Embedded &picture, Handler handler, WriteLimit &limit, bool &cut) {
+    // Passed on as they are: parsed by nothing but the container's reader.
+    Metadata metadata = {{"Content-Type", picture.type}, {kResourceNameKey, picture.name}, {kParsedByKey, kParserName}};
+    metadata.emplace_back(kDepthKey, "1");
+    metadata.emplace_back(kPathKey, "/" + picture.name);
+    if (picture.data->empty()) metadata.emplace_back(kEmbeddedExceptionKey, "the picture's data cannot be read");
+    metadata.emplace_back(kParseTimeKey, "0");
+    Json entry = MetadataObject(metadata);
+    if (std::optional<std::string> content = ContentFor(handler, EmptyContent(metadata))) {
+        cut = limit.Cut(*content) || cut;
+        entry[kContentKey] = std::move(*content);
+    }
+    return entry;
 }
 
 struct ParserInfo {
@@ -472,18 +491,7 @@ void ExtractionRoutes::Recursive(const Request &req, Upload &upload, Response &r
                     entries[0][kEmbeddedLimitKey] = "true";
                     break;
                 }
-                // Passed on as they are: parsed by nothing but the container's reader.
-                Metadata metadata = {{"Content-Type", picture.type}, {kResourceNameKey, picture.name}, {kParsedByKey, kParserName}};
-                metadata.emplace_back(kDepthKey, "1");
-                metadata.emplace_back(kPathKey, "/" + picture.name);
-                if (picture.data->empty()) metadata.emplace_back(kEmbeddedExceptionKey, "the picture's data cannot be read");
-                metadata.emplace_back(kParseTimeKey, "0");
-                Json entry = MetadataObject(metadata);
-                if (std::optional<std::string> content = ContentFor(handler, EmptyContent(metadata))) {
-                    cut = limit.Cut(*content) || cut;
-                    entry[kContentKey] = std::move(*content);
-                }
-                entries.push_back(std::move(entry));
+                entries.push_back(PictureEntry(picture, handler, limit, cut));
             }
             if (cut) entries[0][kWriteLimitKey] = "true";
             Answer(answer, 200, Dump(entries), kJsonType);
@@ -617,6 +625,9 @@ void ExtractionRoutes::Detectors(const Request &req, Response &res) {
     }
 }
 
+// A string as it is, anything else as JSON.
+std::string ValueText(const Json &value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+
 Json MediaTypeJson(const ParserInfo &info) {
     Json object = {{"alias", info.aliases}};
     if (info.supertype != nullptr) object["supertype"] = info.supertype;
@@ -677,14 +688,13 @@ void ExtractionRoutes::MimeType(const Request &req, Response &res) {
         case Format::JsonDocument: Answer(res, 200, Dump(json), kJsonType); break;
         case Format::Html: {
             std::string body;
-            for (const auto &[key, value] : json.items()) body += "<p>" + key + ": " + (value.is_string() ? value.get<std::string>() : value.dump()) + "</p>";
+            for (const auto &[key, value] : json.items()) body += "<p>" + key + ": " + ValueText(value) + "</p>";
             Answer(res, 200, HtmlPage(found->type, body), kHtmlType);
             break;
         }
         default: {
             std::string text;
-            for (const auto &[key, value] : json.items())
-                text += key + ": " + (value.is_string() ? value.get<std::string>() : value.dump()) + "\n";
+            for (const auto &[key, value] : json.items()) text += key + ": " + ValueText(value) + "\n";
             Answer(res, 200, text, kTextType);
         }
     }
@@ -791,14 +801,6 @@ int ExtractionBodyStatus(const std::string &method, const std::string &path) {
         known = std::regex_match(path, GetPatterns()[index]);
     }
     return known ? 405 : -1;
-}
-
-int ExtractionFailureStatus(host::Failure failure) {
-    switch (failure) {
-        case host::Failure::LaterPowerPoint:
-        case host::Failure::OlderPowerPoint: return 422;
-        default: return host::FactsOf(failure).httpStatus;
-    }
 }
 
 void AddExtractionRoutes(Listener &server, const ExtractionServices &services) {

@@ -46,11 +46,6 @@ std::string ExtractionRouteLabel(const std::string &path);
 // when it is no extraction route's.
 int ExtractionBodyStatus(const std::string &method, const std::string &path);
 
-// The status a document that does not read is answered with: a
-// PowerPoint of a version not read is, as an encrypted one, unprocessable
-// (422), not of a type not parsed (415) as what is no presentation.
-int ExtractionFailureStatus(host::Failure failure);
-
 void AddExtractionRoutes(Listener &server, const ExtractionServices &services);
 
 }  // namespace ppt95::server

@@ -61,15 +61,5 @@ TEST(ExtractionRoutes, CountUnderFewLabels) {
     for (const auto &[path, label] : cases) EXPECT_EQ(ExtractionRouteLabel(path), label) << path;
 }
 
-TEST(ExtractionRoutes, AnswerWhatDoesNotReadAsTheInterfaceDoes) {
-    const std::pair<host::Failure, int> cases[] = {
-        {host::Failure::NotCompoundFile, 415},     {host::Failure::NoPresentationStream, 415},
-        {host::Failure::LaterPowerPoint, 422},     {host::Failure::OlderPowerPoint, 422},
-        {host::Failure::Encrypted, 422},           {host::Failure::Damaged, 422},
-        {host::Failure::TimedOut, 422},            {host::Failure::Internal, 500},
-    };
-    for (const auto &[failure, status] : cases) EXPECT_EQ(ExtractionFailureStatus(failure), status) << host::FailureName(failure);
-}
-
 }  // namespace
 }  // namespace ppt95::server
