@@ -263,10 +263,11 @@ private:
     // `failed`, when given, answers a document that does not read in place
     // of its failure's status (never memory run out).
     using FailureWork = ExtractionServices::FailureWork;
+    // `timeout`, when given, shortens the document's budget of --timeout seconds.
     bool WithDocument(const std::string &name, Body body, const std::string &slides, bool pictures, Response &res,
-                      const DocumentWork &work, const FailureWork &failed = {});
+                      const DocumentWork &work, const FailureWork &failed = {}, std::optional<double> timeout = {});
     bool ReadAndWork(const std::string &name, Body body, const std::string &slides, bool pictures, Response &res,
-                     const DocumentWork &work, const FailureWork &failed);
+                     const DocumentWork &work, const FailureWork &failed, std::optional<double> timeout);
     ExtractionServices Extraction();
     // The document's slides drawn as `target`, read back from a scratch
     // folder; drawn by a drawing worker from the upload (`body` as read with
@@ -387,7 +388,8 @@ void RouteTable::Routes::Log(const Request &req, const Response &res) try {
 }
 
 bool RouteTable::Routes::WithDocument(const std::string &name, Body body, const std::string &slides, bool pictures,
-                                      Response &res, const DocumentWork &work, const FailureWork &failed) {
+                                      Response &res, const DocumentWork &work, const FailureWork &failed,
+                                      std::optional<double> timeout) {
     if (body.empty()) {
         Malformed(res, "the request holds no document");
         return false;
@@ -399,7 +401,7 @@ bool RouteTable::Routes::WithDocument(const std::string &name, Body body, const 
         return false;
     }
     bool answered = false;
-    if (!gate_.Run([&] { answered = ReadAndWork(name, std::move(body), slides, pictures, res, work, failed); })) {
+    if (!gate_.Run([&] { answered = ReadAndWork(name, std::move(body), slides, pictures, res, work, failed, timeout); })) {
         metrics_.Refused();
         res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
         Answer(res, 503, "every worker is busy and the queue is full; try again shortly\n", kTextType);
@@ -409,8 +411,10 @@ bool RouteTable::Routes::WithDocument(const std::string &name, Body body, const 
 }
 
 bool RouteTable::Routes::ReadAndWork(const std::string &name, Body body, const std::string &slides, bool pictures,
-                                     Response &res, const DocumentWork &work, const FailureWork &failed) {
-    const host::Deadline deadline = host::Deadline::In(options_.timeout);
+                                     Response &res, const DocumentWork &work, const FailureWork &failed,
+                                     std::optional<double> timeout) {
+    const bool shorter = timeout && *timeout > 0 && (!(options_.timeout > 0) || *timeout < options_.timeout);
+    const host::Deadline deadline = host::Deadline::In(shorter ? *timeout : options_.timeout);
     const Clock::time_point started = Clock::now();
     output::ReadFile read = ReadUpload(name, std::move(body), slides, pictures, deadline);
     documentReadTime = Clock::now() - started;
@@ -570,14 +574,14 @@ ExtractionServices RouteTable::Routes::Extraction() {
     ExtractionServices services;
     services.bodied = [this](ExtractionServices::BodyHandler handler) { return Bodied(std::move(handler)); };
     services.guarded = [this](Handler handler) { return Guarded(std::move(handler)); };
-    services.withDocument = [this](const std::string &name, Body body, bool pictures, Response &res,
-                                   const ExtractionServices::Work &work, const FailureWork &failed) {
+    services.withDocument = [this](const std::string &name, Body body, bool pictures, std::optional<double> timeout,
+                                   Response &res, const ExtractionServices::Work &work, const FailureWork &failed) {
         WithDocument(
             name, std::move(body), {}, pictures, res,
             [&work](output::ReadFile &read, const host::Deadline &, Response &answer) {
                 work(read, std::chrono::duration_cast<std::chrono::milliseconds>(documentReadTime), answer);
             },
-            failed);
+            failed, timeout);
     };
     services.version = "ppt95 " + options_.version;
     return services;

@@ -115,10 +115,12 @@ std::optional<Format> Negotiate(const Request &req, const Offer (&offers)[N], Re
     return std::nullopt;
 }
 
-// A document as the client sent it: its bytes and the name it gave them (empty when none).
+// A document as the client sent it: its bytes, the name it gave them (empty
+// when none) and the time it allows for reading it (X-Tika-Timeout-Millis).
 struct Upload {
     Body body;
     std::string name;
+    std::optional<double> timeout;
 };
 
 // The name of a PUT body: Content-Disposition's, else File-Name's.
@@ -377,8 +379,9 @@ private:
     // is answered as `failed` does, else with its failure's status.
     void WithDocument(Upload &upload, bool pictures, Response &res, const ExtractionServices::Work &work,
                       const ExtractionServices::FailureWork &failed = {}) {
-        services_.withDocument(upload.name.empty() ? kDefaultName : upload.name, std::move(upload.body), pictures, res,
-                               work, failed ? failed : [](const output::ReadFile &read, Response &answer) {
+        services_.withDocument(upload.name.empty() ? kDefaultName : upload.name, std::move(upload.body), pictures,
+                               upload.timeout, res, work,
+                               failed ? failed : [](const output::ReadFile &read, Response &answer) {
                                    AnswerFailure(read, answer);
                                });
     }
@@ -739,11 +742,14 @@ constexpr GetRoute kGetRoutes[] = {
     {"/mime-types/([^/]+)/([^/]+)", "/mime-types/{type}", &ExtractionRoutes::MimeType},
 };
 
+// A route's path with or without a slash at its end, as clients write it.
+std::string PathPattern(const char *pattern) { return std::string(pattern) + "/?"; }
+
 // The patterns compiled once, in the order of the tables.
 const std::vector<std::regex> &BodyPatterns() {
     static const std::vector<std::regex> kPatterns = [] {
         std::vector<std::regex> patterns;
-        for (const BodyRoute &route : kBodyRoutes) patterns.emplace_back(route.pattern);
+        for (const BodyRoute &route : kBodyRoutes) patterns.emplace_back(PathPattern(route.pattern));
         return patterns;
     }();
     return kPatterns;
@@ -752,7 +758,7 @@ const std::vector<std::regex> &BodyPatterns() {
 const std::vector<std::regex> &GetPatterns() {
     static const std::vector<std::regex> kPatterns = [] {
         std::vector<std::regex> patterns;
-        for (const GetRoute &route : kGetRoutes) patterns.emplace_back(route.pattern);
+        for (const GetRoute &route : kGetRoutes) patterns.emplace_back(PathPattern(route.pattern));
         return patterns;
     }();
     return kPatterns;
@@ -813,18 +819,20 @@ void AddExtractionRoutes(Listener &server, const ExtractionServices &services) {
                     if (!UploadOfForm(req, body, upload, res)) return;
                     Body().swap(body);
                 } else {
-                    upload = {std::move(body), UploadNameOf(req)};
+                    upload = {std::move(body), UploadNameOf(req), {}};
                 }
+                if (const std::optional<uint64_t> millis = CountHeader(req, "X-Tika-Timeout-Millis"))
+                    upload.timeout = static_cast<double>(*millis) / 1000;
                 ((*routes).*handler)(req, upload, res);
             });
         if (std::string_view(route.method) == "PUT") {
-            server.Put(route.pattern, std::move(handler));
+            server.Put(PathPattern(route.pattern), std::move(handler));
         } else {
-            server.Post(route.pattern, std::move(handler));
+            server.Post(PathPattern(route.pattern), std::move(handler));
         }
     }
     for (const GetRoute &route : kGetRoutes) {
-        server.Get(route.pattern, routes->services().guarded(
+        server.Get(PathPattern(route.pattern), routes->services().guarded(
                                       [routes, handler = route.handler](const Request &req, Response &res) {
                                           ((*routes).*handler)(req, res);
                                       }));

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <httplib.h>
@@ -29,10 +30,11 @@ struct ExtractionServices {
     std::function<httplib::Server::HandlerWithContentReader(BodyHandler)> bodied;
     // A handler whatever it throws is answered for, never the end of the process.
     std::function<httplib::Server::Handler(httplib::Server::Handler)> guarded;
-    // Reads the body on a worker under the document's budget and runs
-    // `work` on it there, or `failed`; the warnings go into the headers.
-    std::function<void(const std::string &name, Body body, bool pictures, httplib::Response &, const Work &,
-                       const FailureWork &failed)>
+    // Reads the body on a worker under the document's budget (shortened to
+    // `timeout` seconds when given) and runs `work` on it there, or
+    // `failed`; the warnings go into the headers.
+    std::function<void(const std::string &name, Body body, bool pictures, std::optional<double> timeout,
+                       httplib::Response &, const Work &, const FailureWork &failed)>
         withDocument;
     std::string version;  // "ppt95 X.Y.Z"
 };

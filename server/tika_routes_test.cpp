@@ -14,6 +14,8 @@ TEST(ExtractionRoutes, KnowWhichRequestsCarryABodyTheyRead) {
     const Case cases[] = {
         {"PUT", "/tika", 0},
         {"PUT", "/tika/text", 0},
+        {"PUT", "/tika/", 0},  // as some clients write it
+        {"PUT", "/rmeta/text/", 0},
         {"PUT", "/tika/json", 0},  // any handler name: its XML
         {"POST", "/tika/form", 0},
         {"POST", "/tika/formtext", 0},
