@@ -254,6 +254,7 @@ private:
     using Body = std::vector<uint8_t>;
     using BodyHandler = std::function<void(const Request &, Body &, Response &)>;
     httplib::Server::HandlerWithContentReader Bodied(BodyHandler handler);
+    Handler ReadingBody(BodyHandler handler);  // the same, for a request routed here
     httplib::Server::HandlerResponse Admit(const Request &req, Response &res) const;
     bool Authorized(const Request &req, Response &res) const;  // answers 401 when not
     void Log(const Request &req, const Response &res);
@@ -304,8 +305,13 @@ RouteTable::Routes::Handler RouteTable::Routes::Guarded(Handler handler) {
 }
 
 httplib::Server::HandlerWithContentReader RouteTable::Routes::Bodied(BodyHandler handler) {
-    return [this, handler = std::move(handler), maxBody = options_.maxBody](
-               const Request &req, Response &res, const httplib::ContentReader &) {
+    return [read = ReadingBody(std::move(handler))](const Request &req, Response &res, const httplib::ContentReader &) {
+        read(req, res);
+    };
+}
+
+RouteTable::Routes::Handler RouteTable::Routes::ReadingBody(BodyHandler handler) {
+    return [this, handler = std::move(handler), maxBody = options_.maxBody](const Request &req, Response &res) {
         // Read as the bytes the opener takes, so that they are never copied.
         Body body;
         try {
@@ -572,7 +578,7 @@ void RouteTable::Routes::ConvertForm(const Request &req, const Body &body, Respo
 
 ExtractionServices RouteTable::Routes::Extraction() {
     ExtractionServices services;
-    services.bodied = [this](ExtractionServices::BodyHandler handler) { return Bodied(std::move(handler)); };
+    services.bodied = [this](ExtractionServices::BodyHandler handler) { return ReadingBody(std::move(handler)); };
     services.guarded = [this](Handler handler) { return Guarded(std::move(handler)); };
     services.withDocument = [this](const std::string &name, Body body, bool pictures, std::optional<double> timeout,
                                    Response &res, const ExtractionServices::Work &work, const FailureWork &failed) {
@@ -588,7 +594,13 @@ ExtractionServices RouteTable::Routes::Extraction() {
 }
 
 void RouteTable::Routes::Add(Listener &server) {
-    server.set_pre_routing_handler([this](const Request &req, Response &res) { return Admit(req, res); });
+    // The extraction routes are routed here, before the library would.
+    server.set_pre_routing_handler([this, extraction = MakeExtractionRouter(Extraction())](const Request &req,
+                                                                                       Response &res) {
+        if (Admit(req, res) == httplib::Server::HandlerResponse::Handled) return httplib::Server::HandlerResponse::Handled;
+        return extraction(req, res) ? httplib::Server::HandlerResponse::Handled
+                                    : httplib::Server::HandlerResponse::Unhandled;
+    });
     server.OnAnswer([this](const Request &req, const Response &res) { Log(req, res); });
     server.OnBodyRoute(BodyRouteStatus);
     server.OnRefusal([this](const std::string &path, int status) {
@@ -625,7 +637,6 @@ void RouteTable::Routes::Add(Listener &server) {
         }
     });
 
-    AddExtractionRoutes(server, Extraction());
     server.Post("/convert", Bodied([this](const Request &req, Body &body, Response &res) { Convert(req, body, res); }));
     server.Post(kFormRoute,
                 Bodied([this](const Request &req, Body &body, Response &res) { ConvertForm(req, body, res); }));

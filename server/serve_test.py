@@ -799,6 +799,18 @@ def check_answers_say_what_they_are(server, fixtures):
         check([answer[0] for answer in answers] == [408], "a head that never ends: %s" % answers)
 
 
+def check_long_paths(server):
+    """Paths as long as a request line may be, on every kind of route: each
+    is answered (its route matched in steps, not in stack), and the server goes on."""
+    long_part = "a" * 8000
+    for path in ("/tika/" + long_part, "/meta/" + long_part, "/rmeta/form/" + long_part,
+                 "/mime-types/%s/%s" % (long_part[:4000], long_part[:4000]), "/x" * 4000, "/" + long_part):
+        for method in ("PUT", "POST", "GET"):
+            answers, _ = exchange(server.port, request(method, path, [b"Content-Length: 4", b"Connection: close"], b"abcd"))
+            check(answers and 400 <= answers[0][0] < 500, "%s of a %d-byte path: %s" % (method, len(path), answers[:1]))
+    check(curl(server.url + "/health").status == 200, "the server stopped serving after long paths")
+
+
 def check_connections_past_what_fits(server, sanitized):
     """Far more connections than threads and queue: the excess is refused
     with 503 at once, the server lives on."""
@@ -886,6 +898,7 @@ def case_hostile(program, fixtures, options):
             check_amplification(server, fixtures)
             check_names(server, fixtures)
             check_answers_say_what_they_are(server, fixtures)
+            check_long_paths(server)
             time.sleep(0.5)
             after = server.rss_kib()
             check(after < 2 * warm + 64 * 1024, "RSS %d KiB after, %d KiB after warm-up" % (after, warm))

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -115,12 +114,17 @@ std::optional<Format> Negotiate(const Request &req, const Offer (&offers)[N], Re
     return std::nullopt;
 }
 
+// The parts of a request's path its route's placeholders stand for.
+using Parts = std::vector<std::string>;
+
 // A document as the client sent it: its bytes, the name it gave them (empty
-// when none) and the time it allows for reading it (X-Tika-Timeout-Millis).
+// when none), the time it allows for reading it (X-Tika-Timeout-Millis) and
+// the parts of its path.
 struct Upload {
     Body body;
     std::string name;
     std::optional<double> timeout;
+    Parts parts;
 };
 
 // The name of a PUT body: Content-Disposition's, else File-Name's.
@@ -353,7 +357,7 @@ public:
     explicit ExtractionRoutes(ExtractionServices services) : services_(std::move(services)) {}
 
     using BodyHandler = void (ExtractionRoutes::*)(const Request &, Upload &, Response &);
-    using GetHandler = void (ExtractionRoutes::*)(const Request &, Response &);
+    using GetHandler = void (ExtractionRoutes::*)(const Request &, const Parts &, Response &);
 
     void Content(const Request &req, Upload &upload, Response &res);
     void MainText(const Request &req, Upload &upload, Response &res);
@@ -365,12 +369,12 @@ public:
     void UnpackAll(const Request &req, Upload &upload, Response &res) { Unpacked(req, upload, true, res); }
     void Detect(const Request &req, Upload &upload, Response &res);
 
-    void Greeting(const Request &req, Response &res);
-    void Parsers(const Request &req, Response &res) { ParserList(req, false, res); }
-    void ParserDetails(const Request &req, Response &res) { ParserList(req, true, res); }
-    void Detectors(const Request &req, Response &res);
-    void MimeTypeList(const Request &req, Response &res);
-    void MimeType(const Request &req, Response &res);
+    void Greeting(const Request &req, const Parts &parts, Response &res);
+    void Parsers(const Request &req, const Parts &, Response &res) { ParserList(req, false, res); }
+    void ParserDetails(const Request &req, const Parts &, Response &res) { ParserList(req, true, res); }
+    void Detectors(const Request &req, const Parts &parts, Response &res);
+    void MimeTypeList(const Request &req, const Parts &parts, Response &res);
+    void MimeType(const Request &req, const Parts &parts, Response &res);
 
     const ExtractionServices &services() const { return services_; }
 
@@ -419,7 +423,7 @@ void ExtractionRoutes::MainText(const Request &req, Upload &upload, Response &re
 }
 
 void ExtractionRoutes::ContentJson(const Request &req, Upload &upload, Response &res) {
-    const Handler handler = HandlerNamed(req.matches.size() > 1 ? req.matches[1].str() : std::string());
+    const Handler handler = HandlerNamed(upload.parts.empty() ? std::string() : upload.parts.front());
     WithDocument(upload, false, res, [&](output::ReadFile &read, std::chrono::milliseconds readTime, Response &answer) {
         const Metadata head = HeadMetadata(req, read, upload);
         Json object = MetadataObject(AnswerMetadata(head, read, readTime));
@@ -446,7 +450,7 @@ void ExtractionRoutes::Meta(const Request &req, Upload &upload, Response &res) {
 void ExtractionRoutes::MetaField(const Request &req, Upload &upload, Response &res) {
     const std::optional<Format> format = Negotiate(req, kFieldOffers, res);
     if (!format) return;
-    const std::string field = req.matches.size() > 1 ? req.matches[1].str() : std::string();
+    const std::string field = upload.parts.empty() ? std::string() : upload.parts.front();
     WithDocument(
         upload, false, res,
         [&](output::ReadFile &read, std::chrono::milliseconds readTime, Response &answer) {
@@ -472,7 +476,7 @@ void ExtractionRoutes::MetaField(const Request &req, Upload &upload, Response &r
 }
 
 void ExtractionRoutes::Recursive(const Request &req, Upload &upload, Response &res) {
-    const Handler handler = HandlerNamed(req.matches.size() > 1 ? req.matches[1].str() : std::string());
+    const Handler handler = HandlerNamed(upload.parts.empty() ? std::string() : upload.parts.front());
     const bool skipEmbedded = TrueHeader(req, "X-Tika-Skip-Embedded");
     const std::optional<uint64_t> maxEmbedded = CountHeader(req, "maxEmbeddedResources");
     WriteLimit limit(CountHeader(req, "writeLimit"));
@@ -577,7 +581,7 @@ void ExtractionRoutes::Detect(const Request &, Upload &upload, Response &res) {
     Answer(res, 200, type, kTextType);
 }
 
-void ExtractionRoutes::Greeting(const Request &, Response &res) {
+void ExtractionRoutes::Greeting(const Request &, const Parts &, Response &res) {
     Answer(res, 200, "This is " + services_.version + ", serving PowerPoint 95 presentations. Please PUT\n", kTextType);
 }
 
@@ -615,7 +619,7 @@ void ExtractionRoutes::ParserList(const Request &req, bool details, Response &re
     }
 }
 
-void ExtractionRoutes::Detectors(const Request &req, Response &res) {
+void ExtractionRoutes::Detectors(const Request &req, const Parts &, Response &res) {
     const std::optional<Format> format = Negotiate(req, kListOffers, res);
     if (!format) return;
     switch (*format) {
@@ -638,7 +642,7 @@ Json MediaTypeJson(const ParserInfo &info) {
     return object;
 }
 
-void ExtractionRoutes::MimeTypeList(const Request &req, Response &res) {
+void ExtractionRoutes::MimeTypeList(const Request &req, const Parts &, Response &res) {
     const std::optional<Format> format = Negotiate(req, kListOffers, res);
     if (!format) return;
     Json json = Json::object();
@@ -668,8 +672,8 @@ void ExtractionRoutes::MimeTypeList(const Request &req, Response &res) {
     }
 }
 
-void ExtractionRoutes::MimeType(const Request &req, Response &res) {
-    const std::string type = Lower(req.matches[1].str() + "/" + req.matches[2].str());
+void ExtractionRoutes::MimeType(const Request &req, const Parts &parts, Response &res) {
+    const std::string type = Lower(parts.at(0) + "/" + parts.at(1));
     const auto &types = MediaTypes();
     const auto found = std::find_if(types.begin(), types.end(), [&type](const ParserInfo &info) {
         return info.type == type ||
@@ -703,140 +707,143 @@ void ExtractionRoutes::MimeType(const Request &req, Response &res) {
     }
 }
 
-// The routes: more particular paths before those whose parameter would take them.
+// The routes, each a path template: "{name}" stands for a part of one
+// segment (at least a character, no '/'). More particular paths come before
+// those whose part would take them.
 struct BodyRoute {
     const char *method;
-    const char *pattern;
-    const char *label;  // for the metrics
-    bool form;          // multipart/form-data, one document in it
+    const char *path;
+    bool form;  // multipart/form-data, one document in it
     ExtractionRoutes::BodyHandler handler;
 };
 constexpr BodyRoute kBodyRoutes[] = {
-    {"PUT", "/tika", "/tika", false, &ExtractionRoutes::Content},
-    {"POST", "/tika/form", "/tika/form", true, &ExtractionRoutes::Content},
-    {"PUT", "/tika/main", "/tika/main", false, &ExtractionRoutes::MainText},
-    {"POST", "/tika/form/main", "/tika/form/main", true, &ExtractionRoutes::MainText},
-    {"POST", "/tika/form/?([A-Za-z0-9_]+)", "/tika/form/{handler}", true, &ExtractionRoutes::ContentJson},
-    {"PUT", "/tika/([^/]+)", "/tika/{handler}", false, &ExtractionRoutes::ContentJson},
-    {"PUT", "/meta", "/meta", false, &ExtractionRoutes::Meta},
-    {"POST", "/meta/form", "/meta/form", true, &ExtractionRoutes::Meta},
-    {"PUT", "/meta/([^/]+)", "/meta/{field}", false, &ExtractionRoutes::MetaField},
-    {"POST", "/rmeta/form(?:/([^/]+))?", "/rmeta/form/{handler}", true, &ExtractionRoutes::Recursive},
-    {"PUT", "/rmeta(?:/([^/]+))?", "/rmeta/{handler}", false, &ExtractionRoutes::Recursive},
-    {"PUT", "/unpack", "/unpack", false, &ExtractionRoutes::Unpack},
-    {"PUT", "/unpack/all", "/unpack/all", false, &ExtractionRoutes::UnpackAll},
-    {"PUT", "/detect/stream", "/detect/stream", false, &ExtractionRoutes::Detect},
+    {"PUT", "/tika", false, &ExtractionRoutes::Content},
+    {"POST", "/tika/form", true, &ExtractionRoutes::Content},
+    {"PUT", "/tika/main", false, &ExtractionRoutes::MainText},
+    {"POST", "/tika/form/main", true, &ExtractionRoutes::MainText},
+    {"POST", "/tika/form/{handler}", true, &ExtractionRoutes::ContentJson},
+    {"POST", "/tika/form{handler}", true, &ExtractionRoutes::ContentJson},
+    {"PUT", "/tika/{handler}", false, &ExtractionRoutes::ContentJson},
+    {"PUT", "/meta", false, &ExtractionRoutes::Meta},
+    {"POST", "/meta/form", true, &ExtractionRoutes::Meta},
+    {"PUT", "/meta/{field}", false, &ExtractionRoutes::MetaField},
+    {"POST", "/rmeta/form", true, &ExtractionRoutes::Recursive},
+    {"POST", "/rmeta/form/{handler}", true, &ExtractionRoutes::Recursive},
+    {"PUT", "/rmeta", false, &ExtractionRoutes::Recursive},
+    {"PUT", "/rmeta/{handler}", false, &ExtractionRoutes::Recursive},
+    {"PUT", "/unpack", false, &ExtractionRoutes::Unpack},
+    {"PUT", "/unpack/all", false, &ExtractionRoutes::UnpackAll},
+    {"PUT", "/detect/stream", false, &ExtractionRoutes::Detect},
 };
 
 struct GetRoute {
-    const char *pattern;
-    const char *label;
+    const char *path;
     ExtractionRoutes::GetHandler handler;
 };
 constexpr GetRoute kGetRoutes[] = {
-    {"/tika", "/tika", &ExtractionRoutes::Greeting},
-    {"/parsers", "/parsers", &ExtractionRoutes::Parsers},
-    {"/parsers/details", "/parsers/details", &ExtractionRoutes::ParserDetails},
-    {"/detectors", "/detectors", &ExtractionRoutes::Detectors},
-    {"/mime-types", "/mime-types", &ExtractionRoutes::MimeTypeList},
-    {"/mime-types/([^/]+)/([^/]+)", "/mime-types/{type}", &ExtractionRoutes::MimeType},
+    {"/tika", &ExtractionRoutes::Greeting},
+    {"/parsers", &ExtractionRoutes::Parsers},
+    {"/parsers/details", &ExtractionRoutes::ParserDetails},
+    {"/detectors", &ExtractionRoutes::Detectors},
+    {"/mime-types", &ExtractionRoutes::MimeTypeList},
+    {"/mime-types/{type}/{subtype}", &ExtractionRoutes::MimeType},
 };
 
-// A route's path with or without a slash at its end, as clients write it.
-std::string PathPattern(const char *pattern) { return std::string(pattern) + "/?"; }
-
-// The patterns compiled once, in the order of the tables.
-const std::vector<std::regex> &BodyPatterns() {
-    static const std::vector<std::regex> kPatterns = [] {
-        std::vector<std::regex> patterns;
-        for (const BodyRoute &route : kBodyRoutes) patterns.emplace_back(PathPattern(route.pattern));
-        return patterns;
-    }();
-    return kPatterns;
-}
-
-const std::vector<std::regex> &GetPatterns() {
-    static const std::vector<std::regex> kPatterns = [] {
-        std::vector<std::regex> patterns;
-        for (const GetRoute &route : kGetRoutes) patterns.emplace_back(PathPattern(route.pattern));
-        return patterns;
-    }();
-    return kPatterns;
-}
-
-// A handler name of the few the interface knows keeps its own label; any
-// other counts under the route's.
-std::string LabelOf(const char *label, const std::smatch &match) {
-    constexpr std::string_view kHandler = "/{handler}";
-    if (match.size() > 1 && !match[1].matched && std::string_view(label).ends_with(kHandler))
-        return std::string(label, std::string_view(label).size() - kHandler.size());
-    if (match.size() > 1 && match[1].matched) {
-        const std::string parameter = match[1].str();
-        const bool known = std::any_of(std::begin(kHandlerNames), std::end(kHandlerNames),
-                                       [&parameter](const HandlerName &entry) { return entry.name == parameter; });
-        if (known && std::string_view(label).find("{handler}") != std::string_view::npos) {
-            std::string concrete = label;
-            concrete.replace(concrete.find("{handler}"), std::string_view("{handler}").size(), parameter);
-            return concrete;
+// Whether `path` (with or without a '/' at its end, as clients write it)
+// fits the template, and the parts its placeholders stand for. Step by
+// step, without backtracking, so that a path of any length costs its length.
+bool MatchPath(std::string_view pattern, std::string_view path, Parts &parts) {
+    parts.clear();
+    if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    size_t at = 0;
+    for (size_t index = 0; index < pattern.size();) {
+        if (pattern[index] != '{') {
+            if (at >= path.size() || path[at] != pattern[index]) return false;
+            ++at;
+            ++index;
+            continue;
         }
+        const size_t end = std::min(path.find('/', at), path.size());
+        if (end == at) return false;
+        parts.emplace_back(path.substr(at, end - at));
+        at = end;
+        index = pattern.find('}', index) + 1;
     }
+    return at == path.size();
+}
+
+// A handler name of the few the interface knows counts under its own
+// label; any other under the template's.
+std::string LabelOf(const char *pattern, const Parts &parts) {
+    constexpr std::string_view kHandler = "{handler}";
+    std::string label = pattern;
+    const size_t placeholder = label.find(kHandler);
+    if (placeholder == std::string::npos || parts.empty()) return label;
+    const bool known = std::any_of(std::begin(kHandlerNames), std::end(kHandlerNames),
+                                   [&parts](const HandlerName &entry) { return entry.name == parts.front(); });
+    if (known) label.replace(placeholder, kHandler.size(), parts.front());
     return label;
 }
 
 }  // namespace
 
 std::string ExtractionRouteLabel(const std::string &path) {
-    std::smatch match;
-    for (size_t index = 0; index < std::size(kBodyRoutes); ++index) {
-        if (std::regex_match(path, match, BodyPatterns()[index])) return LabelOf(kBodyRoutes[index].label, match);
+    Parts parts;
+    for (const BodyRoute &route : kBodyRoutes) {
+        if (MatchPath(route.path, path, parts)) return LabelOf(route.path, parts);
     }
-    for (size_t index = 0; index < std::size(kGetRoutes); ++index) {
-        if (std::regex_match(path, match, GetPatterns()[index])) return kGetRoutes[index].label;
+    for (const GetRoute &route : kGetRoutes) {
+        if (MatchPath(route.path, path, parts)) return route.path;
     }
     return {};
 }
 
 int ExtractionBodyStatus(const std::string &method, const std::string &path) {
+    Parts parts;
     bool known = false;
-    for (size_t index = 0; index < std::size(kBodyRoutes); ++index) {
-        if (!std::regex_match(path, BodyPatterns()[index])) continue;
-        if (method == kBodyRoutes[index].method) return 0;
+    for (const BodyRoute &route : kBodyRoutes) {
+        if (!MatchPath(route.path, path, parts)) continue;
+        if (method == route.method) return 0;
         known = true;
     }
-    for (size_t index = 0; !known && index < std::size(kGetRoutes); ++index) {
-        known = std::regex_match(path, GetPatterns()[index]);
-    }
+    for (const GetRoute &route : kGetRoutes) known = known || MatchPath(route.path, path, parts);
     return known ? 405 : -1;
 }
 
-void AddExtractionRoutes(Listener &server, const ExtractionServices &services) {
-    const auto routes = std::make_shared<ExtractionRoutes>(services);
-    for (const BodyRoute &route : kBodyRoutes) {
-        auto handler = routes->services().bodied(
-            [routes, form = route.form, handler = route.handler](const Request &req, Body &body, Response &res) {
+ExtractionRouter MakeExtractionRouter(ExtractionServices services) {
+    const auto routes = std::make_shared<ExtractionRoutes>(std::move(services));
+    return [routes](const Request &req, Response &res) {
+        Parts parts;
+        if (req.method == "GET" || req.method == "HEAD") {
+            for (const GetRoute &route : kGetRoutes) {
+                if (!MatchPath(route.path, req.path, parts)) continue;
+                routes->services().guarded([&](const Request &request, Response &response) {
+                    ((*routes).*route.handler)(request, parts, response);
+                })(req, res);
+                return true;
+            }
+            return false;
+        }
+        for (const BodyRoute &route : kBodyRoutes) {
+            if (route.method != req.method || !MatchPath(route.path, req.path, parts)) continue;
+            routes->services().bodied([&](const Request &request, Body &body, Response &response) {
                 Upload upload;
-                if (form) {
-                    if (!UploadOfForm(req, body, upload, res)) return;
+                if (route.form) {
+                    if (!UploadOfForm(request, body, upload, response)) return;
                     Body().swap(body);
                 } else {
-                    upload = {std::move(body), UploadNameOf(req), {}};
+                    upload.body = std::move(body);
+                    upload.name = UploadNameOf(request);
                 }
-                if (const std::optional<uint64_t> millis = CountHeader(req, "X-Tika-Timeout-Millis"))
+                upload.parts = std::move(parts);
+                if (const std::optional<uint64_t> millis = CountHeader(request, "X-Tika-Timeout-Millis"))
                     upload.timeout = static_cast<double>(*millis) / 1000;
-                ((*routes).*handler)(req, upload, res);
-            });
-        if (std::string_view(route.method) == "PUT") {
-            server.Put(PathPattern(route.pattern), std::move(handler));
-        } else {
-            server.Post(PathPattern(route.pattern), std::move(handler));
+                ((*routes).*route.handler)(request, upload, response);
+            })(req, res);
+            return true;
         }
-    }
-    for (const GetRoute &route : kGetRoutes) {
-        server.Get(PathPattern(route.pattern), routes->services().guarded(
-                                      [routes, handler = route.handler](const Request &req, Response &res) {
-                                          ((*routes).*handler)(req, res);
-                                      }));
-    }
+        return false;
+    };
 }
 
 }  // namespace ppt95::server

@@ -13,7 +13,6 @@
 
 #include "host/output/file_result.h"
 #include "server/drawing_workers.h"
-#include "server/listener.h"
 
 namespace ppt95::server {
 
@@ -27,7 +26,7 @@ struct ExtractionServices {
     using FailureWork = std::function<void(const output::ReadFile &, httplib::Response &)>;
 
     // A handler of the body, read whole and held to the limit, guarded as below.
-    std::function<httplib::Server::HandlerWithContentReader(BodyHandler)> bodied;
+    std::function<httplib::Server::Handler(BodyHandler)> bodied;
     // A handler whatever it throws is answered for, never the end of the process.
     std::function<httplib::Server::Handler(httplib::Server::Handler)> guarded;
     // Reads the body on a worker under the document's budget (shortened to
@@ -48,6 +47,10 @@ std::string ExtractionRouteLabel(const std::string &path);
 // when it is no extraction route's.
 int ExtractionBodyStatus(const std::string &method, const std::string &path);
 
-void AddExtractionRoutes(Listener &server, const ExtractionServices &services);
+// Answers a request when it is one of an extraction route's, and says so.
+// The route table calls it before the HTTP library routes a request, whose
+// matching would take a long path's length in stack.
+using ExtractionRouter = std::function<bool(const httplib::Request &, httplib::Response &)>;
+ExtractionRouter MakeExtractionRouter(ExtractionServices services);
 
 }  // namespace ppt95::server

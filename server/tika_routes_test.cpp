@@ -55,7 +55,7 @@ TEST(ExtractionRoutes, CountUnderFewLabels) {
         {"/rmeta/other", "/rmeta/{handler}"},
         {"/rmeta/text", "/rmeta/text"},
         {"/rmeta/form/html", "/rmeta/form/html"},
-        {"/mime-types/image/png", "/mime-types/{type}"},
+        {"/mime-types/image/png", "/mime-types/{type}/{subtype}"},
         {"/parsers", "/parsers"},
         {"/convert", ""},
         {"/nowhere", ""},
