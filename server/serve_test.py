@@ -1100,6 +1100,10 @@ DOCUMENTED = [
      lambda a, d: read_csv(a.body)["dc:title"] == ["An XML Introduction"]),
     ("curl -T {deck} {url}/meta --header 'Accept: application/json'", 200, "application/json",
      lambda a, d: a.json()["dc:creator"] == "Ian S. Graham"),
+    ("curl -T {deck} {url}/meta --header 'Accept: application/rdf+xml'", 200, "application/rdf+xml",
+     lambda a, d: ElementTree.fromstring(a.body).find(".//{http://purl.org/dc/elements/1.1/}title//"
+                                                     "{http://www.w3.org/1999/02/22-rdf-syntax-ns#}li").text
+     == "An XML Introduction"),
     ("curl -T {deck} {url}/meta/dc:title --header 'Accept: text/plain'", 200, "text/plain",
      lambda a, d: a.body == b"An XML Introduction"),
     ("curl -T {deck} {url}/meta/Content-Type --header 'Accept: application/json'", 200, "application/json",

@@ -193,6 +193,72 @@ void AppendFrame(ContentWriter &writer, const model::TextFrame &frame) {
     if (inList) writer.End("ul");
 }
 
+struct XmpNamespace {
+    const char *prefix;
+    const char *uri;
+};
+constexpr XmpNamespace kXmpNamespaces[] = {
+    {"dc", "http://purl.org/dc/elements/1.1/"},
+    {"dcterms", "http://purl.org/dc/terms/"},
+    {"meta", "urn:oasis:names:tc:opendocument:xmlns:meta:1.0"},
+    {"cp", "http://schemas.openxmlformats.org/package/2006/metadata/core-properties"},
+    {"extended-properties", "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"},
+};
+// The Dublin Core properties XMP gives as a language alternative, and as an ordered list.
+constexpr std::string_view kXmpAlternatives[] = {"dc:title", "dc:description", "dc:rights"};
+constexpr std::string_view kXmpSequences[] = {"dc:creator", "dc:date"};
+
+bool IsXmlNameCharacter(char c, bool first) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return letter || (!first && ((c >= '0' && c <= '9') || c == '-' || c == '.'));
+}
+
+// The namespace of a key "prefix:name" whose name XML can carry; null for any other.
+const XmpNamespace *XmpNamespaceOf(std::string_view key) {
+    const size_t colon = key.find(':');
+    if (colon == std::string_view::npos || colon + 1 == key.size()) return nullptr;
+    for (size_t at = colon + 1; at < key.size(); ++at) {
+        if (!IsXmlNameCharacter(key[at], at == colon + 1)) return nullptr;
+    }
+    for (const XmpNamespace &space : kXmpNamespaces) {
+        if (key.substr(0, colon) == space.prefix) return &space;
+    }
+    return nullptr;
+}
+
+template <size_t N>
+bool Contains(const std::string_view (&names)[N], std::string_view name) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+// How XMP lists a property's values; null for a single value as it is.
+const char *XmpListOf(std::string_view name, size_t values) {
+    if (Contains(kXmpAlternatives, name)) return "rdf:Alt";
+    if (Contains(kXmpSequences, name)) return "rdf:Seq";
+    return values > 1 || name == "dc:subject" ? "rdf:Bag" : nullptr;
+}
+
+// Line breaks as character references, so that a value keeps them.
+void AppendXmpValue(std::string &out, const std::string &value) { AppendEscaped(out, value, Place::Attribute); }
+
+void AppendXmpProperty(std::string &out, const std::string &name, const std::vector<std::string> &values) {
+    const char *list = XmpListOf(name, values.size());
+    out += "<" + name + ">";
+    if (list == nullptr) {
+        AppendXmpValue(out, values.front());
+    } else {
+        const bool alternative = std::string_view(list) == "rdf:Alt";
+        out += std::string("<") + list + ">";
+        for (const std::string &value : values) {
+            out += alternative ? "<rdf:li xml:lang=\"x-default\">" : "<rdf:li>";
+            AppendXmpValue(out, value);
+            out += "</rdf:li>";
+        }
+        out += std::string("</") + list + ">";
+    }
+    out += "</" + name + ">\n";
+}
+
 void AppendCsvField(std::string &out, std::string_view field, CsvStyle style) {
     const bool quoted = style == CsvStyle::QuoteAll || field.empty() ||
                         field.find_first_of(",\"\r\n") != std::string_view::npos || field.front() == ' ' ||
@@ -259,6 +325,30 @@ std::string MetadataCsv(const Metadata &metadata, CsvStyle style) {
         }
         out += style == CsvStyle::Excel ? "\r\n" : "\n";
     }
+    return out;
+}
+
+std::string MetadataXmp(const Metadata &metadata) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> properties;
+    for (const auto &[key, value] : metadata) {
+        const std::string name = key == "Content-Type" ? "dc:format" : key;
+        if (XmpNamespaceOf(name) == nullptr) continue;
+        auto property = std::find_if(properties.begin(), properties.end(),
+                                     [&name](const auto &entry) { return entry.first == name; });
+        if (property == properties.end()) property = properties.insert(properties.end(), {name, {}});
+        property->second.push_back(value);
+    }
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                      "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n<rdf:Description rdf:about=\"\"";
+    for (const XmpNamespace &space : kXmpNamespaces) {
+        const bool used = std::any_of(properties.begin(), properties.end(), [&space](const auto &entry) {
+            return entry.first.rfind(std::string(space.prefix) + ":", 0) == 0;
+        });
+        if (used) out += std::string(" xmlns:") + space.prefix + "=\"" + space.uri + "\"";
+    }
+    out += ">\n";
+    for (const auto &[name, values] : properties) AppendXmpProperty(out, name, values);
+    out += "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n";
     return out;
 }
 

@@ -36,6 +36,11 @@ enum class CsvStyle { QuoteAll, Excel };
 // A row per key: the key, then each of its values, in the order keys first come.
 std::string MetadataCsv(const Metadata &metadata, CsvStyle style);
 
+// The metadata as an XMP packet (RDF/XML): the keys of the namespaces it
+// knows (Dublin Core, with Content-Type as dc:format; the office and
+// OOXML ones), each value a property, a repeated key a list; the rest left out.
+std::string MetadataXmp(const Metadata &metadata);
+
 // The content of a document as an extraction parser writes it: an XHTML
 // document whose head holds the metadata as <meta> elements and the title,
 // and the text of that document, where a line feed follows every block

@@ -91,6 +91,24 @@ TEST(TikaFormats, MetadataCsvHasARowPerKey) {
     EXPECT_EQ(MetadataCsv(metadata, CsvStyle::Excel), "dc:subject,Sales,north\r\ndc:title,\"say \"\"hi\"\", twice\"\r\n");
 }
 
+TEST(TikaFormats, XmpHoldsTheKeysOfTheNamespacesItKnows) {
+    const Metadata metadata = {{"dc:title", "A & B"},         {"dc:creator", "Ann"},   {"dc:subject", "one"},
+                               {"dc:subject", "two"},         {"meta:page-count", "3"}, {"Content-Type", "application/x"},
+                               {"custom:Has space", "left"},  {"X-TIKA:Parsed-By", "left"}, {"resourceName", "left"}};
+    const std::string xmp = MetadataXmp(metadata);
+    for (const char *expected : {
+             "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">A &amp; B</rdf:li></rdf:Alt></dc:title>\n",
+             "<dc:creator><rdf:Seq><rdf:li>Ann</rdf:li></rdf:Seq></dc:creator>\n",
+             "<dc:subject><rdf:Bag><rdf:li>one</rdf:li><rdf:li>two</rdf:li></rdf:Bag></dc:subject>\n",
+             "<meta:page-count>3</meta:page-count>\n", "<dc:format>application/x</dc:format>\n",
+             " xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\">",
+         }) {
+        EXPECT_NE(xmp.find(expected), std::string::npos) << expected << "\n" << xmp;
+    }
+    EXPECT_EQ(xmp.find("left"), std::string::npos) << xmp;
+    EXPECT_EQ(xmp.find("xmlns:cp"), std::string::npos) << "a namespace no key uses";
+}
+
 TEST(TikaFormats, XhtmlAttributesCarryLineBreaksAsReferencesAndNothingThatIsNotXml) {
     model::Document document;
     document.properties = {{"Line\nbreak", true, std::string("a\tb")},

@@ -32,6 +32,7 @@ constexpr const char *kJsonType = "application/json; charset=UTF-8";
 constexpr const char *kHtmlType = "text/html; charset=UTF-8";
 constexpr const char *kXmlType = "text/xml; charset=UTF-8";
 constexpr const char *kCsvType = "text/csv; charset=UTF-8";
+constexpr const char *kRdfType = "application/rdf+xml; charset=UTF-8";
 constexpr const char *kZipType = "application/zip";
 constexpr const char *kTarType = "application/x-tar";
 constexpr const char *kDefaultName = "document.ppt";
@@ -76,7 +77,7 @@ Handler HandlerNamed(std::string_view name) {
 }
 
 // The answers by Accept, each route's first its default.
-enum class Format { Text, Html, Xml, JsonDocument, Csv, Zip, Tar };
+enum class Format { Text, Html, Xml, JsonDocument, Csv, Xmp, Zip, Tar };
 struct Offer {
     std::string_view type;
     Format format;
@@ -86,7 +87,8 @@ constexpr Offer kContentOffers[] = {{"text/plain", Format::Text},
                                     {"application/xhtml+xml", Format::Html},
                                     {"text/xml", Format::Xml},
                                     {"application/json", Format::JsonDocument}};
-constexpr Offer kMetadataOffers[] = {{"text/csv", Format::Csv}, {"application/json", Format::JsonDocument}};
+constexpr Offer kMetadataOffers[] = {
+    {"text/csv", Format::Csv}, {"application/json", Format::JsonDocument}, {"application/rdf+xml", Format::Xmp}};
 constexpr Offer kFieldOffers[] = {
     {"text/csv", Format::Csv}, {"application/json", Format::JsonDocument}, {"text/plain", Format::Text}};
 constexpr Offer kArchiveOffers[] = {{kZipType, Format::Zip}, {kTarType, Format::Tar}};
@@ -438,10 +440,10 @@ void ExtractionRoutes::Meta(const Request &req, Upload &upload, Response &res) {
     if (!format) return;
     WithDocument(upload, false, res, [&](output::ReadFile &read, std::chrono::milliseconds readTime, Response &answer) {
         const Metadata metadata = AnswerMetadata(HeadMetadata(req, read, upload), read, readTime);
-        if (*format == Format::JsonDocument) {
-            Answer(answer, 200, Dump(MetadataObject(metadata)), kJsonType);
-        } else {
-            Answer(answer, 200, MetadataCsv(metadata, CsvStyle::QuoteAll), kCsvType);
+        switch (*format) {
+            case Format::JsonDocument: Answer(answer, 200, Dump(MetadataObject(metadata)), kJsonType); break;
+            case Format::Xmp: Answer(answer, 200, MetadataXmp(metadata), kRdfType); break;
+            default: Answer(answer, 200, MetadataCsv(metadata, CsvStyle::QuoteAll), kCsvType);
         }
     });
 }
