@@ -109,6 +109,10 @@ function stopServer(server) {
 
 // ---- chromiumly -------------------------------------------------------------
 
+// A path as its README gives one; where Node cannot open a file as a Blob
+// (before 19.8, Debian 12's 18), its bytes.
+const deckFile = (file) => (fs.openAsBlob ? file : { data: fs.readFileSync(file), ext: 'ppt' });
+
 async function chromiumly(url) {
   Chromiumly.configure({ endpoint: url });
 
@@ -116,17 +120,17 @@ async function chromiumly(url) {
   assert.equal(health.status, 'up');
   assert.equal(health.details.libreoffice.status, 'up');
 
-  checkPages(saved(await LibreOffice.convert({ files: [presentation] })), [presentation], 1, undefined, 'chromiumly, one deck');
+  checkPages(saved(await LibreOffice.convert({ files: [deckFile(presentation)] })), [presentation], 1, undefined, 'chromiumly, one deck');
 
   // The files are sent in whatever order their reads end, as file01.ppt, file02.ppt: merged by name.
   const merged = saved(await LibreOffice.convert({
-    files: [presentation, demo], merge: true, properties: { nativePageRanges: { from: 2, to: 4 } },
+    files: [deckFile(presentation), deckFile(demo)], merge: true, properties: { nativePageRanges: { from: 2, to: 4 } },
   }));
   checkPages(merged, [presentation, demo], 2, 4, 'chromiumly, merged with page ranges');
   assert.equal(archivalPart(merged), 'none');
 
   const zip = saved(await LibreOffice.convert({
-    files: [presentation, demo], properties: { nativePageRanges: { from: 1, to: 2 } }, pdfa: PdfFormat.A_2b,
+    files: [deckFile(presentation), deckFile(demo)], properties: { nativePageRanges: { from: 1, to: 2 } }, pdfa: PdfFormat.A_2b,
   }), '.zip');
   assert.deepEqual(zipEntries(zip), ['file01.ppt.pdf', 'file02.ppt.pdf']);
   for (const [entry, deck] of [['file01.ppt.pdf', presentation], ['file02.ppt.pdf', demo]]) {
@@ -138,13 +142,13 @@ async function chromiumly(url) {
   for (const [level, decks] of [[PdfFormat.A_2b, [presentation, demo]], [PdfFormat.A_3b, [presentation, demo]],
                                 [PdfFormat.A_3b, [presentation]]]) {
     const file = saved(await LibreOffice.convert({
-      files: decks, merge: true, pdfa: level, properties: { nativePageRanges: { from: 5, to: 7 } },
+      files: decks.map(deckFile), merge: true, pdfa: level, properties: { nativePageRanges: { from: 5, to: 7 } },
     }));
     checkPages(file, decks, 5, 7, `chromiumly, ${level} of ${decks.length} merged`);
     assert.equal(archivalPart(file), level, `chromiumly, ${level} of ${decks.length}`);
   }
 
-  await assert.rejects(LibreOffice.convert({ files: [presentation], pdfa: PdfFormat.A_1b }),
+  await assert.rejects(LibreOffice.convert({ files: [deckFile(presentation)], pdfa: PdfFormat.A_1b }),
                        (error) => /Status: 400/.test(error.message) && /PDF\/A-2b and PDF\/A-3b/.test(error.message));
 }
 
