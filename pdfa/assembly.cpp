@@ -2,12 +2,17 @@
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFEFStreamObjectHelper.hh>
+#include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
+#include <qpdf/QPDFFileSpecObjectHelper.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <ctime>
 #include <exception>
 #include <memory>
+#include <set>
 
 namespace ppt95::pdfa {
 namespace {
@@ -47,6 +52,42 @@ void DeclarePart(QPDF &pdf, int part) {
     metadata.replaceStreamData(xmp, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
 }
 
+// Now, as PDF writes dates: "D:20270104165819Z".
+std::string PdfDateNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char date[24];
+    std::strftime(date, sizeof date, "D:%Y%m%d%H%M%SZ", &utc);
+    return date;
+}
+
+// Each file in the document's name tree of embedded files and in its list
+// of associated files, with the media type and date PDF/A-3 asks of it.
+void Attach(QPDF &pdf, const std::vector<Attachment> &attachments) {
+    if (attachments.empty()) return;
+    QPDFEmbeddedFileDocumentHelper embedded(pdf);
+    QPDFObjectHandle root = pdf.getRoot();
+    QPDFObjectHandle associated = root.getKey("/AF");
+    if (!associated.isArray()) {
+        associated = QPDFObjectHandle::newArray();
+        root.replaceKey("/AF", associated);
+    }
+    const std::string date = PdfDateNow();
+    std::set<std::string> names;
+    for (const Attachment &attachment : attachments) {
+        if (attachment.name.empty() || !names.insert(attachment.name).second)
+            throw Refusal{"the attachments' names are not unique"};
+        if (embedded.getEmbeddedFile(attachment.name)) throw Refusal{"the first PDF already holds " + attachment.name};
+        QPDFEFStreamObjectHelper stream = QPDFEFStreamObjectHelper::createEFStream(pdf, std::string(attachment.bytes));
+        stream.setSubtype(attachment.mediaType).setModDate(date);
+        QPDFFileSpecObjectHelper file = QPDFFileSpecObjectHelper::createFileSpec(pdf, attachment.name, stream);
+        file.getObjectHandle().replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Unspecified"));
+        embedded.replaceEmbeddedFile(attachment.name, file);
+        associated.appendItem(file.getObjectHandle());
+    }
+}
+
 std::string Written(QPDF &pdf) {
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
@@ -59,8 +100,12 @@ std::string Written(QPDF &pdf) {
 
 }  // namespace
 
-std::string Assemble(const std::vector<std::string_view> &pdfs, int archivalPart, std::string &output) {
+std::string Assemble(const std::vector<std::string_view> &pdfs, int archivalPart,
+                     const std::vector<Attachment> &attachments, std::string &output) {
     if (pdfs.empty()) return "there is no PDF to assemble";
+    // PDF/A-2 carries only files that are PDF/A themselves.
+    if (archivalPart == kFirstDeclarablePart && !attachments.empty())
+        return "a PDF/A-2b carries no files of any kind: ask for PDF/A-3b";
     try {
         // Each source is read until the result is written: pages copied
         // from it take their streams' data from it then.
@@ -74,6 +119,7 @@ std::string Assemble(const std::vector<std::string_view> &pdfs, int archivalPart
                 pages.addPage(page, false);
         }
         if (archivalPart != 0) DeclarePart(first, archivalPart);
+        Attach(first, attachments);
         output = Written(first);
         return {};
     } catch (const Refusal &refusal) {

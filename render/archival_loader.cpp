@@ -94,11 +94,12 @@ std::string WritePdfWithInformation(std::string_view pdf, const std::string &key
     return failure;
 }
 
-std::string AssemblePdfs(const std::vector<std::string_view> &pdfs, int archivalPart, std::string &output) {
+std::string AssemblePdfs(const std::vector<std::string_view> &pdfs, int archivalPart,
+                         const std::vector<pdfa::Attachment> &attachments, std::string &output) {
     const LoadedModule &module = Module();
     if (!module.assembly) return module.error;
     std::string failure;
-    module.assembly(pdfs.data(), pdfs.size(), archivalPart, &output, &failure);
+    module.assembly(pdfs.data(), pdfs.size(), archivalPart, attachments.data(), attachments.size(), &output, &failure);
     return failure;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pdfa/archival.h"
+#include "pdfa/assembly.h"
 
 namespace ppt95::render {
 
@@ -26,6 +27,7 @@ std::string WritePdfWithInformation(std::string_view pdf, const std::string &key
                                     const std::filesystem::path &file);
 
 // As pdfa::Assemble, through the same module.
-std::string AssemblePdfs(const std::vector<std::string_view> &pdfs, int archivalPart, std::string &output);
+std::string AssemblePdfs(const std::vector<std::string_view> &pdfs, int archivalPart,
+                         const std::vector<pdfa::Attachment> &attachments, std::string &output);
 
 }  // namespace ppt95::render

@@ -47,12 +47,23 @@ constexpr const char *kBooleanFields[] = {
     "hideViewerToolbar", "hideViewerWindowControls", "flatten",
 };
 // Files a form may carry that are not documents to convert, and what they are for.
+constexpr const char *kAttachmentField = "embeds";
 struct OtherFile {
     const char *field;
     const char *what;
 };
-constexpr OtherFile kOtherFiles[] = {
-    {"embeds", "files to attach"}, {"watermark", "a watermark"}, {"stamp", "a stamp"}};
+constexpr OtherFile kOtherFiles[] = {{"watermark", "a watermark"}, {"stamp", "a stamp"}};
+// The media type an attached file is declared of, by its extension.
+struct MediaType {
+    const char *extension;
+    const char *type;
+};
+constexpr MediaType kMediaTypes[] = {
+    {".xml", "text/xml"},          {".txt", "text/plain"},     {".csv", "text/csv"},
+    {".json", "application/json"}, {".pdf", "application/pdf"}, {".png", "image/png"},
+    {".jpg", "image/jpeg"},        {".jpeg", "image/jpeg"},    {".zip", "application/zip"},
+};
+constexpr const char *kUnknownMediaType = "application/octet-stream";
 // Asynchronous delivery: the answer here is always the conversion itself.
 constexpr const char *kWebhookHeaders[] = {"Gotenberg-Webhook-Url", "Gotenberg-Webhook-Error-Url"};
 constexpr const char *kOlderWebhookField = "webhookURL";
@@ -109,7 +120,28 @@ void ReadWaitTimeout(const FormPart &part) {
         throw Refusal{"form field 'waitTimeout' is invalid (got '" + Quoted(part.content) + "'): give seconds"};
 }
 
+std::string MediaTypeOf(const std::string &name) {
+    const std::string extension = Lower(std::filesystem::path(name).extension().string());
+    for (const MediaType &type : kMediaTypes) {
+        if (extension == type.extension) return type.type;
+    }
+    return kUnknownMediaType;
+}
+
+void ReadAttachment(const FormPart &part, ConversionForm &form) {
+    const std::string name = SafeName(part.fileName);
+    if (name.empty()) throw Refusal{"a file to attach (form file field 'embeds') has no name"};
+    for (const pdfa::Attachment &attachment : form.attachments) {
+        if (attachment.name == name) throw Refusal{"two files to attach are named '" + name + "'"};
+    }
+    form.attachments.push_back({name, MediaTypeOf(name), part.content});
+}
+
 void ReadDocument(const FormPart &part, ConversionForm &form) {
+    if (part.name == kAttachmentField) {
+        ReadAttachment(part, form);
+        return;
+    }
     for (const OtherFile &other : kOtherFiles) {
         if (part.name == other.field)
             throw Refusal{"form file field '" + part.name + "' (" + other.what + ") is not supported here"};
@@ -229,6 +261,10 @@ bool ReadConversionForm(FormRoute route, const std::vector<FormPart> &parts, con
         reason = "the form holds no file: send each presentation as a file part (named \"files\")";
         return false;
     }
+    if (form.archivalPart == pdfa::kFirstDeclarablePart && !form.attachments.empty()) {
+        reason = "a PDF/A-2b carries no attached files of any kind: ask for PDF/A-3b, or a PDF";
+        return false;
+    }
     std::stable_sort(form.documents.begin(), form.documents.end(),
                      [](const ConversionForm::Document &a, const ConversionForm::Document &b) {
                          return NaturallyBefore(a.name, b.name);
@@ -245,11 +281,11 @@ ConversionAnswer AnswerConversion(const ConversionForm &form, std::vector<DrawnP
     // A PDF/A-3b is drawn as a PDF/A-2b, which it is too, and declared so.
     const int declared = form.archival && form.archivalPart != pdfa::kFirstDeclarablePart ? form.archivalPart : 0;
     const auto finished = [&](const std::vector<std::string_view> &parts, int part, std::string &bytes) {
-        if (parts.size() == 1 && part == 0) {
+        if (parts.size() == 1 && part == 0 && form.attachments.empty()) {
             bytes = std::string(parts.front());
             return std::string();
         }
-        return render::AssemblePdfs(parts, part, bytes);
+        return render::AssemblePdfs(parts, part, form.attachments, bytes);
     };
     const bool single = form.merge || pdfs.size() == 1;
     const std::string stem = !form.outputName.empty() ? form.outputName
@@ -265,7 +301,7 @@ ConversionAnswer AnswerConversion(const ConversionForm &form, std::vector<DrawnP
     package::ZipWriter zip;
     const std::vector<std::string> names = EntryNames(pdfs);
     for (size_t index = 0; index < pdfs.size(); ++index) {
-        if (declared != 0) {
+        if (declared != 0 || !form.attachments.empty()) {
             std::string bytes;
             answer.failure = finished({pdfs[index].bytes}, declared, bytes);
             if (!answer.failure.empty()) return answer;

@@ -10,6 +10,7 @@
 
 #include <httplib.h>
 
+#include "pdfa/assembly.h"
 #include "server/form.h"
 
 namespace ppt95::server {
@@ -34,6 +35,7 @@ struct ConversionForm {
     int archivalPart = 0;             // with archival: the part declared, 2 or 3
     bool merge = false;
     std::string outputName;           // the answer's file name, with its extension added; empty: our own
+    std::vector<pdfa::Attachment> attachments;  // carried by each PDF answered (views into the form)
 };
 
 // The form's `parts` and the request's `headers` as `route` reads them;

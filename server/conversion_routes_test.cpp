@@ -65,7 +65,12 @@ TEST(ConversionForm, RefusesWhatTheConversionServerRefusesOrThisOneDoesNotMake) 
         {FormRoute::Current, {File("files", "a.ppt"), Field("pdfa", "PDF/A-1b")}, {}, "PDF/A-1b is not made"},
         {FormRoute::Current, {File("files", "a.ppt"), Field("pdfa", "PDF/A-4")}, {}, "The PDF format 'PDF/A-4' is not supported"},
         {FormRoute::Current, {File("files", "a.ppt"), Field("pdfua", "true")}, {}, "PDF/UA is not made"},
-        {FormRoute::Current, {File("files", "a.ppt"), File("embeds", "note.xml")}, {}, "'embeds' (files to attach)"},
+        {FormRoute::Current, {File("files", "a.ppt"), File("watermark", "w.pdf")}, {}, "'watermark' (a watermark)"},
+        {FormRoute::Current, {File("files", "a.ppt"), File("embeds", "n.xml"), Field("pdfa", "PDF/A-2b")}, {},
+         "ask for PDF/A-3b"},
+        {FormRoute::Current, {File("files", "a.ppt"), File("embeds", "n.xml"), File("embeds", "x/n.xml")}, {},
+         "two files to attach are named 'n.xml'"},
+        {FormRoute::Current, {File("files", "a.ppt"), File("embeds", "")}, {}, "has no name"},
         {FormRoute::Current, {File("files", "a.ppt")}, {{"Gotenberg-Webhook-Url", "http://x/"}}, "Gotenberg-Webhook-Url"},
         {FormRoute::Older, {File("a.ppt", "a.ppt"), Field("webhookURL", "http://x/")}, {}, "'webhookURL' is not supported"},
         {FormRoute::Older, {File("a.ppt", "a.ppt"), Field("waitTimeout", "soon")}, {}, "'waitTimeout' is invalid"},
@@ -77,6 +82,19 @@ TEST(ConversionForm, RefusesWhatTheConversionServerRefusesOrThisOneDoesNotMake) 
         EXPECT_FALSE(ReadConversionForm(test.route, test.parts, test.headers, form, reason));
         EXPECT_NE(reason.find(test.reason), std::string::npos) << reason;
     }
+}
+
+TEST(ConversionForm, TakesFilesToAttachApartFromTheDocuments) {
+    const std::vector<FormPart> parts = {File("embeds", "invoice.XML"), File("files", "a.ppt"), File("embeds", "data.bin"),
+                                         Field("pdfa", "PDF/A-3b")};
+    ConversionForm form;
+    std::string reason;
+    ASSERT_TRUE(ReadConversionForm(FormRoute::Current, parts, {}, form, reason)) << reason;
+    ASSERT_EQ(form.documents.size(), 1u);
+    ASSERT_EQ(form.attachments.size(), 2u);
+    EXPECT_EQ(form.attachments[0].name, "invoice.XML");
+    EXPECT_EQ(form.attachments[0].mediaType, "text/xml");
+    EXPECT_EQ(form.attachments[1].mediaType, "application/octet-stream");
 }
 
 TEST(ConversionForm, OrdersDocumentsByNameWithNumbersByValue) {

@@ -148,6 +148,20 @@ async function chromiumly(url) {
     assert.equal(archivalPart(file), level, `chromiumly, ${level} of ${decks.length}`);
   }
 
+  // A PDF/A-3b carries files: attached, associated with the document.
+  const invoice = path.join(scratch, 'invoice.xml');
+  fs.writeFileSync(invoice, '<invoice/>');
+  const attached = saved(await LibreOffice.convert({
+    files: [deckFile(demo)], pdfa: PdfFormat.A_3b, embeds: [fs.openAsBlob ? invoice : fs.createReadStream(invoice)],
+  }));
+  checkPages(attached, [demo], 1, undefined, 'chromiumly, PDF/A-3b with a file');
+  assert.equal(archivalPart(attached), 'PDF/A-3b');
+  const listed = execFileSync('pdfdetach', ['-list', attached]).toString();
+  assert.match(listed, new RegExp(`^1 embedded files\n1: ${fs.openAsBlob ? 'invoice\\.xml' : 'file1'}$`, 'm'), listed);
+  const detached = path.join(scratch, 'detached.xml');
+  execFileSync('pdfdetach', ['-save', '1', '-o', detached, attached]);
+  assert.equal(fs.readFileSync(detached, 'utf8'), '<invoice/>');
+
   await assert.rejects(LibreOffice.convert({ files: [deckFile(presentation)], pdfa: PdfFormat.A_1b }),
                        (error) => /Status: 400/.test(error.message) && /PDF\/A-2b and PDF\/A-3b/.test(error.message));
 }
