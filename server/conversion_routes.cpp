@@ -64,6 +64,14 @@ constexpr MediaType kMediaTypes[] = {
     {".jpg", "image/jpeg"},        {".jpeg", "image/jpeg"},    {".zip", "application/zip"},
 };
 constexpr const char *kUnknownMediaType = "application/octet-stream";
+// Fields asking for what is not made here, which a client must not take as
+// done: a PDF in pieces, or one that is encrypted.
+struct Unmade {
+    const char *field;
+    const char *what;
+};
+constexpr Unmade kUnmadeFields[] = {
+    {"splitMode", "splitting the PDF"}, {"userPassword", "encrypting the PDF"}, {"ownerPassword", "encrypting the PDF"}};
 // Asynchronous delivery: the answer here is always the conversion itself.
 constexpr const char *kWebhookHeaders[] = {"Gotenberg-Webhook-Url", "Gotenberg-Webhook-Error-Url"};
 constexpr const char *kOlderWebhookField = "webhookURL";
@@ -161,6 +169,10 @@ bool ReadCurrentField(const FormPart &part, ConversionForm &form) {
     } else if (part.name == "pdfua") {
         if (Boolean(part)) throw Refusal{"PDF/UA is not made: drawn slides carry no structure of their text"};
     } else {
+        for (const Unmade &unmade : kUnmadeFields) {
+            if (part.name == unmade.field && !Trimmed(part.content).empty())
+                throw Refusal{"form field '" + part.name + "' is not supported: " + unmade.what + " is not done here"};
+        }
         return false;
     }
     return true;

@@ -65,6 +65,8 @@ TEST(ConversionForm, RefusesWhatTheConversionServerRefusesOrThisOneDoesNotMake) 
         {FormRoute::Current, {File("files", "a.ppt"), Field("pdfa", "PDF/A-1b")}, {}, "PDF/A-1b is not made"},
         {FormRoute::Current, {File("files", "a.ppt"), Field("pdfa", "PDF/A-4")}, {}, "The PDF format 'PDF/A-4' is not supported"},
         {FormRoute::Current, {File("files", "a.ppt"), Field("pdfua", "true")}, {}, "PDF/UA is not made"},
+        {FormRoute::Current, {File("files", "a.ppt"), Field("userPassword", "s")}, {}, "encrypting the PDF is not done"},
+        {FormRoute::Current, {File("files", "a.ppt"), Field("splitMode", "pages")}, {}, "'splitMode' is not supported"},
         {FormRoute::Current, {File("files", "a.ppt"), File("watermark", "w.pdf")}, {}, "'watermark' (a watermark)"},
         {FormRoute::Current, {File("files", "a.ppt"), File("embeds", "n.xml"), Field("pdfa", "PDF/A-2b")}, {},
          "ask for PDF/A-3b"},
