@@ -185,6 +185,8 @@ async function outputHeaders(url) {
 // ---- gotenberg-js-client ----------------------------------------------------
 
 async function gotenbergJsClient(url) {
+  await got.pipe(got.gotenberg(url), got.ping, got.please)();
+
   // The README's office pipeline: the older route, which always merges; the form goes in chunks.
   const toPdf = got.pipe(got.gotenberg(url), got.convert, got.office, got.set(got.filename('deck.pdf'), got.range('3-5')),
                          got.please);
