@@ -4,7 +4,7 @@
 // read back with poppler (pages, text, the PDF/A part declared).
 //
 // usage: node conversion_clients_test.mjs CLIENTS PPT95 PRESENTATION
-// CLIENTS: the folder the clients are installed in (server/clients/install).
+// CLIENTS: the folder the clients are installed in (scripts/install-node-packages).
 
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
