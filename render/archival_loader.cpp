@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 struct LoadedModule {
     pdfa::ModuleEntry entry = nullptr;
     pdfa::InformationEntry information = nullptr;
+    pdfa::AssemblyEntry assembly = nullptr;
     std::string error;  // why there are no entries
 };
 
@@ -52,17 +53,19 @@ LoadedModule Load() {
         if (!fs::exists(candidate, code)) continue;
         // Kept open for the process: its entry may be called again.
         void *handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return {nullptr, nullptr, "its module cannot be loaded: " + std::string(dlerror())};
+        if (!handle) return {nullptr, nullptr, nullptr, "its module cannot be loaded: " + std::string(dlerror())};
         void *entry = dlsym(handle, pdfa::kModuleEntry);
         void *information = dlsym(handle, pdfa::kInformationEntry);
-        if (!entry || !information)
-            return {nullptr, nullptr, "its module " + candidate.string() + " is of another version of ppt95"};
-        return {reinterpret_cast<pdfa::ModuleEntry>(entry), reinterpret_cast<pdfa::InformationEntry>(information), {}};
+        void *assembly = dlsym(handle, pdfa::kAssemblyEntry);
+        if (!entry || !information || !assembly)
+            return {nullptr, nullptr, nullptr, "its module " + candidate.string() + " is of another version of ppt95"};
+        return {reinterpret_cast<pdfa::ModuleEntry>(entry), reinterpret_cast<pdfa::InformationEntry>(information),
+                reinterpret_cast<pdfa::AssemblyEntry>(assembly), {}};
     }
     std::string looked;
     for (const fs::path &candidate : candidates)
         looked += (looked.empty() ? "" : " and ") + candidate.parent_path().string();
-    return {nullptr, nullptr, "its module " + std::string(pdfa::kModuleFile) + " is not installed (looked in " + looked + ")"};
+    return {nullptr, nullptr, nullptr, "its module " + std::string(pdfa::kModuleFile) + " is not installed (looked in " + looked + ")"};
 }
 
 const LoadedModule &Module() {
@@ -88,6 +91,15 @@ std::string WritePdfWithInformation(std::string_view pdf, const std::string &key
     if (!module.information) return module.error;
     std::string failure;
     module.information(pdf.data(), pdf.size(), &key, &value, file.c_str(), &failure);
+    return failure;
+}
+
+std::string AssemblePdfs(const std::vector<std::string_view> &pdfs, int archivalPart,
+                         const std::vector<pdfa::Attachment> &attachments, std::string &output) {
+    const LoadedModule &module = Module();
+    if (!module.assembly) return module.error;
+    std::string failure;
+    module.assembly(pdfs.data(), pdfs.size(), archivalPart, attachments.data(), attachments.size(), &output, &failure);
     return failure;
 }
 

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <new>
-#include <set>
 
 #include "host/deadline.h"
 #include "host/model/load.h"
@@ -23,6 +22,7 @@
 #include "package/zip_writer.h"
 #include "render/convert.h"
 #include "render/targets.h"
+#include "server/conversion_routes.h"
 #include "server/drawing_workers.h"
 #include "server/form.h"
 #include "server/listener.h"
@@ -43,7 +43,6 @@ constexpr const char *kTextType = "text/plain; charset=UTF-8";
 constexpr const char *kJsonType = "application/json; charset=UTF-8";
 constexpr const char *kZipType = "application/zip";
 constexpr const char *kDefaultStem = "document";
-constexpr const char *kFormRoute = "/forms/libreoffice/convert";
 constexpr const char *kHealthRoute = "/health";
 // What an answer quotes back of a request, at most.
 constexpr size_t kMaxQuotedBytes = 200;
@@ -54,7 +53,7 @@ constexpr size_t kMaxWarningBytes = 1000;
 
 // The routes by which the metrics count; any other path counts as "other".
 // The extraction routes count by their own labels (tika_routes.h).
-constexpr const char *kRoutes[] = {"/version", "/forms/libreoffice/convert", "/convert", "/health", "/metrics"};
+constexpr const char *kRoutes[] = {"/version", kFormRoute, kOlderFormRoute, "/convert", "/health", "/ping", "/metrics"};
 
 // The routes that take a body, by method: a body sent anywhere else is
 // refused before it is read.
@@ -66,6 +65,7 @@ struct BodyRoute {
 constexpr BodyRoute kBodyRoutes[] = {
     {"POST", "/convert"},
     {"POST", kFormRoute},
+    {"POST", kOlderFormRoute},
 };
 // The methods whose requests the HTTP library would read a body of.
 constexpr std::string_view kBodyMethods[] = {"POST", "PUT", "PATCH", "DELETE", "PRI"};
@@ -94,6 +94,11 @@ void Malformed(Response &res, const std::string &why) { Answer(res, 400, why + "
 void OutOfMemory(Response &res) {
     res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
     Answer(res, 503, std::string("the server ") + host::kOutOfMemoryReason + " for this request\n", kTextType);
+}
+
+void AnswerBusy(Response &res) {
+    res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
+    Answer(res, 503, "every worker is busy and the queue is full; try again shortly\n", kTextType);
 }
 
 void RefuseTooLarge(Response &res, size_t maxBody) {
@@ -159,23 +164,6 @@ std::string UploadName(const Request &req) {
     const std::string name = SafeName(DispositionFileName(HeaderParameters(req.get_header_value("Content-Disposition"))));
     return name.empty() ? std::string(kDefaultStem) + ".ppt" : name;
 }
-
-// Names made unique in one archive: "a.pdf", "a-2.pdf", ...
-class UniqueNames {
-public:
-    std::string Take(const std::string &name) {
-        const std::filesystem::path path(name);
-        std::string candidate = name;
-        for (int number = 2; !taken_.insert(candidate).second; ++number) {
-            candidate = path.stem().string() + "-" + std::to_string(number) + path.extension().string();
-        }
-        return candidate;
-    }
-
-private:
-    std::set<std::string> taken_;
-};
-
 
 struct OutputFile {
     std::string name;
@@ -281,7 +269,7 @@ private:
               const std::string &stem, std::vector<OutputFile> &files, Response &res) const;
 
     void Convert(const Request &req, Body &body, Response &res);
-    void ConvertForm(const Request &req, const Body &body, Response &res);
+    void ConvertForm(const Request &req, const Body &body, Response &res, FormRoute route);
 
     const ServeOptions &options_;
     WorkGate &gate_;
@@ -348,6 +336,9 @@ RouteTable::Routes::Handler RouteTable::Routes::ReadingBody(BodyHandler handler)
 
 httplib::Server::HandlerResponse RouteTable::Routes::Admit(const Request &req, Response &res) const {
     requestStart = Clock::now();
+    // The conversion server's clients correlate by it: echoed on any route, made for its own.
+    if (req.has_header(kTraceHeader) || req.path == kFormRoute || req.path == kOlderFormRoute || req.path == kHealthRoute)
+        res.set_header(kTraceHeader, TraceOf(req.get_header_value(kTraceHeader)));
     // A balancer's probe often cannot send headers, and the answer tells nothing.
     const bool open = req.path == kHealthRoute && (req.method == "GET" || req.method == "HEAD");
     if (!open && !options_.token.empty() && !Authorized(req, res)) return httplib::Server::HandlerResponse::Handled;
@@ -409,8 +400,7 @@ bool RouteTable::Routes::WithDocument(const std::string &name, Body body, const 
     bool answered = false;
     if (!gate_.Run([&] { answered = ReadAndWork(name, std::move(body), slides, pictures, res, work, failed, timeout); })) {
         metrics_.Refused();
-        res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
-        Answer(res, 503, "every worker is busy and the queue is full; try again shortly\n", kTextType);
+        AnswerBusy(res);
         return false;
     }
     return answered;
@@ -517,63 +507,46 @@ void RouteTable::Routes::Convert(const Request &req, Body &body, Response &res) 
                  });
 }
 
-// The conversion route's form: its files (every part with a file name), and
-// of its fields those that mean something for slides: the page ranges and
-// the PDF/A level.
-void RouteTable::Routes::ConvertForm(const Request &req, const Body &body, Response &res) {
+// The conversion server's form: each of its files drawn as a PDF (or
+// PDF/A-2b) of the slides asked for, answered as the form asks.
+void RouteTable::Routes::ConvertForm(const Request &req, const Body &body, Response &res, FormRoute route) {
     std::vector<FormPart> parts;
+    ConversionForm form;
     std::string reason;
     if (!ParseForm(req.get_header_value("Content-Type"),
                    std::string_view(reinterpret_cast<const char *>(body.data()), body.size()), FormLimits{}, parts,
-                   reason)) {
+                   reason) ||
+        !ReadConversionForm(route, parts, req.headers, form, reason)) {
         Malformed(res, reason);
         return;
     }
-    render::Target target = render::Target::Pdf;
-    std::string slides;
-    std::vector<const FormPart *> documents;
-    for (const FormPart &part : parts) {
-        if (part.isFile) {
-            documents.push_back(&part);
-        } else if (part.name == "nativePageRanges") {
-            slides = part.content;
-        } else if (part.name == "pdfa" || part.name == "pdfFormat") {
-            if (part.content == "PDF/A-2b") {
-                target = render::Target::Pdfa;
-            } else if (!part.content.empty()) {
-                Malformed(res, part.name + "=" + CleanText(part.content, kMaxQuotedBytes) + ": only PDF/A-2b is made");
-                return;
-            }
-        }
-    }
-    if (documents.empty()) {
-        Malformed(res, "the form holds no file: send each presentation in a part named \"files\"");
-        return;
-    }
-    std::vector<OutputFile> pdfs;
-    UniqueNames names;
-    for (const FormPart *document : documents) {
-        std::string name = SafeName(document->fileName);
-        if (name.empty()) name = std::string(kDefaultStem) + ".ppt";
-        const Body upload(document->content.begin(), document->content.end());
-        const bool drawn = WithDocument(name, upload, slides, true, res,
+    const render::Target target = form.archival ? render::Target::Pdfa : render::Target::Pdf;
+    std::vector<DrawnPdf> pdfs;
+    for (const ConversionForm::Document &document : form.documents) {
+        const Body upload(document.content.begin(), document.content.end());
+        const bool drawn = WithDocument(document.name, upload, form.slides, true, res,
                                         [&](output::ReadFile &read, const host::Deadline &deadline, Response &answer) {
                                             std::vector<OutputFile> files;
-                                            if (!Draw(read, {upload, slides}, target, deadline, StemOf(name), files, answer))
+                                            if (!Draw(read, {upload, form.slides}, target, deadline,
+                                                      StemOf(document.name), files, answer))
                                                 return;
-                                            for (OutputFile &file : files) {
-                                                file.name = names.Take(file.name);
-                                                pdfs.push_back(std::move(file));
-                                            }
+                                            pdfs.push_back({document.name, std::move(files.at(0).bytes)});
                                             answer.status = 200;
                                         });
         if (!drawn) return;
     }
-    if (pdfs.size() == 1) {
-        AnswerFile(res, std::move(pdfs.front()));
-    } else {
-        AnswerZip(res, std::move(pdfs), "documents.zip");
+    // Made one on a worker too: merging takes the memory of every PDF.
+    ConversionAnswer answer;
+    if (!gate_.Run([&] { answer = AnswerConversion(form, std::move(pdfs)); })) {
+        metrics_.Refused();
+        AnswerBusy(res);
+        return;
     }
+    if (!answer.failure.empty()) {
+        Fail(res, host::Failure::CannotWrite, "the PDFs cannot be made one: " + answer.failure);
+        return;
+    }
+    AnswerFile(res, {answer.name, std::move(answer.bytes)});
 }
 
 ExtractionServices RouteTable::Routes::Extraction() {
@@ -638,14 +611,19 @@ void RouteTable::Routes::Add(Listener &server) {
     });
 
     server.Post("/convert", Bodied([this](const Request &req, Body &body, Response &res) { Convert(req, body, res); }));
-    server.Post(kFormRoute,
-                Bodied([this](const Request &req, Body &body, Response &res) { ConvertForm(req, body, res); }));
+    server.Post(kFormRoute, Bodied([this](const Request &req, Body &body, Response &res) {
+                    ConvertForm(req, body, res, FormRoute::Current);
+                }));
+    server.Post(kOlderFormRoute, Bodied([this](const Request &req, Body &body, Response &res) {
+                    ConvertForm(req, body, res, FormRoute::Older);
+                    if (res.status >= 400) Answer(res, res.status, OlderErrorBody(res.body), kJsonType);
+                }));
 
     const std::string version = "ppt95 " + options_.version;
     server.Get("/version",
                Guarded([version](const Request &, Response &res) { Answer(res, 200, version + "\n", kTextType); }));
-    server.Get(kHealthRoute,
-               Guarded([](const Request &, Response &res) { Answer(res, 200, R"({"status":"up"})", kJsonType); }));
+    server.Get(kHealthRoute, Guarded([](const Request &, Response &res) { Answer(res, 200, HealthBody(), kJsonType); }));
+    server.Get("/ping", Guarded([](const Request &, Response &res) { res.status = 200; }));
     server.Get("/metrics", Guarded([this](const Request &, Response &res) {
         Answer(res, 200, metrics_.Text(gate_), "text/plain; version=0.0.4; charset=utf-8");
     }));

@@ -346,8 +346,8 @@ def case_routes(program, fixtures, _):
         answer = curl(url + "/forms/libreoffice/convert", "-F", "files=@" + presentation, "-F", "files=@" + presentation)
         check(answer.status == 200 and answer.header("content-type") == "application/zip", "two files: %d" % answer.status)
         with zipfile.ZipFile(__import__("io").BytesIO(answer.body)) as archive:
-            check(sorted(archive.namelist()) == ["PPT95-2.pdf", "PPT95.pdf"], "two files: %s" % archive.namelist())
-            check(pdf_pages_and_text(archive.read("PPT95-2.pdf")) == (pages, text), "two files: the second PDF")
+            check(sorted(archive.namelist()) == ["PPT95.ppt-2.pdf", "PPT95.ppt.pdf"], "two files: %s" % archive.namelist())
+            check(pdf_pages_and_text(archive.read("PPT95.ppt-2.pdf")) == (pages, text), "two files: the second PDF")
 
         # One slide as PNG is the command's picture; every target the
         # command knows converts.
