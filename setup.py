@@ -3,6 +3,7 @@ extension _ppt95 as python/CMakeLists.txt lays it out, and setuptools puts it
 beside the package's Python files. CMAKE_ARGS adds options to the configure
 step (for example -DPPT95_RENDER=OFF for a package without drawing)."""
 
+import importlib.util
 import os
 import pathlib
 import re
@@ -35,6 +36,14 @@ def pybind11_arguments() -> list:
     return [f"-Dpybind11_DIR={pybind11.get_cmake_dir()}"]
 
 
+def wheel_command_missing() -> str:
+    """Why pip cannot make a wheel with this interpreter's setuptools, or ""."""
+    if importlib.util.find_spec("setuptools.command.bdist_wheel") or importlib.util.find_spec("wheel"):
+        return ""
+    return (f"ppt95: pip cannot build with {sys.executable}: its setuptools needs the wheel package "
+            "(Debian's python3-wheel, or pip install wheel); or use /usr/bin/python3")
+
+
 class CMakeBuild(build_ext):
     """Configures and builds the project's Python extension, nothing else of it."""
 
@@ -62,6 +71,10 @@ class CMakeBuild(build_ext):
         if module.exists():
             shutil.copy2(module, destination / module.name)
 
+
+# Said before CMake's minutes of work rather than as pip's "invalid command" after them.
+if wheel_command_missing():
+    sys.exit(wheel_command_missing())
 
 setup(
     version=project_version(),

@@ -214,8 +214,9 @@ TerminalRun RunOnTerminal(const std::vector<std::string> &arguments, const std::
     return run;
 }
 
-// The line is drawn while the run waits for a file. With one job it shows
-// before each file; with several, the first files are named pipes that hold
+// The line is drawn while the run waits for a file: files done, their rate,
+// the time left and the file waited for. With one job it shows before each
+// file, the last one too; with several, the first files are named pipes that hold
 // every worker until the line has been seen (opening one for writing lets
 // its reader go on, to fail as no plain file), so that the line must show.
 TEST_F(Progress, ALineOnATerminalThatIsClearedAtTheEnd) {
@@ -254,7 +255,11 @@ TEST_F(Progress, ALineOnATerminalThatIsClearedAtTheEnd) {
         const std::string outPath = PathOf(std::string("out-") + entry.jobs + ".txt");
         const TerminalRun run = RunOnTerminal(arguments, outPath, release);
         EXPECT_EQ(run.exitCode, entry.exitCode) << run.seen;
-        EXPECT_THAT(run.seen, ::testing::HasSubstr("\r\033[Kppt95: 0 of 3 files"));
+        const std::string first = "notes-" + std::string(entry.jobs) + "-0.ppt";
+        EXPECT_THAT(run.seen, ::testing::HasSubstr("\r\033[Kppt95: 0 of 3 files: " + first));
+        if (entry.held == 0) {
+            EXPECT_THAT(run.seen, ::testing::ContainsRegex("2 of 3 files, [0-9.]+ files/s, [0-9]+ s left: notes-1-2\\.ppt"));
+        }
         const size_t last = run.seen.rfind(" of 3 files");
         ASSERT_NE(last, std::string::npos) << run.seen;
         EXPECT_NE(run.seen.find("\r\033[K", last), std::string::npos) << "the last line is not cleared: " << run.seen;
