@@ -13,6 +13,7 @@
 
 #include "deck.h"
 #include "host/compound_file.h"
+#include "host/output/file_result.h"
 #include "outputs.h"
 #include "values.h"
 
@@ -195,7 +196,7 @@ void BindDocument(py::module_ &module) {
                  return slides;
              },
              "[(number, title, text, words)] of every slide")
-        .def("warnings", [](const DocumentHandle &handle) { return WarningsValue(handle.document->warnings); })
+        .def("warnings_json", [](const DocumentHandle &handle) { return output::ReadingWarningsJson(handle.document->warnings); })
         .def("warning_lines", &WarningsOf, "[(kind, count, slide, line)]: the command's warning lines")
         .def(
             "text", [](const DocumentHandle &handle, const std::string &file) { return Formatted(handle, file, "text"); },
