@@ -14,6 +14,7 @@
 #include "deck.h"
 #include "host/compound_file.h"
 #include "host/output/file_result.h"
+#include "host/output/json_values.h"
 #include "outputs.h"
 #include "values.h"
 
@@ -234,4 +235,5 @@ PYBIND11_MODULE(_ppt95, module) {
                "The line `ppt95 text --report jsonl` prints for the file.");
     module.attr("has_renderer") = py::bool_(kHasRenderer);
     module.attr("failures") = FailureTable();
+    module.attr("SCHEMA_VERSION") = ppt95::output::kSchemaVersion;
 }
