@@ -3,7 +3,6 @@ extension _ppt95 as python/CMakeLists.txt lays it out, and setuptools puts it
 beside the package's Python files. CMAKE_ARGS adds options to the configure
 step (for example -DPPT95_RENDER=OFF for a package without drawing)."""
 
-import importlib.util
 import os
 import pathlib
 import re
@@ -14,6 +13,8 @@ import sys
 
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
+from setuptools.dist import Distribution
+from setuptools.errors import ModuleError
 
 ROOT = pathlib.Path(__file__).resolve().parent
 
@@ -38,8 +39,12 @@ def pybind11_arguments() -> list:
 
 def wheel_command_missing() -> str:
     """Why pip cannot make a wheel with this interpreter's setuptools, or ""."""
-    if importlib.util.find_spec("setuptools.command.bdist_wheel") or importlib.util.find_spec("wheel"):
+    try:
+        # As setuptools finds the command pip runs: its own, or the wheel package's.
+        Distribution().get_command_class("bdist_wheel")
         return ""
+    except ModuleError:
+        pass
     return (f"ppt95: pip cannot build with {sys.executable}: its setuptools needs the wheel package "
             "(Debian's python3-wheel, or pip install wheel); or use /usr/bin/python3")
 
