@@ -8,6 +8,7 @@
 #include "cli/exit_codes.h"
 #include "host/model/load.h"
 #include "host/output/output_files.h"
+#include "render/resolution.h"
 
 namespace ppt95::cli {
 namespace {
@@ -184,6 +185,11 @@ std::string FailuresHelp() {
         entries.push_back({facts.name, facts.message + FailureDetail(facts.failure)});
     }
     return HelpList("Failures (the name in --report, the server's X-Ppt95-Failure and Python's failure)", entries);
+}
+
+std::string DpiRangeHelp() {
+    return " (" + CLI::detail::to_string(render::kMinDpi) + " to " + CLI::detail::to_string(render::kMaxDpi) +
+           ", default " + CLI::detail::to_string(render::kDefaultDpi) + ")";
 }
 
 std::string EnvironmentHelp() {

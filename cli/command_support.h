@@ -69,6 +69,9 @@ struct HelpEntry {
 // wrapped beside it: the layout the manual page turns into a list.
 std::string HelpList(const std::string &title, const std::vector<HelpEntry> &entries);
 
+// " (10 to 1200, default 96)": what --dpi takes, for its help.
+std::string DpiRangeHelp();
+
 // Every failure's name and meaning, from the one failure table.
 std::string FailuresHelp();
 // The environment variables the program reads.

@@ -170,10 +170,7 @@ void SetUpConvertCommand(CLI::App &command, int &exitCode) {
         ->check(CLI::IsMember(targets))
         ->default_val("pdf")
         ->option_text("KIND");
-    command.add_option("--dpi", options->dpi,
-                       "Resolution of PNG pictures and web page thumbnails, " + CLI::detail::to_string(render::kMinDpi) +
-                           " to " + CLI::detail::to_string(render::kMaxDpi) + " (default " +
-                           CLI::detail::to_string(render::kDefaultDpi) + ")")
+    command.add_option("--dpi", options->dpi, "Resolution of PNG pictures and web page thumbnails" + DpiRangeHelp())
         ->check(CLI::Validator(CheckDpi, "N"))
         ->default_val(render::kDefaultDpi)
         ->option_text("N");

@@ -61,7 +61,8 @@ TEST(Program, HelpGivesRangesAndDefaults) {
     const std::vector<Case> cases = {
         {{"trace", "--help"}, {"  FILE                  The presentation"}, {"TEXT", "REQUIRED"}},
 #ifdef PPT95_WITH_RENDER
-        {{"convert", "--help"}, {"10 to 1200 (default 96)", "--force"}, {}},
+        {{"convert", "--help"}, {"web page thumbnails (10 to 1200, default 96)", "--force"}, {}},
+        {{"extract", "--help"}, {"bitmaps in SVG (10 to 1200, default 96)"}, {}},
         {{"serve", "--help"},
          {"(default 127.0.0.1:9995;", "(default 0: one per core)", "(default 256M)", "(default 120;", "  204  ",
           "  404  ", "  413  ", "  415  ", "  422  ", "  500  ", "  501  ", "  503  ",
