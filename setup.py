@@ -77,9 +77,11 @@ class CMakeBuild(build_ext):
             shutil.copy2(module, destination / module.name)
 
 
-# Said before CMake's minutes of work rather than as pip's "invalid command" after them.
-if wheel_command_missing():
-    sys.exit(wheel_command_missing())
+# Said before CMake's minutes of work rather than as pip's "invalid command"
+# after them; a source archive needs no wheel.
+MISSING = "" if "sdist" in sys.argv[1:] else wheel_command_missing()
+if MISSING:
+    sys.exit(MISSING)
 
 setup(
     version=project_version(),
