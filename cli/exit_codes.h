@@ -12,10 +12,20 @@ inline constexpr int kExitBySignal = 128;    // plus the signal's number: the ru
 // For --help and the manual page.
 inline constexpr const char *kExitCodesHelp =
     "Exit status:\n"
-    "  0  every file done\n"
-    "  1  at least one file failed (its reason is on standard error; the other files were read)\n"
-    "  2  the command line is wrong\n"
-    "  3  every file done, some with warnings (damaged slides, unreadable pictures,\n"
-    "     unconverted characters, slides asked for that are not there, what could not be drawn)";
+    "  0      every file done\n"
+    "  1      at least one file failed (its reason is on standard error; the other files were read)\n"
+    "  2      the command line is wrong; nothing was read\n"
+    "  3      every file done, some with warnings (damaged slides, unreadable pictures,\n"
+    "         unconverted characters, slides asked for that are not there, what could not be drawn)\n"
+    "  128+N  interrupted by signal N (130: SIGINT, 143: SIGTERM, 129: SIGHUP); the files being\n"
+    "         written are removed, and those finished are reported";
+
+// ppt95 serve serves until stopped, so its statuses are of the server, not of files.
+inline constexpr const char *kServeExitCodesHelp =
+    "Exit status:\n"
+    "  0      stopped by SIGTERM or SIGINT after answering every request it had accepted\n"
+    "  1      it could not start (the address cannot be listened on, the workers cannot start)\n"
+    "  2      the command line is wrong\n"
+    "  128+N  ended at once by a second signal N (143: SIGTERM, 130: SIGINT)";
 
 }  // namespace ppt95::cli

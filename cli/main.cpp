@@ -29,6 +29,11 @@ constexpr const char *kBatchHelp =
     "  $ ppt95 text --files-from list.txt -o out --report jsonl > report.jsonl\n"
     "  $ find decks -name '*.ppt' -print0 | ppt95 info --files-from - -0 --json";
 
+// The server's own statuses are in ppt95 serve --help; the page lists them once.
+constexpr const char *kServeExitHelp =
+    "ppt95 serve: 0 when stopped by SIGTERM or SIGINT, 1 when it cannot start, 2 for a wrong command line,\n"
+    "128+N when a second signal N ends it at once.";
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -37,7 +42,8 @@ int main(int argc, char **argv) {
     ppt95::cli::FormatHelp(program);
     program.set_version_flag("--version", "ppt95 " PPT95_VERSION);
     program.require_subcommand(1);
-    program.footer(std::string(kBatchHelp) + "\n\n" + ppt95::cli::kExitCodesHelp);
+    program.footer(std::string(kBatchHelp) + "\n\n" + ppt95::cli::FailuresHelp() + "\n\n" +
+                   ppt95::cli::EnvironmentHelp() + "\n\n" + ppt95::cli::kExitCodesHelp + "\n" + kServeExitHelp);
     int exitCode = ppt95::cli::kExitDone;
     ppt95::cli::AddTextCommand(program, exitCode);
     ppt95::cli::AddGrepCommand(program, exitCode);
@@ -60,5 +66,6 @@ int main(int argc, char **argv) {
 #ifdef PPT95_SERVE_PROGRAM
     ppt95::cli::AddServeLauncher(program, exitCode);
 #endif
+    ppt95::cli::AddVersionFlags(program, "ppt95 " PPT95_VERSION);
     return ppt95::cli::ParseAndRun(program, argc, argv, exitCode);
 }

@@ -268,7 +268,8 @@ public:
         std::vector<ViewerSlide> slides;
         EachSlide([&](const model::Slide &slide, int) {
             const int n = int(slides.size()) + 1;
-            ViewerSlide viewer{n, ViewerSlideName(n), {}, ViewerThumbnailName(n), slide.bounds, PageOf(slide).width, PageOf(slide).height,
+            const int count = int(document_.slides.size());
+            ViewerSlide viewer{n, ViewerSlideName(n, count), {}, ViewerThumbnailName(n, count), slide.bounds, PageOf(slide).width, PageOf(slide).height,
                                OutlineTitle(slide), SlideTextFrames(slide)};
             Svg(temporary / viewer.image, slide);
             if (error_.empty()) Png(temporary / viewer.thumbnail, slide, options_.dpi * kThumbnailShare);

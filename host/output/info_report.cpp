@@ -174,6 +174,8 @@ std::string InfoJson(const model::Document &document, const std::string &file) {
     info["title"] = document.title();
     info["slideCount"] = document.slides.size();
     info["words"] = document.words();
+    info["masterCount"] = document.masters;
+    // The name of schema version 1, kept for the readers that use it.
     info["masters"] = document.masters;
     info["fonts"] = document.fonts;
     info["properties"] = PropertiesJson(document);

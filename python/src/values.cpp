@@ -211,17 +211,5 @@ py::dict PictureValue(const model::Picture &picture) {
     return value;
 }
 
-py::dict WarningsValue(const model::Warnings &warnings) {
-    py::dict value;
-    value["damaged_slides"] = py::cast(warnings.damagedSlides);
-    value["unreadable_pictures"] = warnings.unreadablePictures;
-    value["unconverted_characters"] = warnings.unconvertedCharacters;
-    value["unread_slides"] = py::cast(warnings.unreadSlides);
-    value["slide_list_cut_short"] = warnings.slideListCutShort;
-    value["damaged_properties"] = warnings.damagedProperties;
-    value["masters_lost"] = warnings.mastersLost;
-    value["damaged_file"] = py::cast(warnings.damagedFile);
-    return value;
-}
 
 }  // namespace ppt95::python

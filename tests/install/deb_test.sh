@@ -125,7 +125,17 @@ if [ "$with_programs" = 1 ]; then
     done
   fi
 fi
+if [ "$with_drawing" = 1 ]; then
+  grep -qx 'ExecStart=/usr/bin/ppt95-serve --listen 127.0.0.1:9995' "$root/usr/lib/systemd/system/ppt95-serve.service" ||
+    fail "ppt95-serve.service does not run /usr/bin/ppt95-serve: $(grep '^ExecStart' "$root/usr/lib/systemd/system/ppt95-serve.service")"
+fi
 if [ "$with_python" = 1 ]; then
+  # Byte-code is made on install and removed before removal, as dh_python3 has it.
+  dpkg-deb --control "$packages/python3-ppt95_${version}_${architecture}.deb" "$work/python-control"
+  for script in "postinst|py3compile -p python3-ppt95" "prerm|py3clean -p python3-ppt95"; do
+    [ -x "$work/python-control/${script%%|*}" ] && grep -qF "${script#*|}" "$work/python-control/${script%%|*}" ||
+      fail "python3-ppt95's ${script%%|*} does not run ${script#*|}"
+  done
   grep -Eq '^python3 \(>= 3\.[0-9]+~\), python3 \(<< 3\.[0-9]+\)' <<<"$(depends python3-ppt95)" ||
     fail "python3-ppt95: Depends lacks the interpreter's version: '$(depends python3-ppt95)'"
 fi
