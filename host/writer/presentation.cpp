@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "host/writer/record_types.h"
+#include "host/writer/saved_streams.h"
 
 namespace ppt95::writer {
 
@@ -241,7 +242,8 @@ Bytes BuildDocumentStream(const DocumentPlan &plan, ByteOrder order) {
 }
 
 StreamSet BuildStreamSet(const DocumentPlan &plan, ByteOrder order) {
-    StreamSet streams = plan.extraStreams;
+    StreamSet streams = plan.savedStreams ? SavedStreams() : StreamSet{};
+    for (const auto &[name, bytes] : plan.extraStreams) streams[name] = bytes;
     streams[kDocumentStreamName] = BuildDocumentStream(plan, order);
     return streams;
 }

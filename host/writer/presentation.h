@@ -157,13 +157,17 @@ struct DocumentPlan {
     // An empty 1002 atom after the three parts, where saved documents end
     // their document container: the master list is then not the last record.
     bool documentEndAtom = false;
-    StreamSet extraStreams;         // stored beside the document stream
+    // The user name and storage directory streams a saved file holds beside
+    // its document stream, without which other readers refuse the file.
+    bool savedStreams = true;
+    StreamSet extraStreams;  // stored beside the document stream; replace the saved streams of their names
 };
 
 // ---- Builders -------------------------------------------------------------------
 
 Bytes BuildDocumentStream(const DocumentPlan &plan, ByteOrder order);
-// The document stream under its name and every extra stream of the plan.
+// The document stream under its name, the saved streams unless the plan
+// leaves them out, and every extra stream of the plan.
 StreamSet BuildStreamSet(const DocumentPlan &plan, ByteOrder order);
 
 void WriteEnvironment(RecordWriter &w, const EnvironmentPlan &environment);

@@ -1,5 +1,6 @@
 #include "host/writer/presentation.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "host/writer/byte_order.h"
 #include "host/writer/record_tree.h"
 #include "host/writer/sample_document.h"
+#include "host/writer/saved_streams.h"
 #include "tests/support/byte_orders.h"
 #include "tests/support/stored_values.h"
 
@@ -18,6 +20,7 @@ namespace rt = ppt95::writer::record_type;
 
 constexpr size_t kHeader = 16;
 
+using ::testing::ElementsAre;
 using testing::ValueAt;
 
 // Direct children of the node at `index`.
@@ -196,13 +199,31 @@ TEST(BuiltPresentation, LittleAndBigEndianBuildsAreTwins) {
     EXPECT_TRUE(ConvertByteOrder(big, ByteOrder::kBig) == little);
 }
 
-TEST(BuiltPresentation, StreamSetHoldsDocumentAndExtraStreams) {
+TEST(BuiltPresentation, StreamSetHoldsDocumentSavedAndExtraStreams) {
     DocumentPlan plan = SampleDocument();
     plan.extraStreams["\005SummaryInformation"] = {0xFE, 0xFF};
+    plan.extraStreams[kCurrentUserStreamName] = CurrentUserStream("Someone");
     const StreamSet streams = BuildStreamSet(plan, ByteOrder::kBig);
-    ASSERT_EQ(streams.size(), 2u);
+    std::vector<std::string> names;
+    for (const auto &entry : streams) names.push_back(entry.first);
+    EXPECT_THAT(names, ElementsAre("\005SummaryInformation", kCurrentUserStreamName, kStorageDirectoryStreamName,
+                                   kDocumentStreamName));
     EXPECT_EQ(streams.at(kDocumentStreamName), BuildDocumentStream(plan, ByteOrder::kBig));
     EXPECT_EQ(streams.at("\005SummaryInformation"), (Bytes{0xFE, 0xFF}));
+    EXPECT_EQ(streams.at(kCurrentUserStreamName), (Bytes{7, 0, 0, 0, 'S', 'o', 'm', 'e', 'o', 'n', 'e'}));
+
+    plan.savedStreams = false;
+    EXPECT_EQ(BuildStreamSet(plan, ByteOrder::kBig).count(kStorageDirectoryStreamName), 0u);
+}
+
+// The directory names the document stream, in the layout of saved files,
+// whatever the document stream's byte order.
+TEST(SavedStreams, DirectoryListsTheDocumentStream) {
+    const Bytes directory = StorageDirectoryStream();
+    ASSERT_EQ(directory.size(), 62u);
+    EXPECT_EQ((Bytes(directory.begin(), directory.begin() + 4)), (Bytes{7, 0, 0x22, 4}));
+    EXPECT_EQ((Bytes(directory.begin() + 30, directory.begin() + 34)), (Bytes{20, 0, 0, 0}));
+    EXPECT_EQ(std::string(directory.begin() + 34, directory.begin() + 54), std::string("PowerPoint Document", 20));
 }
 
 TEST(MakeText, ParagraphRunsCountTheirEnds) {
