@@ -8,7 +8,11 @@ namespace rt = ppt95::writer::record_type;
 
 namespace {
 
-constexpr uint32_t kColourTableSkipped = 16;
+// Saved documents keep the colours in an atom of their own inside the
+// colour table, under the table's instance; the filter reads the table's
+// payload straight through the inner header.
+constexpr uint32_t kColourEntriesAtom = 2031;
+constexpr uint32_t kColourTableInstance = 120;
 constexpr uint32_t kTextFlagsSkipped = 8;
 constexpr uint32_t kTextBoxGap = 12;
 constexpr uint32_t kCharacterRunGap = 16;
@@ -86,15 +90,28 @@ void SlideAtom(RecordWriter &w, const SlideAtomFields &f) {
     });
 }
 
+void DocumentAtom(RecordWriter &w, const Box &slide) {
+    const int32_t width = slide.right - slide.left, height = slide.bottom - slide.top;
+    w.Atom(rt::kDocumentAtom, [&](Payload &p) {
+        p.I32(width).I32(height).I32(height).I32(width);
+        PadTo(p, kDocumentAtomLength);
+    });
+}
+
 void SlideIdentity(RecordWriter &w, uint32_t identifier, uint32_t masterIdentifier) {
     w.Atom(rt::kSlideIdentityAtom, [&](Payload &p) { p.U32(identifier).U32(masterIdentifier); });
 }
 
 void ColourTable(RecordWriter &w, const std::vector<Rgb> &colours, std::optional<uint32_t> declaredCount) {
-    w.Atom(rt::kColourTableAtom, [&](Payload &p) {
-        p.Zeros(kColourTableSkipped).U32(declaredCount.value_or(static_cast<uint32_t>(colours.size())));
-        for (const Rgb &c : colours) p.U8(c.red).U8(c.green).U8(c.blue).U8(0);
-    });
+    w.Begin(rt::kColourTableAtom, kColourTableInstance);
+    w.Atom(
+        kColourEntriesAtom,
+        [&](Payload &p) {
+            p.U32(declaredCount.value_or(static_cast<uint32_t>(colours.size())));
+            for (const Rgb &c : colours) p.U8(c.red).U8(c.green).U8(c.blue).U8(0);
+        },
+        kColourTableInstance);
+    w.End();
 }
 
 void ListAtom(RecordWriter &w, uint32_t value) {

@@ -126,13 +126,15 @@ std::vector<SlidePart> DefaultMasterOrder();
 
 constexpr int32_t kDefaultSlideWidth = 5760;
 constexpr int32_t kDefaultSlideHeight = 4320;
+// The shape kind saved documents give a slide's frame.
+constexpr uint32_t kFrameShapeKind = 0xFFFFFFFD;
 
 struct SlidePlan {
     uint32_t identifier = 0;
     uint32_t masterIdentifier = 0;
     SlideAtomFields slideAtom;
     std::vector<Rgb> colours;
-    ObjectFields frame{.box = {0, 0, kDefaultSlideWidth, kDefaultSlideHeight}};
+    ObjectFields frame{.kind = kFrameShapeKind, .box = {0, 0, kDefaultSlideWidth, kDefaultSlideHeight}};
     StyleFields frameStyle;
     std::optional<PlaceholderStrings> placeholders;
     std::vector<ContentItem> content;
@@ -154,6 +156,7 @@ struct DocumentPlan {
                                        DocumentPart::kMasterList};
     bool rootContainer = true;      // 3 around everything
     bool documentContainer = true;  // 1000 inside the root
+    bool documentAtom = true;       // 1001 first in the document container: the slide size other readers take
     // An empty 1002 atom after the three parts, where saved documents end
     // their document container: the master list is then not the last record.
     bool documentEndAtom = false;
@@ -166,6 +169,8 @@ struct DocumentPlan {
 // ---- Builders -------------------------------------------------------------------
 
 Bytes BuildDocumentStream(const DocumentPlan &plan, ByteOrder order);
+// The size of the master's frame, else the first slide's, else the default.
+Box SlideSizeOf(const DocumentPlan &plan);
 // The document stream under its name, the saved streams unless the plan
 // leaves them out, and every extra stream of the plan.
 StreamSet BuildStreamSet(const DocumentPlan &plan, ByteOrder order);

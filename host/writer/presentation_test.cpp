@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
+#include "host/writer/atoms.h"
 #include "host/writer/record_types.h"
 #include "host/writer/byte_order.h"
 #include "host/writer/record_tree.h"
@@ -74,8 +77,17 @@ TEST_P(BuiltPresentation, DocumentHasEnvironmentSlideListAndMasterList) {
     const auto tree = ReadRecordTree(BuildDocumentStream(plan, order()), order());
     ASSERT_GE(tree.size(), 2u);
     ASSERT_EQ(tree[1].type, 1000u);
-    const auto top = Children(tree, 1);
-    ASSERT_EQ(top.size(), 4u);
+    const auto whole = Children(tree, 1);
+    ASSERT_EQ(whole.size(), 5u);
+    // The document atom first: the slide's size, then the notes page's.
+    const Bytes stream = BuildDocumentStream(plan, order());
+    EXPECT_EQ(tree[whole[0]].type, rt::kDocumentAtom);
+    ASSERT_EQ(tree[whole[0]].length, kDocumentAtomLength);
+    const size_t sizes = tree[whole[0]].offset + kHeader;
+    EXPECT_EQ(ValueAt(stream, sizes, 4, order()), uint32_t{kDefaultSlideWidth});
+    EXPECT_EQ(ValueAt(stream, sizes + 4, 4, order()), uint32_t{kDefaultSlideHeight});
+    EXPECT_EQ(ValueAt(stream, sizes + 8, 4, order()), uint32_t{kDefaultSlideHeight});
+    const std::vector<size_t> top(whole.begin() + 1, whole.end());
     EXPECT_EQ(tree[top[3]].type, 1002u);
     EXPECT_EQ(tree[top[3]].length, 0u);
     EXPECT_EQ(tree[top[0]].type, rt::kEnvironmentContainer);
@@ -99,6 +111,23 @@ TEST_P(BuiltPresentation, DocumentHasEnvironmentSlideListAndMasterList) {
     EXPECT_EQ(ChildTypes(tree, frame), (std::vector<uint32_t>{rt::kObjectAtom, rt::kStyleAtom}));
     const size_t settings = Children(tree, firstSlide)[3];
     EXPECT_EQ(ChildTypes(tree, settings), (std::vector<uint32_t>{rt::kPlaceholderSettingsAtom, rt::kStringAtom}));
+    // The colours in an atom of their own; every drawing object in a container of its kind.
+    const RecordNode &colours = tree[Children(tree, firstSlide)[4]];
+    EXPECT_EQ(colours.flags, 0xFFFFu);
+    EXPECT_EQ(ValueAt(stream, colours.offset + kHeader, 4, order()), 2031u);
+    const std::map<uint32_t, uint32_t> containerOf = {
+        {rt::kObjectAtom, 3008}, {rt::kLineAtom, 3014}, {rt::kPolygonAtom, 3016}, {rt::kArcAtom, 3018}};
+    std::set<uint32_t> kinds;
+    for (size_t slide : Children(tree, top[1])) {
+        if (tree[slide].type != rt::kSlideContainer) continue;
+        for (size_t item : Children(tree, Children(tree, slide).back())) {
+            const uint32_t first = tree[Children(tree, item).front()].type;
+            ASSERT_TRUE(containerOf.contains(first)) << first;
+            EXPECT_EQ(tree[item].type, containerOf.at(first));
+            kinds.insert(first);
+        }
+    }
+    EXPECT_EQ(kinds.size(), containerOf.size());
 
     // The master: no skipped container, placeholders holding their kind first.
     const size_t master = Children(tree, top[2])[1];
