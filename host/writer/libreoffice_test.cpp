@@ -1,6 +1,8 @@
 // Another reader opens the writer's decks: LibreOffice converts the demo
 // deck, the sample deck and a deck of another code page to PDF, a page for
-// every slide. (It reads only little-endian documents.)
+// every slide, and shows each demo slide's title on its page. (It reads
+// only little-endian documents.)
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -21,6 +23,7 @@ namespace ppt95::writer {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 
 std::string CommandOutput(const std::string &command) {
     std::string output;
@@ -46,6 +49,12 @@ std::string Pages(const fs::path &pdf) {
 
 const ScriptMix &MixNamed(std::string_view name) {
     return *std::find_if(kScriptMixes.begin(), kScriptMixes.end(), [&](const ScriptMix &mix) { return mix.name == name; });
+}
+
+// The words of one page of a PDF, as pdftotext gives them.
+std::string PageText(const fs::path &pdf, int page) {
+    const std::string number = std::to_string(page);
+    return CommandOutput("pdftotext -enc UTF-8 -f " + number + " -l " + number + " " + Quoted(pdf) + " - 2>/dev/null");
 }
 
 struct Deck {
@@ -75,6 +84,10 @@ TEST(LibreOffice, OpensTheWritersDecksWithEverySlide) {
                   " --convert-to pdf --outdir ." + names + " >/dev/null 2>&1");
     for (const Deck &deck : decks) {
         EXPECT_EQ(Pages(folder / (std::string(deck.name) + ".pdf")), std::to_string(deck.slides)) << deck.name;
+    }
+    // Placed where the slide is: a title drawn off the page would not be in its text.
+    for (int slide = 0; slide < kDemoSlideCount; ++slide) {
+        EXPECT_THAT(PageText(folder / "demo.pdf", slide + 1), HasSubstr(std::string(kDemoSlideTitles[slide]))) << slide + 1;
     }
     std::error_code code;
     fs::remove_all(folder, code);

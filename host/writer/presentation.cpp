@@ -260,7 +260,9 @@ Bytes BuildDocumentStream(const DocumentPlan &plan, ByteOrder order) {
     RecordWriter w(order);
     if (plan.rootContainer) w.Begin(rt::kRootContainer);
     if (plan.documentContainer) w.Begin(kDocumentContainer);
-    if (plan.documentContainer && plan.documentAtom) DocumentAtom(w, SlideSizeOf(plan));
+    const Box slide = SlideSizeOf(plan);
+    if (plan.centredCoordinates) w.SetOrigin((slide.left + slide.right) / 2, (slide.top + slide.bottom) / 2);
+    if (plan.documentContainer && plan.documentAtom) DocumentAtom(w, slide);
     for (DocumentPart part : plan.order) WriteDocumentPart(w, plan, part);
     if (plan.documentEndAtom) w.Atom(kDocumentEndAtom, Payload(order));
     if (plan.documentContainer) w.End();

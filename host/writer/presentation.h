@@ -157,6 +157,10 @@ struct DocumentPlan {
     bool rootContainer = true;      // 3 around everything
     bool documentContainer = true;  // 1000 inside the root
     bool documentAtom = true;       // 1001 first in the document container: the slide size other readers take
+    // The plan's coordinates count from the slide's top left corner. Saved
+    // documents count from the centre of the slide (SlideSizeOf), and other
+    // readers place the objects so: when set, the atoms are written so.
+    bool centredCoordinates = false;
     // An empty 1002 atom after the three parts, where saved documents end
     // their document container: the master list is then not the last record.
     bool documentEndAtom = false;

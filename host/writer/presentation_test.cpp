@@ -142,6 +142,40 @@ TEST_P(BuiltPresentation, DocumentHasEnvironmentSlideListAndMasterList) {
     }
 }
 
+// Centred, every coordinate counts from the slide's centre, as saved
+// documents have it; the sizes and everything else stay.
+TEST_P(BuiltPresentation, CentredCoordinatesCountFromTheSlidesCentre) {
+    DocumentPlan plan = SampleDocument();
+    const Bytes corner = BuildDocumentStream(plan, order());
+    plan.centredCoordinates = true;
+    const Bytes centred = BuildDocumentStream(plan, order());
+    ASSERT_EQ(centred.size(), corner.size());
+    const auto tree = ReadRecordTree(centred, order());
+    const struct {
+        uint32_t type;
+        size_t first;  // payload offset of the first coordinate
+        int pairs;     // (x, y) pairs from there
+    } moved[] = {{rt::kObjectAtom, 12, 2}, {rt::kLineAtom, 0, 2}, {rt::kPolygonAtom, 0, 4},
+                 {rt::kArcAtom, 0, 2},     {rt::kTextBoxAtom, 20, 2}};
+    std::set<uint32_t> seen;
+    for (const RecordNode &node : tree) {
+        for (const auto &m : moved) {
+            if (node.type != m.type) continue;
+            seen.insert(m.type);
+            for (int pair = 0; pair < m.pairs; ++pair) {
+                const size_t at = node.offset + kHeader + m.first + 8 * static_cast<size_t>(pair);
+                EXPECT_EQ(int32_t(ValueAt(centred, at, 4, order())), int32_t(ValueAt(corner, at, 4, order())) - 2880);
+                EXPECT_EQ(int32_t(ValueAt(centred, at + 4, 4, order())), int32_t(ValueAt(corner, at + 4, 4, order())) - 2160);
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), std::size(moved));
+    // The first slide's frame is the slide, centred on the origin.
+    const size_t frameObject = FindAll(tree, rt::kObjectAtom).front();
+    EXPECT_EQ(int32_t(ValueAt(centred, tree[frameObject].offset + kHeader + 12, 4, order())), -2880);
+    EXPECT_EQ(int32_t(ValueAt(centred, tree[frameObject].offset + kHeader + 24, 4, order())), 2160);
+}
+
 TEST_P(BuiltPresentation, EnvironmentListsKeepEmptyEntriesInPlace) {
     DocumentPlan plan;
     plan.environment.fonts = {FontPlan{"A", 0}, std::nullopt, FontPlan{"B", 128}};
