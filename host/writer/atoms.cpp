@@ -26,11 +26,11 @@ void PutBox(Payload &p, const Box &box) { p.I32(box.left).I32(box.top).I32(box.r
 
 // Coordinates counted from the writer's origin; the extremes that hostile
 // plans hold wrap round as the 32-bit fields do.
-int32_t Less(int32_t value, int32_t origin) {
+int32_t Minus(int32_t value, int32_t origin) {
     return static_cast<int32_t>(static_cast<uint32_t>(value) - static_cast<uint32_t>(origin));
 }
-int32_t MovedX(const RecordWriter &w, int32_t x) { return Less(x, w.originX()); }
-int32_t MovedY(const RecordWriter &w, int32_t y) { return Less(y, w.originY()); }
+int32_t MovedX(const RecordWriter &w, int32_t x) { return Minus(x, w.originX()); }
+int32_t MovedY(const RecordWriter &w, int32_t y) { return Minus(y, w.originY()); }
 Box Moved(const RecordWriter &w, const Box &b) {
     return {MovedX(w, b.left), MovedY(w, b.top), MovedX(w, b.right), MovedY(w, b.bottom)};
 }
@@ -102,7 +102,8 @@ void SlideAtom(RecordWriter &w, const SlideAtomFields &f) {
 }
 
 void DocumentAtom(RecordWriter &w, const Box &slide) {
-    const int32_t width = slide.right - slide.left, height = slide.bottom - slide.top;
+    // Hostile frames run from one extreme to the other: the sizes wrap as the fields do.
+    const int32_t width = Minus(slide.right, slide.left), height = Minus(slide.bottom, slide.top);
     w.Atom(rt::kDocumentAtom, [&](Payload &p) {
         p.I32(width).I32(height).I32(height).I32(width);
         PadTo(p, kDocumentAtomLength);

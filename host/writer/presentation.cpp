@@ -261,7 +261,10 @@ Bytes BuildDocumentStream(const DocumentPlan &plan, ByteOrder order) {
     if (plan.rootContainer) w.Begin(rt::kRootContainer);
     if (plan.documentContainer) w.Begin(kDocumentContainer);
     const Box slide = SlideSizeOf(plan);
-    if (plan.centredCoordinates) w.SetOrigin((slide.left + slide.right) / 2, (slide.top + slide.bottom) / 2);
+    if (plan.centredCoordinates) {
+        w.SetOrigin(static_cast<int32_t>((int64_t{slide.left} + slide.right) / 2),
+                    static_cast<int32_t>((int64_t{slide.top} + slide.bottom) / 2));
+    }
     if (plan.documentContainer && plan.documentAtom) DocumentAtom(w, slide);
     for (DocumentPart part : plan.order) WriteDocumentPart(w, plan, part);
     if (plan.documentEndAtom) w.Atom(kDocumentEndAtom, Payload(order));
