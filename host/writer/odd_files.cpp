@@ -13,6 +13,7 @@
 #include "host/writer/presentation.h"
 #include "host/writer/property_set_writer.h"
 #include "host/writer/record_tree.h"
+#include "host/writer/saved_streams.h"
 #include "host/writer/sample_document.h"
 
 namespace ppt95::writer {
@@ -53,7 +54,6 @@ constexpr uint8_t kEditMinorVersion = 3;
 constexpr uint16_t kSlideView = 1;
 }  // namespace ppt97
 
-constexpr const char *kCurrentUserStreamName = "Current User";
 constexpr const char *kEncryptedSummaryStreamName = "EncryptedSummary";
 constexpr const char *kPowerPoint4StreamName = "PP40";
 constexpr const char *kUserName = "Odd Files";
@@ -203,15 +203,6 @@ Bytes CurrentUser97(uint32_t token, uint32_t editOffset) {
     return std::move(w.bytes());
 }
 
-// The "Current User" stream PowerPoint 95 writes: the user's name with its length.
-Bytes CurrentUser95() {
-    const std::string_view name = kUserName;
-    Bytes stream;
-    PutLE32(stream, static_cast<uint32_t>(name.size()));
-    PutText(stream, name);
-    return stream;
-}
-
 Bytes Summary(uint16_t codePage, std::string_view title) {
     return PropertySetWriter()
         .Add(PropertySection::Summary().CodePage(codePage).String(property_id::kTitle, title))
@@ -228,7 +219,7 @@ StreamSet PowerPoint97Streams(uint32_t token) {
 
 StreamSet PowerPoint95Streams(ByteOrder order, const DocumentPlan &plan = SampleDocument()) {
     StreamSet streams = BuildStreamSet(plan, order);
-    streams[kCurrentUserStreamName] = CurrentUser95();
+    streams[kCurrentUserStreamName] = CurrentUserStream(kUserName);
     streams[kSummaryStreamName] = Summary(kOddFileCodePage, "Odd files");
     return streams;
 }
