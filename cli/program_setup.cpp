@@ -41,6 +41,7 @@ sigset_t InterruptionSignals() {
 
 std::mutex reportMutex;
 InterruptionReport interruptionReport;
+std::atomic<bool> interrupting{false};  // once set, the interruption's thread ends the program
 
 int AwaitSignal(const sigset_t &signals) {
     int number = 0;
@@ -57,6 +58,7 @@ void CleanUpOnInterruption() {
     if (::pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
     std::thread([signals] {
         const int number = AwaitSignal(signals);
+        interrupting = true;
         output::RemoveTemporariesInUse();
         // A report stuck on a standard output nobody reads is cut short by a second signal.
         std::thread([signals] { ::_exit(kExitBySignal + AwaitSignal(signals)); }).detach();
@@ -132,8 +134,18 @@ void PrepareLibraries(Interruption interruption) {
 }
 
 void SetInterruptionReport(InterruptionReport report) {
+    // A run that finishes while its interruption is handled must not end
+    // first: the exit status is the signal's, the report the interruption's.
+    if (!report) YieldToInterruption(std::chrono::milliseconds(0));
     const std::lock_guard lock(reportMutex);
     interruptionReport = std::move(report);
+}
+
+void YieldToInterruption(std::chrono::milliseconds grace) {
+    constexpr auto kPoll = std::chrono::milliseconds(10);
+    const auto until = std::chrono::steady_clock::now() + grace;
+    while (!interrupting && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kPoll);
+    while (interrupting) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 void FormatHelp(CLI::App &program) { program.get_formatter()->column_width(kHelpColumn); }

@@ -3,6 +3,7 @@
 // cleaned up, and the parse with the program's exit codes.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include <CLI/CLI.hpp>
@@ -24,6 +25,10 @@ void PrepareLibraries(Interruption interruption = Interruption::CleanUpAndExit);
 // the signal's number on a thread of its own; an empty function clears it.
 using InterruptionReport = std::function<void(int signal)>;
 void SetInterruptionReport(InterruptionReport report);
+
+// Returns once `grace` has passed with no interruption under way; while
+// one is, never returns (the interruption's thread ends the program).
+void YieldToInterruption(std::chrono::milliseconds grace);
 
 // Help and command-line width shared by the executables.
 void FormatHelp(CLI::App &program);
