@@ -155,6 +155,25 @@ const TextFrame *FrameInTheTitlesPlace(const Slide &slide, const std::vector<con
 
 }  // namespace
 
+std::vector<int> Slide::pictures() const {
+    std::vector<int> shown;
+    const auto show = [&shown](int index) {
+        if (index >= 0 && std::find(shown.begin(), shown.end(), index) == shown.end()) shown.push_back(index);
+    };
+    const auto fill = [&show](const Brush &brush) {
+        if (brush.kind == BrushKind::PictureFill) show(brush.picture);
+    };
+    fill(background);
+    for (const Item &item : items) {
+        if (const auto *reference = std::get_if<PictureRef>(&item)) show(reference->picture);
+        if (const auto *shape = std::get_if<Shape>(&item)) fill(shape->brush);
+        if (const auto *group = std::get_if<Group>(&item)) {
+            for (const Shape &member : group->shapes) fill(member.brush);
+        }
+    }
+    return shown;
+}
+
 const Paragraph *Slide::titleParagraph() const {
     const std::vector<const TextFrame *> frames = ownFrames();
     for (const TextFrame *frame : frames) {

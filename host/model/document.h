@@ -243,6 +243,10 @@ struct Slide {
     const Paragraph *titleParagraph() const;
     std::string title() const;   // that paragraph as one line; empty when there is none
     std::string text() const;    // the own paragraphs joined by '\n'
+    // Indexes into the document's pictures of every picture the slide shows
+    // (its background's fill, its pictures, its shapes' and their groups'
+    // fills), each once, in drawing order.
+    std::vector<int> pictures() const;
 };
 
 enum class PictureKind { Wmf, Emf, Pict, Bmp, Png, Jpeg, Gif, Tiff, Unknown };
