@@ -48,3 +48,4 @@ def report_record(path: str) -> str: ...
 
 # The failure table: name, message, exit_code, http_status, python_class; None first with name "".
 failures: List[Dict[str, Any]]
+schema_version: int

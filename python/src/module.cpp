@@ -13,6 +13,7 @@
 
 #include "deck.h"
 #include "host/compound_file.h"
+#include "host/output/json_values.h"
 #include "outputs.h"
 #include "values.h"
 
@@ -233,4 +234,5 @@ PYBIND11_MODULE(_ppt95, module) {
                "The line `ppt95 text --report jsonl` prints for the file.");
     module.attr("has_renderer") = py::bool_(kHasRenderer);
     module.attr("failures") = FailureTable();
+    module.attr("schema_version") = py::int_(ppt95::output::kSchemaVersion);
 }
