@@ -8,9 +8,9 @@
 
 #include <array>
 #include <bit>
-#include <functional>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
