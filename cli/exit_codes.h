@@ -1,13 +1,15 @@
 // The program's exit codes: the worst result among the files decides.
 #pragma once
 
+#include "host/output/signal_thread.h"
+
 namespace ppt95::cli {
 
 inline constexpr int kExitDone = 0;          // every file done
 inline constexpr int kExitFailed = 1;        // at least one file failed (the others were still read)
 inline constexpr int kExitUsage = 2;         // the command line is wrong; nothing was read
 inline constexpr int kExitWarnings = 3;      // every file done, some with warnings
-inline constexpr int kExitBySignal = 128;    // plus the signal's number: the run was interrupted
+inline constexpr int kExitBySignal = output::kExitBySignal;  // plus the signal's number: the run was interrupted
 
 // For --help and the manual page.
 inline constexpr const char *kExitCodesHelp =

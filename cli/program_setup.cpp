@@ -21,6 +21,7 @@
 #include "host/compound_file.h"
 #include "host/library_messages.h"
 #include "host/output/output_files.h"
+#include "host/output/signal_thread.h"
 
 namespace ppt95::cli {
 namespace {
@@ -43,31 +44,22 @@ std::mutex reportMutex;
 InterruptionReport interruptionReport;
 std::atomic<bool> interrupting{false};  // once set, the interruption's thread ends the program
 
-int AwaitSignal(const sigset_t &signals) {
-    int number = 0;
-    while (::sigwait(&signals, &number) != 0) {
-    }
-    return number;
-}
-
-// The signals are blocked in every thread and taken by one thread of their
-// own, which may then use ordinary code (the output folder of a web page is
-// a tree) where a signal handler could only unlink.
+// The first signal removes the run's temporaries and reports; a report stuck
+// on a standard output nobody reads is cut short by a second.
 void CleanUpOnInterruption() {
-    const sigset_t signals = InterruptionSignals();
-    if (::pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
-    std::thread([signals] {
-        const int number = AwaitSignal(signals);
+    output::TakeSignals(InterruptionSignals(), [interrupted = false](int number) mutable {
+        if (interrupted) ::_exit(kExitBySignal + number);
+        interrupted = true;
         interrupting = true;
         output::RemoveTemporariesInUse();
-        // A report stuck on a standard output nobody reads is cut short by a second signal.
-        std::thread([signals] { ::_exit(kExitBySignal + AwaitSignal(signals)); }).detach();
-        {
-            const std::lock_guard lock(reportMutex);
-            if (interruptionReport) interruptionReport(number);
-        }
-        ::_exit(kExitBySignal + number);
-    }).detach();
+        std::thread([number] {
+            {
+                const std::lock_guard lock(reportMutex);
+                if (interruptionReport) interruptionReport(number);
+            }
+            ::_exit(kExitBySignal + number);
+        }).detach();
+    });
 }
 
 // Messages of libraries built for structured logging; the program is the

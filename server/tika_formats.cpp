@@ -276,16 +276,13 @@ void AppendCsvField(std::string &out, std::string_view field, CsvStyle style) {
 Metadata MetadataOf(const model::Document &document) {
     Metadata metadata;
     for (const KeyName &name : kKeyNames) {
-        const model::Property *property = nullptr;
-        for (const model::Property &candidate : document.properties) {
-            if (!candidate.userDefined && candidate.name == name.property) property = &candidate;
-        }
+        const model::Property *property = document.property(name.property);
         if (property == nullptr || std::holds_alternative<std::monostate>(property->value)) continue;
-        metadata.emplace_back(name.key, package::TextOf(property->value));
+        metadata.emplace_back(name.key, model::ValueText(property->value));
     }
     for (const model::Property &property : document.properties) {
         if (property.userDefined && !std::holds_alternative<std::monostate>(property.value))
-            metadata.emplace_back("custom:" + property.name, package::TextOf(property.value));
+            metadata.emplace_back("custom:" + property.name, model::ValueText(property.value));
     }
     const std::string slides = std::to_string(document.slides.size());
     metadata.emplace_back("meta:page-count", slides);

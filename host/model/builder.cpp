@@ -247,12 +247,6 @@ struct DocumentBuilder::State {
         return std::nullopt;
     }
 
-    void UsePicture(int index) {
-        if (!slide || index < 0) return;
-        std::vector<int> &slides = document.pictures[static_cast<size_t>(index)].slides;
-        if (std::find(slides.begin(), slides.end(), slide->number) == slides.end()) slides.push_back(slide->number);
-    }
-
     Brush MakeBrush(const BrushRecord &record, bool section) {
         Brush made;
         const Colour colour = Resolve(record.Colour);
@@ -288,7 +282,6 @@ struct DocumentBuilder::State {
                 auto found = fillPictures.find(record.Identifier);
                 if (found != fillPictures.end()) {
                     made.picture = found->second;
-                    UsePicture(found->second);
                 }
                 break;
             }
@@ -869,7 +862,6 @@ int32_t OnEmbeddedObject(const void *record, UserWord u1, UserWord) {
                         static_cast<int32_t>(object.CropRight), static_cast<int32_t>(object.CropBottom)};
         ref.frame = Rect{0, 0, static_cast<int32_t>(object.FrameWidth), static_cast<int32_t>(object.FrameHeight)};
         s.pendingPicture = ref;
-        s.UsePicture(index);
     }
     return 0;
 }
@@ -1205,6 +1197,11 @@ void DocumentBuilder::Finish(const Time &fieldTime) {
     const std::string date = DateFieldText(fieldTime);
     const std::string time = TimeFieldText(fieldTime);
     for (Slide &slide : document.slides) {
+        for (int index : slide.pictures()) {
+            if (static_cast<size_t>(index) < document.pictures.size()) {
+                document.pictures[static_cast<size_t>(index)].slides.push_back(slide.number);
+            }
+        }
         for (Item &item : slide.items) {
             auto *frame = std::get_if<TextFrame>(&item);
             if (frame == nullptr) continue;

@@ -243,6 +243,10 @@ struct Slide {
     const Paragraph *titleParagraph() const;
     std::string title() const;   // that paragraph as one line; empty when there is none
     std::string text() const;    // the own paragraphs joined by '\n'
+    // Indexes into the document's pictures of every picture the slide shows
+    // (its background's fill, its pictures, its shapes' and their groups'
+    // fills), each once, in drawing order.
+    std::vector<int> pictures() const;
 };
 
 enum class PictureKind { Wmf, Emf, Pict, Bmp, Png, Jpeg, Gif, Tiff, Unknown };
@@ -274,6 +278,12 @@ struct Property {
     using Value = std::variant<std::monostate, std::string, int64_t, double, bool, Time>;
     Value value;
 };
+
+// A value as every output writes it: strings as they are, integers in
+// decimal, numbers in the shortest decimal that reads back as the same number
+// (0.1, not 0.10000000000000001; nothing for one that is not finite), true or
+// false, times in ISO 8601, nothing for no value.
+std::string ValueText(const Property::Value &value);
 
 using ByteOrder = host::ByteOrder;
 
@@ -309,7 +319,12 @@ struct Document {
     std::optional<int> listedSlides;    // the slides its slide list holds, where one was found
     Warnings warnings;
 
-    const Property *property(const std::string &name) const;  // by name, standard or user-defined
+    // The standard property of that name (null when there is none): a
+    // user-defined property keeps its author's name, which may be any, and
+    // never stands in for one.
+    const Property *property(const std::string &name) const;
+    // The user-defined property of that name.
+    const Property *userProperty(const std::string &name) const;
     std::string title() const;          // the "title" property, else the first slide's title
     int words() const;                  // words of every slide's own text
 };

@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "host/output/output_files.h"
+#include "host/output/signal_thread.h"
 
 namespace ppt95::output {
 namespace {
 
-constexpr int kExitBySignal = 128;  // plus the signal's number, as the programs end when interrupted
 constexpr int kWorkerFailed = 1;
 constexpr size_t kNumberSize = 8;
 // How long an interrupted program waits for its workers to remove their temporaries.
@@ -135,15 +135,10 @@ sigset_t InterruptionSignals() {
 }
 
 void CleanUpOnSignalsInWorker() {
-    const sigset_t signals = InterruptionSignals();
-    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread([signals] {
-        int number = 0;
-        while (::sigwait(&signals, &number) != 0) {
-        }
+    TakeSignals(InterruptionSignals(), [](int number) {
         RemoveTemporariesInUse();
         ::_exit(kExitBySignal + number);
-    }).detach();
+    });
 }
 
 [[noreturn]] void Serve(int requests, int answers, const WorkerProcesses::Task &task, pid_t parent,

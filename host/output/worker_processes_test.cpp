@@ -34,8 +34,8 @@ TEST(WorkerProcesses, MessagesReadBackAsWrittenAndRefuseWhatIsCut) {
     EXPECT_EQ(texts, (std::vector<std::string>{"a", "", "c"}));
 
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        const std::string cutShort = bytes.substr(0, cut);  // the reader keeps a reference
-        MessageReader shorter(cutShort);
+        const std::string cutBytes = bytes.substr(0, cut);  // the reader keeps a reference
+        MessageReader shorter(cutBytes);
         EXPECT_FALSE(shorter.Number(number) && shorter.Text(text) && shorter.Texts(texts)) << cut;
     }
 }
