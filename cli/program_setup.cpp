@@ -52,9 +52,11 @@ int AwaitSignal(const sigset_t &signals) {
 // The signals are blocked in every thread and taken by one thread of their
 // own, which may then use ordinary code (the output folder of a web page is
 // a tree) where a signal handler could only unlink.
+bool BlockSignals(const sigset_t &signals) { return ::pthread_sigmask(SIG_BLOCK, &signals, nullptr) == 0; }
+
 void CleanUpOnInterruption() {
     const sigset_t signals = InterruptionSignals();
-    if (::pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
+    if (!BlockSignals(signals)) return;
     std::thread([signals] {
         const int number = AwaitSignal(signals);
         output::RemoveTemporariesInUse();
@@ -130,6 +132,8 @@ void PrepareLibraries(Interruption interruption) {
     g_log_set_writer_func(DropStructuredMessage, nullptr, nullptr);
     host::PrepareCompoundFiles();
 }
+
+void BlockInterruptions() { BlockSignals(InterruptionSignals()); }
 
 void SetInterruptionReport(InterruptionReport report) {
     const std::lock_guard lock(reportMutex);
