@@ -83,9 +83,10 @@ void AddLauncher(CLI::App &program, const char *name, int &exitCode) {
 
 std::optional<int> RunLaunchedCommand(int argc, char **argv) {
     const Launch *launch = argc > 1 ? LaunchNamed(argv[1]) : nullptr;
+    if (!launch) return std::nullopt;
     // The command table's parser makes "--" its own, so such a line goes through it as before.
-    const bool separated = std::any_of(argv + 2, argv + argc, [](const char *argument) { return std::strcmp(argument, "--") == 0; });
-    if (!launch || separated) return std::nullopt;
+    const auto isSeparator = [](const char *argument) { return std::strcmp(argument, "--") == 0; };
+    if (std::any_of(argv + 2, argv + argc, isSeparator)) return std::nullopt;
     std::vector<std::string> arguments = LeadingArguments(*launch);
     arguments.insert(arguments.end(), argv + 2, argv + argc);
     // The program inherits the signals blocked, as it did when this one had set itself up first.
