@@ -76,7 +76,7 @@ Outcome DrawWorkers::Run(size_t index, const std::string &path) {
     Outcome outcome;
     if (answer.bytes && DecodeOutcome(*answer.bytes, outcome)) return outcome;
     // Interrupted with the run: the run's own interruption ends the program.
-    if (answer.interrupted) YieldToInterruption(kInterruptionGrace);
+    YieldToInterruption(answer.interrupted ? kInterruptionGrace : std::chrono::milliseconds(0));
     return Failed(path, answer.bytes ? "a worker's answer could not be read" : answer.ended);
 }
 

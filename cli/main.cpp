@@ -37,6 +37,10 @@ constexpr const char *kServeExitHelp =
 }  // namespace
 
 int main(int argc, char **argv) {
+#ifdef PPT95_CONVERT_PROGRAM
+    // A drawing command's program starts before this one builds its command table.
+    if (const std::optional<int> failed = ppt95::cli::RunLaunchedCommand(argc, argv)) return *failed;
+#endif
     ppt95::cli::PrepareLibraries();
     CLI::App program{ppt95::cli::Wrap(kDescription), "ppt95"};
     ppt95::cli::FormatHelp(program);

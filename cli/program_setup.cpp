@@ -125,6 +125,11 @@ void PrepareLibraries(Interruption interruption) {
     host::PrepareCompoundFiles();
 }
 
+void BlockInterruptions() {
+    const sigset_t signals = InterruptionSignals();
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
 void SetInterruptionReport(InterruptionReport report) {
     // A run that finishes while its interruption is handled must not end
     // first: the exit status is the signal's, the report the interruption's.

@@ -20,6 +20,11 @@ enum class Interruption { CleanUpAndExit, LeftToTheProgram };
 // thread starts.
 void PrepareLibraries(Interruption interruption = Interruption::CleanUpAndExit);
 
+// Blocks the signals PrepareLibraries takes on a thread of its own (those
+// the process was not started ignoring), for a program run in this one's
+// place, which inherits them blocked.
+void BlockInterruptions();
+
 // What the run says of itself when interrupted, after its temporaries are
 // removed and before it exits (a batch: the files it finished). Called with
 // the signal's number on a thread of its own; an empty function clears it.

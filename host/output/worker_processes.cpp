@@ -176,6 +176,14 @@ bool Interrupted(int status) {
     return number == SIGINT || number == SIGTERM || number == SIGHUP;
 }
 
+// Looked at, not waited for: the thread that ran the worker's task reaps it
+// and learns how it ended (a worker reaped here would seem to have exited 0).
+bool HasEnded(pid_t pid) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return true;
+    return info.si_pid != 0;
+}
+
 }  // namespace
 
 void EndWorkersInUse() {
@@ -188,8 +196,7 @@ void EndWorkersInUse() {
     for (const LiveWorker &worker : workers) ::kill(worker.pid, worker.endSignal);
     const auto until = std::chrono::steady_clock::now() + kWorkersEnd;
     for (const LiveWorker &worker : workers) {
-        while (::waitpid(worker.pid, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(kWorkersPoll);
+        while (!HasEnded(worker.pid) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kWorkersPoll);
     }
 }
 
