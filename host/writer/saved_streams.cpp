@@ -1,4 +1,5 @@
 #include "host/writer/saved_streams.h"
+#include "host/writer/little_endian.h"
 
 namespace ppt95::writer {
 
@@ -17,23 +18,12 @@ constexpr uint32_t kDirectoryEnd = 0;
 constexpr size_t kDirectoryHeaderSize = 4 + kDirectoryReserved + 4 * sizeof(uint32_t);
 constexpr size_t kDirectoryTrailerSize = 2 * sizeof(uint32_t);
 
-// Always little-endian, whatever the document stream's order.
-void PutLE16(Bytes &out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutLE32(Bytes &out, uint32_t value) {
-    PutLE16(out, value & 0xFFFF);
-    PutLE16(out, value >> 16);
-}
-
 }  // namespace
 
 Bytes CurrentUserStream(std::string_view user) {
     Bytes stream;
     stream.reserve(sizeof(uint32_t) + user.size());
-    PutLE32(stream, static_cast<uint32_t>(user.size()));
+    PutLittle32(stream, static_cast<uint32_t>(user.size()));
     stream.insert(stream.end(), user.begin(), user.end());
     return stream;
 }
@@ -42,17 +32,17 @@ Bytes StorageDirectoryStream() {
     const std::string_view name = kDocumentStreamName;
     Bytes stream;
     stream.reserve(kDirectoryHeaderSize + name.size() + 1 + kDirectoryTrailerSize);
-    PutLE16(stream, kDirectoryVersion);
-    PutLE16(stream, kDirectoryMark);
+    PutLittle16(stream, kDirectoryVersion);
+    PutLittle16(stream, kDirectoryMark);
     stream.insert(stream.end(), kDirectoryReserved, 0);
-    PutLE32(stream, kEntryCount);
-    PutLE32(stream, kEntryFirstWord);
-    PutLE32(stream, kEntrySecondWord);
-    PutLE32(stream, static_cast<uint32_t>(name.size() + 1));  // with its zero byte
+    PutLittle32(stream, kEntryCount);
+    PutLittle32(stream, kEntryFirstWord);
+    PutLittle32(stream, kEntrySecondWord);
+    PutLittle32(stream, static_cast<uint32_t>(name.size() + 1));  // with its zero byte
     stream.insert(stream.end(), name.begin(), name.end());
     stream.push_back(0);
-    PutLE32(stream, kEntryTrailingWord);
-    PutLE32(stream, kDirectoryEnd);
+    PutLittle32(stream, kEntryTrailingWord);
+    PutLittle32(stream, kDirectoryEnd);
     return stream;
 }
 
