@@ -24,6 +24,7 @@
 namespace ppt95::odp {
 namespace {
 
+using ppt95::testing::WithoutSpace;
 using ppt95::testing::DemoDocument;
 using ppt95::testing::RealDocument;
 
@@ -40,13 +41,6 @@ Package PackageOf(const model::Document &document) {
     const package::PackageResult result = PresentationPackage(document);
     EXPECT_EQ(result.error, "");
     return ReadWholePackage(result.bytes);
-}
-
-std::string WithoutSpace(const std::string &text) {
-    std::string kept;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n') kept += c;
-    return kept;
 }
 
 class EveryFile : public TestWithParam<const char *> {

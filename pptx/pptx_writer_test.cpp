@@ -26,6 +26,8 @@
 namespace ppt95::pptx {
 namespace {
 
+using ppt95::testing::WithoutSpace;
+using ppt95::testing::Joined;
 using ppt95::testing::DemoDocument;
 using ppt95::testing::RealDocument;
 
@@ -42,20 +44,6 @@ Package PackageOf(const model::Document &document) {
     const PackageResult result = PresentationPackage(document);
     EXPECT_EQ(result.error, "");
     return ReadWholePackage(result.bytes);
-}
-
-// The texts joined with no white space: line breaks are elements of their own, not text.
-std::string WithoutSpace(const std::string &text) {
-    std::string kept;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n') kept += c;
-    return kept;
-}
-
-std::string Joined(const std::vector<std::string> &texts) {
-    std::string joined;
-    for (const std::string &text : texts) joined += WithoutSpace(text);
-    return joined;
 }
 
 // The folder part of a part name, where its relationships' targets start.
