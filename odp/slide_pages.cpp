@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/model/groups.h"
 #include "odp/text_box.h"
 #include "odp/units.h"
 #include "package/shape_paths.h"
@@ -52,7 +53,19 @@ public:
 
     void Write() {
         title_ = package::TitleFrameOf(context_.slide);
-        for (const model::Item &item : context_.slide.items) Item(item);
+        // The author's groups as draw:g; their members keep their own places.
+        std::vector<bool> written;
+        model::WalkGroupedItems(
+            context_.slide,
+            [&](const model::ItemGroup &group) {
+                written.push_back(package::DrawsAnything(context_.slide, group));
+                if (written.back()) xml_.Start("draw:g");
+            },
+            [this](const model::Item &item) { Item(item); },
+            [&](const model::ItemGroup &) {
+                if (written.back()) xml_.End();
+                written.pop_back();
+            });
     }
 
 private:

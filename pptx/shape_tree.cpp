@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/model/groups.h"
 #include "package/shape_paths.h"
 
 namespace ppt95::pptx {
@@ -148,7 +149,27 @@ void ShapeTreeWriter::Write() {
     WriteTransform(xml_, Placement{}, "a:xfrm");
     xml_.End();
     // The group's own box, the slide's: children where they are.
-    for (const model::Item &item : context_.slide.items) Item(item);
+    std::vector<bool> written;  // by open group: whether it has an element
+    model::WalkGroupedItems(
+        context_.slide,
+        [&](const model::ItemGroup &group) {
+            written.push_back(package::DrawsAnything(context_.slide, group));
+            if (written.back()) OpenGroup(group);
+        },
+        [this](const model::Item &item) { Item(item); },
+        [&](const model::ItemGroup &) {
+            if (written.back()) xml_.End();
+            written.pop_back();
+        });
+    xml_.End();
+}
+
+// The author's group: its members keep their slide coordinates.
+void ShapeTreeWriter::OpenGroup(const model::ItemGroup &group) {
+    xml_.Start("p:grpSp");
+    NonVisual("p:nvGrpSpPr", "p:cNvGrpSpPr", "Group");
+    xml_.Start("p:grpSpPr");
+    WriteGroupTransform(xml_, context_.space.Place(group.bounds, {}));
     xml_.End();
 }
 

@@ -36,6 +36,7 @@ private:
     void Item(const model::Item &item);
     void Shape(const model::Shape &shape);
     void Group(const model::Group &group);
+    void OpenGroup(const model::ItemGroup &group);
     void Picture(const model::PictureRef &picture);
     void PictureElement(const model::PictureRef &picture, const model::Rect &shown, const std::string &relation);
     void Text(const model::TextFrame &frame);

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "host/model/charset.h"
+#include "host/model/groups.h"
 #include "host/routine_guard.h"
 
 namespace ppt95::model {
@@ -199,6 +200,7 @@ struct DocumentBuilder::State {
     std::optional<Group> group;
     std::optional<GroupRecord> groupFrame;  // a polygon's frame-to-box mapping
     int lastGroupItem = -1;
+    GroupCollector fileGroups;  // the author's groups of whole objects
 
     // Text.
     std::optional<Transform> pendingRotation;
@@ -349,6 +351,7 @@ struct DocumentBuilder::State {
         group.reset();
         groupFrame.reset();
         lastGroupItem = -1;
+        fileGroups.Reset();
         pendingRotation.reset();
         frame.reset();
         inText = false;
@@ -833,6 +836,22 @@ int32_t OnLineWidth(uint32_t width, UserWord u1, UserWord) {
     return 0;
 }
 
+int32_t OnGroupBeginOfFile(uint32_t, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.slide) return 0;
+    s.Hold(sizeof(ItemGroup));
+    s.fileGroups.Begin(*s.slide);
+    return 0;
+}
+
+int32_t OnGroupEndOfFile(const void *record, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.slide) return 0;
+    const auto bounds = Read<GroupBoundsRecord>(record, sizeof(GroupBoundsRecord));
+    s.fileGroups.End(*s.slide, Rect{bounds.Left, bounds.Top, bounds.Right, bounds.Bottom});
+    return 0;
+}
+
 // The filter passed over records it could not read inside the slide: what
 // lay between is lost, the rest of the slide is kept.
 int32_t OnRecordSkipped(uint32_t, uint32_t, UserWord u1, UserWord) {
@@ -1140,6 +1159,8 @@ void DocumentBuilder::Install(FilterInstance *instance) {
     VwSetExtensionRtn(OutLineEnds, R<&OnLineEnds>(), instance);
     VwSetExtensionRtn(OutLineWidth, R<&OnLineWidth>(), instance);
     VwSetExtensionRtn(OutRecordSkipped, R<&OnRecordSkipped>(), instance);
+    VwSetExtensionRtn(OutGroupBegin, R<&OnGroupBeginOfFile>(), instance);
+    VwSetExtensionRtn(OutGroupEnd, R<&OnGroupEndOfFile>(), instance);
     VwSetUser(reinterpret_cast<UserWord>(state_.get()), 0, instance);
 }
 
@@ -1184,6 +1205,7 @@ std::optional<Slide> DocumentBuilder::TakeSlide() {
     // counts against the limit like any routine, and fails the same way.
     try {
         if (s.slide && s.frame) OnTextFrameEnd(s);
+        if (s.slide) s.fileGroups.EndAll(*s.slide);
     } catch (...) {
         s.failure.error = std::current_exception();
         return std::nullopt;
