@@ -233,6 +233,39 @@ TEST(Pages, HoldNoShapeThatDrawsNothing) {
     }
 }
 
+// The demo with its first slide's items grouped as the author of a diagram
+// would: all of them, all but the first inside that, and a group of an
+// object that draws nothing, which is no group to write.
+model::Document WithNestedGroups() {
+    model::Document document = DemoDocument();
+    model::Slide &slide = document.slides.at(0);
+    const size_t items = slide.items.size();
+    model::Shape invisible;
+    invisible.pen.style = model::PenStyle::None;
+    invisible.brush.kind = model::BrushKind::None;
+    EXPECT_TRUE(package::DrawsNothing(invisible));
+    slide.items.emplace_back(invisible);
+    slide.groups = {{0, items, {}}, {1, items, {}}, {items, items + 1, {}}};
+    return document;
+}
+
+TEST(Pages, KeepTheAuthorsGroupsWithTheirMembers) {
+    const auto real = PackageOf(RealDocument()).Part("content.xml");
+    for (const auto &[slide, groups] : {std::pair{24, 3}, std::pair{39, 1}, std::pair{42, 6}}) {
+        const std::string top = "//draw:page[" + std::to_string(slide) + "]/draw:g";
+        EXPECT_THAT(Find(real.get(), top), SizeIs(groups)) << "slide " << slide;
+        EXPECT_THAT(Find(real.get(), top + "[count(*) < 2]"), IsEmpty()) << "slide " << slide;
+    }
+    const auto before = PackageOf(DemoDocument()).Part("content.xml");
+    const auto after = PackageOf(WithNestedGroups()).Part("content.xml");
+    const std::string first = "//draw:page[1]";
+    EXPECT_THAT(Find(after.get(), first + "/draw:g"), SizeIs(1));
+    EXPECT_THAT(Find(after.get(), first + "/draw:g/draw:g"), SizeIs(1));
+    EXPECT_THAT(Find(after.get(), first + "/draw:g/*[1][not(self::draw:g)]"), SizeIs(1));
+    EXPECT_EQ(Find(after.get(), first + "//*[@draw:style-name]").size(), Find(before.get(), first + "//*[@draw:style-name]").size());
+    EXPECT_EQ(Find(after.get(), first), Find(before.get(), first));  // the same text
+}
+
 // The original first, for the readers that draw it; the PNG after it for the others.
 TEST(Pages, ShowAPictureRenditionAfterItsOriginal) {
     for (const model::Document *document : {&DemoDocument(), &RealDocument()}) {

@@ -2,9 +2,9 @@
 // packages of the real presentation and of the demo deck, made as the
 // conversion makes them, opened by LibreOffice and saved as OpenDocument,
 // then read with python3-odf (tests/support/odp_facts.py): the table's tab
-// stops, the sizes of empty paragraphs, the saved date, the model's groups,
-// no shape that draws nothing, bullets apart from their text, and each
-// picture with its PNG rendition.
+// stops, the sizes of empty paragraphs, the saved date, the model's groups
+// and the author's, no shape that draws nothing, bullets apart from their
+// text, and each picture with its PNG rendition.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -181,6 +181,23 @@ TEST_F(LibreOfficeReading, KeepsTheModelsGroups) {
             groups += found.size();
         }
         EXPECT_GT(groups, 0u);
+    }
+}
+
+// The author's groups of the real presentation's diagrams, as the file holds
+// them: on slide 24 three pairs, on 39 one of three, on 42 six pairs.
+TEST_F(LibreOfficeReading, KeepsTheAuthorsGroups) {
+    const std::map<size_t, std::vector<size_t>> expected = {
+        {24, {2, 2, 2}}, {39, {3}}, {42, {2, 2, 2, 2, 2, 2}}};
+    for (const char *name : {"real.pptx", "real.odp"}) {
+        SCOPED_TRACE(name);
+        const json &slides = Slides(name);
+        ASSERT_EQ(slides.size(), ppt95::testing::RealDocument().slides.size());
+        std::map<size_t, std::vector<size_t>> found;
+        for (size_t i = 0; i < slides.size(); ++i)
+            for (const json &shape : slides[i]["shapes"])
+                if (shape["kind"] == "g") found[i + 1].push_back(shape["members"].size());
+        EXPECT_EQ(found, expected);
     }
 }
 
