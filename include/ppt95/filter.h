@@ -689,10 +689,11 @@ enum VwExtensionRoutineId {
      * inside it, and so on); groups deeper than VwMaxGroupDepth are not
      * reported, their objects belong to the deepest group reported. */
     OutGroupBegin = 4,
-    /* The group last begun is over: sent before whatever follows it, or when
-     * the slide's objects end inside it, with the box around its objects
-     * (their object, line, polygon and arc boxes, in document units; all
-     * zero when it held none). */
+    /* The group last begun is over (sent only to a host that installed
+     * OutGroupBegin): before whatever follows it, or when the slide's or the
+     * master's objects end inside it, with the box around its objects (their
+     * object, line, polygon and arc boxes, in document units; all zero when
+     * it held none). */
     OutGroupEnd = 5
 };
 enum { VwExtensionRoutineCount = 5 };
