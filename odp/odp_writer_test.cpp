@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "host/model/load.h"
@@ -231,6 +232,39 @@ TEST(Pages, HoldNoShapeThatDrawsNothing) {
         EXPECT_THAT(Find(content.get(), "//draw:page//*[not(self::draw:frame)][@draw:style-name = " + invisible + "][not(.//text:p[normalize-space()])]"), IsEmpty());
         EXPECT_THAT(Find(content.get(), "//draw:page/draw:custom-shape"), Not(IsEmpty()));
     }
+}
+
+// The text the file marks as the body is the outline, each bulleted
+// paragraph as deep in its lists as its level.
+TEST(Pages, BodyTextIsTheOutlineAtItsLevels) {
+    const model::Document &document = RealDocument();
+    const auto content = PackageOf(document).Part("content.xml");
+    size_t bodies = 0, deeper = 0;
+    for (size_t i = 0; i < document.slides.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const std::string outline = "//draw:page[" + std::to_string(i + 1) + "]//draw:frame[@presentation:class='outline']";
+        const model::TextFrame *body = package::BodyFrameOf(document.slides[i]);
+        if (body == nullptr) {
+            EXPECT_THAT(Find(content.get(), outline), IsEmpty());
+            continue;
+        }
+        ++bodies;
+        EXPECT_THAT(Find(content.get(), outline), SizeIs(1));
+        // By depth, the bulleted paragraphs' texts in order.
+        std::map<int, std::vector<std::string>> expected, found;
+        for (const model::Paragraph &paragraph : body->paragraphs) {
+            if (!paragraph.bullet || paragraph.bullet->character.empty()) continue;
+            expected[paragraph.level + 1].push_back(WithoutSpace(paragraph.text()));
+            deeper += paragraph.level > 0;
+        }
+        for (int depth = 1; depth <= 10; ++depth) {
+            const std::vector<std::string> texts = Find(content.get(), outline + "//text:p[count(ancestor::text:list) = " + std::to_string(depth) + "]");
+            for (const std::string &text : texts) found[depth].push_back(WithoutSpace(text));
+        }
+        EXPECT_EQ(found, expected);
+    }
+    EXPECT_EQ(bodies, 33u);
+    EXPECT_GT(deeper, 0u);
 }
 
 // The demo with its first slide's items grouped as the author of a diagram

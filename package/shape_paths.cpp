@@ -210,4 +210,12 @@ const model::TextFrame *TitleFrameOf(const model::Slide &slide) {
     return found;
 }
 
+const model::TextFrame *BodyFrameOf(const model::Slide &slide) {
+    const model::TextFrame *title = TitleFrameOf(slide);
+    for (const model::TextFrame *frame : slide.ownFrames()) {
+        if (frame->body && frame != title && !frame->paragraphs.empty()) return frame;
+    }
+    return nullptr;
+}
+
 }  // namespace ppt95::package

@@ -70,5 +70,8 @@ std::optional<model::Rect> ShownPart(const model::PictureRef &picture);
 
 // The frame that holds the slide's title paragraph, or null.
 const model::TextFrame *TitleFrameOf(const model::Slide &slide);
+// The first of the slide's own frames that the file marks as its body and
+// that holds text, or null: the outline below the title.
+const model::TextFrame *BodyFrameOf(const model::Slide &slide);
 
 }  // namespace ppt95::package

@@ -214,6 +214,42 @@ TEST(Slides, HoldTheModelsObjectsAsShapesPicturesAndText) {
 
 std::string SlidePart(size_t index) { return "ppt/slides/slide" + std::to_string(index + 1) + ".xml"; }
 
+// The text the file marks as the body is the layout's body placeholder, its
+// paragraphs at their levels; the layout and the master hold that placeholder.
+TEST(Slides, BodyTextIsTheBodyPlaceholderAtItsLevels) {
+    const model::Document &document = RealDocument();
+    const Package package = PackageOf(document);
+    const std::string placeholder = "p:nvSpPr/p:nvPr/p:ph[@type='body'][@idx='1']";
+    for (const char *part : {"ppt/slideLayouts/slideLayout1.xml", "ppt/slideMasters/slideMaster1.xml"})
+        EXPECT_THAT(Find(package.Part(part).get(), "//p:sp/" + placeholder), SizeIs(1)) << part;
+    size_t bodies = 0;
+    for (size_t i = 0; i < document.slides.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const auto part = package.Part(SlidePart(i));
+        const model::TextFrame *body = package::BodyFrameOf(document.slides[i]);
+        const std::vector<std::string> found = Find(part.get(), "//p:sp[" + placeholder + "]//a:t");
+        if (body == nullptr) {
+            EXPECT_THAT(found, IsEmpty());
+            continue;
+        }
+        ++bodies;
+        EXPECT_EQ(Joined(found), WithoutSpace(body->text()));
+        // Level 0 is the default, written as no level at all.
+        std::vector<std::string> expected;
+        for (const model::Paragraph &paragraph : body->paragraphs)
+            if (paragraph.level > 0) expected.push_back(std::to_string(paragraph.level));
+        EXPECT_EQ(Find(part.get(), "//p:sp[" + placeholder + "]/p:txBody/a:p/a:pPr/@lvl"), expected);
+    }
+    EXPECT_EQ(bodies, 33u);
+    EXPECT_GT(std::count_if(document.slides.begin(), document.slides.end(),
+                            [](const model::Slide &slide) {
+                                const model::TextFrame *body = package::BodyFrameOf(slide);
+                                return body && std::any_of(body->paragraphs.begin(), body->paragraphs.end(),
+                                                           [](const model::Paragraph &p) { return p.level > 0; });
+                            }),
+              0);
+}
+
 // The demo with its first slide's items grouped as the author of a diagram
 // would: all of them, all but the first inside that, and a group of an
 // object that draws nothing, which is no group to write.

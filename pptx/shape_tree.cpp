@@ -144,6 +144,7 @@ ShapeTreeWriter::ShapeTreeWriter(package::XmlWriter &xml, const FillContext &con
 
 void ShapeTreeWriter::Write() {
     title_ = package::TitleFrameOf(context_.slide);
+    body_ = package::BodyFrameOf(context_.slide);
     StartShapeTree(xml_);
     xml_.Start("p:grpSpPr");
     WriteTransform(xml_, Placement{}, "a:xfrm");
@@ -317,15 +318,16 @@ void ShapeTreeWriter::PictureElement(const model::PictureRef &ref, const model::
 
 void ShapeTreeWriter::Text(const model::TextFrame &frame) {
     const bool title = &frame == title_;
+    const bool body = &frame == body_;
     const int id = next_id_++;
     xml_.Start("p:sp");
     xml_.Start("p:nvSpPr");
     xml_.Start("p:cNvPr");
     xml_.Attribute("id", id);
-    xml_.Attribute("name", std::string(title ? "Title " : "Text ") + std::to_string(id));
+    xml_.Attribute("name", std::string(title ? "Title " : body ? "Body " : "Text ") + std::to_string(id));
     xml_.End();
     xml_.Start("p:cNvSpPr");
-    if (title) {
+    if (title || body) {
         xml_.Start("a:spLocks");
         xml_.Attribute("noGrp", "1");
         xml_.End();
@@ -334,9 +336,10 @@ void ShapeTreeWriter::Text(const model::TextFrame &frame) {
     }
     xml_.End();
     xml_.Start("p:nvPr");
-    if (title) {
+    if (title || body) {
         xml_.Start("p:ph");
-        xml_.Attribute("type", "title");
+        xml_.Attribute("type", title ? "title" : "body");
+        if (body) xml_.Attribute("idx", kBodyPlaceholderIndex);
         xml_.End();
     }
     xml_.End();

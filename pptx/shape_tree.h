@@ -25,6 +25,9 @@ void StartShapeTree(package::XmlWriter &xml);
 
 using package::LeftOut;
 
+// The index by which a slide's body placeholder names the layout's.
+inline constexpr const char *kBodyPlaceholderIndex = "1";
+
 class ShapeTreeWriter {
 public:
     ShapeTreeWriter(package::XmlWriter &xml, const FillContext &context, FieldIds &fields, LeftOut &leftOut);
@@ -47,6 +50,7 @@ private:
     FieldIds &fields_;
     LeftOut &leftOut_;
     const model::TextFrame *title_ = nullptr;
+    const model::TextFrame *body_ = nullptr;
     int next_id_ = 2;  // 1 is the tree's own
 };
 

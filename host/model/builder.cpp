@@ -710,6 +710,7 @@ void OnTextFrame(State &s, const void *record, uint32_t size) {
                     : (header.Switches & VwFrameAnchorBottom) != 0 ? VerticalAnchor::Bottom
                                                                    : VerticalAnchor::Top;
     opened.title = (header.Switches & VwFrameTitle) != 0;
+    opened.body = (header.Switches & VwFrameBody) != 0;
     opened.rotation = s.pendingRotation;
     s.pendingRotation.reset();
     s.frame = std::move(opened);

@@ -211,6 +211,7 @@ struct TextFrame {
     std::vector<Paragraph> paragraphs;
     bool fromMaster = false;     // drawn by the master pass (date, footer, slide number)
     bool title = false;          // the slide's title (its title or centred title text)
+    bool body = false;           // the slide's body text, its outline below the title
     std::string text() const;    // paragraphs joined by '\n'
 };
 

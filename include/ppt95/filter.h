@@ -370,7 +370,8 @@ enum VwTextFrameSwitch {
     VwFrameAnchorTop = 0x10,
     VwFrameAnchorBottom = 0x20,
     VwFrameAnchorMiddle = 0x40,
-    VwFrameTitle = 0x100 /* the text of a title or centred title */
+    VwFrameTitle = 0x100, /* the text of a title or centred title */
+    VwFrameBody = 0x200   /* the text of a body: whole, centred, half or quarter */
 };
 
 /* OutTextAttr codes; the three values follow the code. */
