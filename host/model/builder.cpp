@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "host/model/charset.h"
+#include "host/model/groups.h"
 #include "host/routine_guard.h"
 
 namespace ppt95::model {
@@ -199,6 +200,7 @@ struct DocumentBuilder::State {
     std::optional<Group> group;
     std::optional<GroupRecord> groupFrame;  // a polygon's frame-to-box mapping
     int lastGroupItem = -1;
+    GroupCollector fileGroups;  // the author's groups of whole objects
 
     // Text.
     std::optional<Transform> pendingRotation;
@@ -342,6 +344,7 @@ struct DocumentBuilder::State {
         group.reset();
         groupFrame.reset();
         lastGroupItem = -1;
+        fileGroups.Reset();
         pendingRotation.reset();
         frame.reset();
         inText = false;
@@ -700,6 +703,7 @@ void OnTextFrame(State &s, const void *record, uint32_t size) {
                     : (header.Switches & VwFrameAnchorBottom) != 0 ? VerticalAnchor::Bottom
                                                                    : VerticalAnchor::Top;
     opened.title = (header.Switches & VwFrameTitle) != 0;
+    opened.body = (header.Switches & VwFrameBody) != 0;
     opened.rotation = s.pendingRotation;
     s.pendingRotation.reset();
     s.frame = std::move(opened);
@@ -823,6 +827,22 @@ int32_t OnLineWidth(uint32_t width, UserWord u1, UserWord) {
     State &s = S(u1);
     if (!s.slide) return 0;
     s.pen.width = ClampedUnits(width);
+    return 0;
+}
+
+int32_t OnGroupBeginOfFile(uint32_t, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.slide) return 0;
+    s.Hold(sizeof(ItemGroup));
+    s.fileGroups.Begin(*s.slide);
+    return 0;
+}
+
+int32_t OnGroupEndOfFile(const void *record, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.slide) return 0;
+    const auto bounds = Read<GroupBoundsRecord>(record, sizeof(GroupBoundsRecord));
+    s.fileGroups.End(*s.slide, Rect{bounds.Left, bounds.Top, bounds.Right, bounds.Bottom});
     return 0;
 }
 
@@ -1132,6 +1152,8 @@ void DocumentBuilder::Install(FilterInstance *instance) {
     VwSetExtensionRtn(OutLineEnds, R<&OnLineEnds>(), instance);
     VwSetExtensionRtn(OutLineWidth, R<&OnLineWidth>(), instance);
     VwSetExtensionRtn(OutRecordSkipped, R<&OnRecordSkipped>(), instance);
+    VwSetExtensionRtn(OutGroupBegin, R<&OnGroupBeginOfFile>(), instance);
+    VwSetExtensionRtn(OutGroupEnd, R<&OnGroupEndOfFile>(), instance);
     VwSetUser(reinterpret_cast<UserWord>(state_.get()), 0, instance);
 }
 
@@ -1176,6 +1198,7 @@ std::optional<Slide> DocumentBuilder::TakeSlide() {
     // counts against the limit like any routine, and fails the same way.
     try {
         if (s.slide && s.frame) OnTextFrameEnd(s);
+        if (s.slide) s.fileGroups.EndAll(*s.slide);
     } catch (...) {
         s.failure.error = std::current_exception();
         return std::nullopt;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -210,6 +211,7 @@ struct TextFrame {
     std::vector<Paragraph> paragraphs;
     bool fromMaster = false;     // drawn by the master pass (date, footer, slide number)
     bool title = false;          // the slide's title (its title or centred title text)
+    bool body = false;           // the slide's body text, its outline below the title
     std::string text() const;    // paragraphs joined by '\n'
 };
 
@@ -222,6 +224,17 @@ struct PictureRef {
 
 using Item = std::variant<Shape, Group, TextFrame, PictureRef>;
 
+// The slide's items [first, end) that the author grouped, so that they move
+// as one piece. Groups nest: one inside another lies within its range and
+// comes after it in Slide::groups, at most kMaxGroupDepth deep.
+struct ItemGroup {
+    size_t first = 0;
+    size_t end = 0;
+    Rect bounds;  // around the group's objects
+    bool operator==(const ItemGroup &) const = default;
+};
+inline constexpr size_t kMaxGroupDepth = 16;
+
 struct Slide {
     int number = 0;              // 1-based, in document order
     Rect bounds;                 // the slide's box
@@ -230,6 +243,7 @@ struct Slide {
     Colour backgroundColour;
     Brush background;
     std::vector<Item> items;     // in drawing order: the master's objects first
+    std::vector<ItemGroup> groups;  // the author's groups of items, in the order they open
     bool damaged = false;        // the slide lost something its container holds (cut short, records unreadable)
 
     // The slide's own text, not what its master draws on every slide: what
