@@ -6,7 +6,7 @@ FROM debian:bookworm-slim AS build
 RUN apt-get update && apt-get install -y --no-install-recommends \
       build-essential cmake ninja-build pkg-config file dpkg-dev help2man \
       libgsf-1-dev libcli11-dev nlohmann-json3-dev libcairo2-dev libpango1.0-dev libfontconfig-dev \
-      libwmf-dev libgdk-pixbuf-2.0-dev libzip-dev libxml2-dev libqpdf-dev libcpp-httplib-dev \
+      libwmf-dev libgdk-pixbuf-2.0-dev libzip-dev libxml2-dev libqpdf-dev libcpp-httplib-dev libarchive-dev \
     && rm -rf /var/lib/apt/lists/*
 COPY . /src
 RUN cmake -S /src -B /build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \

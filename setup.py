@@ -13,6 +13,8 @@ import sys
 
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
+from setuptools.dist import Distribution
+from setuptools.errors import ModuleError
 
 ROOT = pathlib.Path(__file__).resolve().parent
 
@@ -33,6 +35,18 @@ def pybind11_arguments() -> list:
     except ImportError:
         return []
     return [f"-Dpybind11_DIR={pybind11.get_cmake_dir()}"]
+
+
+def wheel_command_missing() -> str:
+    """Why pip cannot make a wheel with this interpreter's setuptools, or ""."""
+    try:
+        # As setuptools finds the command pip runs: its own, or the wheel package's.
+        Distribution().get_command_class("bdist_wheel")
+        return ""
+    except ModuleError:
+        pass
+    return (f"ppt95: pip cannot build with {sys.executable}: its setuptools needs the wheel package "
+            "(Debian's python3-wheel, or pip install wheel); or use /usr/bin/python3")
 
 
 class CMakeBuild(build_ext):
@@ -62,6 +76,12 @@ class CMakeBuild(build_ext):
             if module.exists():
                 shutil.copy2(module, destination / module.name)
 
+
+# Said before CMake's minutes of work rather than as pip's "invalid command"
+# after them; a source archive needs no wheel.
+MISSING = "" if "sdist" in sys.argv[1:] else wheel_command_missing()
+if MISSING:
+    sys.exit(MISSING)
 
 setup(
     version=project_version(),

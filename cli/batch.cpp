@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,16 +34,67 @@ constexpr int kMaxJobs = 256;
 // that one slow file does not make the finished ones pile up in memory.
 constexpr size_t kWindowPerJob = 4;
 
-// The line on a terminal's standard error that says how far the run is.
+// How often the progress line is redrawn while a file takes its time, so
+// that its rate and time left stay current.
+constexpr auto kProgressRefresh = std::chrono::seconds(1);
+constexpr size_t kDefaultTerminalWidth = 80;
+constexpr int kSecondsPerMinute = 60;
+constexpr int kSecondsPerHour = 3600;
+
+// "42 s", "3:07" or "1:02:07".
+std::string Duration(double seconds) {
+    const long whole = std::lround(seconds);
+    char text[32];
+    if (whole < kSecondsPerMinute) {
+        std::snprintf(text, sizeof text, "%ld s", whole);
+    } else if (whole < kSecondsPerHour) {
+        std::snprintf(text, sizeof text, "%ld:%02ld", whole / kSecondsPerMinute, whole % kSecondsPerMinute);
+    } else {
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / kSecondsPerHour,
+                      whole % kSecondsPerHour / kSecondsPerMinute, whole % kSecondsPerMinute);
+    }
+    return text;
+}
+
+size_t TerminalWidth() {
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return kDefaultTerminalWidth;
+}
+
+// The line on a terminal's standard error that says how far the run is: the
+// files done, the rate, the time left and the file the run waits for. It
+// stays on one terminal line, so that redrawing it overwrites it whole.
 class Progress {
 public:
-    Progress(size_t total, bool wanted)
-        : enabled_(wanted && total > 1 && ::isatty(STDERR_FILENO) == 1), total_(total) {}
+    Progress(const std::vector<std::string> &paths, bool wanted)
+        : enabled_(wanted && paths.size() > 1 && ::isatty(STDERR_FILENO) == 1), paths_(paths),
+          started_(std::chrono::steady_clock::now()) {}
 
-    void Show(size_t finished, size_t failed) {
+    void Show(size_t finished, size_t failed, size_t current) {
         if (!enabled_) return;
-        std::fprintf(stderr, "\r\033[Kppt95: %zu of %zu files", finished, total_);
-        if (failed != 0) std::fprintf(stderr, ", %zu failed", failed);
+        std::string line = "ppt95: " + std::to_string(finished) + " of " + std::to_string(paths_.size()) + " files";
+        if (failed != 0) line += ", " + std::to_string(failed) + " failed";
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        if (finished != 0 && elapsed > 0) {
+            const double rate = static_cast<double>(finished) / elapsed;
+            char text[32];
+            std::snprintf(text, sizeof text, ", %.1f files/s", rate);
+            line += text;
+            line += ", " + Duration(static_cast<double>(paths_.size() - finished) / rate) + " left";
+        }
+        if (current < paths_.size()) line += ": " + std::filesystem::path(paths_[current]).filename().string();
+        const size_t width = TerminalWidth();
+        if (line.size() >= width) {
+            line.resize(width - 1);
+            // Not inside a character of a UTF-8 name.
+            constexpr unsigned char kContinuation = 0xC0, kContinuationBits = 0x80;
+            while (!line.empty() && (static_cast<unsigned char>(line.back()) & kContinuation) == kContinuationBits) {
+                line.pop_back();
+            }
+            if (!line.empty() && static_cast<unsigned char>(line.back()) >= kContinuation) line.pop_back();
+        }
+        std::fprintf(stderr, "\r\033[K%s", line.c_str());
         std::fflush(stderr);
         shown_ = true;
     }
@@ -54,7 +106,8 @@ public:
 
 private:
     bool enabled_;
-    size_t total_;
+    const std::vector<std::string> &paths_;
+    std::chrono::steady_clock::time_point started_;
     bool shown_ = false;
 };
 
@@ -77,9 +130,9 @@ void PrintDiagnostics(const Outcome &outcome, const BatchOptions &options) {
 
 class Printer {
 public:
-    Printer(size_t total, const BatchOptions &options, const Separator &separator)
-        : total_(total), options_(options), separator_(separator),
-          progress_(total, !options.quiet && !options.noProgress) {}
+    Printer(const std::vector<std::string> &paths, const BatchOptions &options, const Separator &separator)
+        : total_(paths.size()), options_(options), separator_(separator),
+          progress_(paths, !options.quiet && !options.noProgress) {}
 
     void Print(size_t index, const Outcome &outcome) {
         progress_.Clear();
@@ -100,7 +153,8 @@ public:
         PrintDiagnostics(outcome, options_);
         Count(outcome.result);
     }
-    void ShowProgress(size_t finished) { progress_.Show(finished, failed_); }
+    // `current`: the file the run waits for.
+    void ShowProgress(size_t finished, size_t current) { progress_.Show(finished, failed_, current); }
     void Done() { progress_.Clear(); }
 
     int ExitCode() const {
@@ -167,9 +221,9 @@ public:
         while (!outcomes_[index]) {
             const size_t seen = finished_;
             lock.unlock();
-            ShowProgress(seen);
+            ShowProgress(seen, index);
             lock.lock();
-            changed_.wait(lock, [&] { return outcomes_[index].has_value() || finished_ != seen; });
+            changed_.wait_for(lock, kProgressRefresh, [&] { return outcomes_[index].has_value() || finished_ != seen; });
         }
         lock.unlock();
         const std::lock_guard printing(printing_);
@@ -182,9 +236,9 @@ public:
         ++printed_;
         changed_.notify_all();
     }
-    void ShowProgress(size_t finished) {
+    void ShowProgress(size_t finished, size_t current) {
         const std::lock_guard printing(printing_);
-        printer_.ShowProgress(finished);
+        printer_.ShowProgress(finished, current);
     }
 
 private:
@@ -217,7 +271,7 @@ private:
 int RunInOrder(const std::vector<std::string> &paths, const FileWork &work, Printer &printer) {
     Ledger ledger(paths.size(), printer);
     for (size_t index = 0; index < paths.size(); ++index) {
-        ledger.ShowProgress(index);
+        ledger.ShowProgress(index, index);
         Outcome outcome = SafeWork(work, index, paths[index]);
         {
             const std::lock_guard lock(ledger.mutex());
@@ -418,7 +472,7 @@ std::vector<std::string> UniqueStems(const std::vector<std::string> &paths) {
 
 int RunBatch(const std::vector<std::string> &paths, const BatchOptions &options, const FileWork &work,
              const Separator &separator) {
-    Printer printer(paths.size(), options, separator);
+    Printer printer(paths, options, separator);
     const int jobs = options.jobs > 0 ? options.jobs : JobsForCores();
     if (jobs <= 1 || paths.size() <= 1) return RunInOrder(paths, work, printer);
     return RunInParallel(paths, jobs, work, printer);

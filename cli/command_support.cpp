@@ -8,6 +8,7 @@
 #include "cli/exit_codes.h"
 #include "host/model/load.h"
 #include "host/sink/atomic_files.h"
+#include "render/resolution.h"
 
 namespace ppt95::cli {
 namespace {
@@ -137,10 +138,74 @@ std::string Wrap(const std::string &text, size_t width) {
     return wrapped;
 }
 
-std::string HelpFooter(const std::string &prose, const std::string &laidOut) {
+std::string HelpFooter(const std::string &prose, const std::string &laidOut, const char *exitCodes) {
     std::string footer = Wrap(prose) + "\n\n";
     if (!laidOut.empty()) footer += laidOut + "\n\n";
-    return footer + kExitCodesHelp;
+    return footer + (exitCodes != nullptr ? exitCodes : kExitCodesHelp);
+}
+
+std::string HelpList(const std::string &title, const std::vector<HelpEntry> &entries) {
+    constexpr size_t kIndent = 2, kGap = 2;
+    size_t keyWidth = 0;
+    for (const HelpEntry &entry : entries) keyWidth = std::max(keyWidth, entry.key.size());
+    const size_t column = kIndent + keyWidth + kGap;
+    std::string list = title + ":";
+    for (const HelpEntry &entry : entries) {
+        std::string wrapped = Wrap(entry.text, kHelpWidth - column);
+        std::string indented;
+        for (char c : wrapped) {
+            indented += c;
+            if (c == '\n') indented += std::string(column, ' ');
+        }
+        list += "\n" + std::string(kIndent, ' ') + entry.key + std::string(column - kIndent - entry.key.size(), ' ') +
+                indented;
+    }
+    return list;
+}
+
+namespace {
+
+// What the failure's one line leaves for the help to say.
+std::string FailureDetail(host::Failure failure) {
+    switch (failure) {
+        case host::Failure::ReadFailed: return " (memory ran out, or the memory limit below was reached)";
+        case host::Failure::TimedOut: return " (--timeout)";
+        case host::Failure::NoSuchSlides: return " (--slides)";
+        case host::Failure::Internal: return ": a fault of the program's own, worth reporting";
+        default: return {};
+    }
+}
+
+}  // namespace
+
+std::string FailuresHelp() {
+    std::vector<HelpEntry> entries;
+    for (const host::FailureFacts &facts : host::FailureTable()) {
+        if (facts.failure == host::Failure::None) continue;
+        entries.push_back({facts.name, facts.message + FailureDetail(facts.failure)});
+    }
+    return HelpList("Failures (the name in --report, the server's X-Ppt95-Failure and Python's failure)", entries);
+}
+
+std::string DpiRangeHelp() {
+    return " (" + CLI::detail::to_string(render::kMinDpi) + " to " + CLI::detail::to_string(render::kMaxDpi) +
+           ", default " + CLI::detail::to_string(render::kDefaultDpi) + ")";
+}
+
+std::string EnvironmentHelp() {
+    return HelpList(
+        "Environment",
+        {{model::kMemoryLimitVariable,
+          "the most memory one presentation may take, in bytes or as 512M, 4G or 64K (default " +
+              std::to_string(model::kDefaultMemoryLimit >> 30) +
+              "G); a file that needs more fails alone as read-failed"},
+         {"TMPDIR", "where convert -o - and serve draw, each in a private folder removed when done (default /tmp)"}});
+}
+
+void AddVersionFlags(CLI::App &program, const std::string &version) {
+    for (CLI::App *command : program.get_subcommands([](CLI::App *) { return true; })) {
+        if (!command->get_prefix_command()) command->set_version_flag("--version", version);
+    }
 }
 
 }  // namespace ppt95::cli

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "cli/batch.h"
 #include "host/opener.h"
 
@@ -17,6 +19,7 @@ namespace ppt95::cli {
 inline constexpr size_t kHelpWidth = 100;
 inline constexpr size_t kHelpColumn = 24;
 inline constexpr const char *kConvertSummary = "The slides drawn as PDF, PNG, SVG or a web page";
+inline constexpr const char *kThumbnailSummary = "The first slide as a PNG thumbnail, for file managers";
 inline constexpr const char *kServeSummary = "The reader as an HTTP service for extraction and conversion clients";
 
 // The most standard input may bring: as much as one document's model may hold.
@@ -54,7 +57,29 @@ bool WriteOutput(output::FileResult &result, const std::filesystem::path &folder
 std::string Wrap(const std::string &text, size_t width = kHelpWidth);
 
 // The help text's last part: the command's own account (wrapped), anything
-// laid out already, and what the exit codes mean.
-std::string HelpFooter(const std::string &prose, const std::string &laidOut = {});
+// laid out already, and what the exit codes mean (`exitCodes`: the batch
+// commands' unless given).
+std::string HelpFooter(const std::string &prose, const std::string &laidOut = {},
+                       const char *exitCodes = nullptr);
+
+struct HelpEntry {
+    std::string key;
+    std::string text;
+};
+// "TITLE:" and an entry a line, each key in a column of its own and its text
+// wrapped beside it: the layout the manual page turns into a list.
+std::string HelpList(const std::string &title, const std::vector<HelpEntry> &entries);
+
+// " (10 to 1200, default 96)": what --dpi takes, for its help.
+std::string DpiRangeHelp();
+
+// Every failure's name and meaning, from the one failure table.
+std::string FailuresHelp();
+// The environment variables the program reads.
+std::string EnvironmentHelp();
+
+// --version on every command of `program` that parses its own options
+// (not the launchers, whose programs have their own).
+void AddVersionFlags(CLI::App &program, const std::string &version);
 
 }  // namespace ppt95::cli

@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/draw_workers.h"
 #include "cli/exit_codes.h"
+#include "cli/output_kinds.h"
 #include "convert/conversion.h"
 #include "host/sink/sink.h"
 #include "render/resolution.h"
@@ -23,6 +24,7 @@ struct ConvertOptions {
     double dpi = render::kDefaultDpi;
     bool htmlFolder = false;
     bool archival = false;   // --pdf-a: the PDF as PDF/A, as --to pdfa
+    bool force = false;      // --force: replace a PDF of the other kind
 };
 
 
@@ -99,6 +101,15 @@ int RunConvert(const ConvertOptions &options) {
     convertOptions.htmlFolder = options.htmlFolder;
     auto work = [&](size_t index, const std::string &path) {
         // One budget for reading and drawing the file.
+        if (!toStandardOutput && !options.force) {
+            const std::string inTheWay = AnotherKindInTheWay(batch.outputFolder, start->stems[index], convertOptions.target);
+            if (!inTheWay.empty()) {
+                Outcome refused;
+                refused.result.path = path;
+                FailWrite(refused.result, inTheWay);
+                return refused;
+            }
+        }
         convert::Options fileOptions = convertOptions;
         fileOptions.deadline = batch.FileDeadline();
         const host::OpenedFile opened = OpenInput(*start, path);
@@ -159,11 +170,13 @@ void SetUpConvertCommand(CLI::App &command, int &exitCode) {
         ->check(CLI::IsMember(targets))
         ->default_val("pdf")
         ->option_text("KIND");
-    command.add_option("--dpi", options->dpi, "Resolution of PNG pictures and web page thumbnails")
+    command.add_option("--dpi", options->dpi, "Resolution of PNG pictures and web page thumbnails" + DpiRangeHelp())
         ->check(CLI::Validator(CheckDpi, "N"))
         ->default_val(render::kDefaultDpi)
         ->option_text("N");
     command.add_flag("--pdf-a", options->archival, "pdf: write PDF/A-2b for archives, the same as --to pdfa");
+    command.add_flag("--force", options->force,
+                     "pdf, pdfa: replace a file of the same name that is a PDF of the other kind (or no PDF)");
     command.add_flag("--html-folder", options->htmlFolder,
                      "html: write the viewer as a folder, NAME/index.html with the slides and thumbnails as files");
     AddTimeoutOption(command, options->batch, kConvertTimeout, "read and draw");

@@ -1,6 +1,7 @@
 // ppt95-convert: the convert command of ppt95 as a program of its own, which
 // `ppt95 convert` runs, so that only drawing loads the drawing libraries.
-// `ppt95 extract --to png|svg` runs it too, with "extract" first.
+// `ppt95 extract --to png|svg` runs it too, with "extract" first, and
+// `ppt95 thumbnail` with "thumbnail" first.
 #include <CLI/CLI.hpp>
 
 #include <cstring>
@@ -30,11 +31,23 @@ int RunExtract(int argc, char **argv) {
     return ppt95::cli::ParseAndRun(program, argc, argv, exitCode);
 }
 
+// `ppt95 thumbnail ...` arrives as "thumbnail ...".
+int RunThumbnail(int argc, char **argv) {
+    CLI::App program{"ppt95", "ppt95"};
+    ppt95::cli::FormatHelp(program);
+    program.require_subcommand(1);
+    int exitCode = ppt95::cli::kExitDone;
+    CLI::App *command = program.add_subcommand("thumbnail", ppt95::cli::kThumbnailSummary);
+    ppt95::cli::SetUpThumbnailCommand(*command, exitCode);
+    return ppt95::cli::ParseAndRun(program, argc, argv, exitCode);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     ppt95::cli::PrepareLibraries();
     if (argc > 1 && std::strcmp(argv[1], "extract") == 0) return RunExtract(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "thumbnail") == 0) return RunThumbnail(argc, argv);
     CLI::App program{ppt95::cli::kConvertSummary, "ppt95 convert"};
     ppt95::cli::FormatHelp(program);
     program.set_version_flag("--version", "ppt95 " PPT95_VERSION);

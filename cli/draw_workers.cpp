@@ -1,5 +1,7 @@
 #include "cli/draw_workers.h"
 
+#include "cli/program_setup.h"
+
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -10,7 +12,7 @@ namespace {
 
 // How long a thread whose worker was ended by an interruption waits for the
 // run's own interruption to end the program, before it calls the file failed.
-constexpr auto kInterruptionGrace = std::chrono::seconds(5);
+constexpr auto kInterruptionGrace = std::chrono::milliseconds(5000);
 
 
 Outcome Failed(const std::string &path, const std::string &why) {
@@ -74,7 +76,7 @@ Outcome DrawWorkers::Run(size_t index, const std::string &path) {
     Outcome outcome;
     if (answer.bytes && DecodeOutcome(*answer.bytes, outcome)) return outcome;
     // Interrupted with the run: the run's own interruption ends the program.
-    if (answer.interrupted) std::this_thread::sleep_for(kInterruptionGrace);
+    YieldToInterruption(answer.interrupted ? kInterruptionGrace : std::chrono::milliseconds(0));
     return Failed(path, answer.bytes ? "a worker's answer could not be read" : answer.ended);
 }
 

@@ -129,7 +129,7 @@ void AddExtractCommand(CLI::App &program, int &exitCode, PictureConversion conve
         ->check(CLI::IsMember({kAsStored, "png", "svg"}))
         ->default_val(kAsStored)
         ->option_text("stored|png|svg");
-    command->add_option("--dpi", options->dpi, "Resolution of converted metafiles (and of bitmaps in SVG)")
+    command->add_option("--dpi", options->dpi, "Resolution of converted metafiles and of bitmaps in SVG" + DpiRangeHelp())
         ->check(CLI::Validator(CheckDpi, "N"))
         ->default_val(render::kDefaultDpi)
         ->option_text("N");

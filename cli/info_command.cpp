@@ -38,6 +38,8 @@ int RunInfo(const InfoOptions &options) {
         }
         return outcome;
     };
+    // The reports go to the folder, so nothing on standard output is theirs to part.
+    if (toFolder) return RunBatch(start->paths, options.batch, work);
     auto separator = [json](size_t index, const std::string &) { return json || index == 0 ? "" : "\n"; };
     return RunBatch(start->paths, options.batch, work, separator);
 }

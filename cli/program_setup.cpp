@@ -20,6 +20,7 @@
 #include "cli/exit_codes.h"
 #include "host/compound_file.h"
 #include "host/library_messages.h"
+#include "host/output/signal_thread.h"
 #include "host/output/worker_processes.h"
 
 namespace ppt95::cli {
@@ -41,31 +42,24 @@ sigset_t InterruptionSignals() {
 
 std::mutex reportMutex;
 InterruptionReport interruptionReport;
+std::atomic<bool> interrupting{false};  // once set, the interruption's thread ends the program
 
-int AwaitSignal(const sigset_t &signals) {
-    int number = 0;
-    while (::sigwait(&signals, &number) != 0) {
-    }
-    return number;
-}
-
-// The signals are blocked in every thread and taken by one thread of their
-// own, which may then use ordinary code (the output folder of a web page is
-// a tree) where a signal handler could only unlink.
+// The first signal removes the run's temporaries and reports; a report stuck
+// on a standard output nobody reads is cut short by a second.
 void CleanUpOnInterruption() {
-    const sigset_t signals = InterruptionSignals();
-    if (::pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
-    std::thread([signals] {
-        const int number = AwaitSignal(signals);
+    output::TakeSignals(InterruptionSignals(), [interrupted = false](int number) mutable {
+        if (interrupted) ::_exit(kExitBySignal + number);
+        interrupted = true;
+        interrupting = true;
         output::RemoveTemporariesInUse();
-        // A report stuck on a standard output nobody reads is cut short by a second signal.
-        std::thread([signals] { ::_exit(kExitBySignal + AwaitSignal(signals)); }).detach();
-        {
-            const std::lock_guard lock(reportMutex);
-            if (interruptionReport) interruptionReport(number);
-        }
-        ::_exit(kExitBySignal + number);
-    }).detach();
+        std::thread([number] {
+            {
+                const std::lock_guard lock(reportMutex);
+                if (interruptionReport) interruptionReport(number);
+            }
+            ::_exit(kExitBySignal + number);
+        }).detach();
+    });
 }
 
 // Messages of libraries built for structured logging; the program is the
@@ -131,9 +125,24 @@ void PrepareLibraries(Interruption interruption) {
     host::PrepareCompoundFiles();
 }
 
+void BlockInterruptions() {
+    const sigset_t signals = InterruptionSignals();
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
 void SetInterruptionReport(InterruptionReport report) {
+    // A run that finishes while its interruption is handled must not end
+    // first: the exit status is the signal's, the report the interruption's.
+    if (!report) YieldToInterruption(std::chrono::milliseconds(0));
     const std::lock_guard lock(reportMutex);
     interruptionReport = std::move(report);
+}
+
+void YieldToInterruption(std::chrono::milliseconds grace) {
+    constexpr auto kPoll = std::chrono::milliseconds(10);
+    const auto until = std::chrono::steady_clock::now() + grace;
+    while (!interrupting && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kPoll);
+    while (interrupting) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 void FormatHelp(CLI::App &program) { program.get_formatter()->column_width(kHelpColumn); }
@@ -170,8 +179,9 @@ int ParseAndRun(CLI::App &program, int argc, char **argv, const int &exitCode) {
         std::fprintf(stderr, "ppt95: %s\n", error.what());
         code = kExitFailed;
     }
-    // Help, a trace or a listing lost on a full disk is a failure like any other.
-    if (!StandardOutputWritten()) return kExitFailed;
+    // Help, a trace or a listing lost on a full disk is a failure like any other;
+    // a command that failed already keeps its own code (grep's is 2).
+    if (!StandardOutputWritten()) return code == kExitDone || code == kExitWarnings ? kExitFailed : code;
     return code;
 }
 

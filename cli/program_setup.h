@@ -3,6 +3,7 @@
 // cleaned up, and the parse with the program's exit codes.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include <CLI/CLI.hpp>
@@ -19,11 +20,20 @@ enum class Interruption { CleanUpAndExit, LeftToTheProgram };
 // thread starts.
 void PrepareLibraries(Interruption interruption = Interruption::CleanUpAndExit);
 
+// Blocks the signals PrepareLibraries takes on a thread of its own (those
+// the process was not started ignoring), for a program run in this one's
+// place, which inherits them blocked.
+void BlockInterruptions();
+
 // What the run says of itself when interrupted, after its temporaries are
 // removed and before it exits (a batch: the files it finished). Called with
 // the signal's number on a thread of its own; an empty function clears it.
 using InterruptionReport = std::function<void(int signal)>;
 void SetInterruptionReport(InterruptionReport report);
+
+// Returns once `grace` has passed with no interruption under way; while
+// one is, never returns (the interruption's thread ends the program).
+void YieldToInterruption(std::chrono::milliseconds grace);
 
 // Help and command-line width shared by the executables.
 void FormatHelp(CLI::App &program);

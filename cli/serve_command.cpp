@@ -22,30 +22,47 @@ struct ServeArguments {
 constexpr const char *kServeHelp =
     "Serves presentations over HTTP to the clients of text-extraction and conversion servers, which then "
     "read PowerPoint 95 by changing one URL. Each request carries one document in its body, which stays in "
-    "memory; no request names a file on the server. Status: 200; 400 for a malformed request (and for "
-    "framing a proxy could read otherwise, such as Content-Length with Transfer-Encoding); 401 without "
-    "the token of --token (GET /health needs none); 413 for a body over --max-body, announced or chunked; "
-    "414 and 431 for a request line over 8 KiB, a header line over 8 KiB, more than 100 header fields or "
-    "a header section over 64 KiB; 415 for what is not PowerPoint 95; 422 for a presentation that cannot "
-    "be read, that takes longer than --timeout to read and draw, or that has none of the slides asked for; "
-    "503 with Retry-After when every worker is busy and the queue of waiting requests is full, when no "
-    "more connections fit, or when a request runs out of memory. SIGTERM or SIGINT stops accepting, "
-    "answers every request accepted, then exits with 0.";
+    "memory; no request names a file on the server. SIGTERM or SIGINT stops accepting, answers every request "
+    "accepted, then exits with 0; a second signal ends it at once.";
+
+constexpr const char *kStatusesHelp =
+    "Statuses:\n"
+    "  200  the answer\n"
+    "  204  PUT /unpack of a presentation without pictures\n"
+    "  400  a malformed request, with its reason (and framing a proxy could read otherwise, such as\n"
+    "       Content-Length with Transfer-Encoding)\n"
+    "  401  without \"Authorization: Bearer\" and the token of --token (GET /health needs none)\n"
+    "  404  no such route; 405: the route takes another method (a body sent to either is not read)\n"
+    "  413  a body over --max-body, announced or chunked\n"
+    "  414  a request line over 8 KiB\n"
+    "  415  what is not PowerPoint 95, or a body with a Content-Encoding\n"
+    "  422  a presentation that cannot be read, that takes longer than --timeout, or that has none\n"
+    "       of the slides asked for (X-Ppt95-Failure names the failure, as --report does)\n"
+    "  431  a header line over 8 KiB, more than 100 header fields or a header section over 64 KiB\n"
+    "  500  an output that cannot be written, or a fault of the server's own\n"
+    "  501  a transfer coding other than chunked\n"
+    "  503  with Retry-After: every worker busy and the queue full, no more connections fit, or a\n"
+    "       request ran out of memory";
 
 constexpr const char *kRoutesHelp =
     "Routes:\n"
-    "  PUT /tika                  the text as ppt95 text gives it; Accept: text/html for XHTML,\n"
-    "                             a <div class=\"slide\"> per slide\n"
-    "  PUT /rmeta[/text]          [ {metadata..., \"X-TIKA:content\": XHTML (or the text)} ]\n"
-    "  PUT /meta                  {\"dc:title\", \"dc:creator\", \"meta:page-count\", \"dcterms:created\",\n"
-    "                             \"dcterms:modified\", \"Content-Type\", ...}, values as strings\n"
+    "  PUT /tika                  by Accept: the slides' text (text/plain), XHTML (text/html,\n"
+    "                             text/xml: a <div class=\"slide\"> per slide) or JSON; also\n"
+    "                             /tika/{text,html,xml,body,ignore} (JSON), /tika/main, POST /tika/form\n"
+    "  PUT /meta, /meta/KEY       the metadata (\"dc:title\", \"meta:page-count\", ...) as CSV, or JSON\n"
+    "                             for Accept: application/json; POST /meta/form\n"
+    "  PUT /rmeta[/text]          [ {metadata..., \"X-TIKA:content\"}, an entry per picture ]\n"
+    "  PUT /unpack[/all]          the pictures as ZIP, or tar for Accept: application/x-tar\n"
+    "                             (204 when there are none); /all adds __TEXT__, __METADATA__\n"
     "  PUT /detect/stream         the media type, by content\n"
-    "  PUT /unpack                a ZIP of the pictures (204 when there are none)\n"
-    "  POST /forms/libreoffice/convert  multipart \"files\": the PDF, a ZIP of PDFs for several;\n"
-    "                             fields nativePageRanges (slides) and pdfa=PDF/A-2b\n"
+    "  GET /parsers, /detectors, /mime-types  what reads and names documents here\n"
+    "  POST /forms/libreoffice/convert  multipart \"files\": the PDF, a ZIP of PDFs for several,\n"
+    "                             one PDF with merge=true; fields nativePageRanges (slides),\n"
+    "                             pdfa=PDF/A-2b or PDF/A-3b; Gotenberg-Output-Filename names it\n"
+    "  POST /convert/office       the same files merged into one PDF; pageRanges, resultFilename\n"
     "  POST /convert?to=KIND&slides=LIST  the body drawn as KIND (as convert --to; a ZIP when\n"
     "                             there are several files, as png and svg give)\n"
-    "  GET /tika, /version, /health (without the token), /metrics (Prometheus text)\n"
+    "  GET /tika, /version, /health (without the token), /ping, /metrics (Prometheus text)\n"
     "Example:\n"
     "  $ ppt95 serve --workers 4 &\n"
     "  $ curl -T deck.ppt http://127.0.0.1:9995/tika\n"
@@ -80,24 +97,28 @@ bool ServeOptionsOf(const ServeArguments &arguments, server::ServeOptions &optio
 void SetUpServeCommand(CLI::App &command, int &exitCode) {
     auto arguments = std::make_shared<ServeArguments>();
     command.add_option("--listen", arguments->listen,
-                       "Address and port to listen on; loopback unless another address is given (0.0.0.0: every one)")
+                       std::string("Address and port to listen on (default ") + server::kDefaultListen +
+                           "; 0.0.0.0:PORT: every address)")
         ->default_val(server::kDefaultListen)
         ->option_text("HOST:PORT");
-    command.add_option("--workers", arguments->workers, "Documents read or drawn at once (0: one per core)")
+    command.add_option("--workers", arguments->workers,
+                       "Documents read or drawn at once (default 0: one per core)")
         ->default_val(0)
         ->option_text("N");
-    command.add_option("--max-body", arguments->maxBody, "Largest request body, as 256M, 64K or 1G")
+    command.add_option("--max-body", arguments->maxBody,
+                       std::string("Largest request body, as 256M, 64K or 1G (default ") + server::kDefaultMaxBody + ")")
         ->default_val(server::kDefaultMaxBody)
         ->option_text("SIZE");
     command.add_option("--timeout", arguments->timeout,
-                       "Seconds to read and draw one document before it fails with 422 (0: no budget)")
+                       "Seconds to read and draw one document before it fails with 422 (default " +
+                           CLI::detail::to_string(server::kDefaultTimeout) + "; 0: no budget)")
         ->default_val(server::kDefaultTimeout)
         ->check(CLI::NonNegativeNumber)
         ->option_text("S");
     command.add_option("--token", arguments->tokenFile,
                        "Require \"Authorization: Bearer TOKEN\" on every request, TOKEN the first line of FILE")
         ->option_text("FILE");
-    command.footer(HelpFooter(kServeHelp, kRoutesHelp));
+    command.footer(HelpFooter(kServeHelp, std::string(kStatusesHelp) + "\n\n" + kRoutesHelp, kServeExitCodesHelp));
     command.callback([arguments, &exitCode] {
         server::ServeOptions options;
         if (!ServeOptionsOf(*arguments, options)) {

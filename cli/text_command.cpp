@@ -56,6 +56,8 @@ int RunText(const TextOptions &options) {
         }
         return outcome;
     };
+    // The texts go to the folder, so nothing on standard output is theirs to head.
+    if (toFolder) return RunBatch(start->paths, options.batch, work);
     auto separator = [format](size_t index, const std::string &path) { return SeparatorFor(format, index, path); };
     return RunBatch(start->paths, options.batch, work, separator);
 }

@@ -72,7 +72,8 @@ int RunTrace(const TraceOptions &options) {
 void AddTraceCommand(CLI::App &program, int &exitCode) {
     auto options = std::make_shared<TraceOptions>();
     CLI::App *command = program.add_subcommand("trace", "Every output call of the filter, for diagnosing a document");
-    command->add_option("FILE", options->file, "The presentation")->required();
+    // Named FILE alone: the parser's "TEXT REQUIRED" tells a reader nothing the usage line does not.
+    command->add_option("FILE", options->file, "The presentation")->required()->option_text(" ");
     command->footer(HelpFooter(kTraceHelp));
     command->callback([options, &exitCode] { exitCode = RunTrace(*options); });
 }

@@ -69,18 +69,42 @@ string(CONCAT CPACK_DEBIAN_PROGRAMS_DESCRIPTION
     "This package holds the ppt95 program and its manual page: the text of a\n"
     "presentation as plain text, Markdown or JSON, its properties, pictures and\n"
     "identification, and (with ppt95-convert) its slides drawn as PDF, PNG, SVG\n"
-    "or a web viewer, for one file or many; and ppt95 serve, the same as an HTTP\n"
-    "service for text-extraction and conversion clients, with a systemd unit\n"
+    "or a web viewer, for one file or many; ppt95 grep, which finds the slides\n"
+    "whose text matches a pattern; a desktop thumbnailer, with which file\n"
+    "managers show a presentation's first slide; and ppt95 serve, the same as an\n"
+    "HTTP service for text-extraction and conversion clients, with a systemd unit\n"
     "(ppt95-serve.service, installed but not enabled).")
 
-set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-ppt95)
+set(PPT95_PYTHON_PACKAGE python3-ppt95)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME ${PPT95_PYTHON_PACKAGE})
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+# python3-ppt95 installs into Debian's dist-packages, which only Debian's
+# interpreter searches: built for another, the package is left out.
+set(ppt95_components filter filter_dev)
+if(PPT95_CLI)
+  list(APPEND ppt95_components programs)
+endif()
+if(PPT95_PYTHON_DEBIAN_PACKAGE)
+  list(APPEND ppt95_components python)
+elseif(PPT95_PYTHON)
+  message(STATUS "python3-ppt95 is left out of the Debian packages: ${Python3_EXECUTABLE} is not Debian's "
+                 "interpreter (configure with -DPython3_EXECUTABLE=${PPT95_DEBIAN_PYTHON})")
+endif()
+set(CPACK_COMPONENTS_ALL ${ppt95_components})
 if(PPT95_PYTHON)
   # The extension is built for one interpreter version.
   math(EXPR ppt95_next_minor "${Python3_VERSION_MINOR} + 1")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
       "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${ppt95_next_minor})")
 endif()
+# Byte-code is compiled on install and removed before removal, as Debian's
+# Python packages do (dh_python3's py3compile and py3clean).
+set(ppt95_python_scripts ${PROJECT_BINARY_DIR}/package/python)
+foreach(script postinst prerm)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/python.${script}.in ${ppt95_python_scripts}/${script} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  list(APPEND CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA ${ppt95_python_scripts}/${script})
+endforeach()
 set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "${ppt95_drawing_fonts}")
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-dask, python3-distributed")
 string(CONCAT CPACK_DEBIAN_PYTHON_DESCRIPTION

@@ -25,9 +25,18 @@ function(ppt95_install_programs)
 endfunction()
 
 # Installs a systemd unit, not enabled, into lib/systemd/system of the
-# prefix (/usr/lib/systemd/system in the package): ppt95_install_service(FILE).
-function(ppt95_install_service file)
-  install(FILES ${file} DESTINATION lib/systemd/system COMPONENT programs)
+# prefix (/usr/lib/systemd/system in the package):
+# ppt95_install_service(TEMPLATE PROGRAM). The unit runs the program where it
+# is installed, which only the install knows (cmake --install --prefix), so
+# @PPT95_SERVE_PROGRAM@ in TEMPLATE is filled in then.
+function(ppt95_install_service template program)
+  get_filename_component(unit ${template} NAME_WLE)
+  install(CODE "
+    set(PPT95_UNIT_TEMPLATE [[${template}]])
+    set(PPT95_UNIT_NAME [[${unit}]])
+    set(PPT95_UNIT_PROGRAM [[${CMAKE_INSTALL_BINDIR}/${program}]])
+    include([[${PROJECT_SOURCE_DIR}/cmake/ppt95_write_service.cmake]])
+  " COMPONENT programs)
 endfunction()
 
 # The CMake package (find_package(ppt95 CONFIG)) and the filter's pkg-config

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "convert/module_loader.h"
 #include "host/routine_guard.h"
@@ -14,6 +15,7 @@ namespace {
 struct LoadedModule {
     pdfa::ModuleEntry entry = nullptr;
     pdfa::InformationEntry information = nullptr;
+    pdfa::AssemblyEntry assembly = nullptr;
     std::string error;  // why there are no entries
 };
 
@@ -22,9 +24,11 @@ LoadedModule Load() {
     LoadedModule loaded;
     void *entry = EntryOf(module, pdfa::kModuleEntry, loaded.error);
     void *information = entry ? EntryOf(module, pdfa::kInformationEntry, loaded.error) : nullptr;
-    if (!entry || !information) return loaded;
+    void *assembly = information ? EntryOf(module, pdfa::kAssemblyEntry, loaded.error) : nullptr;
+    if (!entry || !information || !assembly) return loaded;
     loaded.entry = reinterpret_cast<pdfa::ModuleEntry>(entry);
     loaded.information = reinterpret_cast<pdfa::InformationEntry>(information);
+    loaded.assembly = reinterpret_cast<pdfa::AssemblyEntry>(assembly);
     return loaded;
 }
 
@@ -63,6 +67,15 @@ std::string WritePdfWithInformation(std::string_view pdf, const std::string &key
     if (!module.information) return module.error;
     std::string failure = FailureRoom();
     module.information(pdf.data(), pdf.size(), &key, &value, &output, &failure);
+    return Checked(std::move(failure));
+}
+
+std::string AssemblePdfs(const std::vector<std::string_view> &pdfs, int archivalPart,
+                         const std::vector<pdfa::Attachment> &attachments, std::string &output) {
+    const LoadedModule &module = Archival();
+    if (!module.assembly) return module.error;
+    std::string failure = FailureRoom();
+    module.assembly(pdfs.data(), pdfs.size(), archivalPart, attachments.data(), attachments.size(), &output, &failure);
     return Checked(std::move(failure));
 }
 

@@ -1,12 +1,14 @@
 // The archival PDF written through its module (pdfa/archival_module.h),
-// loaded the first time a PDF/A, or a PDF that says it is partial, is asked
-// for and kept for the process.
+// loaded the first time a PDF/A, a PDF that says it is partial, or several
+// PDFs made one, is asked for and kept for the process.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pdfa/archival.h"
+#include "pdfa/assembly.h"
 
 namespace ppt95::convert {
 
@@ -23,5 +25,9 @@ std::string WriteArchivalPdf(std::string_view pdf, const pdfa::Metadata &metadat
 // As pdfa::WriteWithInformation, through the same module.
 std::string WritePdfWithInformation(std::string_view pdf, const std::string &key, const std::string &value,
                                     std::string &output);
+
+// As pdfa::Assemble, through the same module.
+std::string AssemblePdfs(const std::vector<std::string_view> &pdfs, int archivalPart,
+                         const std::vector<pdfa::Attachment> &attachments, std::string &output);
 
 }  // namespace ppt95::convert

@@ -213,12 +213,11 @@ Result Write(const model::Document &document, sink::Sink &sink, const std::strin
     return Failed(host::Failure::Internal, "internal error: no writer for the target");
 }
 
-}  // namespace
-
-Result Convert(const model::Document &document, sink::Sink &sink, const std::string &stem, const Options &options) {
+// The files of `write`, or none of them when it failed.
+Result Finished(sink::Sink &sink, const std::function<Result()> &write) {
     Result result;
     try {
-        result = Write(document, sink, stem, options);
+        result = write();
     } catch (const host::BudgetExceeded &exceeded) {
         result = Failed(host::Failure::TimedOut, exceeded.what());
     } catch (const sink::WriteError &error) {
@@ -234,6 +233,22 @@ Result Convert(const model::Document &document, sink::Sink &sink, const std::str
         result.files = sink.written();
     }
     return result;
+}
+
+}  // namespace
+
+Result Convert(const model::Document &document, sink::Sink &sink, const std::string &stem, const Options &options) {
+    return Finished(sink, [&] { return Write(document, sink, stem, options); });
+}
+
+Result Thumbnail(const model::Document &document, sink::Sink &sink, const std::string &name, int longestSide,
+                 const host::Deadline &deadline) {
+    render::DrawOptions drawOptions;
+    drawOptions.drawing = render::Drawing::Thumbnail;
+    drawOptions.extension.clear();  // `name` is the file's whole name
+    drawOptions.deadline = deadline;
+    drawOptions.longestSide = longestSide;
+    return Finished(sink, [&] { return FromDrawing(render::Draw(document, sink, name, drawOptions)); });
 }
 
 Result ConvertToFolder(const model::Document &document, const std::filesystem::path &folder, const std::string &stem,

@@ -44,6 +44,12 @@ struct Result {
 // "<stem>.odp". A failed conversion leaves nothing of it in the sink.
 Result Convert(const model::Document &document, sink::Sink &sink, const std::string &stem, const Options &options);
 
+// The document's first slide as one PNG named `name` whose longest side is
+// `longestSide` pixels (render::kMinThumbnailSide to kMaxThumbnailSide), the
+// other in proportion: the picture a file manager shows of the file.
+Result Thumbnail(const model::Document &document, sink::Sink &sink, const std::string &name, int longestSide,
+                 const host::Deadline &deadline = {});
+
 // Into `folder`, made when missing.
 Result ConvertToFolder(const model::Document &document, const std::filesystem::path &folder, const std::string &stem,
                        const Options &options);

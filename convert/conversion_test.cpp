@@ -8,8 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "render/sample_slides.h"
 
@@ -83,6 +86,39 @@ TEST(Conversion, TheViewerAsAFolderHoldsItsSlidesAndThumbnails) {
     EXPECT_EQ(memory.files()[0].name, "deck/index.html");
     EXPECT_EQ(memory.files()[1].name, "deck/slides/slide-1.svg");
     EXPECT_EQ(memory.files()[1 + document.slides.size()].name, "deck/thumbnails/slide-1.png");
+}
+
+// A PNG's width and height, from its header chunk.
+std::pair<uint32_t, uint32_t> PngExtent(const std::string &png) {
+    const auto at = [&](size_t offset) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(png.at(offset + i));
+        return value;
+    };
+    return {at(16), at(20)};
+}
+
+TEST(Conversion, TheThumbnailIsTheFirstSlideItsLongestSideAsAsked) {
+    const model::Document document = render::testing::SampleDocument();
+    sink::MemorySink memory;
+    constexpr uint32_t kSide = 64;
+    ASSERT_FALSE(Thumbnail(document, memory, "first.thumb", kSide).failed());
+    ASSERT_EQ(memory.files().size(), 1u);
+    EXPECT_EQ(memory.files()[0].name, "first.thumb");
+    ASSERT_THAT(memory.files()[0].bytes, StartsWith("\x89PNG"));
+    const auto [width, height] = PngExtent(memory.files()[0].bytes);
+    EXPECT_EQ(std::max(width, height), kSide);
+    EXPECT_GT(std::min(width, height), 0u);
+}
+
+TEST(Conversion, AThumbnailOfNoSlideFailsAndWritesNothing) {
+    model::Document document = render::testing::SampleDocument();
+    document.slides.clear();
+    sink::MemorySink memory;
+    const Result result = Thumbnail(document, memory, "first.png", 64);
+    EXPECT_TRUE(result.failed());
+    EXPECT_THAT(result.reason, HasSubstr("no slide"));
+    EXPECT_THAT(memory.files(), IsEmpty());
 }
 
 // A sink that fills up part way: the conversion fails as the output's, and

@@ -357,14 +357,43 @@ private:
 
     // ---- The directory -----------------------------------------------------------
 
+    // The directory's chain has no size to check it by, but it ends only on
+    // its end mark: a free or table sector's mark means its table entry was
+    // lost, and the directory goes on in the sectors after, as long as they
+    // hold entries.
     bool LoadEntries() {
         Walk walk = Start(Le32(&header_[kFirstDirectorySectorAt]));
         Bytes sector;
-        while (Step(walk, &sector, true)) {
+        bool lost = false;
+        for (;;) {
+            const bool guessed = walk.last != kNoEntry && walk.next != kEndOfChain && Implausible(walk.next, false);
+            if (guessed) walk.next = kUnknown;
+            const uint32_t after = walk.last;
+            if (!Step(walk, &sector, true) || (guessed && !HoldsEntries(sector))) break;
+            if (guessed && !lost) {
+                damage_.push_back("its directory's sector chain is lost after sector " + std::to_string(after) +
+                                  "; the sectors after it are read as the directory's");
+                lost = true;
+            }
             for (size_t at = 0; at + kEntrySize <= sector.size(); at += kEntrySize) raw_.push_back(ParseEntry(&sector[at]));
         }
         if (walk.end == ChainEnd::Loops) damage_.push_back("its directory's sector chain loops back on itself");
         return !raw_.empty();
+    }
+
+    // A sector of directory entries, at least one of them in use, each of a
+    // known type and colour and with a name length the name field holds.
+    static bool HoldsEntries(const Bytes &sector) {
+        constexpr size_t kColourAt = 67;
+        bool used = false;
+        for (size_t at = 0; at + kEntrySize <= sector.size(); at += kEntrySize) {
+            const uint8_t type = sector[at + kEntryTypeAt];
+            const uint16_t length = Le16(&sector[at + kNameLengthAt]);
+            if (type != 0 && type != kStorageEntry && type != kStreamEntry && type != kRootEntry) return false;
+            if (sector[at + kColourAt] > 1 || length > kNameBytes || length % 2 != 0) return false;
+            used |= type != 0;
+        }
+        return used;
     }
 
     RawEntry ParseEntry(const uint8_t *entry) const {

@@ -82,6 +82,28 @@ TEST(SalvagedDirectory, ALoopingDirectoryChainKeepsWhatCameBefore) {
     EXPECT_EQ(directory->entries.front().children.size(), 3u);  // the fourth stream's entry is in no sector read
 }
 
+// A directory of two sectors whose table entry between them reads free
+// (the table's sector overwritten) goes on in the next sector that holds
+// entries: every stream is found, and the loss is named. A free mark after
+// the last directory sector reads on no further than sectors of entries.
+TEST(SalvagedDirectory, ALostDirectoryLinkGoesOnInTheNextSectorOfEntries) {
+    Bytes file = ManyStreams(5);  // six entries and the root: two directory sectors
+    const uint32_t first = testing::Le32At(file, 48);
+    const size_t table = (size_t{testing::Le32At(file, 76)} + 1) * 512;
+    const uint32_t second = testing::Le32At(file, table + 4 * first);
+    ASSERT_LT(second, 0xFFFFFFFAu);
+    testing::PutLe32(file, table + 4 * first, 0xFFFFFFFFu);
+    testing::PutLe32(file, table + 4 * second, 0xFFFFFFFFu);
+    const std::optional<SalvagedDirectory> directory = SalvageDirectory(ReaderOf(file), file.size(), true);
+    ASSERT_TRUE(directory.has_value());
+    EXPECT_THAT(directory->damage, Contains(HasSubstr("directory's sector chain is lost after sector " + std::to_string(first))));
+    ASSERT_EQ(directory->entries.front().children.size(), 6u);
+    for (const SalvagedEntry &entry : directory->entries) {
+        if (entry.storage) continue;
+        EXPECT_EQ(entry.bytes.size(), entry.name == "long" ? 100000u : 5000u) << entry.name;
+    }
+}
+
 // A property set first and the document stream after it, the file cut
 // before its directory: the document stream is found by its first record,
 // in either byte order.

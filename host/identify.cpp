@@ -9,6 +9,8 @@
 
 #include "host/compound_file.h"
 #include "host/opener.h"
+#include "host/property_sets.h"
+#include "host/stream_records.h"
 
 namespace ppt95::identify {
 
@@ -16,6 +18,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using host::CompoundFile;
+namespace records = host::records;
 
 // ---- Names --------------------------------------------------------------------------
 
@@ -59,9 +62,6 @@ Identification Make(Kind kind, std::string detail) {
 
 uint16_t Le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Le32(const uint8_t *p) { return uint32_t{Le16(p)} | uint32_t{Le16(p + 2)} << 16; }
-uint32_t Be32(const uint8_t *p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 
 bool StartsWith(const Bytes &bytes, std::string_view prefix) {
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin(),
@@ -95,7 +95,6 @@ using StreamView = host::CompoundStream;
 
 constexpr const char *kDocumentStreamName = "PowerPoint Document";
 constexpr const char *kCurrentUserStreamName = "Current User";
-constexpr const char *kSummaryStreamName = "\005SummaryInformation";
 constexpr const char *kEncryptedSummaryStreamName = "EncryptedSummary";
 constexpr const char *kPowerPoint4StreamName = "PP40";
 
@@ -104,118 +103,37 @@ bool HasEntry(const std::vector<CompoundFile::Entry> &entries, std::string_view 
                        [&](const CompoundFile::Entry &e) { return e.name == name && e.storage == storage; });
 }
 
-// ---- PowerPoint 95 document stream: 16-byte headers in the order of its first byte ----
-
-namespace ppt95records {
-constexpr uint32_t kHeaderSize = 16;
-constexpr uint8_t kLittleEndianMark = 3;
-constexpr uint32_t kContainerFlags = 0xFFFF;
-constexpr uint32_t kRootContainer = 3;
-constexpr uint32_t kDocumentContainer = 1000;
-constexpr uint32_t kEnvironmentContainer = 1010;
-constexpr uint32_t kListContainer = 2000;
-constexpr uint32_t kSlideListInstance = 10;
-constexpr uint32_t kSlideContainer = 1006;
-constexpr uint32_t kMasterContainer = 1016;
-// Records walked before the slide list is given up for: far more than the
-// top of any real document holds.
-constexpr int kWalkLimit = 100000;
-}  // namespace ppt95records
-
-struct Header95 {
-    uint32_t type = 0;
-    uint32_t flags = 0;
-    uint32_t length = 0;
-    uint32_t instance = 0;
-    bool container() const { return flags == ppt95records::kContainerFlags; }
-};
-
-// The bytes of a stream already read, answering as a stream does.
-class BytesView {
-public:
-    explicit BytesView(const Bytes &bytes) : bytes_(bytes) {}
-    uint64_t size() const noexcept { return bytes_.size(); }
-    bool ReadAt(uint64_t offset, void *out, uint32_t count) const {
-        if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
-        std::memcpy(out, bytes_.data() + offset, count);
-        return true;
-    }
-
-private:
-    const Bytes &bytes_;
-};
-
-template <class Stream>
-bool ReadHeader95(Stream &stream, uint64_t offset, host::ByteOrder order, Header95 &header) {
-    uint8_t raw[ppt95records::kHeaderSize];
-    if (!stream.ReadAt(offset, raw, sizeof(raw))) return false;
-    const auto field = [&](int index) {
-        return order == host::ByteOrder::LittleEndian ? Le32(raw + 4 * index) : Be32(raw + 4 * index);
-    };
-    header = {field(0), field(1), field(2), field(3)};
-    return true;
-}
-
-// The slide containers directly inside the slide list, up to its end or as
-// far as the stream can be read; complete when the list ends inside it.
-template <class Stream>
-SlideList CountSlides(Stream &stream, uint64_t listStart, uint64_t listEnd, host::ByteOrder order) {
-    SlideList list;
-    Header95 child;
-    uint64_t at = listStart;
-    for (; at + ppt95records::kHeaderSize <= listEnd && ReadHeader95(stream, at, order, child);
-         at += ppt95records::kHeaderSize + uint64_t{child.length}) {
-        if (child.type == ppt95records::kSlideContainer && child.container()) ++list.slides;
-    }
-    list.complete = listEnd <= stream.size() && at + ppt95records::kHeaderSize > listEnd;
-    return list;
-}
-
-// Walks the top of the tree the way the open does (entering containers,
-// passing over the environment, masters and slides by their length) to the
-// slide list.
-template <class Stream>
-std::optional<SlideList> SlideCount95(Stream &stream, host::ByteOrder order) {
-    using namespace ppt95records;
-    uint64_t at = 0;
-    Header95 header;
-    for (int step = 0; step < kWalkLimit && ReadHeader95(stream, at, order, header); ++step) {
-        const uint64_t payload = at + kHeaderSize;
-        const uint64_t end = payload + header.length;
-        if (header.type == kListContainer && header.instance == kSlideListInstance && header.container()) {
-            return CountSlides(stream, payload, end, order);
-        }
-        const bool passedOver = header.type == kEnvironmentContainer || header.type == kListContainer ||
-                                header.type == kSlideContainer || header.type == kMasterContainer;
-        at = header.container() && !passedOver ? payload : end;
-    }
-    return std::nullopt;
-}
+// ---- PowerPoint 95 document stream ------------------------------------------------------
 
 struct Probe95 {
     host::ByteOrder order = host::ByteOrder::LittleEndian;
     std::optional<int> slides;
+    int masters = 0;
     bool cutShort = false;  // the first record claims more than the stream holds
 };
 
-host::ByteOrder OrderOf(uint8_t first) {
-    return first == ppt95records::kLittleEndianMark ? host::ByteOrder::LittleEndian : host::ByteOrder::BigEndian;
+// What the records of a document stream say, when it begins as a PowerPoint 95 one does.
+std::optional<Probe95> ProbePowerPoint95(const Bytes &stream) {
+    const records::DocumentFacts facts = records::FactsOf(stream);
+    if (!facts.documentRecord) return std::nullopt;
+    Probe95 probe;
+    probe.order = facts.order;
+    if (facts.slides) probe.slides = facts.slides->slides;
+    probe.masters = facts.masters;
+    probe.cutShort = facts.cutShort;
+    return probe;
 }
 
-template <class Stream>
-std::optional<Probe95> ProbePowerPoint95(Stream &stream) {
-    uint8_t first = 0;
-    if (!stream.ReadAt(0, &first, 1)) return std::nullopt;
-    Probe95 probe;
-    probe.order = OrderOf(first);
-    Header95 header;
-    if (!ReadHeader95(stream, 0, probe.order, header)) return std::nullopt;
-    const bool documentRecord =
-        header.type == ppt95records::kRootContainer || header.type == ppt95records::kDocumentContainer;
-    if (!documentRecord || !header.container()) return std::nullopt;
-    probe.cutShort = ppt95records::kHeaderSize + uint64_t{header.length} > stream.size();
-    if (std::optional<SlideList> list = SlideCount95(stream, probe.order)) probe.slides = list->slides;
-    return probe;
+// The document stream read whole (as far as it can be) once its first
+// header says PowerPoint 95; the load reads it no second time.
+std::optional<Probe95> ProbePowerPoint95(StreamView &stream, DocumentStream &read) {
+    Bytes first(records::kHeaderSize);
+    if (!stream.ReadAt(0, first.data(), records::kHeaderSize)) return std::nullopt;
+    const std::optional<records::Header> header = records::HeaderAt(first, 0, records::OrderOf(first));
+    if (!header || !records::BeginsDocument(*header)) return std::nullopt;
+    read.bytes = std::make_shared<const Bytes>(stream.ReadReadable());
+    read.size = stream.size();
+    return ProbePowerPoint95(*read.bytes);
 }
 
 // ---- PowerPoint 97-2003: 8-byte headers, little-endian ----------------------------
@@ -257,35 +175,10 @@ CurrentUser ReadCurrentUser(CompoundFile &file) {
 
 // ---- The code page of the summary property set ---------------------------------------
 
-namespace properties {
-constexpr uint16_t kByteOrderMark = 0xFFFE;
-constexpr uint32_t kSectionCountOffset = 24;
-constexpr uint32_t kFirstSectionOffset = 44;  // after the header and the first format identifier
-constexpr uint32_t kCodePageId = 1;
-constexpr uint32_t kTypeShort = 2;
-constexpr uint32_t kMaxProperties = 4096;
-}  // namespace properties
-
 std::optional<int> SummaryCodePage(CompoundFile &file) {
-    using namespace properties;
-    StreamView stream(file, kSummaryStreamName);
-    uint8_t header[kFirstSectionOffset + 4];
-    if (!stream.ReadAt(0, header, sizeof(header))) return std::nullopt;
-    if (Le16(header) != kByteOrderMark || Le32(header + kSectionCountOffset) == 0) return std::nullopt;
-    const uint64_t section = Le32(header + kFirstSectionOffset);
-    uint8_t sectionHeader[8];
-    if (!stream.ReadAt(section, sectionHeader, sizeof(sectionHeader))) return std::nullopt;
-    const uint32_t count = std::min(Le32(sectionHeader + 4), kMaxProperties);
-    Bytes list(size_t{count} * 8);
-    if (count == 0 || !stream.ReadAt(section + 8, list.data(), static_cast<uint32_t>(list.size()))) return std::nullopt;
-    for (uint32_t index = 0; index < count; ++index) {
-        if (Le32(&list[index * 8]) != kCodePageId) continue;
-        uint8_t value[6];
-        if (!stream.ReadAt(section + Le32(&list[index * 8 + 4]), value, sizeof(value))) return std::nullopt;
-        if (Le32(value) != kTypeShort) return std::nullopt;
-        return Le16(value + 4);
-    }
-    return std::nullopt;
+    const std::optional<Bytes> bytes = StreamView(file, host::kSummaryStream).ReadAll();
+    if (!bytes) return std::nullopt;
+    return host::CodePageOf(host::ReadPropertySet(*bytes));
 }
 
 // ---- Compound files ----------------------------------------------------------------------
@@ -296,6 +189,7 @@ struct StorageProbe {
     std::string storage;  // "" for the root
     StreamKind kind = StreamKind::None;
     Probe95 ninetyFive;
+    DocumentStream document;  // for PowerPoint 95: its document stream
     std::string evidence;  // for the 97 kinds: what told them
 };
 
@@ -304,7 +198,7 @@ StorageProbe ProbeStorage(CompoundFile &file, std::string storage, bool encrypte
     probe.storage = std::move(storage);
     StreamView document(file, kDocumentStreamName);
     if (!document.exists()) return probe;
-    if (std::optional<Probe95> found = ProbePowerPoint95(document)) {
+    if (std::optional<Probe95> found = ProbePowerPoint95(document, probe.document)) {
         probe.kind = StreamKind::PowerPoint95;
         probe.ninetyFive = *found;
         return probe;
@@ -343,10 +237,10 @@ std::string CodePageText(const std::optional<int> &codePage) {
     return codePage ? ", code page " + std::to_string(*codePage) : "";
 }
 
-void Fill95(Identification &id, const StorageProbe &probe) {
-    id.byteOrder = probe.ninetyFive.order;
-    id.slides = probe.ninetyFive.slides;
-    id.storage = probe.storage;
+void Fill95(Identification &id, const Probe95 &probe) {
+    id.byteOrder = probe.order;
+    id.slides = probe.slides;
+    id.masters = probe.masters;
 }
 
 // What another compound file holds, by the stream names programs are known by.
@@ -379,7 +273,7 @@ std::string OtherCompoundDetail(const std::vector<CompoundFile::Entry> &entries,
     return detail + pageText + (names.empty() ? "; it is empty" : "; it holds " + names);
 }
 
-Identification IdentifyCompound(CompoundFile &root) {
+Identification IdentifyCompound(CompoundFile &root, DocumentStream *document) {
     const std::vector<CompoundFile::Entry> entries = root.Children();
     const bool encryptedSummary = HasEntry(entries, kEncryptedSummaryStreamName);
     std::vector<StorageProbe> probes;
@@ -391,8 +285,8 @@ Identification IdentifyCompound(CompoundFile &root) {
         StorageProbe probe = ProbeStorage(*storage.file, entry.name, encryptedSummary);
         if (probe.kind != StreamKind::None) probes.push_back(std::move(probe));
     }
-    const auto find = [&](std::initializer_list<StreamKind> kinds) -> const StorageProbe * {
-        for (const StorageProbe &probe : probes) {
+    const auto find = [&](std::initializer_list<StreamKind> kinds) -> StorageProbe * {
+        for (StorageProbe &probe : probes) {
             if (std::find(kinds.begin(), kinds.end(), probe.kind) != kinds.end()) return &probe;
         }
         return nullptr;
@@ -401,7 +295,7 @@ Identification IdentifyCompound(CompoundFile &root) {
     const std::optional<int> codePage = SummaryCodePage(root);
     const std::string pageText = CodePageText(codePage);
     Identification id;
-    const StorageProbe *ninetyFive = find({StreamKind::PowerPoint95});
+    StorageProbe *ninetyFive = find({StreamKind::PowerPoint95});
     const StorageProbe *later = find({StreamKind::PowerPoint97, StreamKind::Encrypted97});
     if (ninetyFive != nullptr) {
         const Probe95 &facts = ninetyFive->ninetyFive;
@@ -414,7 +308,9 @@ Identification IdentifyCompound(CompoundFile &root) {
             const std::string where = ninetyFive->storage.empty() ? "" : ", in " + Where(ninetyFive->storage);
             id = Make(Kind::PowerPoint95, "PowerPoint 95 presentation, " + Facts95(facts) + pageText + where + note);
         }
-        Fill95(id, *ninetyFive);
+        Fill95(id, facts);
+        id.storage = ninetyFive->storage;
+        if (document != nullptr) *document = std::move(ninetyFive->document);
     } else if (later != nullptr && later->kind == StreamKind::Encrypted97) {
         id = Make(Kind::EncryptedPresentation, "encrypted PowerPoint 97-2003 presentation" + pageText + ", by " + later->evidence);
     } else if (later != nullptr) {
@@ -491,20 +387,13 @@ Identification IdentifyOther(const Sample &sample) {
 
 const char *NameOf(Kind kind) { return InfoOf(kind).id; }
 
-std::optional<SlideList> ListedSlides(const std::vector<uint8_t> &stream) {
-    if (stream.empty()) return std::nullopt;
-    BytesView view(stream);
-    return SlideCount95(view, OrderOf(stream[0]));
-}
-
 Identification Identified(Kind kind, std::string detail) { return Make(kind, std::move(detail)); }
 
 namespace {
 
 // A damaged PowerPoint 95 file, from what could be read of its document stream.
 std::optional<Identification> IdentifySalvaged(const host::SalvagedStream &stream, const std::string &why) {
-    BytesView view(stream.bytes);
-    const std::optional<Probe95> probe = ProbePowerPoint95(view);
+    const std::optional<Probe95> probe = ProbePowerPoint95(stream.bytes);
     if (!probe) return std::nullopt;
     const std::string read = stream.directoryLost
                                  ? "its directory cannot be read, so its document stream is taken from the start of its "
@@ -513,8 +402,7 @@ std::optional<Identification> IdentifySalvaged(const host::SalvagedStream &strea
                                        " bytes of its document stream can be read";
     Identification id = Make(Kind::PowerPoint95, "a damaged PowerPoint 95 presentation, " + Facts95(*probe) +
                                                      ": the compound file cannot be opened whole (" + why + "); " + read);
-    id.byteOrder = probe->order;
-    id.slides = probe->slides;
+    Fill95(id, *probe);
     return id;
 }
 
@@ -522,11 +410,11 @@ std::optional<Identification> IdentifySalvaged(const host::SalvagedStream &strea
 
 Identification IdentifyContent(const Sample &sample, const CompoundOpener &open,
                                std::unique_ptr<host::CompoundFile> &opened, const StreamSalvager &salvage,
-                               std::optional<host::SalvagedStream> *salvaged) {
+                               std::optional<host::SalvagedStream> *salvaged, DocumentStream *document) {
     if (!StartsWith(sample.head, kCompoundSignature)) return IdentifyOther(sample);
     CompoundFile::OpenResult result = open();
     if (result.file) {
-        Identification id = IdentifyCompound(*result.file);
+        Identification id = IdentifyCompound(*result.file, document);
         opened = std::move(result.file);
         return id;
     }

@@ -34,7 +34,8 @@ struct Identification {
     std::string name;                 // "PowerPoint 95", "PowerPoint 97-2003", ...
     std::string pronom;               // "fmt/125" where one applies, else empty
     std::optional<host::ByteOrder> byteOrder;
-    std::optional<int> slides;
+    std::optional<int> slides;        // the slides its slide list holds, where one is found
+    std::optional<int> masters;       // the masters its master list holds (0 without one)
     std::optional<int> codePage;
     std::string storage;              // the storage that holds the PowerPoint 95 stream ("" for the root)
     std::string detail;               // one line: what was found, for a person
@@ -50,14 +51,14 @@ const char *NameOf(Kind kind);
 Identification Identify(const std::filesystem::path &file);
 Identification IdentifyBytes(const std::vector<uint8_t> &bytes);
 
-// What a PowerPoint 95 document stream's slide list says the document holds.
-struct SlideList {
-    int slides = 0;         // slide containers in the list, as far as it could be read
-    bool complete = true;   // the list ends inside the bytes: no slide of it is missing from them
+// A PowerPoint 95 document stream as identification read it, handed on so
+// that the load reads it no second time.
+struct DocumentStream {
+    // From its start, up to its first part that cannot be read; shared with
+    // the loads, which never change it.
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    uint64_t size = 0;           // the size the directory gives it
 };
-// The slide list of a document stream (its byte order from its first byte);
-// nothing when no slide list is found.
-std::optional<SlideList> ListedSlides(const std::vector<uint8_t> &stream);
 
 // The start and the end of a file, enough to tell what it looks like.
 struct Sample {
@@ -77,10 +78,12 @@ using StreamSalvager = std::function<std::optional<host::SalvagedStream>(const s
 // in `opened`, for reading it without opening it again. When it cannot be
 // opened, `salvage` (if given) looks for the document stream: a damaged
 // PowerPoint 95 file is one still, and what was read of its stream is handed
-// back in `salvaged`.
+// back in `salvaged`. The document stream of a PowerPoint 95 file that opens
+// whole is handed back in `document`.
 Identification IdentifyContent(const Sample &sample, const CompoundOpener &open,
                                std::unique_ptr<host::CompoundFile> &opened, const StreamSalvager &salvage = {},
-                               std::optional<host::SalvagedStream> *salvaged = nullptr);
+                               std::optional<host::SalvagedStream> *salvaged = nullptr,
+                               DocumentStream *document = nullptr);
 // The identification of a file that could not be looked into (missing, unreadable).
 Identification Identified(Kind kind, std::string detail);
 

@@ -48,6 +48,14 @@ std::unique_ptr<MemoryFile> MemoryFile::Container(StreamSet streams) {
     return file;
 }
 
+std::unique_ptr<MemoryFile> MemoryFile::Container(StreamSet streams, std::string name,
+                                                  std::shared_ptr<const Bytes> shared) {
+    std::unique_ptr<MemoryFile> file = Container(std::move(streams));
+    file->sharedName_ = std::move(name);
+    file->shared_ = std::move(shared);
+    return file;
+}
+
 void MemoryFile::ResetCounts() noexcept {
     const int open = counts_->openStreams;
     *counts_ = HostCallCounts{};
@@ -114,11 +122,13 @@ int32_t MemoryFile::Open(HostFile **created, uint32_t /*code*/, const StreamSpec
     const std::string name(request->name, strnlen(request->name, sizeof(request->name)));
     parent->counts_->openedNames.push_back(name);
     if (parent->failAllocations_) throw std::bad_alloc();
+    const bool shared = parent->shared_ && name == parent->sharedName_;
     auto found = parent->streams_->find(name);
-    if (parent->failOpens_ || found == parent->streams_->end()) return kHostFailed;
+    if (parent->failOpens_ || (!shared && found == parent->streams_->end())) return kHostFailed;
     // The child shares the container's bytes (they never change) instead of copying them.
-    auto *child = new MemoryFile(std::shared_ptr<const Bytes>(parent->streams_, &found->second), parent->streams_,
-                                 parent->counts_);
+    std::shared_ptr<const Bytes> bytes =
+        shared ? parent->shared_ : std::shared_ptr<const Bytes>(parent->streams_, &found->second);
+    auto *child = new MemoryFile(std::move(bytes), parent->streams_, parent->counts_);
     child->maxReadSize_ = parent->maxReadSize_;
     child->child_ = true;
     child->failReads_ = parent->failReads_;

@@ -34,6 +34,9 @@ public:
     // A container of named streams: query code 4 answers 0, open finds a
     // stream by name and hands out a child that closes itself.
     static std::unique_ptr<MemoryFile> Container(StreamSet streams);
+    // Such a container, with one stream more that is shared with its owner
+    // instead of copied.
+    static std::unique_ptr<MemoryFile> Container(StreamSet streams, std::string name, std::shared_ptr<const Bytes> shared);
 
     ~MemoryFile();
     MemoryFile(const MemoryFile &) = delete;
@@ -68,6 +71,8 @@ private:
     HostFile file_;  // first member: the filter's HostFile pointer is this object
     std::shared_ptr<const Bytes> bytes_;  // an opened stream shares its container's bytes
     std::shared_ptr<const StreamSet> streams_;
+    std::string sharedName_;
+    std::shared_ptr<const Bytes> shared_;
     std::shared_ptr<HostCallCounts> counts_;
     std::shared_ptr<uint32_t> maxReadSize_;
     uint32_t position_ = 0;

@@ -144,11 +144,13 @@ std::string SalvageNote(const SalvagedStream &stream) {
 
 // The failure and reason the identification gives, and the storage to read.
 OpenedFile Classified(identify::Identification identification, std::unique_ptr<CompoundFile> file,
-                      std::optional<SalvagedStream> salvaged = std::nullopt) {
+                      std::optional<SalvagedStream> salvaged = std::nullopt,
+                      identify::DocumentStream document = {}) {
     OpenedFile opened;
     opened.identification = std::move(identification);
     opened.file = std::move(file);
     opened.salvaged = std::move(salvaged);
+    if (document.bytes) opened.document = std::move(document);
     if (opened.file) opened.damage = opened.file->damage();
     if (opened.salvaged && !SalvageNote(*opened.salvaged).empty()) opened.damage.push_back(SalvageNote(*opened.salvaged));
     if (!opened.damage.empty() && opened.file) opened.identification.detail += DamageSummary(opened.damage);
@@ -235,11 +237,12 @@ OpenedFile Open(const std::filesystem::path &file) {
     }
     std::unique_ptr<CompoundFile> compound;
     std::optional<SalvagedStream> salvaged;
+    identify::DocumentStream document;
     const FileReader read = [&](uint64_t offset, size_t count, Bytes &out) { return disk->ReadAt(offset, count, out); };
     identify::Identification identification = identify::IdentifyContent(
         sample, [&] { return OpenCompound([&] { return disk->OpenCompound(); }, read, sample.size); }, compound,
-        [&](const std::string &name) { return SalvageStream(read, sample.size, name); }, &salvaged);
-    return Classified(std::move(identification), std::move(compound), std::move(salvaged));
+        [&](const std::string &name) { return SalvageStream(read, sample.size, name); }, &salvaged, &document);
+    return Classified(std::move(identification), std::move(compound), std::move(salvaged), std::move(document));
 }
 
 OpenedFile OpenBytes(std::vector<uint8_t> bytes) {
@@ -250,6 +253,7 @@ OpenedFile OpenBytes(std::vector<uint8_t> bytes) {
     sample.tail = Slice(bytes, tailFrom, identify::kSampleTailBytes);
     std::unique_ptr<CompoundFile> compound;
     std::optional<SalvagedStream> salvaged;
+    identify::DocumentStream document;
     // The compound file and the salvage share the bytes.
     auto keep = std::make_shared<const Bytes>(std::move(bytes));
     const FileReader read = [&](uint64_t offset, size_t count, Bytes &out) {
@@ -259,8 +263,9 @@ OpenedFile OpenBytes(std::vector<uint8_t> bytes) {
     };
     identify::Identification identification = identify::IdentifyContent(
         sample, [&] { return OpenCompound([&] { return CompoundFile::OpenSharedBytes(keep); }, read, keep->size()); },
-        compound, [&](const std::string &name) { return SalvageStream(read, keep->size(), name); }, &salvaged);
-    return Classified(std::move(identification), std::move(compound), std::move(salvaged));
+        compound, [&](const std::string &name) { return SalvageStream(read, keep->size(), name); }, &salvaged,
+        &document);
+    return Classified(std::move(identification), std::move(compound), std::move(salvaged), std::move(document));
 }
 
 }  // namespace ppt95::host

@@ -73,6 +73,9 @@ struct OpenedFile {
     // What could be read of the document stream of a damaged compound file
     // that cannot be opened whole (then there is no `file`).
     std::optional<SalvagedStream> salvaged;
+    // The document stream of the storage identified as PowerPoint 95, as
+    // identification read it, when the compound file opened whole.
+    std::optional<identify::DocumentStream> document;
     // What of the compound file was found damaged and how it was read
     // instead, a sentence each, when the file is read all the same.
     std::vector<std::string> damage;

@@ -11,8 +11,7 @@ namespace ppt95::odp {
 namespace {
 
 using package::CountOf;
-using package::Standard;
-using package::TextOf;
+using model::ValueText;
 
 // Text properties by the model's name and the element that holds each.
 struct TextProperty {
@@ -36,15 +35,15 @@ constexpr TextProperty kKeptAsUserDefined[] = {
 };
 
 std::string TextNamed(const model::Document &document, const char *name) {
-    const model::Property *property = Standard(document, name);
-    return property == nullptr ? std::string() : TextOf(property->value);
+    const model::Property *property = document.property(name);
+    return property == nullptr ? std::string() : ValueText(property->value);
 }
 
 // An ISO 8601 time as xsd:dateTime wants it, or "" for a property that is no time.
 std::string DateNamed(const model::Document &document, const char *name) {
-    const model::Property *property = Standard(document, name);
+    const model::Property *property = document.property(name);
     if (property == nullptr || !std::holds_alternative<model::Time>(property->value)) return {};
-    return TextOf(property->value);
+    return ValueText(property->value);
 }
 
 const char *ValueTypeOf(const model::Property::Value &value) {
@@ -58,7 +57,7 @@ void UserDefined(package::XmlWriter &xml, const std::string &name, const model::
     xml.Start("meta:user-defined");
     xml.Attribute("meta:name", name);
     xml.Attribute("meta:value-type", ValueTypeOf(value));
-    xml.Text(TextOf(value));
+    xml.Text(ValueText(value));
     xml.End();
 }
 
@@ -104,17 +103,17 @@ std::string MetaXml(const model::Document &document) {
     xml.Start("meta:document-statistic");
     xml.Attribute("meta:page-count", int64_t(document.slides.size()));
     for (const TextProperty &entry : kCounts) {
-        if (const std::optional<int64_t> count = CountOf(Standard(document, entry.name))) xml.Attribute(entry.element, *count);
+        if (const std::optional<int64_t> count = CountOf(document.property(entry.name))) xml.Attribute(entry.element, *count);
     }
     xml.End();
     for (const TextProperty &entry : kKeptAsUserDefined) {
-        if (const model::Property *property = Standard(document, entry.name); property != nullptr && !TextOf(property->value).empty())
+        if (const model::Property *property = document.property(entry.name); property != nullptr && !ValueText(property->value).empty())
             UserDefined(xml, entry.element, property->value);
     }
     const std::string partial = output::PartialCopyNote(document.warnings);
     for (const model::Property &property : document.properties) {
         if (!property.userDefined || property.name.empty() || std::holds_alternative<std::monostate>(property.value)) continue;
-        if (const auto *number = std::get_if<double>(&property.value); number != nullptr && TextOf(property.value).empty()) continue;
+        if (const auto *number = std::get_if<double>(&property.value); number != nullptr && ValueText(property.value).empty()) continue;
         // The name is this copy's own account of its losses; a deck's property of that name gives way to it.
         if (!partial.empty() && property.name == output::kPartialCopyProperty) continue;
         UserDefined(xml, property.name, property.value);

@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "host/model/load.h"
@@ -24,6 +25,7 @@
 namespace ppt95::odp {
 namespace {
 
+using ppt95::testing::WithoutSpace;
 using ppt95::testing::DemoDocument;
 using ppt95::testing::RealDocument;
 
@@ -40,13 +42,6 @@ Package PackageOf(const model::Document &document) {
     const package::PackageResult result = PresentationPackage(document);
     EXPECT_EQ(result.error, "");
     return ReadWholePackage(result.bytes);
-}
-
-std::string WithoutSpace(const std::string &text) {
-    std::string kept;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n') kept += c;
-    return kept;
 }
 
 class EveryFile : public TestWithParam<const char *> {
@@ -231,6 +226,72 @@ TEST(Pages, HoldNoShapeThatDrawsNothing) {
         EXPECT_THAT(Find(content.get(), "//draw:page//*[not(self::draw:frame)][@draw:style-name = " + invisible + "][not(.//text:p[normalize-space()])]"), IsEmpty());
         EXPECT_THAT(Find(content.get(), "//draw:page/draw:custom-shape"), Not(IsEmpty()));
     }
+}
+
+// The text the file marks as the body is the outline, each bulleted
+// paragraph as deep in its lists as its level.
+TEST(Pages, BodyTextIsTheOutlineAtItsLevels) {
+    const model::Document &document = RealDocument();
+    const auto content = PackageOf(document).Part("content.xml");
+    size_t bodies = 0, deeper = 0;
+    for (size_t i = 0; i < document.slides.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const std::string outline = "//draw:page[" + std::to_string(i + 1) + "]//draw:frame[@presentation:class='outline']";
+        const model::TextFrame *body = package::BodyFrameOf(document.slides[i]);
+        if (body == nullptr) {
+            EXPECT_THAT(Find(content.get(), outline), IsEmpty());
+            continue;
+        }
+        ++bodies;
+        EXPECT_THAT(Find(content.get(), outline), SizeIs(1));
+        // By depth, the bulleted paragraphs' texts in order.
+        std::map<int, std::vector<std::string>> expected, found;
+        for (const model::Paragraph &paragraph : body->paragraphs) {
+            if (!paragraph.bullet || paragraph.bullet->character.empty()) continue;
+            expected[paragraph.level + 1].push_back(WithoutSpace(paragraph.text()));
+            deeper += paragraph.level > 0;
+        }
+        for (int depth = 1; depth <= 10; ++depth) {
+            const std::vector<std::string> texts = Find(content.get(), outline + "//text:p[count(ancestor::text:list) = " + std::to_string(depth) + "]");
+            for (const std::string &text : texts) found[depth].push_back(WithoutSpace(text));
+        }
+        EXPECT_EQ(found, expected);
+    }
+    EXPECT_EQ(bodies, 33u);
+    EXPECT_GT(deeper, 0u);
+}
+
+// The demo with its first slide's items grouped as the author of a diagram
+// would: all of them, all but the first inside that, and a group of an
+// object that draws nothing, which is no group to write.
+model::Document WithNestedGroups() {
+    model::Document document = DemoDocument();
+    model::Slide &slide = document.slides.at(0);
+    const size_t items = slide.items.size();
+    model::Shape invisible;
+    invisible.pen.style = model::PenStyle::None;
+    invisible.brush.kind = model::BrushKind::None;
+    EXPECT_TRUE(package::DrawsNothing(invisible));
+    slide.items.emplace_back(invisible);
+    slide.groups = {{0, items, {}}, {1, items, {}}, {items, items + 1, {}}};
+    return document;
+}
+
+TEST(Pages, KeepTheAuthorsGroupsWithTheirMembers) {
+    const auto real = PackageOf(RealDocument()).Part("content.xml");
+    for (const auto &[slide, groups] : {std::pair{24, 3}, std::pair{39, 1}, std::pair{42, 6}}) {
+        const std::string top = "//draw:page[" + std::to_string(slide) + "]/draw:g";
+        EXPECT_THAT(Find(real.get(), top), SizeIs(groups)) << "slide " << slide;
+        EXPECT_THAT(Find(real.get(), top + "[count(*) < 2]"), IsEmpty()) << "slide " << slide;
+    }
+    const auto before = PackageOf(DemoDocument()).Part("content.xml");
+    const auto after = PackageOf(WithNestedGroups()).Part("content.xml");
+    const std::string first = "//draw:page[1]";
+    EXPECT_THAT(Find(after.get(), first + "/draw:g"), SizeIs(1));
+    EXPECT_THAT(Find(after.get(), first + "/draw:g/draw:g"), SizeIs(1));
+    EXPECT_THAT(Find(after.get(), first + "/draw:g/*[1][not(self::draw:g)]"), SizeIs(1));
+    EXPECT_EQ(Find(after.get(), first + "//*[@draw:style-name]").size(), Find(before.get(), first + "//*[@draw:style-name]").size());
+    EXPECT_EQ(Find(after.get(), first), Find(before.get(), first));  // the same text
 }
 
 // The original first, for the readers that draw it; the PNG after it for the others.

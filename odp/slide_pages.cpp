@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/model/groups.h"
 #include "odp/text_box.h"
 #include "odp/units.h"
 #include "package/shape_paths.h"
@@ -52,7 +53,20 @@ public:
 
     void Write() {
         title_ = package::TitleFrameOf(context_.slide);
-        for (const model::Item &item : context_.slide.items) Item(item);
+        body_ = package::BodyFrameOf(context_.slide);
+        // The author's groups as draw:g; their members keep their own places.
+        std::vector<bool> written;
+        model::WalkGroupedItems(
+            context_.slide,
+            [&](const model::ItemGroup &group) {
+                written.push_back(package::DrawsAnything(context_.slide, group));
+                if (written.back()) xml_.Start("draw:g");
+            },
+            [this](const model::Item &item) { Item(item); },
+            [&](const model::ItemGroup &) {
+                if (written.back()) xml_.End();
+                written.pop_back();
+            });
     }
 
 private:
@@ -292,6 +306,7 @@ private:
 
     void Text(const model::TextFrame &frame) {
         const bool title = &frame == title_;
+        const bool body = &frame == body_;
         Node properties{"style:graphic-properties", {}, {}};
         properties.Set("draw:stroke", "none").Set("draw:fill", "none");
         // The model's frame is where the text goes: no padding, no growing, no shrinking.
@@ -307,16 +322,16 @@ private:
         std::vector<model::Transform> turn;
         if (frame.rotation) turn.push_back(*frame.rotation);
         xml_.Start("draw:frame");
-        if (title) {
+        if (title || body) {
             xml_.Attribute("presentation:style-name", Style(properties, "presentation", "pr"));
-            xml_.Attribute("presentation:class", "title");
+            xml_.Attribute("presentation:class", title ? "title" : "outline");
             xml_.Attribute("presentation:user-transformed", "true");
         } else {
             xml_.Attribute("draw:style-name", Style(properties));
         }
         Place(context_.space.Place(frame.bounds, turn));
         xml_.Start("draw:text-box");
-        WriteParagraphs(xml_, frame, context_.space, context_.sheets.automatic);
+        WriteParagraphs(xml_, frame, context_.space, context_.sheets.automatic, body);
         xml_.End();
         xml_.End();
     }
@@ -326,6 +341,7 @@ private:
     const model::Document &document_;
     package::LeftOut &leftOut_;
     const model::TextFrame *title_ = nullptr;
+    const model::TextFrame *body_ = nullptr;
 };
 
 }  // namespace

@@ -11,6 +11,8 @@
 namespace ppt95::odp {
 namespace {
 
+constexpr int kListLevels = 10;  // OpenDocument's list levels
+
 constexpr double kDefaultTextSize = 18;  // points, for runs that state none
 constexpr double kLineHeight = 1.2;      // a single line, as a share of the text size
 constexpr double kLargestSize = 4000;    // points
@@ -121,11 +123,12 @@ std::string FirstCharacter(const std::string &text) {
     return text.substr(0, std::min(length, text.size()));
 }
 
-Node ListStyle(const model::Paragraph &paragraph, const package::SlideSpace &space) {
+// The paragraph's bullet as list level `depth` (1 outermost) of a style of its own.
+Node ListStyle(const model::Paragraph &paragraph, const package::SlideSpace &space, int depth) {
     const model::Bullet &bullet = *paragraph.bullet;
     Node style{"text:list-style", {}, {}};
     Node &level = style.Child("text:list-level-style-bullet");
-    level.Set("text:level", "1").Set("text:bullet-char", FirstCharacter(bullet.character));
+    level.Set("text:level", std::to_string(depth)).Set("text:bullet-char", FirstCharacter(bullet.character));
     // The bullet at the first indent, every line's text at the indent.
     const Indents indents = IndentsOf(paragraph, space);
     const int64_t before = std::max<int64_t>(space.Length(indents.first), 0);
@@ -242,17 +245,26 @@ void WriteParagraph(package::XmlWriter &xml, const model::Paragraph &paragraph, 
 
 }  // namespace
 
-void WriteParagraphs(package::XmlWriter &xml, const model::TextFrame &frame, const package::SlideSpace &space, StyleSet &automatic) {
+void WriteParagraphs(package::XmlWriter &xml, const model::TextFrame &frame, const package::SlideSpace &space, StyleSet &automatic,
+                     bool outline) {
     for (const model::Paragraph &paragraph : frame.paragraphs) {
         if (!HasBullet(paragraph)) {
             WriteParagraph(xml, paragraph, frame, space, automatic);
             continue;
         }
+        // The style places the bullet where it stands whatever the level, so nesting moves nothing.
+        const int depth = outline ? std::clamp(paragraph.level + 1, 1, kListLevels) : 1;
         xml.Start("text:list");
-        xml.Attribute("text:style-name", automatic.Name(ListStyle(paragraph, space), "L"));
-        xml.Start("text:list-item");
+        xml.Attribute("text:style-name", automatic.Name(ListStyle(paragraph, space, depth), "L"));
+        for (int level = 1; level <= depth; ++level) {
+            xml.Start("text:list-item");
+            if (level < depth) xml.Start("text:list");
+        }
         WriteParagraph(xml, paragraph, frame, space, automatic);
-        xml.End();
+        for (int level = depth; level >= 1; --level) {
+            xml.End();
+            if (level > 1) xml.End();
+        }
         xml.End();
     }
     // A text box holds one paragraph at least.

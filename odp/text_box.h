@@ -11,7 +11,9 @@
 
 namespace ppt95::odp {
 
-// The paragraphs of the frame, inside its draw:text-box.
-void WriteParagraphs(package::XmlWriter &xml, const model::TextFrame &frame, const package::SlideSpace &space, StyleSet &automatic);
+// The paragraphs of the frame, inside its draw:text-box; in an outline, a
+// bulleted paragraph's level is how deep its list lies.
+void WriteParagraphs(package::XmlWriter &xml, const model::TextFrame &frame, const package::SlideSpace &space, StyleSet &automatic,
+                     bool outline = false);
 
 }  // namespace ppt95::odp

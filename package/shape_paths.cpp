@@ -176,6 +176,21 @@ bool DrawsAnything(const model::Group &group) {
     return std::any_of(group.shapes.begin(), group.shapes.end(), [](const model::Shape &shape) { return !DrawsNothing(shape); });
 }
 
+bool DrawsAnything(const model::Slide &slide, const model::ItemGroup &group) {
+    const size_t end = std::min(group.end, slide.items.size());
+    for (size_t index = std::min(group.first, end); index < end; ++index) {
+        const model::Item &item = slide.items[index];
+        if (const auto *shape = std::get_if<model::Shape>(&item)) {
+            if (!DrawsNothing(*shape)) return true;
+        } else if (const auto *members = std::get_if<model::Group>(&item)) {
+            if (DrawsAnything(*members)) return true;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<model::Rect> ShownPart(const model::PictureRef &picture) {
     const model::Rect &frame = picture.frame, &crop = picture.crop;
     const model::Rect shown{Clamped32(int64_t{frame.left} + crop.left), Clamped32(int64_t{frame.top} + crop.top),
@@ -193,6 +208,14 @@ const model::TextFrame *TitleFrameOf(const model::Slide &slide) {
         if (!paragraphs.empty() && title >= paragraphs.data() && title < paragraphs.data() + paragraphs.size()) found = frame;
     }
     return found;
+}
+
+const model::TextFrame *BodyFrameOf(const model::Slide &slide) {
+    const model::TextFrame *title = TitleFrameOf(slide);
+    for (const model::TextFrame *frame : slide.ownFrames()) {
+        if (frame->body && frame != title && !frame->paragraphs.empty()) return frame;
+    }
+    return nullptr;
 }
 
 }  // namespace ppt95::package

@@ -61,11 +61,17 @@ model::LineEnds HeadsOf(const model::Shape &shape);
 bool DrawsNothing(const model::Shape &shape);
 // Whether any of the group's members draws something.
 bool DrawsAnything(const model::Group &group);
+// Whether any item of the author's group shows something: one that shows
+// nothing is no group to write.
+bool DrawsAnything(const model::Slide &slide, const model::ItemGroup &group);
 
 // What of a picture's frame shows once its crop is cut away; nullopt when nothing does.
 std::optional<model::Rect> ShownPart(const model::PictureRef &picture);
 
 // The frame that holds the slide's title paragraph, or null.
 const model::TextFrame *TitleFrameOf(const model::Slide &slide);
+// The first of the slide's own frames that the file marks as its body and
+// that holds text, or null: the outline below the title.
+const model::TextFrame *BodyFrameOf(const model::Slide &slide);
 
 }  // namespace ppt95::package

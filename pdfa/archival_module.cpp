@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -38,4 +39,15 @@ extern "C" __attribute__((visibility("default"))) void ppt95_pdfa_write_informat
     static_assert(std::is_same_v<decltype(&ppt95_pdfa_write_information_2), ppt95::pdfa::InformationEntry>);
     Guarded(failure,
             [&] { return ppt95::pdfa::WriteWithInformation(std::string_view(pdf, size), *key, *value, *output); });
+}
+
+extern "C" __attribute__((visibility("default"))) void ppt95_pdfa_assemble_1(
+    const std::string_view *pdfs, std::size_t count, int archivalPart, const ppt95::pdfa::Attachment *attachments,
+    std::size_t attachmentCount, std::string *output, std::string *failure) noexcept {
+    static_assert(std::is_same_v<decltype(&ppt95_pdfa_assemble_1), ppt95::pdfa::AssemblyEntry>);
+    Guarded(failure, [&] {
+        return ppt95::pdfa::Assemble(std::vector<std::string_view>(pdfs, pdfs + count), archivalPart,
+                                     std::vector<ppt95::pdfa::Attachment>(attachments, attachments + attachmentCount),
+                                     *output);
+    });
 }

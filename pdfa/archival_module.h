@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "pdfa/archival.h"
+#include "pdfa/assembly.h"
 
 namespace ppt95::pdfa {
 
@@ -26,5 +28,11 @@ using ModuleEntry = void (*)(const char *pdf, std::size_t size, const Metadata *
 inline constexpr const char kInformationEntry[] = "ppt95_pdfa_write_information_2";
 using InformationEntry = void (*)(const char *pdf, std::size_t size, const std::string *key, const std::string *value,
                                   std::string *output, std::string *failure) noexcept;
+
+// Assemble, so: `pdfs` holds `count` PDFs, `attachments` `attachmentCount` files, `output` receives the result.
+inline constexpr const char kAssemblyEntry[] = "ppt95_pdfa_assemble_1";
+using AssemblyEntry = void (*)(const std::string_view *pdfs, std::size_t count, int archivalPart,
+                               const Attachment *attachments, std::size_t attachmentCount, std::string *output,
+                               std::string *failure) noexcept;
 
 }  // namespace ppt95::pdfa

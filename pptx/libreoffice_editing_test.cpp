@@ -2,9 +2,10 @@
 // packages of the real presentation and of the demo deck, made as the
 // conversion makes them, opened by LibreOffice and saved as OpenDocument,
 // then read with python3-odf (tests/support/odp_facts.py): the table's tab
-// stops, the sizes of empty paragraphs, the saved date, the model's groups,
-// no shape that draws nothing, bullets apart from their text, and each
-// picture with its PNG rendition.
+// stops, the sizes of empty paragraphs, the saved date, the model's groups
+// and the author's, no shape that draws nothing, the body text as the
+// outline, bullets apart from their text, and each picture with its PNG
+// rendition.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "convert/conversion.h"
+#include "package/shape_paths.h"
 #include "render/test_support.h"
 #include "tests/support/loaded_documents.h"
 
@@ -181,6 +183,54 @@ TEST_F(LibreOfficeReading, KeepsTheModelsGroups) {
             groups += found.size();
         }
         EXPECT_GT(groups, 0u);
+    }
+}
+
+// The author's groups of the real presentation's diagrams, as the file holds
+// them: on slide 24 three pairs, on 39 one of three, on 42 six pairs.
+TEST_F(LibreOfficeReading, KeepsTheAuthorsGroups) {
+    const std::map<size_t, std::vector<size_t>> expected = {
+        {24, {2, 2, 2}}, {39, {3}}, {42, {2, 2, 2, 2, 2, 2}}};
+    for (const char *name : {"real.pptx", "real.odp"}) {
+        SCOPED_TRACE(name);
+        const json &slides = Slides(name);
+        ASSERT_EQ(slides.size(), ppt95::testing::RealDocument().slides.size());
+        std::map<size_t, std::vector<size_t>> found;
+        for (size_t i = 0; i < slides.size(); ++i)
+            for (const json &shape : slides[i]["shapes"])
+                if (shape["kind"] == "g") found[i + 1].push_back(shape["members"].size());
+        EXPECT_EQ(found, expected);
+    }
+}
+
+// The body text is the outline below the title, a bulleted paragraph as
+// deep in it as its level.
+TEST_F(LibreOfficeReading, ShowsTheBodyTextAsTheOutline) {
+    const model::Document &document = ppt95::testing::RealDocument();
+    for (const char *name : {"real.pptx", "real.odp"}) {
+        SCOPED_TRACE(name);
+        const json &slides = Slides(name);
+        ASSERT_EQ(slides.size(), document.slides.size());
+        size_t outlines = 0;
+        for (size_t i = 0; i < slides.size(); ++i) {
+            std::vector<json> found;
+            for (const json &shape : Shapes(slides[i]))
+                if (shape.contains("class") && shape["class"] == "outline") found.push_back(shape);
+            const model::TextFrame *body = package::BodyFrameOf(document.slides[i]);
+            ASSERT_EQ(found.size(), body != nullptr ? 1u : 0u) << "slide " << i + 1;
+            if (body == nullptr) continue;
+            ++outlines;
+            const json &paragraphs = found[0]["paragraphs"];
+            ASSERT_EQ(paragraphs.size(), body->paragraphs.size()) << "slide " << i + 1;
+            for (size_t p = 0; p < paragraphs.size(); ++p) {
+                const model::Paragraph &paragraph = body->paragraphs[p];
+                const bool bulleted = paragraph.bullet && !paragraph.bullet->character.empty();
+                if (bulleted) {
+                    EXPECT_EQ(paragraphs[p]["depth"], paragraph.level + 1) << "slide " << i + 1 << ", paragraph " << p;
+                }
+            }
+        }
+        EXPECT_EQ(outlines, 33u);
     }
 }
 

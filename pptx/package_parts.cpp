@@ -20,13 +20,32 @@ Placement TitlePlace(EmuPoint slide) {
     return place;
 }
 
-void WriteTitlePlaceholder(package::XmlWriter &xml, EmuPoint slide) {
-    const Placement place = TitlePlace(slide);
+// Where the body goes: below the title, down to the last eighth.
+Placement BodyPlace(EmuPoint slide) {
+    Placement place;
+    place.offset = {slide.x / 20, slide.y / 24 + slide.y / 6 + slide.y / 24};
+    place.size = {slide.x - slide.x / 10, slide.y - slide.y / 8 - place.offset.y};
+    return place;
+}
+
+struct PlaceholderKind {
+    const char *type;
+    const char *name;
+    int id;
+    const char *index;  // nullptr: the title's, which has none
+    Placement (*place)(EmuPoint slide);
+};
+
+constexpr PlaceholderKind kTitlePlaceholder{"title", "Title Placeholder 1", 2, nullptr, &TitlePlace};
+constexpr PlaceholderKind kBodyPlaceholder{"body", "Text Placeholder 2", 3, kBodyPlaceholderIndex, &BodyPlace};
+
+void WritePlaceholder(package::XmlWriter &xml, EmuPoint slide, const PlaceholderKind &kind) {
+    const Placement place = kind.place(slide);
     xml.Start("p:sp");
     xml.Start("p:nvSpPr");
     xml.Start("p:cNvPr");
-    xml.Attribute("id", 2);
-    xml.Attribute("name", "Title Placeholder 1");
+    xml.Attribute("id", kind.id);
+    xml.Attribute("name", kind.name);
     xml.End();
     xml.Start("p:cNvSpPr");
     xml.Start("a:spLocks");
@@ -35,7 +54,8 @@ void WriteTitlePlaceholder(package::XmlWriter &xml, EmuPoint slide) {
     xml.End();
     xml.Start("p:nvPr");
     xml.Start("p:ph");
-    xml.Attribute("type", "title");
+    xml.Attribute("type", kind.type);
+    if (kind.index != nullptr) xml.Attribute("idx", kind.index);
     xml.End();
     xml.End();
     xml.End();
@@ -206,7 +226,8 @@ std::string SlideMasterXml(EmuPoint slideSize, const std::string &layoutRelation
     xml.End();
     xml.End();
     WriteShapeTreeStart(xml);
-    WriteTitlePlaceholder(xml, slideSize);
+    WritePlaceholder(xml, slideSize, kTitlePlaceholder);
+    WritePlaceholder(xml, slideSize, kBodyPlaceholder);
     xml.End();
     xml.End();
     xml.Start("p:clrMap");
@@ -236,12 +257,13 @@ std::string SlideLayoutXml(EmuPoint slideSize) {
     package::XmlWriter xml;
     xml.Start("p:sldLayout");
     DeclareNamespaces(xml);
-    xml.Attribute("type", "titleOnly");
+    xml.Attribute("type", "tx");
     xml.Attribute("preserve", "1");
     xml.Start("p:cSld");
-    xml.Attribute("name", "Title Only");
+    xml.Attribute("name", "Title and Text");
     WriteShapeTreeStart(xml);
-    WriteTitlePlaceholder(xml, slideSize);
+    WritePlaceholder(xml, slideSize, kTitlePlaceholder);
+    WritePlaceholder(xml, slideSize, kBodyPlaceholder);
     xml.End();
     xml.End();
     xml.Start("p:clrMapOvr");

@@ -26,6 +26,8 @@
 namespace ppt95::pptx {
 namespace {
 
+using ppt95::testing::WithoutSpace;
+using ppt95::testing::Joined;
 using ppt95::testing::DemoDocument;
 using ppt95::testing::RealDocument;
 
@@ -42,20 +44,6 @@ Package PackageOf(const model::Document &document) {
     const PackageResult result = PresentationPackage(document);
     EXPECT_EQ(result.error, "");
     return ReadWholePackage(result.bytes);
-}
-
-// The texts joined with no white space: line breaks are elements of their own, not text.
-std::string WithoutSpace(const std::string &text) {
-    std::string kept;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n') kept += c;
-    return kept;
-}
-
-std::string Joined(const std::vector<std::string> &texts) {
-    std::string joined;
-    for (const std::string &text : texts) joined += WithoutSpace(text);
-    return joined;
 }
 
 // The folder part of a part name, where its relationships' targets start.
@@ -213,6 +201,85 @@ TEST(Slides, HoldTheModelsObjectsAsShapesPicturesAndText) {
 }
 
 std::string SlidePart(size_t index) { return "ppt/slides/slide" + std::to_string(index + 1) + ".xml"; }
+
+// The text the file marks as the body is the layout's body placeholder, its
+// paragraphs at their levels; the layout and the master hold that placeholder.
+TEST(Slides, BodyTextIsTheBodyPlaceholderAtItsLevels) {
+    const model::Document &document = RealDocument();
+    const Package package = PackageOf(document);
+    const std::string placeholder = "p:nvSpPr/p:nvPr/p:ph[@type='body'][@idx='1']";
+    for (const char *part : {"ppt/slideLayouts/slideLayout1.xml", "ppt/slideMasters/slideMaster1.xml"})
+        EXPECT_THAT(Find(package.Part(part).get(), "//p:sp/" + placeholder), SizeIs(1)) << part;
+    size_t bodies = 0;
+    for (size_t i = 0; i < document.slides.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const auto part = package.Part(SlidePart(i));
+        const model::TextFrame *body = package::BodyFrameOf(document.slides[i]);
+        const std::vector<std::string> found = Find(part.get(), "//p:sp[" + placeholder + "]//a:t");
+        if (body == nullptr) {
+            EXPECT_THAT(found, IsEmpty());
+            continue;
+        }
+        ++bodies;
+        EXPECT_EQ(Joined(found), WithoutSpace(body->text()));
+        // Level 0 is the default, written as no level at all.
+        std::vector<std::string> expected;
+        for (const model::Paragraph &paragraph : body->paragraphs)
+            if (paragraph.level > 0) expected.push_back(std::to_string(paragraph.level));
+        EXPECT_EQ(Find(part.get(), "//p:sp[" + placeholder + "]/p:txBody/a:p/a:pPr/@lvl"), expected);
+    }
+    EXPECT_EQ(bodies, 33u);
+    EXPECT_GT(std::count_if(document.slides.begin(), document.slides.end(),
+                            [](const model::Slide &slide) {
+                                const model::TextFrame *body = package::BodyFrameOf(slide);
+                                return body && std::any_of(body->paragraphs.begin(), body->paragraphs.end(),
+                                                           [](const model::Paragraph &p) { return p.level > 0; });
+                            }),
+              0);
+}
+
+// The demo with its first slide's items grouped as the author of a diagram
+// would: all of them, all but the first inside that, and a group of an
+// object that draws nothing, which is no group to write.
+model::Document WithNestedGroups() {
+    model::Document document = DemoDocument();
+    model::Slide &slide = document.slides.at(0);
+    const size_t items = slide.items.size();
+    model::Shape invisible;
+    invisible.pen.style = model::PenStyle::None;
+    invisible.brush.kind = model::BrushKind::None;
+    EXPECT_TRUE(package::DrawsNothing(invisible));
+    slide.items.emplace_back(invisible);
+    slide.groups = {{0, items, {}}, {1, items, {}}, {items, items + 1, {}}};
+    return document;
+}
+
+TEST(Slides, KeepTheAuthorsGroupsWithTheirMembersInPlace) {
+    const std::string top = "/p:sld/p:cSld/p:spTree/p:grpSp";
+    const std::string members = "p:sp | p:cxnSp | p:pic | p:grpSp | mc:AlternateContent";
+    // The members keep their slide coordinates: the group's box is its children's.
+    const std::string moved = "//p:grpSp/p:grpSpPr/a:xfrm[a:off/@x != a:chOff/@x or a:off/@y != a:chOff/@y or "
+                              "a:ext/@cx != a:chExt/@cx or a:ext/@cy != a:chExt/@cy]";
+    const Package real = PackageOf(RealDocument());
+    for (const auto &[slide, groups] : {std::pair{24, 3}, std::pair{39, 1}, std::pair{42, 6}}) {
+        SCOPED_TRACE(slide);
+        const auto part = real.Part(SlidePart(size_t(slide - 1)));
+        EXPECT_THAT(Find(part.get(), top), SizeIs(groups));
+        EXPECT_THAT(Find(part.get(), top + "[count(" + members + ") < 2]"), IsEmpty());
+        EXPECT_THAT(Find(part.get(), moved), IsEmpty());
+    }
+    const Package plain = PackageOf(DemoDocument());
+    const Package nested = PackageOf(WithNestedGroups());
+    const auto before = plain.Part(SlidePart(0)), after = nested.Part(SlidePart(0));
+    EXPECT_THAT(Find(after.get(), top), SizeIs(1));
+    EXPECT_THAT(Find(after.get(), top + "/p:grpSp"), SizeIs(1));
+    // The first item, outside the inner group.
+    EXPECT_THAT(Find(after.get(), top + "/*[not(self::p:nvGrpSpPr or self::p:grpSpPr)][1][not(self::p:grpSp)]"), SizeIs(1));
+    EXPECT_THAT(Find(after.get(), moved), IsEmpty());
+    // The same shapes, in the same order, only grouped.
+    EXPECT_EQ(Find(after.get(), "//p:sp | //p:pic | //p:cxnSp").size(), Find(before.get(), "//p:sp | //p:pic | //p:cxnSp").size());
+    EXPECT_EQ(Joined(Find(after.get(), "//a:t")), Joined(Find(before.get(), "//a:t")));
+}
 
 // Readers drop a paragraph's tab stops beside an explicit zero indent: the
 // demo's table keeps its four kinds of stop, and no paragraph states a default.

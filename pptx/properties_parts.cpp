@@ -11,8 +11,7 @@ namespace ppt95::pptx {
 namespace {
 
 using package::CountOf;
-using package::Standard;
-using package::TextOf;
+using model::ValueText;
 
 constexpr const char *kCoreNamespace = "http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
 constexpr const char *kExtendedNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
@@ -60,9 +59,9 @@ std::string CorePropertiesXml(const model::Document &document) {
     xml.Attribute("xmlns:dcmitype", "http://purl.org/dc/dcmitype/");
     xml.Attribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
     for (const CoreProperty &core : kCoreProperties) {
-        const model::Property *property = Standard(document, core.name);
+        const model::Property *property = document.property(core.name);
         if (property == nullptr) continue;
-        const std::string text = TextOf(property->value);
+        const std::string text = ValueText(property->value);
         if (text.empty()) continue;
         const bool time = std::holds_alternative<model::Time>(property->value);
         // The dates are times or nothing.
@@ -81,13 +80,13 @@ std::string ExtendedPropertiesXml(const model::Document &document) {
     xml.Attribute("xmlns", kExtendedNamespace);
     xml.Attribute("xmlns:vt", kTypesNamespace);
     for (const ExtendedProperty &entry : kTextProperties) {
-        const model::Property *property = Standard(document, entry.name);
-        if (property != nullptr && !TextOf(property->value).empty()) xml.Element(entry.element, TextOf(property->value));
+        const model::Property *property = document.property(entry.name);
+        if (property != nullptr && !ValueText(property->value).empty()) xml.Element(entry.element, ValueText(property->value));
     }
     xml.Element("Application", "ppt95");
     xml.Element("Slides", std::to_string(document.slides.size()));
     for (const ExtendedProperty &entry : kCountProperties) {
-        if (const std::optional<int64_t> count = CountOf(Standard(document, entry.name))) {
+        if (const std::optional<int64_t> count = CountOf(document.property(entry.name))) {
             xml.Element(entry.element, std::to_string(*count));
         }
     }
@@ -105,7 +104,7 @@ std::string CustomPropertiesXml(const model::Document &document) {
         if (!property.userDefined || property.name.empty() || std::holds_alternative<std::monostate>(property.value)) continue;
         // The name is this copy's own account of its losses; a deck's property of that name gives way to it.
         if (!partial.empty() && property.name == output::kPartialCopyProperty) continue;
-        const std::string text = TextOf(property.value);
+        const std::string text = ValueText(property.value);
         if (text.empty() && !std::holds_alternative<std::string>(property.value)) continue;
         xml.Start("property");
         xml.Attribute("fmtid", kUserDefinedSet);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/model/groups.h"
 #include "package/shape_paths.h"
 
 namespace ppt95::pptx {
@@ -143,12 +144,33 @@ ShapeTreeWriter::ShapeTreeWriter(package::XmlWriter &xml, const FillContext &con
 
 void ShapeTreeWriter::Write() {
     title_ = package::TitleFrameOf(context_.slide);
+    body_ = package::BodyFrameOf(context_.slide);
     StartShapeTree(xml_);
     xml_.Start("p:grpSpPr");
     WriteTransform(xml_, Placement{}, "a:xfrm");
     xml_.End();
     // The group's own box, the slide's: children where they are.
-    for (const model::Item &item : context_.slide.items) Item(item);
+    std::vector<bool> written;  // by open group: whether it has an element
+    model::WalkGroupedItems(
+        context_.slide,
+        [&](const model::ItemGroup &group) {
+            written.push_back(package::DrawsAnything(context_.slide, group));
+            if (written.back()) OpenGroup(group);
+        },
+        [this](const model::Item &item) { Item(item); },
+        [&](const model::ItemGroup &) {
+            if (written.back()) xml_.End();
+            written.pop_back();
+        });
+    xml_.End();
+}
+
+// The author's group: its members keep their slide coordinates.
+void ShapeTreeWriter::OpenGroup(const model::ItemGroup &group) {
+    xml_.Start("p:grpSp");
+    NonVisual("p:nvGrpSpPr", "p:cNvGrpSpPr", "Group");
+    xml_.Start("p:grpSpPr");
+    WriteGroupTransform(xml_, context_.space.Place(group.bounds, {}));
     xml_.End();
 }
 
@@ -296,15 +318,16 @@ void ShapeTreeWriter::PictureElement(const model::PictureRef &ref, const model::
 
 void ShapeTreeWriter::Text(const model::TextFrame &frame) {
     const bool title = &frame == title_;
+    const bool body = &frame == body_;
     const int id = next_id_++;
     xml_.Start("p:sp");
     xml_.Start("p:nvSpPr");
     xml_.Start("p:cNvPr");
     xml_.Attribute("id", id);
-    xml_.Attribute("name", std::string(title ? "Title " : "Text ") + std::to_string(id));
+    xml_.Attribute("name", std::string(title ? "Title " : body ? "Body " : "Text ") + std::to_string(id));
     xml_.End();
     xml_.Start("p:cNvSpPr");
-    if (title) {
+    if (title || body) {
         xml_.Start("a:spLocks");
         xml_.Attribute("noGrp", "1");
         xml_.End();
@@ -313,9 +336,10 @@ void ShapeTreeWriter::Text(const model::TextFrame &frame) {
     }
     xml_.End();
     xml_.Start("p:nvPr");
-    if (title) {
+    if (title || body) {
         xml_.Start("p:ph");
-        xml_.Attribute("type", "title");
+        xml_.Attribute("type", title ? "title" : "body");
+        if (body) xml_.Attribute("idx", kBodyPlaceholderIndex);
         xml_.End();
     }
     xml_.End();

@@ -25,6 +25,9 @@ void StartShapeTree(package::XmlWriter &xml);
 
 using package::LeftOut;
 
+// The index by which a slide's body placeholder names the layout's.
+inline constexpr const char *kBodyPlaceholderIndex = "1";
+
 class ShapeTreeWriter {
 public:
     ShapeTreeWriter(package::XmlWriter &xml, const FillContext &context, FieldIds &fields, LeftOut &leftOut);
@@ -36,6 +39,7 @@ private:
     void Item(const model::Item &item);
     void Shape(const model::Shape &shape);
     void Group(const model::Group &group);
+    void OpenGroup(const model::ItemGroup &group);
     void Picture(const model::PictureRef &picture);
     void PictureElement(const model::PictureRef &picture, const model::Rect &shown, const std::string &relation);
     void Text(const model::TextFrame &frame);
@@ -46,6 +50,7 @@ private:
     FieldIds &fields_;
     LeftOut &leftOut_;
     const model::TextFrame *title_ = nullptr;
+    const model::TextFrame *body_ = nullptr;
     int next_id_ = 2;  // 1 is the tree's own
 };
 

@@ -96,6 +96,10 @@ public:
         const PageSize size = PageOf(slide);
         const PixelExtent pixels = PagePixels(size.width, size.height, dpi);
         if (pixels.reduced) stats_.Skip(kPageResolutionLowered);
+        return PaintInto(slide, pixels);
+    }
+
+    Surface PaintInto(const model::Slide &slide, const PixelExtent &pixels) {
         Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.width, pixels.height));
         Paint(CairoContext(cairo_create(image.get())).get(), slide, pixels.width, pixels.height);
         options_.deadline.Check();  // encoding a large page takes as long as drawing it
@@ -106,6 +110,16 @@ public:
     void Png(sink::Sink &into, const std::string &name, const model::Slide &slide, double dpi) {
         const std::string bytes = PngBytes(slide, dpi);
         if (!Failed()) into.Put(name, bytes);
+    }
+
+    // The picture a file manager shows of the file.
+    void Thumbnail(const std::string &name, int longestSide) {
+        if (document_.slides.empty()) return Fail(host::Failure::CannotWrite, "the presentation has no slide to draw");
+        Before(document_.slides.front());
+        const model::Slide &slide = OnPage(document_.slides.front());
+        const PageSize size = PageOf(slide);
+        const std::string bytes = Encoded(PaintInto(slide, FittedPixels(size.width, size.height, longestSide)));
+        if (!Failed()) sink_.Put(name, bytes);
     }
 
     // The viewer as one page: each slide's SVG inline, its thumbnail as data.
@@ -148,7 +162,8 @@ public:
         std::vector<ViewerSlide> slides;
         EachSlide([&](const model::Slide &slide, int) {
             const int n = int(slides.size()) + 1;
-            ViewerSlide viewer{n, ViewerSlideName(n), {}, ViewerThumbnailName(n), slide.bounds, PageOf(slide).width,
+            const int count = int(document_.slides.size());
+            ViewerSlide viewer{n, ViewerSlideName(n, count), {}, ViewerThumbnailName(n, count), slide.bounds, PageOf(slide).width,
                                PageOf(slide).height, OutlineTitle(slide), SlideTextFrames(slide)};
             Svg(*images, fs::path(viewer.image).filename().string(), slide);
             if (!Failed()) Png(*thumbnails, fs::path(viewer.thumbnail).filename().string(), slide, options_.dpi * kThumbnailShare);
@@ -179,9 +194,10 @@ public:
         return text;
     }
 
-    std::string PngBytes(const model::Slide &slide, double dpi) {
+    std::string PngBytes(const model::Slide &slide, double dpi) { return Encoded(PaintPixels(slide, dpi)); }
+
+    std::string Encoded(const Surface &image) {
         std::string bytes;
-        const Surface image = PaintPixels(slide, dpi);
         const cairo_status_t status = cairo_surface_status(image.get());
         if (status != CAIRO_STATUS_SUCCESS) {
             InMemory(status);
@@ -318,6 +334,7 @@ void Run(Drawer &drawer, const model::Document &document, const std::string &ste
         break;
     case Drawing::HtmlPage: drawer.HtmlPage(stem + extension, stem); break;
     case Drawing::HtmlFolder: drawer.Html(stem, stem); break;
+    case Drawing::Thumbnail: drawer.Thumbnail(stem + extension, options.longestSide); break;
     }
 }
 

@@ -21,6 +21,7 @@ enum class Drawing {
     Svg,         // so
     HtmlPage,    // "<stem><extension>" holding its slides
     HtmlFolder,  // "<stem>/index.html" beside its slides and thumbnails
+    Thumbnail,   // "<stem><extension>", the first slide as a PNG of longestSide pixels at most
 };
 
 struct DrawOptions {
@@ -29,6 +30,7 @@ struct DrawOptions {
     double dpi = 96;                 // PNG resolution and HTML thumbnails
     host::Deadline deadline;         // looked at between pages and items
     int deckSlides = 0;              // slides in the whole deck, when known: the width of per-slide numbers
+    int longestSide = 0;             // Thumbnail: its longest side in pixels, the other in proportion
 };
 
 struct DrawResult {

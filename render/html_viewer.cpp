@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -266,9 +267,22 @@ std::string PngDataAddress(const std::string &png) {
     return std::string("data:image/png;base64,") + (encoded ? encoded.get() : "");
 }
 
-std::string ViewerSlideName(int position) { return std::string(kSlidesFolder) + "/slide-" + std::to_string(position) + ".svg"; }
-std::string ViewerThumbnailName(int position) {
-    return std::string(kThumbnailsFolder) + "/slide-" + std::to_string(position) + ".png";
+namespace {
+
+// "slide-07": as wide as the viewer's last position, so that names sort as the PNG pages' do.
+std::string PaddedSlideName(int position, int count) {
+    const std::string digits = std::to_string(position);
+    const size_t width = std::to_string(std::max(position, count)).size();
+    return "slide-" + std::string(width - digits.size(), '0') + digits;
+}
+
+}  // namespace
+
+std::string ViewerSlideName(int position, int count) {
+    return std::string(kSlidesFolder) + "/" + PaddedSlideName(position, count) + ".svg";
+}
+std::string ViewerThumbnailName(int position, int count) {
+    return std::string(kThumbnailsFolder) + "/" + PaddedSlideName(position, count) + ".png";
 }
 
 std::string ViewerPage(const std::string &title, const std::vector<ViewerSlide> &slides) {

@@ -27,8 +27,9 @@ struct ViewerSlide {
     std::vector<FrameText> frames;
 };
 
-std::string ViewerSlideName(int position);       // "slides/slide-1.svg"
-std::string ViewerThumbnailName(int position);   // "thumbnails/slide-1.png"
+// Of `count` slides, numbered as wide as the last: "slides/slide-01.svg", "thumbnails/slide-01.png".
+std::string ViewerSlideName(int position, int count);
+std::string ViewerThumbnailName(int position, int count);
 
 // A slide's SVG document made fit to stand inside the page: no XML
 // declaration, as wide and high as its box, its ids made unique to slide

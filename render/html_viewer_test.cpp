@@ -144,11 +144,25 @@ TEST(ViewerOnePage, SlidesInlineKeepTheirOwnIdsAndFitTheirBox) {
                        "<clipPath id=\"s3-clip1\"/><g clip-path=\"url(#s3-clip1)\"><use xlink:href=\"#s3-image2\"/></g></svg>");
 }
 
+TEST(ViewerFolder, SlideFilesAreNumberedAsWideAsTheLastSoThatTheySort) {
+    struct Case {
+        int position, count;
+        const char *slide, *thumbnail;
+    };
+    for (const Case &entry : {Case{1, 1, "slides/slide-1.svg", "thumbnails/slide-1.png"},
+                              Case{7, 42, "slides/slide-07.svg", "thumbnails/slide-07.png"},
+                              Case{42, 42, "slides/slide-42.svg", "thumbnails/slide-42.png"},
+                              Case{5, 100, "slides/slide-005.svg", "thumbnails/slide-005.png"}}) {
+        EXPECT_EQ(ViewerSlideName(entry.position, entry.count), entry.slide);
+        EXPECT_EQ(ViewerThumbnailName(entry.position, entry.count), entry.thumbnail);
+    }
+}
+
 TEST(ViewerPage, EscapesTheDocumentsText) {
     ViewerSlide slide;
     slide.position = 1;
-    slide.image = ViewerSlideName(1);
-    slide.thumbnail = ViewerThumbnailName(1);
+    slide.image = ViewerSlideName(1, 1);
+    slide.thumbnail = ViewerThumbnailName(1, 1);
     slide.bounds = testing::kSlideBounds;
     slide.width = 720;
     slide.height = 540;

@@ -47,27 +47,10 @@ PictureCache::Entry::~Entry() {
     if (budget) budget->Return(pixels);
 }
 
-namespace {
-
-void NoteBrush(const model::Brush &brush, size_t position, std::map<int, size_t> &uses) {
-    if (brush.kind == model::BrushKind::PictureFill) uses[brush.picture] = position;
-}
-
-void NoteShape(const model::Shape &shape, size_t position, std::map<int, size_t> &uses) { NoteBrush(shape.brush, position, uses); }
-
-}  // namespace
-
 PictureCache::PictureCache(const model::Document &document, uint64_t documentPixels)
     : document_(document), budget_(documentPixels) {
     for (size_t position = 0; position < document.slides.size(); ++position) {
-        const model::Slide &slide = document.slides[position];
-        NoteBrush(slide.background, position, lastUses_);
-        for (const model::Item &item : slide.items) {
-            if (const auto *ref = std::get_if<model::PictureRef>(&item)) lastUses_[ref->picture] = position;
-            else if (const auto *shape = std::get_if<model::Shape>(&item)) NoteShape(*shape, position, lastUses_);
-            else if (const auto *group = std::get_if<model::Group>(&item))
-                for (const model::Shape &member : group->shapes) NoteShape(member, position, lastUses_);
-        }
+        for (int index : document.slides[position].pictures()) lastUses_[index] = position;
     }
 }
 

@@ -45,4 +45,20 @@ PixelExtent PagePixels(double width, double height, double dpi) {
     return size;
 }
 
+PixelExtent FittedPixels(double width, double height, int longestSide) {
+    const double side = std::clamp(longestSide, kMinThumbnailSide, kMaxThumbnailSide);
+    const double across = std::abs(width);
+    const double down = std::abs(height);
+    PixelExtent size;
+    size.width = size.height = static_cast<int>(side);
+    if (!std::isfinite(across) || !std::isfinite(down) || across <= 0 || down <= 0) return size;
+    const auto shorter = [side](double ratio) { return static_cast<int>(std::clamp(std::round(side * ratio), 1.0, side)); };
+    if (across >= down) {
+        size.height = shorter(down / across);
+    } else {
+        size.width = shorter(across / down);
+    }
+    return size;
+}
+
 }  // namespace ppt95::render

@@ -43,5 +43,33 @@ TEST(Resolution, APageKeepsItsSizeInPixelsWithinTheCap) {
     EXPECT_EQ(empty.height, 1);
 }
 
+// A thumbnail's longest side is the size asked, whatever the page claims.
+TEST(Resolution, AThumbnailFitsItsLongestSideToTheSize) {
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        double width, height;
+        int side;
+        int expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {720, 540, 256, 256, 192},           // the standard slide
+        {540, 720, 256, 192, 256},           // upright
+        {720, 540, 100, 100, 75},
+        {1e12, 1, 128, 128, 1},              // a sliver keeps a pixel
+        {-720, -540, 128, 128, 96},          // the extent, whatever its sign
+        {0, 540, 128, 128, 128},             // no usable extent: square
+        {kNan, 540, 128, 128, 128},
+        {kInfinity, 540, 128, 128, 128},
+        {720, 540, 0, 1, 1},                 // sizes kept to the range
+        {720, 540, 1 << 20, kMaxThumbnailSide, kMaxThumbnailSide * 3 / 4},
+    };
+    for (const Case &entry : cases) {
+        const PixelExtent size = FittedPixels(entry.width, entry.height, entry.side);
+        EXPECT_EQ(size.width, entry.expectedWidth) << entry.width << " x " << entry.height << " at " << entry.side;
+        EXPECT_EQ(size.height, entry.expectedHeight) << entry.width << " x " << entry.height << " at " << entry.side;
+    }
+}
+
 }  // namespace
 }  // namespace ppt95::render

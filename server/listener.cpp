@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "server/chunked_body.h"
+#include "server/names.h"
 #include "server/request_head.h"
 
 namespace ppt95::server {
@@ -75,6 +76,8 @@ void AddressOf(const sockaddr_storage &address, std::string &ip, int &port) {
 const char *StatusText(int status) {
     switch (status) {
         case 400: return "Bad Request";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
         case 408: return "Request Timeout";
         case 413: return "Content Too Large";
         case 414: return "URI Too Long";
@@ -85,6 +88,12 @@ const char *StatusText(int status) {
         default: return "Error";
     }
 }
+
+// What a refusal quotes of a path, at most.
+constexpr size_t kMaxQuotedPathBytes = 200;
+
+// The method of a request line.
+std::string MethodOf(std::string_view head) { return std::string(head.substr(0, head.find(' '))); }
 
 // The path of a request line, for the metrics; empty when there is none.
 std::string_view PathOf(std::string_view head) {
@@ -387,7 +396,17 @@ bool Listener::ServeRequest(ClientConnection &connection, bool last) {
     }
     const HeadCheck check = CheckHead(scanner.head(), limits_.maxBody);
     if (check.status != 0) {
-        Refuse(connection, check.status, check.reason, PathOf(scanner.head()));
+        const std::string path(PathOf(scanner.head()));
+        const std::string method = MethodOf(scanner.head());
+        const int routeStatus = check.status == 413 && bodyRouteStatus_ ? bodyRouteStatus_(method, path) : 0;
+        const std::string quoted = CleanText(path, kMaxQuotedPathBytes);
+        if (routeStatus == 404) {
+            Refuse(connection, 404, "no such route: " + quoted, path);
+        } else if (routeStatus != 0) {
+            Refuse(connection, routeStatus, CleanText(method, kMaxQuotedPathBytes) + " is not a method of " + quoted, path);
+        } else {
+            Refuse(connection, check.status, check.reason, path);
+        }
         return false;
     }
     Exchange exchange(connection, check.head, limits_.maxBody);

@@ -53,6 +53,11 @@ public:
     // answered here before it reached the library: a head past its caps or
     // malformed, or a body announced past the limit.
     void OnRefusal(std::function<void(const std::string &path, int status)> refused) { refused_ = std::move(refused); }
+    // The status that refuses a body sent with a method to a path (404 or
+    // 405), 0 when a route reads it: a body announced past the limit is then
+    // refused for where it is sent before it is refused for its size.
+    using BodyRouteStatus = std::function<int(const std::string &method, const std::string &path)>;
+    void OnBodyRoute(BodyRouteStatus status) { bodyRouteStatus_ = std::move(status); }
 
     // Call after binding: lets a burst of connections wait in the kernel
     // instead of being turned away (the library asks for a backlog of 5).
@@ -90,6 +95,7 @@ private:
     ConnectionLimits limits_;
     httplib::Logger answered_;
     std::function<void(const std::string &, int)> refused_;
+    BodyRouteStatus bodyRouteStatus_;
     std::atomic<bool> draining_{false};
     std::mutex wakeMutex_;    // held while the pipe is written, and closed
     int wake_[2] = {-1, -1};  // a pipe that turns readable when draining starts

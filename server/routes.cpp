@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <new>
-#include <set>
 
 #include "host/deadline.h"
 #include "host/model/load.h"
@@ -21,11 +20,12 @@
 #include "host/output/text_formats.h"
 #include "package/zip_writer.h"
 #include "convert/targets.h"
+#include "server/conversion_routes.h"
 #include "server/drawing_workers.h"
 #include "server/form.h"
 #include "server/listener.h"
 #include "server/names.h"
-#include "server/tika_formats.h"
+#include "server/tika_routes.h"
 
 namespace ppt95::server {
 namespace {
@@ -39,10 +39,8 @@ constexpr size_t kQueuedPerWorker = 4;
 constexpr int kRetryAfterSeconds = 1;
 constexpr const char *kTextType = "text/plain; charset=UTF-8";
 constexpr const char *kJsonType = "application/json; charset=UTF-8";
-constexpr const char *kXhtmlType = "text/html; charset=UTF-8";
 constexpr const char *kZipType = "application/zip";
 constexpr const char *kDefaultStem = "document";
-constexpr const char *kFormRoute = "/forms/libreoffice/convert";
 constexpr const char *kHealthRoute = "/health";
 // What an answer quotes back of a request, at most.
 constexpr size_t kMaxQuotedBytes = 200;
@@ -52,9 +50,8 @@ constexpr size_t kMostWarningHeaders = 100;
 constexpr size_t kMaxWarningBytes = 1000;
 
 // The routes by which the metrics count; any other path counts as "other".
-constexpr const char *kRoutes[] = {"/tika", "/rmeta", "/rmeta/text", "/rmeta/html", "/rmeta/xml", "/rmeta/ignore",
-                                   "/meta", "/detect/stream", "/unpack", "/version", "/forms/libreoffice/convert",
-                                   "/convert", "/health", "/metrics"};
+// The extraction routes count by their own labels (tika_routes.h).
+constexpr const char *kRoutes[] = {"/version", kFormRoute, kOlderFormRoute, "/convert", "/health", "/ping", "/metrics"};
 
 // The routes that take a body, by method: a body sent anywhere else is
 // refused before it is read.
@@ -62,18 +59,22 @@ struct BodyRoute {
     std::string_view method;
     std::string_view path;
 };
+// The extraction routes' are theirs (tika_routes.h).
 constexpr BodyRoute kBodyRoutes[] = {
-    {"PUT", "/tika"},          {"PUT", "/rmeta"},       {"PUT", "/rmeta/text"}, {"PUT", "/rmeta/html"},
-    {"PUT", "/rmeta/xml"},     {"PUT", "/rmeta/ignore"}, {"PUT", "/meta"},      {"PUT", "/detect/stream"},
-    {"PUT", "/unpack"},        {"POST", "/convert"},    {"POST", kFormRoute},
+    {"POST", "/convert"},
+    {"POST", kFormRoute},
+    {"POST", kOlderFormRoute},
 };
 // The methods whose requests the HTTP library would read a body of.
 constexpr std::string_view kBodyMethods[] = {"POST", "PUT", "PATCH", "DELETE", "PRI"};
 
 thread_local Clock::time_point requestStart;
 thread_local size_t requestBytes = 0;  // of a body read through a content reader
+// How long the document this thread last read took: the extraction routes report it.
+thread_local Clock::duration documentReadTime{};
 
 std::string RouteOf(const std::string &path) {
+    if (std::string label = ExtractionRouteLabel(path); !label.empty()) return label;
     for (const char *route : kRoutes) {
         if (path == route) return route;
     }
@@ -93,6 +94,11 @@ void OutOfMemory(Response &res) {
     Answer(res, 503, std::string("the server ") + host::kOutOfMemoryReason + " for this request\n", kTextType);
 }
 
+void AnswerBusy(Response &res) {
+    res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
+    Answer(res, 503, "every worker is busy and the queue is full; try again shortly\n", kTextType);
+}
+
 void RefuseTooLarge(Response &res, size_t maxBody) {
     res.set_header("Connection", "close");
     Answer(res, 413, "the request is larger than this server's limit of " + std::to_string(maxBody) + " bytes\n", kTextType);
@@ -102,6 +108,7 @@ void RefuseTooLarge(Response &res, size_t maxBody) {
 // 0 when it is, else the status that refuses it (404 or 405).
 int BodyRouteStatus(const std::string &method, const std::string &path) {
     if (std::find(std::begin(kBodyMethods), std::end(kBodyMethods), method) == std::end(kBodyMethods)) return 0;
+    if (const int status = ExtractionBodyStatus(method, path); status >= 0) return status;
     bool known = false;
     for (const BodyRoute &route : kBodyRoutes) {
         if (route.path != path) continue;
@@ -139,12 +146,6 @@ void AnnounceWarnings(Response &res, const std::vector<std::string> &lines) {
     }
 }
 
-// Tika's own key for them, in a metadata object.
-void AddWarnings(nlohmann::ordered_json &object, const output::FileResult &result) {
-    const std::vector<std::string> warnings = output::WarningLines(result);
-    if (!warnings.empty()) object["X-TIKA:EXCEPTION:warn"] = warnings;
-}
-
 std::string StemOf(const std::string &name) {
     const std::string stem = std::filesystem::path(name).stem().string();
     return stem.empty() ? kDefaultStem : stem;
@@ -155,23 +156,6 @@ std::string UploadName(const Request &req) {
     const std::string name = SafeName(DispositionFileName(HeaderParameters(req.get_header_value("Content-Disposition"))));
     return name.empty() ? std::string(kDefaultStem) + ".ppt" : name;
 }
-
-// Names made unique in one archive: "a.pdf", "a-2.pdf", ...
-class UniqueNames {
-public:
-    std::string Take(const std::string &name) {
-        const std::filesystem::path path(name);
-        std::string candidate = name;
-        for (int number = 2; !taken_.insert(candidate).second; ++number) {
-            candidate = path.stem().string() + "-" + std::to_string(number) + path.extension().string();
-        }
-        return candidate;
-    }
-
-private:
-    std::set<std::string> taken_;
-};
-
 
 struct OutputFile {
     std::string name;
@@ -250,16 +234,22 @@ private:
     using Body = std::vector<uint8_t>;
     using BodyHandler = std::function<void(const Request &, Body &, Response &)>;
     httplib::Server::HandlerWithContentReader Bodied(BodyHandler handler);
+    Handler ReadingBody(BodyHandler handler);  // the same, for a request routed here
     httplib::Server::HandlerResponse Admit(const Request &req, Response &res) const;
     bool Authorized(const Request &req, Response &res) const;  // answers 401 when not
     void Log(const Request &req, const Response &res);
 
     // Reads `body` on a worker under the document's budget and runs `work`
     // on it there; on failure answers 400, 415, 422 or 503 instead. False then.
+    // `failed`, when given, answers a document that does not read in place
+    // of its failure's status (never memory run out).
+    using FailureWork = ExtractionServices::FailureWork;
+    // `timeout`, when given, shortens the document's budget of --timeout seconds.
     bool WithDocument(const std::string &name, Body body, const std::string &slides, bool pictures, Response &res,
-                      const DocumentWork &work);
+                      const DocumentWork &work, const FailureWork &failed = {}, std::optional<double> timeout = {});
     bool ReadAndWork(const std::string &name, Body body, const std::string &slides, bool pictures, Response &res,
-                     const DocumentWork &work);
+                     const DocumentWork &work, const FailureWork &failed, std::optional<double> timeout);
+    ExtractionServices Extraction();
     // The document's slides drawn as `target`, read back from a scratch
     // folder; drawn by a drawing worker from the upload (`body` as read with
     // `slides`) where the server has them.
@@ -270,13 +260,8 @@ private:
     bool Draw(const output::ReadFile &read, const Upload &upload, convert::Target target, const host::Deadline &deadline,
               const std::string &stem, std::vector<OutputFile> &files, Response &res) const;
 
-    void Text(const Request &req, Body &body, Response &res);
-    void RecursiveMetadata(const Request &req, Body &body, Response &res);
-    void Meta(const Request &req, Body &body, Response &res);
-    void Detect(const Body &body, Response &res) const;
-    void Unpack(const Request &req, Body &body, Response &res);
     void Convert(const Request &req, Body &body, Response &res);
-    void ConvertForm(const Request &req, const Body &body, Response &res);
+    void ConvertForm(const Request &req, const Body &body, Response &res, FormRoute route);
 
     const ServeOptions &options_;
     WorkGate &gate_;
@@ -300,8 +285,13 @@ RouteTable::Routes::Handler RouteTable::Routes::Guarded(Handler handler) {
 }
 
 httplib::Server::HandlerWithContentReader RouteTable::Routes::Bodied(BodyHandler handler) {
-    return [this, handler = std::move(handler), maxBody = options_.maxBody](
-               const Request &req, Response &res, const httplib::ContentReader &) {
+    return [read = ReadingBody(std::move(handler))](const Request &req, Response &res, const httplib::ContentReader &) {
+        read(req, res);
+    };
+}
+
+RouteTable::Routes::Handler RouteTable::Routes::ReadingBody(BodyHandler handler) {
+    return [this, handler = std::move(handler), maxBody = options_.maxBody](const Request &req, Response &res) {
         // Read as the bytes the opener takes, so that they are never copied.
         Body body;
         try {
@@ -338,6 +328,9 @@ httplib::Server::HandlerWithContentReader RouteTable::Routes::Bodied(BodyHandler
 
 httplib::Server::HandlerResponse RouteTable::Routes::Admit(const Request &req, Response &res) const {
     requestStart = Clock::now();
+    // The conversion server's clients correlate by it: echoed on any route, made for its own.
+    if (req.has_header(kTraceHeader) || req.path == kFormRoute || req.path == kOlderFormRoute || req.path == kHealthRoute)
+        res.set_header(kTraceHeader, TraceOf(req.get_header_value(kTraceHeader)));
     // A balancer's probe often cannot send headers, and the answer tells nothing.
     const bool open = req.path == kHealthRoute && (req.method == "GET" || req.method == "HEAD");
     if (!open && !options_.token.empty() && !Authorized(req, res)) return httplib::Server::HandlerResponse::Handled;
@@ -384,7 +377,8 @@ void RouteTable::Routes::Log(const Request &req, const Response &res) try {
 }
 
 bool RouteTable::Routes::WithDocument(const std::string &name, Body body, const std::string &slides, bool pictures,
-                                      Response &res, const DocumentWork &work) {
+                                      Response &res, const DocumentWork &work, const FailureWork &failed,
+                                      std::optional<double> timeout) {
     if (body.empty()) {
         Malformed(res, "the request holds no document");
         return false;
@@ -396,31 +390,38 @@ bool RouteTable::Routes::WithDocument(const std::string &name, Body body, const 
         return false;
     }
     bool answered = false;
-    if (!gate_.Run([&] { answered = ReadAndWork(name, std::move(body), slides, pictures, res, work); })) {
+    if (!gate_.Run([&] { answered = ReadAndWork(name, std::move(body), slides, pictures, res, work, failed, timeout); })) {
         metrics_.Refused();
-        res.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
-        Answer(res, 503, "every worker is busy and the queue is full; try again shortly\n", kTextType);
+        AnswerBusy(res);
         return false;
     }
     return answered;
 }
 
 bool RouteTable::Routes::ReadAndWork(const std::string &name, Body body, const std::string &slides, bool pictures,
-                                     Response &res, const DocumentWork &work) {
-    const host::Deadline deadline = host::Deadline::In(options_.timeout);
+                                     Response &res, const DocumentWork &work, const FailureWork &failed,
+                                     std::optional<double> timeout) {
+    const bool shorter = timeout && *timeout > 0 && (!(options_.timeout > 0) || *timeout < options_.timeout);
+    const host::Deadline deadline = host::Deadline::In(shorter ? *timeout : options_.timeout);
+    const Clock::time_point started = Clock::now();
     output::ReadFile read = ReadUpload(name, std::move(body), slides, pictures, deadline);
+    documentReadTime = Clock::now() - started;
     if (read.result.failed()) {
         metrics_.Document(output::NameOf(read.result.status), output::FailureName(read.result.failure));
         if (RanOutOfMemory(read.result.reason)) {
             res.set_header("X-Ppt95-Failure", output::FailureName(read.result.failure));
             OutOfMemory(res);
+        } else if (failed) {
+            failed(read, res);
+            return res.status == 200;
         } else {
             Fail(res, read.result.failure, name + ": " + read.result.reason);
         }
         return false;
     }
     work(read, deadline, res);
-    const bool answered = res.status == 200 || res.status == 204;
+    // A key absent from what did read (/meta/{field}) is no failure of the document.
+    const bool answered = res.status == 200 || res.status == 204 || (res.status == 404 && !res.has_header("X-Ppt95-Failure"));
     if (answered) AnnounceWarnings(res, output::WarningLines(read.result));
     // Every failing answer of the work names its failure; one that does not is ours.
     const std::string failure = res.has_header("X-Ppt95-Failure") ? res.get_header_value("X-Ppt95-Failure")
@@ -457,75 +458,6 @@ bool RouteTable::Routes::Draw(const output::ReadFile &read, const Upload &upload
     return true;
 }
 
-void RouteTable::Routes::Text(const Request &req, Body &body, Response &res) {
-    const std::string accept = req.get_header_value("Accept");
-    const bool xhtml = accept.find("text/html") != std::string::npos ||
-                       accept.find("application/xhtml+xml") != std::string::npos;
-    WithDocument(UploadName(req), std::move(body), {}, false, res,
-                 [xhtml](output::ReadFile &read, const host::Deadline &, Response &answer) {
-                     if (xhtml) {
-                         Answer(answer, 200, Xhtml(read.document, MetadataOf(read.document)), kXhtmlType);
-                     } else {
-                         Answer(answer, 200, output::PlainText(read.document), kTextType);
-                     }
-                 });
-}
-
-void RouteTable::Routes::RecursiveMetadata(const Request &req, Body &body, Response &res) {
-    const std::string handler = req.matches.size() > 1 ? req.matches[1].str() : std::string();
-    WithDocument(UploadName(req), std::move(body), {}, false, res,
-                 [&handler](output::ReadFile &read, const host::Deadline &, Response &answer) {
-                     const Metadata metadata = MetadataOf(read.document);
-                     nlohmann::ordered_json object = MetadataJson(metadata);
-                     if (handler == "text") {
-                         object["X-TIKA:content"] = output::PlainText(read.document);
-                     } else if (handler != "ignore") {
-                         object["X-TIKA:content"] = Xhtml(read.document, metadata);
-                     }
-                     AddWarnings(object, read.result);
-                     Answer(answer, 200, nlohmann::ordered_json::array({object}).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJsonType);
-                 });
-}
-
-void RouteTable::Routes::Meta(const Request &req, Body &body, Response &res) {
-    WithDocument(UploadName(req), std::move(body), {}, false, res,
-                 [](output::ReadFile &read, const host::Deadline &, Response &answer) {
-                     nlohmann::ordered_json object = MetadataJson(MetadataOf(read.document));
-                     AddWarnings(object, read.result);
-                     Answer(answer, 200, object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJsonType);
-                 });
-}
-
-void RouteTable::Routes::Detect(const Body &body, Response &res) const {
-    const identify::Identification identification = identify::IdentifyBytes(body);
-    Answer(res, 200, MediaTypeOf(identification, std::string_view(reinterpret_cast<const char *>(body.data()), body.size())),
-           kTextType);
-}
-
-void RouteTable::Routes::Unpack(const Request &req, Body &body, Response &res) {
-    const std::string name = UploadName(req);
-    WithDocument(name, std::move(body), {}, true, res, [&name](output::ReadFile &read, const host::Deadline &, Response &answer) {
-        std::vector<OutputFile> pictures;
-        size_t lost = 0;
-        for (size_t index = 0; index < read.document.pictures.size(); ++index) {
-            const std::vector<uint8_t> &data = read.document.pictures[index].data;
-            // A picture that could not be read is among the warnings.
-            if (data.empty()) {
-                ++lost;
-                continue;
-            }
-            pictures.push_back({output::PictureFileName(read.document, index), std::string(data.begin(), data.end())});
-        }
-        // "No content" only when the deck holds no pictures: lost ones are
-        // answered with what is left, however little, and the warnings.
-        if (pictures.empty() && lost == 0 && read.result.warnings.unreadablePictures == 0) {
-            answer.status = 204;
-            return;
-        }
-        AnswerZip(answer, std::move(pictures), StemOf(name) + ".zip");
-    });
-}
-
 void RouteTable::Routes::Convert(const Request &req, Body &body, Response &res) {
     const std::string to = req.has_param("to") ? req.get_param_value("to") : "pdf";
     const std::optional<convert::Target> target = convert::TargetNamed(to);
@@ -545,68 +477,75 @@ void RouteTable::Routes::Convert(const Request &req, Body &body, Response &res) 
                  });
 }
 
-// The conversion route's form: its files (every part with a file name), and
-// of its fields those that mean something for slides: the page ranges and
-// the PDF/A level.
-void RouteTable::Routes::ConvertForm(const Request &req, const Body &body, Response &res) {
+// The conversion server's form: each of its files drawn as a PDF (or
+// PDF/A-2b) of the slides asked for, answered as the form asks.
+void RouteTable::Routes::ConvertForm(const Request &req, const Body &body, Response &res, FormRoute route) {
     std::vector<FormPart> parts;
+    ConversionForm form;
     std::string reason;
     if (!ParseForm(req.get_header_value("Content-Type"),
                    std::string_view(reinterpret_cast<const char *>(body.data()), body.size()), FormLimits{}, parts,
-                   reason)) {
+                   reason) ||
+        !ReadConversionForm(route, parts, req.headers, form, reason)) {
         Malformed(res, reason);
         return;
     }
-    convert::Target target = convert::Target::Pdf;
-    std::string slides;
-    std::vector<const FormPart *> documents;
-    for (const FormPart &part : parts) {
-        if (part.isFile) {
-            documents.push_back(&part);
-        } else if (part.name == "nativePageRanges") {
-            slides = part.content;
-        } else if (part.name == "pdfa" || part.name == "pdfFormat") {
-            if (part.content == "PDF/A-2b") {
-                target = convert::Target::Pdfa;
-            } else if (!part.content.empty()) {
-                Malformed(res, part.name + "=" + CleanText(part.content, kMaxQuotedBytes) + ": only PDF/A-2b is made");
-                return;
-            }
-        }
-    }
-    if (documents.empty()) {
-        Malformed(res, "the form holds no file: send each presentation in a part named \"files\"");
-        return;
-    }
-    std::vector<OutputFile> pdfs;
-    UniqueNames names;
-    for (const FormPart *document : documents) {
-        std::string name = SafeName(document->fileName);
-        if (name.empty()) name = std::string(kDefaultStem) + ".ppt";
-        const Body upload(document->content.begin(), document->content.end());
-        const bool drawn = WithDocument(name, upload, slides, true, res,
+    const convert::Target target = form.archival ? convert::Target::Pdfa : convert::Target::Pdf;
+    std::vector<DrawnPdf> pdfs;
+    for (const ConversionForm::Document &document : form.documents) {
+        const Body upload(document.content.begin(), document.content.end());
+        const bool drawn = WithDocument(document.name, upload, form.slides, true, res,
                                         [&](output::ReadFile &read, const host::Deadline &deadline, Response &answer) {
                                             std::vector<OutputFile> files;
-                                            if (!Draw(read, {upload, slides}, target, deadline, StemOf(name), files, answer))
+                                            if (!Draw(read, {upload, form.slides}, target, deadline,
+                                                      StemOf(document.name), files, answer))
                                                 return;
-                                            for (OutputFile &file : files) {
-                                                file.name = names.Take(file.name);
-                                                pdfs.push_back(std::move(file));
-                                            }
+                                            pdfs.push_back({document.name, std::move(files.at(0).bytes)});
                                             answer.status = 200;
                                         });
         if (!drawn) return;
     }
-    if (pdfs.size() == 1) {
-        AnswerFile(res, std::move(pdfs.front()));
-    } else {
-        AnswerZip(res, std::move(pdfs), "documents.zip");
+    // Made one on a worker too: merging takes the memory of every PDF.
+    ConversionAnswer answer;
+    if (!gate_.Run([&] { answer = AnswerConversion(form, std::move(pdfs)); })) {
+        metrics_.Refused();
+        AnswerBusy(res);
+        return;
     }
+    if (!answer.failure.empty()) {
+        Fail(res, host::Failure::CannotWrite, "the PDFs cannot be made one: " + answer.failure);
+        return;
+    }
+    AnswerFile(res, {answer.name, std::move(answer.bytes)});
+}
+
+ExtractionServices RouteTable::Routes::Extraction() {
+    ExtractionServices services;
+    services.bodied = [this](ExtractionServices::BodyHandler handler) { return ReadingBody(std::move(handler)); };
+    services.guarded = [this](Handler handler) { return Guarded(std::move(handler)); };
+    services.withDocument = [this](const std::string &name, Body body, bool pictures, std::optional<double> timeout,
+                                   Response &res, const ExtractionServices::Work &work, const FailureWork &failed) {
+        WithDocument(
+            name, std::move(body), {}, pictures, res,
+            [&work](output::ReadFile &read, const host::Deadline &, Response &answer) {
+                work(read, std::chrono::duration_cast<std::chrono::milliseconds>(documentReadTime), answer);
+            },
+            failed, timeout);
+    };
+    services.version = "ppt95 " + options_.version;
+    return services;
 }
 
 void RouteTable::Routes::Add(Listener &server) {
-    server.set_pre_routing_handler([this](const Request &req, Response &res) { return Admit(req, res); });
+    // The extraction routes are routed here, before the library would.
+    server.set_pre_routing_handler([this, extraction = MakeExtractionRouter(Extraction())](const Request &req,
+                                                                                       Response &res) {
+        if (Admit(req, res) == httplib::Server::HandlerResponse::Handled) return httplib::Server::HandlerResponse::Handled;
+        return extraction(req, res) ? httplib::Server::HandlerResponse::Handled
+                                    : httplib::Server::HandlerResponse::Unhandled;
+    });
     server.OnAnswer([this](const Request &req, const Response &res) { Log(req, res); });
+    server.OnBodyRoute(BodyRouteStatus);
     server.OnRefusal([this](const std::string &path, int status) {
         try {
             metrics_.Request(RouteOf(path), status, 0, 0, 0);
@@ -641,24 +580,20 @@ void RouteTable::Routes::Add(Listener &server) {
         }
     });
 
-    server.Put("/tika", Bodied([this](const Request &req, Body &body, Response &res) { Text(req, body, res); }));
-    server.Put(R"(/rmeta(?:/(text|html|xml|ignore))?)",
-               Bodied([this](const Request &req, Body &body, Response &res) { RecursiveMetadata(req, body, res); }));
-    server.Put("/meta", Bodied([this](const Request &req, Body &body, Response &res) { Meta(req, body, res); }));
-    server.Put("/detect/stream", Bodied([this](const Request &, Body &body, Response &res) { Detect(body, res); }));
-    server.Put("/unpack", Bodied([this](const Request &req, Body &body, Response &res) { Unpack(req, body, res); }));
     server.Post("/convert", Bodied([this](const Request &req, Body &body, Response &res) { Convert(req, body, res); }));
-    server.Post(kFormRoute,
-                Bodied([this](const Request &req, Body &body, Response &res) { ConvertForm(req, body, res); }));
+    server.Post(kFormRoute, Bodied([this](const Request &req, Body &body, Response &res) {
+                    ConvertForm(req, body, res, FormRoute::Current);
+                }));
+    server.Post(kOlderFormRoute, Bodied([this](const Request &req, Body &body, Response &res) {
+                    ConvertForm(req, body, res, FormRoute::Older);
+                    if (res.status >= 400) Answer(res, res.status, OlderErrorBody(res.body), kJsonType);
+                }));
 
     const std::string version = "ppt95 " + options_.version;
-    server.Get("/tika", Guarded([version](const Request &, Response &res) {
-        Answer(res, 200, "This is " + version + ", serving PowerPoint 95 presentations. Please PUT\n", kTextType);
-    }));
     server.Get("/version",
                Guarded([version](const Request &, Response &res) { Answer(res, 200, version + "\n", kTextType); }));
-    server.Get(kHealthRoute,
-               Guarded([](const Request &, Response &res) { Answer(res, 200, R"({"status":"up"})", kJsonType); }));
+    server.Get(kHealthRoute, Guarded([](const Request &, Response &res) { Answer(res, 200, HealthBody(), kJsonType); }));
+    server.Get("/ping", Guarded([](const Request &, Response &res) { res.status = 200; }));
     server.Get("/metrics", Guarded([this](const Request &, Response &res) {
         Answer(res, 200, metrics_.Text(gate_), "text/plain; version=0.0.4; charset=utf-8");
     }));

@@ -1,6 +1,7 @@
 // The routes of the service, each a handler over the document model: the
 // text-extraction interface (/tika, /rmeta, /meta, /detect/stream, /unpack),
-// the conversion interface (/forms/libreoffice/convert) and our own
+// the conversion interface (/forms/libreoffice/convert, the older
+// /convert/office and /ping; server/conversion_routes.h) and our own
 // /convert, /health, /metrics and /version.
 #pragma once
 

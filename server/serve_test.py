@@ -3,13 +3,14 @@
 raw sockets for slow, idle and vanishing clients, hey for load.
 
 usage: serve_test.py CASE PPT95 PRESENTATION [--requests N] [--sanitized]
-CASE: routes, faults, hostile, limits, stop or load. PPT95 is the ppt95
+CASE: documented, routes, faults, hostile, limits, stop or load. PPT95 is the ppt95
 program; PRESENTATION the real presentation. Damaged copies are made on the
 fly. --sanitized: the program is built with the sanitizers, which reserve
 more address space than any limit the hostile case would set.
 """
 
 import argparse
+import io
 import json
 import os
 import re
@@ -17,8 +18,10 @@ import resource
 import select
 import signal
 import socket
+import shlex
 import subprocess
 import sys
+import tarfile
 import tempfile
 import threading
 import time
@@ -103,15 +106,22 @@ class Answer:
 
 def curl(url, *options):
     """One request with curl: its status, headers (lower-case names) and body."""
+    return curl_arguments([*options, url])
+
+
+def curl_arguments(arguments):
+    """curl with these arguments, its answer kept as curl() gives it."""
     with tempfile.TemporaryDirectory() as folder:
         body_file = os.path.join(folder, "body")
         header_file = os.path.join(folder, "headers")
         result = subprocess.run(["curl", "-sS", "-o", body_file, "-D", header_file, "-w", "%{http_code}",
-                                 *options, url], capture_output=True, text=True, timeout=120)
-        check(result.returncode == 0, "curl %s failed: %s" % (url, result.stderr))
+                                 *arguments], capture_output=True, text=True, timeout=120)
+        check(result.returncode == 0, "curl %s failed: %s" % (arguments, result.stderr))
         headers = {}
         lines = []
-        for line in Path(header_file).read_text(errors="replace").splitlines()[1:]:
+        # The last answer's, after any "100 Continue".
+        head = re.split(r"\r?\n\r?\n(?=HTTP/)", Path(header_file).read_text(errors="replace"))[-1]
+        for line in head.splitlines()[1:]:
             name, _, value = line.partition(":")
             headers[name.strip().lower()] = value.strip()
             lines.append((name.strip().lower(), value.strip()))
@@ -189,6 +199,54 @@ def check_metadata(metadata, route):
               "%s: %s is neither a string nor an array of strings" % (route, key))
 
 
+XHTML = {"x": "http://www.w3.org/1999/xhtml"}
+
+
+def text_lines(plain):
+    """The lines of a text that hold something, without the slide headings
+    ppt95 text gives: what any text of the deck must hold, in order."""
+    return [line.strip() for line in plain.decode().splitlines()
+            if line.strip() and not re.fullmatch(r"=== Slide \d+ ===", line)]
+
+
+def check_extracted_text(body, plain, route):
+    check(b"=== Slide" not in body, route + ": the text holds slide markers")
+    check(text_lines(body) == text_lines(plain), route + ": the text's lines differ from ppt95 text's")
+
+
+def check_slide_show(xhtml, route, slides=42):
+    """XHTML of the deck as an extraction parser gives a presentation."""
+    document = ElementTree.fromstring(xhtml)
+    shows = document.findall("./x:body/x:div[@class='slideShow']", XHTML)
+    check(len(shows) == 1, route + ": no single slideShow div")
+    found = shows[0].findall("./x:div[@class='slide']", XHTML)
+    check(len(found) == slides, "%s: %d slide divs" % (route, len(found)))
+    content = found[0].find("./x:div[@class='slide-content']", XHTML)
+    check(content is not None and content.find("x:p", XHTML).text == "XML, HTML and All That",
+          route + ": the first slide's content")
+    return document
+
+
+def read_csv(body):
+    """/meta's CSV: a row per key, its values after it."""
+    return {row[0]: row[1:] for row in __import__("csv").reader(io.StringIO(body.decode()))}
+
+
+def picture_names(program, presentation):
+    with tempfile.TemporaryDirectory() as folder:
+        run(program, "extract", "-q", "-o", folder, presentation)
+        return {name: Path(folder, name).read_bytes() for name in os.listdir(folder)}
+
+
+def archive_files(body, kind):
+    """The files of a ZIP or tar answer, by name."""
+    if kind == "zip":
+        with zipfile.ZipFile(io.BytesIO(body)) as archive:
+            return {name: archive.read(name) for name in archive.namelist()}
+    with tarfile.open(fileobj=io.BytesIO(body)) as archive:
+        return {member.name: archive.extractfile(member).read() for member in archive.getmembers()}
+
+
 def metric(text, name, labels=""):
     found = re.search("^" + re.escape(name + labels) + r" (\S+)$", text, re.M)
     return float(found.group(1)) if found else 0.0
@@ -200,49 +258,79 @@ def case_routes(program, fixtures, _):
     with Server(program, "--workers", "2") as server:
         url = server.url
         answer = curl(url + "/tika", "-T", presentation)
-        check(answer.status == 200 and answer.body == plain, "/tika: the text differs from ppt95 text")
-        check(answer.header("content-type").startswith("text/plain"), "/tika: not text/plain")
+        check(answer.status == 200 and answer.header("content-type").startswith("text/plain"), "/tika: %d" % answer.status)
+        check_extracted_text(answer.body, plain, "/tika")
+        body_text = answer.body
+        for accept, media_type in (("text/html", "text/html"), ("text/xml", "text/xml")):
+            answer = curl(url + "/tika", "-T", presentation, "-H", "Accept: " + accept)
+            check(answer.status == 200 and answer.header("content-type").startswith(media_type),
+                  "/tika as %s: %d %s" % (accept, answer.status, answer.header("content-type")))
+            check_slide_show(answer.body, "/tika as " + accept)
 
-        answer = curl(url + "/tika", "-T", presentation, "-H", "Accept: text/html")
-        check(answer.status == 200 and "html" in answer.header("content-type"), "/tika as XHTML: %d" % answer.status)
-        xhtml = ElementTree.fromstring(answer.body)
-        namespace = {"x": "http://www.w3.org/1999/xhtml"}
-        slides = xhtml.findall(".//x:body/x:div[@class='slide']", namespace)
-        check(len(slides) == 42, "/tika as XHTML: %d slide divs" % len(slides))
-        check(slides[0].find("x:p", namespace).text == "XML, HTML and All That", "/tika as XHTML: first paragraph")
-
-        for route, content in (("/rmeta", "xhtml"), ("/rmeta/text", "text")):
-            answer = curl(url + route, "-T", presentation)
+        # The container, then each picture as its own entry, named as extract names it.
+        pictures = picture_names(program, presentation)
+        named = ["-H", "Content-Disposition: attachment; filename=talk.ppt"]
+        for route, content in (("/rmeta", "xhtml"), ("/rmeta/text", "text"), ("/rmeta/ignore", None)):
+            answer = curl(url + route, "-T", presentation, *named)
             check(answer.status == 200 and answer.header("content-type").startswith("application/json"),
                   route + ": %d" % answer.status)
-            array = answer.json()
-            check(isinstance(array, list) and len(array) == 1, route + ": not an array of one object")
-            check_metadata(array[0], route)
-            body = array[0].get("X-TIKA:content", "")
+            entries = answer.json()
+            check(isinstance(entries, list) and len(entries) == 1 + len(pictures),
+                  "%s: %d entries for %d pictures" % (route, len(entries), len(pictures)))
+            container = entries[0]
+            check_metadata(container, route)
+            check(container.get("resourceName") == "talk.ppt", route + ": resourceName %r" % container.get("resourceName"))
+            check(isinstance(container.get("X-TIKA:Parsed-By"), list) and
+                  re.fullmatch(r"\d+", container.get("X-TIKA:parse_time_millis", "")), route + ": Parsed-By or parse time")
+            body = container.get("X-TIKA:content")
             if content == "text":
-                check(body.encode() == plain, route + ": X-TIKA:content differs from ppt95 text")
+                head = body[:-len(body_text.decode())]
+                check(body.endswith(body_text.decode()) and head.strip() == "An XML Introduction",
+                      route + ": X-TIKA:content is not the document's text")
+            elif content == "xhtml":
+                check_slide_show(body, route)
             else:
-                check(len(ElementTree.fromstring(body).findall(".//x:div[@class='slide']", namespace)) == 42,
-                      route + ": X-TIKA:content is not the XHTML")
+                check(body is None, route + ": holds the content")
+            for entry in entries[1:]:
+                name = entry.get("resourceName")
+                check(name in pictures and entry.get("X-TIKA:embedded_resource_path") == "/" + name and
+                      entry.get("X-TIKA:embedded_depth") == "1" and entry.get("Content-Type") == "image/wmf",
+                      "%s: an embedded entry %r" % (route, {k: v for k, v in entry.items() if k != "X-TIKA:content"}))
+            check(sorted(entry["resourceName"] for entry in entries[1:]) == sorted(pictures), route + ": the pictures")
 
         answer = curl(url + "/meta", "-T", presentation)
-        check(answer.status == 200, "/meta: %d" % answer.status)
+        check(answer.status == 200 and answer.header("content-type").startswith("text/csv"), "/meta: %d" % answer.status)
+        rows = read_csv(answer.body)
+        check_metadata({key: values[0] if len(values) == 1 else values for key, values in rows.items()}, "/meta as CSV")
+        answer = curl(url + "/meta", "-T", presentation, "-H", "Accept: application/json")
+        check(answer.status == 200 and answer.header("content-type").startswith("application/json"), "/meta as JSON")
         check_metadata(answer.json(), "/meta")
         check("X-TIKA:content" not in answer.json(), "/meta: holds the content")
 
-        for path, media_type in ((presentation, PPT_TYPE), (str(fixtures.text_file), "text/plain")):
-            answer = curl(url + "/detect/stream", "-T", path)
+        # By content first, by the name given when the content says nothing.
+        unknown = fixtures.folder / "unknown"
+        unknown.write_bytes(b"\0\1\2\3" * 64)
+        pdf_name = ["-H", "Content-Disposition: attachment; filename=scan.PDF"]
+        for path, options, media_type in ((presentation, [], PPT_TYPE), (presentation, pdf_name, PPT_TYPE),
+                                          (str(fixtures.text_file), [], "text/plain"),
+                                          (str(unknown), [], "application/octet-stream"),
+                                          (str(unknown), pdf_name, "application/pdf")):
+            answer = curl(url + "/detect/stream", "-T", path, *options)
             check(answer.status == 200 and answer.text() == media_type, "/detect/stream of %s: %r" % (path, answer.body))
 
-        answer = curl(url + "/unpack", "-T", presentation)
-        check(answer.status == 200 and answer.header("content-type") == "application/zip", "/unpack: %d" % answer.status)
-        with tempfile.TemporaryDirectory() as folder:
-            run(program, "extract", "-q", "-o", folder, presentation)
-            with zipfile.ZipFile(__import__("io").BytesIO(answer.body)) as archive:
-                names = sorted(archive.namelist())
-                check(names == sorted(os.listdir(folder)), "/unpack: %s" % names)
-                for name in names:
-                    check(archive.read(name) == Path(folder, name).read_bytes(), "/unpack: %s differs" % name)
+        # The pictures as extract writes them, as ZIP or tar; with the text and metadata for /unpack/all.
+        for route, accept, kind in (("/unpack", None, "zip"), ("/unpack", "application/x-tar", "tar"),
+                                    ("/unpack/all", None, "zip"), ("/unpack/all", "application/x-tar", "tar")):
+            answer = curl(url + route, "-T", presentation, *(["-H", "Accept: " + accept] if accept else []))
+            media_type = "application/x-tar" if kind == "tar" else "application/zip"
+            check(answer.status == 200 and answer.header("content-type") == media_type,
+                  "%s as %s: %d %s" % (route, kind, answer.status, answer.header("content-type")))
+            files = archive_files(answer.body, kind)
+            if route == "/unpack/all":
+                check(files.pop("__TEXT__") == body_text, route + ": __TEXT__ is not the text")
+                metadata = read_csv(files.pop("__METADATA__"))
+                check(metadata.get("dc:title") == ["An XML Introduction"], route + ": __METADATA__ %r" % metadata)
+            check(files == pictures, "%s as %s: %s" % (route, kind, sorted(files)))
 
         greeting = curl(url + "/tika")
         check(greeting.status == 200 and "Please PUT" in greeting.text(), "GET /tika: %r" % greeting.body)
@@ -261,8 +349,8 @@ def case_routes(program, fixtures, _):
         answer = curl(url + "/forms/libreoffice/convert", "-F", "files=@" + presentation, "-F", "files=@" + presentation)
         check(answer.status == 200 and answer.header("content-type") == "application/zip", "two files: %d" % answer.status)
         with zipfile.ZipFile(__import__("io").BytesIO(answer.body)) as archive:
-            check(sorted(archive.namelist()) == ["PPT95-2.pdf", "PPT95.pdf"], "two files: %s" % archive.namelist())
-            check(pdf_pages_and_text(archive.read("PPT95-2.pdf")) == (pages, text), "two files: the second PDF")
+            check(sorted(archive.namelist()) == ["PPT95.ppt-2.pdf", "PPT95.ppt.pdf"], "two files: %s" % archive.namelist())
+            check(pdf_pages_and_text(archive.read("PPT95.ppt-2.pdf")) == (pages, text), "two files: the second PDF")
 
         # One slide as PNG is the command's picture; every target the
         # command knows converts.
@@ -285,10 +373,10 @@ def case_routes(program, fixtures, _):
         metrics = curl(url + "/metrics")
         check(metrics.status == 200 and "text/plain" in metrics.header("content-type"), "/metrics: %d" % metrics.status)
         text = metrics.text()
-        check(metric(text, "ppt95_requests_total", '{route="/tika",status="200"}') == 3, "/metrics: /tika 200 count")
+        check(metric(text, "ppt95_requests_total", '{route="/tika",status="200"}') == 4, "/metrics: /tika 200 count")
         check(metric(text, "ppt95_documents_total", '{grade="done"}') > 0, "/metrics: documents done")
         check(metric(text, "ppt95_received_bytes_total") >= 2 * os.path.getsize(presentation), "/metrics: bytes in")
-        check('ppt95_request_duration_seconds_bucket{route="/tika",le="+Inf"} 3' in text, "/metrics: histogram")
+        check('ppt95_request_duration_seconds_bucket{route="/tika",le="+Inf"} 4' in text, "/metrics: histogram")
         check(metric(text, "ppt95_in_flight_requests") == 1, "/metrics: in flight (this request)")
 
 
@@ -305,8 +393,14 @@ def check_warnings_on_every_route(url, fixtures, program):
     deck = fixtures.damaged_slide
     expected = warning_lines(program, deck)
     check(expected, "the damaged deck has no warning lines")
-    routes = [("/tika", ["-T", deck]), ("/tika", ["-T", deck, "-H", "Accept: text/html"]), ("/rmeta", ["-T", deck]),
-              ("/rmeta/text", ["-T", deck]), ("/meta", ["-T", deck]), ("/unpack", ["-T", deck]),
+    json = ["-H", "Accept: application/json"]
+    routes = [("/tika", ["-T", deck]), ("/tika", ["-T", deck, "-H", "Accept: text/html"]), ("/tika", ["-T", deck, *json]),
+              ("/tika/text", ["-T", deck]), ("/tika/form", ["-F", "upload=@" + deck]),
+              ("/tika/formtext", ["-F", "upload=@" + deck]), ("/tika/main", ["-T", deck]),
+              ("/rmeta", ["-T", deck]), ("/rmeta/text", ["-T", deck]), ("/rmeta/form", ["-F", "upload=@" + deck]),
+              ("/meta", ["-T", deck]), ("/meta", ["-T", deck, *json]), ("/meta/form", ["-F", "upload=@" + deck, *json]),
+              ("/meta/X-TIKA:EXCEPTION:warn", ["-T", deck, *json]),
+              ("/unpack", ["-T", deck]), ("/unpack/all", ["-T", deck]),
               ("/convert?to=pdf", ["--data-binary", "@" + deck]), ("/forms/libreoffice/convert", ["-F", "files=@" + deck])]
     for route, options in routes:
         answer = curl(url + route, *options)
@@ -315,17 +409,22 @@ def check_warnings_on_every_route(url, fixtures, program):
               "%s: X-Ppt95-Warnings %r, not %d" % (route, answer.header("x-ppt95-warnings"), len(expected)))
         check(answer.header_values("x-ppt95-warning") == expected,
               "%s: X-Ppt95-Warning %s, not %s" % (route, answer.header_values("x-ppt95-warning"), expected))
-        if route in ("/meta", "/rmeta", "/rmeta/text"):
-            metadata = answer.json()
-            metadata = metadata[0] if isinstance(metadata, list) else metadata
-            check(metadata.get("X-TIKA:EXCEPTION:warn") == expected, "%s: X-TIKA:EXCEPTION:warn %r" %
-                  (route, metadata.get("X-TIKA:EXCEPTION:warn")))
+        media_type = answer.header("content-type")
+        if media_type.startswith("application/json") or media_type.startswith("text/csv"):
+            if media_type.startswith("text/csv"):
+                warn = read_csv(answer.body).get("X-TIKA:EXCEPTION:warn")
+            else:
+                metadata = answer.json()
+                metadata = metadata[0] if isinstance(metadata, list) else metadata
+                warn = metadata.get("X-TIKA:EXCEPTION:warn")
+            warn = [warn] if isinstance(warn, str) else warn
+            check(warn == expected, "%s: X-TIKA:EXCEPTION:warn %r" % (route, warn))
     # A form of two such decks counts the warnings of both.
     answer = curl(url + "/forms/libreoffice/convert", "-F", "files=@" + deck, "-F", "files=@" + deck)
     check(answer.status == 200 and answer.header("x-ppt95-warnings") == str(2 * len(expected)) and
           answer.header_values("x-ppt95-warning") == 2 * expected,
           "a form of two damaged decks: %d, %r" % (answer.status, answer.header("x-ppt95-warnings")))
-    answer = curl(url + "/meta", "-T", fixtures.presentation)
+    answer = curl(url + "/meta", "-T", fixtures.presentation, *json)
     check("x-ppt95-warnings" not in answer.headers and "X-TIKA:EXCEPTION:warn" not in answer.json(),
           "/meta of a sound deck carries warnings")
 
@@ -355,12 +454,25 @@ def case_faults(program, fixtures, _):
         url = server.url
         answer = curl(url + "/tika", "-T", str(fixtures.text_file))
         check(answer.status == 415, "not a presentation: %d" % answer.status)
-        for route in ("/tika", "/meta", "/rmeta", "/unpack", "/convert?to=pdf"):
-            for damaged in fixtures.damaged:
-                method = ["--data-binary", "@" + damaged] if route.startswith("/convert") else ["-T", damaged]
-                answer = curl(url + route, *method)
-                check(answer.status == 422, "%s of %s: %d" % (route, damaged, answer.status))
-                check(answer.header("x-ppt95-failure") == "damaged", "%s: failure %r" % (route, answer.header("x-ppt95-failure")))
+        # Not a presentation: of a type not parsed (415), but the field of what does not parse is 400;
+        # a damaged one cannot be processed (422), but /rmeta lists it with why.
+        text_file = str(fixtures.text_file)
+        cases = [("/tika", ["-T", text_file], 415, "not-compound-file"), ("/meta/dc:title", ["-T", text_file], 400, "not-compound-file"),
+                 ("/rmeta", ["-T", text_file], 415, "not-compound-file")]
+        for damaged in fixtures.damaged:
+            cases += [(route, ["-T", damaged], 422, "damaged") for route in ("/tika", "/tika/text", "/meta", "/unpack", "/unpack/all")]
+            cases += [("/meta/dc:title", ["-T", damaged], 400, "damaged"), ("/rmeta", ["-T", damaged], 200, "damaged"),
+                      ("/rmeta/form/text", ["-F", "upload=@" + damaged], 200, "damaged"),
+                      ("/convert?to=pdf", ["--data-binary", "@" + damaged], 422, "damaged")]
+        for route, options, status, failure in cases:
+            answer = curl(url + route, *options)
+            check(answer.status == status and answer.header("x-ppt95-failure") == failure,
+                  "%s %s: %d %r" % (route, options, answer.status, answer.header("x-ppt95-failure")))
+            if route.startswith("/rmeta") and status == 200:
+                entries = answer.json()
+                check(len(entries) == 1 and
+                      entries[0].get("X-TIKA:EXCEPTION:container_exception", "").startswith("a damaged presentation")
+                      and entries[0].get("Content-Type") == PPT_TYPE, "%s of a damaged deck: %r" % (route, entries))
         damaged = fixtures.damaged[0]
         answer = curl(url + "/forms/libreoffice/convert", "-F", "files=@" + fixtures.presentation, "-F", "files=@" + damaged)
         check(answer.status == 422 and os.path.basename(damaged) in answer.text(), "a form with a damaged file: %d" % answer.status)
@@ -711,6 +823,18 @@ def check_answers_say_what_they_are(server, fixtures):
         check([answer[0] for answer in answers] == [408], "a head that never ends: %s" % answers)
 
 
+def check_long_paths(server):
+    """Paths as long as a request line may be, on every kind of route: each
+    is answered (its route matched in steps, not in stack), and the server goes on."""
+    long_part = "a" * 8000
+    for path in ("/tika/" + long_part, "/meta/" + long_part, "/rmeta/form/" + long_part,
+                 "/mime-types/%s/%s" % (long_part[:4000], long_part[:4000]), "/x" * 4000, "/" + long_part):
+        for method in ("PUT", "POST", "GET"):
+            answers, _ = exchange(server.port, request(method, path, [b"Content-Length: 4", b"Connection: close"], b"abcd"))
+            check(answers and 400 <= answers[0][0] < 500, "%s of a %d-byte path: %s" % (method, len(path), answers[:1]))
+    check(curl(server.url + "/health").status == 200, "the server stopped serving after long paths")
+
+
 def check_connections_past_what_fits(server, sanitized):
     """Far more connections than threads and queue: the excess is refused
     with 503 at once, the server lives on."""
@@ -798,6 +922,7 @@ def case_hostile(program, fixtures, options):
             check_amplification(server, fixtures)
             check_names(server, fixtures)
             check_answers_say_what_they_are(server, fixtures)
+            check_long_paths(server)
             time.sleep(0.5)
             after = server.rss_kib()
             check(after < 2 * warm + 64 * 1024, "RSS %d KiB after, %d KiB after warm-up" % (after, warm))
@@ -844,7 +969,6 @@ def case_limits(program, fixtures, _):
 
 def case_stop(program, fixtures, _):
     """SIGTERM under load: every request the server accepted is answered."""
-    plain = run(program, "text", fixtures.presentation)
     body = Path(fixtures.presentation).read_bytes()
     outcomes = {"answered": 0, "refused": 0}
     failures = []
@@ -884,6 +1008,7 @@ def case_stop(program, fixtures, _):
                 connection.close()
 
     with Server(program, "--workers", "2") as server:
+        plain = curl(server.url + "/tika", "-T", fixtures.presentation).body
         threads = [threading.Thread(target=client, args=(server.port, route))
                    for route in ["/tika"] * 6 + ["/convert?to=pdf"] * 2]
         for thread in threads:
@@ -912,7 +1037,8 @@ def hey(url, body, requests, clients):
 
 def case_load(program, fixtures, requests):
     """32 clients, the real presentation and damaged copies: zero 5xx, every
-    damaged copy 422, and memory back to its level after warm-up."""
+    damaged copy failed (422, or listed by /rmeta), and memory back to its
+    level after warm-up."""
     # hey sends a whole number of requests per client; a quarter of the
     # clients send damaged copies.
     each = max(requests // 32, 1)
@@ -920,7 +1046,8 @@ def case_load(program, fixtures, requests):
     damaged_share = 8 * each
     runs = [("/tika", fixtures.presentation, 24 * each, 24, 200),
             ("/tika", fixtures.damaged[0], 4 * each, 4, 422),
-            ("/rmeta/text", fixtures.damaged[1], 4 * each, 4, 422)]
+            # Listed with its exception, as a document that does not parse is there.
+            ("/rmeta/text", fixtures.damaged[1], 4 * each, 4, 200)]
     with Server(program) as server:
         # Warm-up: long enough for every connection thread and arena to have held a document.
         hey(server.url + "/tika", fixtures.presentation, 3200, 32)
@@ -952,7 +1079,129 @@ def case_load(program, fixtures, requests):
           % (requests, seconds, requests / seconds, warm, after))
 
 
-CASES = {"routes": case_routes, "faults": case_faults, "hostile": case_hostile, "limits": case_limits, "stop": case_stop, "load": case_load}
+# The requests of the extraction interface's documentation, as it writes
+# them (its sample files replaced by the presentation), with what each must
+# answer: status, media type and a check of the body.
+DOCUMENTED = [
+    ("curl -X GET {url}/tika", 200, "text/plain", lambda a, d: b"Please PUT" in a.body),
+    ("curl -X PUT --data-binary @{deck} {url}/tika --header 'Content-type: application/vnd.ms-powerpoint'",
+     200, "text/plain", lambda a, d: text_lines(a.body) == d["lines"]),
+    ("curl -T {deck} {url}/tika --header 'Accept: text/html'", 200, "text/html",
+     lambda a, d: check_slide_show(a.body, "html") is not None),
+    ("curl -T {deck} {url}/tika --header 'Accept: text/plain'", 200, "text/plain", lambda a, d: text_lines(a.body) == d["lines"]),
+    ("curl -T {deck} {url}/tika --header 'Accept: text/xml'", 200, "text/xml",
+     lambda a, d: check_slide_show(a.body, "xml") is not None),
+    ("curl -T {deck} {url}/tika --header 'Accept: application/json'", 200, "application/json",
+     lambda a, d: check_slide_show(a.json()["X-TIKA:content"], "json") is not None),
+    ("curl -T {deck} {url}/tika --header 'X-Tika-OCRLanguage: eng'", 200, "text/plain", lambda a, d: text_lines(a.body) == d["lines"]),
+    ("curl -T {deck} {url}/tika --header 'X-Tika-PDFOcrStrategy: no_ocr'", 200, "text/plain", None),
+    ("curl -T {deck} {url}/tika --header 'Content-Disposition: attachment; filename=PPT95.ppt' --header 'Accept: application/json'",
+     200, "application/json", lambda a, d: a.json()["resourceName"] == "PPT95.ppt"),
+    ("curl -T {deck} {url}/tika --header 'File-Name: PPT95.ppt' --header 'Accept: application/json'",
+     200, "application/json", lambda a, d: a.json()["resourceName"] == "PPT95.ppt"),
+    ("curl -T {deck} {url}/tika/text", 200, "application/json",
+     lambda a, d: text_lines(a.json()["X-TIKA:content"].encode())[1:] == d["lines"]),
+    ("curl -T {deck} {url}/tika/html", 200, "application/json",
+     lambda a, d: check_slide_show(a.json()["X-TIKA:content"], "tika/html") is not None),
+    ("curl -T {deck} {url}/tika/xml", 200, "application/json",
+     lambda a, d: a.json()["X-TIKA:content"].startswith("<?xml")),
+    ("curl -T {deck} {url}/tika/json", 200, "application/json",
+     lambda a, d: a.json()["X-TIKA:content"].startswith("<?xml")),
+    ("curl -T {deck} {url}/tika/body", 200, "application/json",
+     lambda a, d: text_lines(a.json()["X-TIKA:content"].encode()) == d["lines"]),
+    ("curl -T {deck} {url}/tika/ignore", 200, "application/json",
+     lambda a, d: "X-TIKA:content" not in a.json() and a.json()["meta:slide-count"] == "42"),
+    ("curl -F upload=@{deck} {url}/tika/form", 200, "text/plain", lambda a, d: text_lines(a.body) == d["lines"]),
+    ("curl -F upload=@{deck} {url}/tika/form --header 'Accept: text/html'", 200, "text/html",
+     lambda a, d: check_slide_show(a.body, "form") is not None),
+    ("curl -F upload=@{deck} {url}/tika/formtext", 200, "application/json",
+     lambda a, d: a.json()["resourceName"] == "PPT95.ppt" and "XML, HTML and All That" in a.json()["X-TIKA:content"]),
+    ("curl -T {deck} {url}/tika/main", 200, "text/plain", lambda a, d: text_lines(a.body) == d["lines"]),
+    ("curl -F upload=@{deck} {url}/tika/form/main", 200, "text/plain", lambda a, d: text_lines(a.body) == d["lines"]),
+    ("curl -T {deck} {url}/meta", 200, "text/csv",
+     lambda a, d: read_csv(a.body)["meta:slide-count"] == ["42"] and read_csv(a.body)["X-TIKA:Parsed-By"][0] == "ppt95"),
+    ("curl -T {deck} {url}/meta --header 'Accept: text/csv'", 200, "text/csv",
+     lambda a, d: read_csv(a.body)["dc:title"] == ["An XML Introduction"]),
+    ("curl -T {deck} {url}/meta --header 'Accept: application/json'", 200, "application/json",
+     lambda a, d: a.json()["dc:creator"] == "Ian S. Graham"),
+    ("curl -T {deck} {url}/meta --header 'Accept: application/rdf+xml'", 200, "application/rdf+xml",
+     lambda a, d: ElementTree.fromstring(a.body).find(".//{http://purl.org/dc/elements/1.1/}title//"
+                                                     "{http://www.w3.org/1999/02/22-rdf-syntax-ns#}li").text
+     == "An XML Introduction"),
+    ("curl -T {deck} {url}/meta/dc:title --header 'Accept: text/plain'", 200, "text/plain",
+     lambda a, d: a.body == b"An XML Introduction"),
+    ("curl -T {deck} {url}/meta/Content-Type --header 'Accept: application/json'", 200, "application/json",
+     lambda a, d: a.json() == {"Content-Type": PPT_TYPE}),
+    ("curl -T {deck} {url}/meta/meta:page-count", 200, "text/csv", lambda a, d: a.body == b'"meta:page-count","42"\n'),
+    ("curl -T {deck} {url}/meta/Author", 404, "text/plain", None),
+    ("curl -F upload=@{deck} {url}/meta/form", 200, "text/csv", lambda a, d: read_csv(a.body)["resourceName"] == ["PPT95.ppt"]),
+    ("curl -F upload=@{deck} {url}/meta/form --header 'Accept: application/json'", 200, "application/json",
+     lambda a, d: a.json()["meta:slide-count"] == "42"),
+    ("curl -X PUT --upload-file {deck} {url}/detect/stream --header 'Content-Disposition: attachment; filename=PPT95.ppt'",
+     200, "text/plain", lambda a, d: a.body == PPT_TYPE.encode()),
+    ("curl -X PUT --data-binary @{deck} {url}/detect/stream", 200, "text/plain", lambda a, d: a.body == PPT_TYPE.encode()),
+    ("curl -X GET {url}/mime-types", 200, "text/html", lambda a, d: PPT_TYPE.encode() in a.body),
+    ("curl -X GET {url}/mime-types --header 'Accept: application/json'", 200, "application/json",
+     lambda a, d: "parser" in a.json()[PPT_TYPE]),
+    ("curl -X GET {url}/mime-types/application/vnd.ms-powerpoint --header 'Accept: application/json'", 200,
+     "application/json", lambda a, d: a.json()["type"] == PPT_TYPE),
+    ("curl -X GET {url}/detectors", 200, "text/html", None),
+    ("curl -X GET {url}/detectors --header 'Accept: application/json'", 200, "application/json", lambda a, d: "name" in a.json()),
+    ("curl -X GET {url}/parsers", 200, "text/html", None),
+    ("curl -X GET {url}/parsers --header 'Accept: text/plain'", 200, "text/plain", None),
+    ("curl -X GET {url}/parsers/details --header 'Accept: application/json'", 200, "application/json",
+     lambda a, d: PPT_TYPE in a.json()["children"][0]["supportedTypes"]),
+    ("curl -X PUT --data-binary @{deck} {url}/unpack", 200, "application/zip",
+     lambda a, d: archive_files(a.body, "zip") == d["pictures"]),
+    ("curl -T {deck} {url}/unpack -H 'Accept: application/x-tar'", 200, "application/x-tar",
+     lambda a, d: archive_files(a.body, "tar") == d["pictures"]),
+    ("curl -T {deck} {url}/unpack/all", 200, "application/zip",
+     lambda a, d: {"__TEXT__", "__METADATA__"} <= set(archive_files(a.body, "zip"))),
+    ("curl -T {deck} {url}/unpack --header 'unpackMaxBytes: 1000'", 422, "text/plain", None),
+    ("curl -T {deck} {url}/rmeta", 200, "application/json", lambda a, d: len(a.json()) == 1 + len(d["pictures"])),
+    ("curl -T {deck} {url}/rmeta/text", 200, "application/json", lambda a, d: len(a.json()) == 1 + len(d["pictures"])),
+    ("curl -T {deck} {url}/rmeta/ignore", 200, "application/json",
+     lambda a, d: all("X-TIKA:content" not in entry for entry in a.json())),
+    ("curl -F upload=@{deck} {url}/rmeta/form", 200, "application/json",
+     lambda a, d: a.json()[0]["resourceName"] == "PPT95.ppt"),
+    ("curl -F upload=@{deck} {url}/rmeta/form/text", 200, "application/json",
+     lambda a, d: text_lines(a.json()[0]["X-TIKA:content"].encode())[1:] == d["lines"]),
+    ("curl -T {deck} --header 'maxEmbeddedResources: 0' {url}/rmeta", 200, "application/json",
+     lambda a, d: len(a.json()) == 1 and a.json()[0]["X-TIKA:EXCEPTION:embedded_resource_limit_reached"] == "true"),
+    ("curl -T {deck} --header 'X-Tika-Skip-Embedded: true' {url}/rmeta", 200, "application/json", lambda a, d: len(a.json()) == 1),
+    ("curl -T {deck} --header 'writeLimit: 1000' {url}/rmeta/text", 200, "application/json",
+     lambda a, d: len(a.json()[0]["X-TIKA:content"]) == 1000 and a.json()[0]["X-TIKA:EXCEPTION:write_limit_reached"] == "true"),
+    ("curl -T {deck} --header 'meta_project: archive' --header 'Accept: application/json' {url}/meta", 200,
+     "application/json", lambda a, d: a.json()["project"] == "archive"),
+    ("curl -X GET {url}/version", 200, "text/plain", lambda a, d: a.body.startswith(b"ppt95 ")),
+]
+
+
+def case_documented(program, fixtures, _):
+    """The documentation's requests, each as written, against the server."""
+    expected = {"lines": text_lines(run(program, "text", fixtures.presentation)),
+                "pictures": picture_names(program, fixtures.presentation)}
+    with Server(program, "--workers", "2") as server:
+        for line, status, media_type, body_check in DOCUMENTED:
+            arguments = shlex.split(line.format(url=server.url, deck=fixtures.presentation))
+            check(arguments[0] == "curl", line)
+            answer = curl_arguments(arguments[1:])
+            check(answer.status == status and answer.header("content-type").startswith(media_type),
+                  "%s: %d %s" % (line, answer.status, answer.header("content-type")))
+            try:
+                good = body_check is None or body_check(answer, expected)
+            except (KeyError, IndexError, TypeError, ValueError, Failed) as error:
+                good, line = False, "%s (%r)" % (line, error)
+            check(good, "%s: %r" % (line, answer.body[:300]))
+        # An unknown route is refused before its body is read, even one over the limit.
+        for path in ("/meta/dc:title/more", "/tika/text/more", "/nowhere"):
+            answers, _ = exchange(server.port, request("PUT", path, [b"Content-Length: %d" % (1 << 40)]))
+            check(answers and answers[0][0] == 404, "PUT %s of 1 TiB: %s" % (path, answers[:1]))
+        answers, _ = exchange(server.port, request("GET", "/meta", [b"Content-Length: %d" % (1 << 40)]))
+        check(answers and answers[0][0] in (405, 413), "GET /meta of 1 TiB: %s" % answers[:1])
+
+
+CASES = {"documented": case_documented, "routes": case_routes, "faults": case_faults, "hostile": case_hostile, "limits": case_limits, "stop": case_stop, "load": case_load}
 
 
 def main():

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "host/output/signal_thread.h"
 #include "host/output/worker_processes.h"
 #include "server/connection_pool.h"
 #include "server/drawing_workers.h"
@@ -26,7 +27,6 @@ namespace {
 // thread: well past what one machine's workers keep busy, bounded all the same.
 constexpr size_t kConnectionThreads = 512;
 constexpr size_t kPendingConnections = 1024;
-constexpr int kExitBySignal = 128;
 constexpr size_t kMaxArenas = 64;
 constexpr size_t kArenasPerWorker = 2;
 
@@ -40,18 +40,15 @@ sigset_t StopSignals() {
 
 // The first SIGTERM or SIGINT drains the listener; a second one ends the
 // process at once, after removing what it was writing.
-std::thread StopOnSignal(Listener &listener) {
-    return std::thread([&listener] {
-        const sigset_t signals = StopSignals();
-        int number = 0;
-        while (::sigwait(&signals, &number) != 0) {
+void StopOnSignal(Listener &listener) {
+    output::TakeSignals(StopSignals(), [&listener, stopping = false](int number) mutable {
+        if (stopping) {
+            output::RemoveTemporariesInUse();
+            ::_exit(output::kExitBySignal + number);
         }
+        stopping = true;
         std::fprintf(stderr, "ppt95 serve: stopping: finishing the requests accepted\n");
         listener.Drain();
-        while (::sigwait(&signals, &number) != 0) {
-        }
-        output::RemoveTemporariesInUse();
-        ::_exit(kExitBySignal + number);
     });
 }
 
@@ -110,7 +107,7 @@ int Serve(const ServeOptions &options) {
     std::fprintf(stderr, "ppt95 serve: listening on %s:%d with %zu workers\n", options.host.c_str(), port, workers);
     std::fflush(stderr);
 
-    std::thread stopper = StopOnSignal(listener);
+    StopOnSignal(listener);
     if (!listener.Run()) {
         // The listening socket failed: stop as if asked.
         std::fprintf(stderr, "ppt95 serve: the listening socket failed; stopping\n");
@@ -118,8 +115,6 @@ int Serve(const ServeOptions &options) {
     }
     pool.Shutdown();
     std::fprintf(stderr, "ppt95 serve: stopped\n");
-    // The signal thread waits for a second signal that will not come.
-    stopper.detach();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "package/pictures.h"
 #include "package/property_values.h"
 #include "server/names.h"
 
@@ -80,21 +81,208 @@ bool LooksLikeText(std::string_view bytes) {
     });
 }
 
+// Writes the XHTML and its text at once, as a parser's XHTML handler does:
+// the white space it puts after block elements is the text's line ends.
+class ContentWriter {
+public:
+    ContentWriter(const Metadata &metadata, const std::string &title) {
+        content_.xhtml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        Raw("<html xmlns=\"http://www.w3.org/1999/xhtml\">");
+        Newline();
+        Raw("<head>");
+        Newline();
+        for (const auto &[key, value] : metadata) {
+            content_.xhtml += "<meta name=\"";
+            AppendEscaped(content_.xhtml, key, Place::Attribute);
+            content_.xhtml += "\" content=\"";
+            AppendEscaped(content_.xhtml, model::OneLine(value), Place::Attribute);
+            content_.xhtml += "\"/>";
+            Newline();
+        }
+        Raw("<title>");
+        Characters(title);
+        Raw("</title>");
+        Newline();
+        Raw("</head>");
+        Newline();
+        Raw("<body>");
+        inBody_ = true;
+    }
+
+    void Start(const char *element, const char *className = nullptr) {
+        if (IsIndented(element)) Whitespace("\t");
+        content_.xhtml += "<";
+        content_.xhtml += element;
+        if (className != nullptr) {
+            content_.xhtml += " class=\"";
+            content_.xhtml += className;
+            content_.xhtml += "\"";
+        }
+        content_.xhtml += ">";
+    }
+
+    void End(const char *element) {
+        content_.xhtml += "</";
+        content_.xhtml += element;
+        content_.xhtml += ">";
+        Newline();
+    }
+
+    // Text, its line breaks as <br/>.
+    void Characters(std::string_view text) {
+        for (size_t at = 0; at <= text.size();) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            const std::string_view line = text.substr(at, end - at);
+            AppendEscaped(content_.xhtml, line);
+            AppendText(line);
+            if (end == text.size()) break;
+            content_.xhtml += "<br/>";
+            Newline();
+            at = end + 1;
+        }
+    }
+
+    Content Finish() {
+        content_.xhtml += "</body></html>";
+        return std::move(content_);
+    }
+
+private:
+    static bool IsIndented(std::string_view element) { return element == "li" || element == "td" || element == "th"; }
+
+    void Raw(const char *markup) { content_.xhtml += markup; }
+    void Newline() { Whitespace("\n"); }
+    void Whitespace(const char *space) {
+        content_.xhtml += space;
+        AppendText(space);
+    }
+    // What the text keeps of the characters: those XML can carry.
+    void AppendText(std::string_view text) {
+        std::string kept;
+        for (size_t at = 0; at < text.size();) {
+            const char32_t c = NextCodePoint(text, at);
+            if (IsXmlCharacter(c)) AppendUtf8(kept, c);
+        }
+        content_.text += kept;
+        if (inBody_) content_.bodyText += kept;
+    }
+
+    Content content_;
+    bool inBody_ = false;
+};
+
+// A frame's paragraphs, a run of bulleted ones as a list.
+void AppendFrame(ContentWriter &writer, const model::TextFrame &frame) {
+    bool inList = false;
+    for (const model::Paragraph &paragraph : frame.paragraphs) {
+        const bool bulleted = paragraph.bullet.has_value() && !paragraph.bullet->character.empty();
+        if (bulleted != inList) {
+            if (bulleted) {
+                writer.Start("ul");
+            } else {
+                writer.End("ul");
+            }
+            inList = bulleted;
+        }
+        const std::string text = paragraph.text();
+        const char *element = bulleted && !text.empty() ? "li" : "p";
+        writer.Start(element);
+        writer.Characters(text);
+        writer.End(element);
+    }
+    if (inList) writer.End("ul");
+}
+
+struct XmpNamespace {
+    const char *prefix;
+    const char *uri;
+};
+constexpr XmpNamespace kXmpNamespaces[] = {
+    {"dc", "http://purl.org/dc/elements/1.1/"},
+    {"dcterms", "http://purl.org/dc/terms/"},
+    {"meta", "urn:oasis:names:tc:opendocument:xmlns:meta:1.0"},
+    {"cp", "http://schemas.openxmlformats.org/package/2006/metadata/core-properties"},
+    {"extended-properties", "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"},
+};
+// The Dublin Core properties XMP gives as a language alternative, and as an ordered list.
+constexpr std::string_view kXmpAlternatives[] = {"dc:title", "dc:description", "dc:rights"};
+constexpr std::string_view kXmpSequences[] = {"dc:creator", "dc:date"};
+
+bool IsXmlNameCharacter(char c, bool first) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return letter || (!first && ((c >= '0' && c <= '9') || c == '-' || c == '.'));
+}
+
+// The namespace of a key "prefix:name" whose name XML can carry; null for any other.
+const XmpNamespace *XmpNamespaceOf(std::string_view key) {
+    const size_t colon = key.find(':');
+    if (colon == std::string_view::npos || colon + 1 == key.size()) return nullptr;
+    for (size_t at = colon + 1; at < key.size(); ++at) {
+        if (!IsXmlNameCharacter(key[at], at == colon + 1)) return nullptr;
+    }
+    for (const XmpNamespace &space : kXmpNamespaces) {
+        if (key.substr(0, colon) == space.prefix) return &space;
+    }
+    return nullptr;
+}
+
+template <size_t N>
+bool Contains(const std::string_view (&names)[N], std::string_view name) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+// How XMP lists a property's values; null for a single value as it is.
+const char *XmpListOf(std::string_view name, size_t values) {
+    if (Contains(kXmpAlternatives, name)) return "rdf:Alt";
+    if (Contains(kXmpSequences, name)) return "rdf:Seq";
+    return values > 1 || name == "dc:subject" ? "rdf:Bag" : nullptr;
+}
+
+// Line breaks as character references, so that a value keeps them.
+void AppendXmpValue(std::string &out, const std::string &value) { AppendEscaped(out, value, Place::Attribute); }
+
+void AppendXmpProperty(std::string &out, const std::string &name, const std::vector<std::string> &values) {
+    const char *list = XmpListOf(name, values.size());
+    out += "<" + name + ">";
+    if (list == nullptr) {
+        AppendXmpValue(out, values.front());
+    } else {
+        const bool alternative = std::string_view(list) == "rdf:Alt";
+        out += std::string("<") + list + ">";
+        for (const std::string &value : values) {
+            out += alternative ? "<rdf:li xml:lang=\"x-default\">" : "<rdf:li>";
+            AppendXmpValue(out, value);
+            out += "</rdf:li>";
+        }
+        out += std::string("</") + list + ">";
+    }
+    out += "</" + name + ">\n";
+}
+
+void AppendCsvField(std::string &out, std::string_view field, CsvStyle style) {
+    const bool quoted = style == CsvStyle::QuoteAll || field.empty() ||
+                        field.find_first_of(",\"\r\n") != std::string_view::npos || field.front() == ' ' ||
+                        field.back() == ' ';
+    if (quoted) out += '"';
+    for (const char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    if (quoted) out += '"';
+}
+
 }  // namespace
 
 Metadata MetadataOf(const model::Document &document) {
     Metadata metadata;
     for (const KeyName &name : kKeyNames) {
-        const model::Property *property = nullptr;
-        for (const model::Property &candidate : document.properties) {
-            if (!candidate.userDefined && candidate.name == name.property) property = &candidate;
-        }
+        const model::Property *property = document.property(name.property);
         if (property == nullptr || std::holds_alternative<std::monostate>(property->value)) continue;
-        metadata.emplace_back(name.key, package::TextOf(property->value));
+        metadata.emplace_back(name.key, model::ValueText(property->value));
     }
     for (const model::Property &property : document.properties) {
         if (property.userDefined && !std::holds_alternative<std::monostate>(property.value))
-            metadata.emplace_back("custom:" + property.name, package::TextOf(property.value));
+            metadata.emplace_back("custom:" + property.name, model::ValueText(property.value));
     }
     const std::string slides = std::to_string(document.slides.size());
     metadata.emplace_back("meta:page-count", slides);
@@ -118,29 +306,74 @@ nlohmann::ordered_json MetadataJson(const Metadata &metadata) {
     return object;
 }
 
-std::string Xhtml(const model::Document &document, const Metadata &metadata) {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n";
+std::string MetadataCsv(const Metadata &metadata, CsvStyle style) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> rows;
     for (const auto &[key, value] : metadata) {
-        out += "<meta name=\"";
-        AppendEscaped(out, key, Place::Attribute);
-        out += "\" content=\"";
-        AppendEscaped(out, model::OneLine(value), Place::Attribute);
-        out += "\"/>\n";
+        auto row = std::find_if(rows.begin(), rows.end(), [&key = key](const auto &entry) { return entry.first == key; });
+        if (row == rows.end()) row = rows.insert(rows.end(), {key, {}});
+        row->second.push_back(value);
     }
-    out += "<title>";
-    AppendEscaped(out, model::OneLine(document.title()));
-    out += "</title>\n</head>\n<body>\n";
-    for (const model::Slide &slide : document.slides) {
-        out += "<div class=\"slide\">\n";
-        for (const model::Paragraph *paragraph : slide.ownParagraphs()) {
-            out += "<p>";
-            AppendEscaped(out, paragraph->text());
-            out += "</p>\n";
+    std::string out;
+    for (const auto &[key, values] : rows) {
+        AppendCsvField(out, key, style);
+        for (const std::string &value : values) {
+            out += ',';
+            AppendCsvField(out, value, style);
         }
-        out += "</div>\n";
+        out += style == CsvStyle::Excel ? "\r\n" : "\n";
     }
-    out += "</body>\n</html>\n";
     return out;
+}
+
+std::string MetadataXmp(const Metadata &metadata) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> properties;
+    for (const auto &[key, value] : metadata) {
+        const std::string name = key == "Content-Type" ? "dc:format" : key;
+        if (XmpNamespaceOf(name) == nullptr) continue;
+        auto property = std::find_if(properties.begin(), properties.end(),
+                                     [&name](const auto &entry) { return entry.first == name; });
+        if (property == properties.end()) property = properties.insert(properties.end(), {name, {}});
+        property->second.push_back(value);
+    }
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                      "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n<rdf:Description rdf:about=\"\"";
+    for (const XmpNamespace &space : kXmpNamespaces) {
+        const bool used = std::any_of(properties.begin(), properties.end(), [&space](const auto &entry) {
+            return entry.first.rfind(std::string(space.prefix) + ":", 0) == 0;
+        });
+        if (used) out += std::string(" xmlns:") + space.prefix + "=\"" + space.uri + "\"";
+    }
+    out += ">\n";
+    for (const auto &[name, values] : properties) AppendXmpProperty(out, name, values);
+    out += "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n";
+    return out;
+}
+
+Content PresentationContent(const model::Document &document, const Metadata &metadata) {
+    ContentWriter writer(metadata, model::OneLine(document.title()));
+    writer.Start("div", "slideShow");
+    for (const model::Slide &slide : document.slides) {
+        writer.Start("div", "slide");
+        writer.Start("div", "slide-content");
+        for (const model::TextFrame *frame : slide.ownFrames()) AppendFrame(writer, *frame);
+        writer.End("div");
+        writer.End("div");
+    }
+    writer.End("div");
+    return writer.Finish();
+}
+
+Content EmptyContent(const Metadata &metadata) { return ContentWriter(metadata, "").Finish(); }
+
+const char *PictureMediaType(model::PictureKind kind) {
+    switch (kind) {
+        case model::PictureKind::Wmf: return "image/wmf";
+        case model::PictureKind::Emf: return "image/emf";
+        case model::PictureKind::Pict: return "image/x-pict";
+        default: break;
+    }
+    const char *type = package::MediaTypeOf(kind);
+    return type != nullptr ? type : "application/octet-stream";
 }
 
 std::string MediaTypeOf(const identify::Identification &identification, std::string_view bytes) {

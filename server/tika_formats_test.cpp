@@ -47,24 +47,66 @@ TEST(TikaFormats, MapsPropertiesToTheNamesClientsLookFor) {
     EXPECT_FALSE(json.contains("meta:print-date")) << "an empty property is left out";
 }
 
-TEST(TikaFormats, XhtmlHasADivPerSlideAndEscapesText) {
-    model::Document document = DocumentWithProperties();
-    model::TextFrame frame;
+model::Paragraph ParagraphOf(const std::string &text, bool bulleted = false) {
     model::Paragraph paragraph;
     model::Run run;
-    run.text = "a < b & c\nnext";
+    run.text = text;
     paragraph.runs.push_back(run);
-    frame.paragraphs.push_back(paragraph);
-    document.slides[1].items.emplace_back(frame);
-    const std::string xhtml = Xhtml(document, MetadataOf(document));
-    size_t divs = 0;
-    for (size_t at = xhtml.find("<div class=\"slide\">"); at != std::string::npos;
-         at = xhtml.find("<div class=\"slide\">", at + 1)) {
-        ++divs;
+    if (bulleted) paragraph.bullet = model::Bullet{"\xe2\x80\xa2", "", 0, {}, 0};
+    return paragraph;
+}
+
+TEST(TikaFormats, ContentIsASlideShowOfSlidesAndItsTextHasNoMarkers) {
+    model::Document document = DocumentWithProperties();
+    model::TextFrame title;
+    title.paragraphs = {ParagraphOf("a < b & c\nnext")};
+    model::TextFrame body;
+    body.paragraphs = {ParagraphOf("one", true), ParagraphOf("two\tcolumn", true), ParagraphOf("after")};
+    document.slides[1].items.emplace_back(title);
+    document.slides[1].items.emplace_back(body);
+    model::TextFrame master;
+    master.fromMaster = true;
+    master.paragraphs = {ParagraphOf("slide number")};
+    document.slides[2].items.emplace_back(master);
+
+    const Content content = PresentationContent(document, MetadataOf(document));
+    const std::string empty = "<div class=\"slide\"><div class=\"slide-content\"></div>\n</div>\n";
+    EXPECT_NE(content.xhtml.find("<body><div class=\"slideShow\">" + empty +
+                                 "<div class=\"slide\"><div class=\"slide-content\"><p>a &lt; b &amp; c<br/>\nnext</p>\n"
+                                 "<ul>\t<li>one</li>\n\t<li>two\tcolumn</li>\n</ul>\n<p>after</p>\n</div>\n</div>\n" +
+                                 empty + "</div>\n</body></html>"),
+              std::string::npos)
+        << content.xhtml;
+    EXPECT_NE(content.xhtml.find("<meta name=\"dc:title\" content=\"Quarterly &quot;review&quot;\"/>\n"), std::string::npos);
+    // A line feed after every block, a tab before every item: the slides as blocks.
+    EXPECT_EQ(content.bodyText, "\n\na < b & c\nnext\n\tone\n\ttwo\tcolumn\n\nafter\n\n\n\n\n\n");
+    const std::string head = "\n\n" + std::string(MetadataOf(document).size(), '\n') + "Quarterly \"review\"\n\n";
+    EXPECT_EQ(content.text, head + content.bodyText);
+}
+
+TEST(TikaFormats, MetadataCsvHasARowPerKey) {
+    const Metadata metadata = {{"dc:subject", "Sales"}, {"dc:title", "say \"hi\", twice"}, {"dc:subject", "north"}};
+    EXPECT_EQ(MetadataCsv(metadata, CsvStyle::QuoteAll),
+              "\"dc:subject\",\"Sales\",\"north\"\n\"dc:title\",\"say \"\"hi\"\", twice\"\n");
+    EXPECT_EQ(MetadataCsv(metadata, CsvStyle::Excel), "dc:subject,Sales,north\r\ndc:title,\"say \"\"hi\"\", twice\"\r\n");
+}
+
+TEST(TikaFormats, XmpHoldsTheKeysOfTheNamespacesItKnows) {
+    const Metadata metadata = {{"dc:title", "A & B"},         {"dc:creator", "Ann"},   {"dc:subject", "one"},
+                               {"dc:subject", "two"},         {"meta:page-count", "3"}, {"Content-Type", "application/x"},
+                               {"custom:Has space", "left"},  {"X-TIKA:Parsed-By", "left"}, {"resourceName", "left"}};
+    const std::string xmp = MetadataXmp(metadata);
+    for (const char *expected : {
+             "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">A &amp; B</rdf:li></rdf:Alt></dc:title>\n",
+             "<dc:creator><rdf:Seq><rdf:li>Ann</rdf:li></rdf:Seq></dc:creator>\n",
+             "<dc:subject><rdf:Bag><rdf:li>one</rdf:li><rdf:li>two</rdf:li></rdf:Bag></dc:subject>\n",
+             "<meta:page-count>3</meta:page-count>\n", "<dc:format>application/x</dc:format>\n",
+             " xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\">",
+         }) {
+        EXPECT_NE(xmp.find(expected), std::string::npos) << expected << "\n" << xmp;
     }
-    EXPECT_EQ(divs, 3u);
-    EXPECT_NE(xhtml.find("<p>a &lt; b &amp; c<br/>next</p>"), std::string::npos) << xhtml;
-    EXPECT_NE(xhtml.find("<meta name=\"dc:title\" content=\"Quarterly &quot;review&quot;\"/>"), std::string::npos);
+    EXPECT_EQ(xmp.find("left"), std::string::npos) << xmp;
+    EXPECT_EQ(xmp.find("xmlns:cp"), std::string::npos) << "a namespace no key uses";
 }
 
 TEST(TikaFormats, XhtmlAttributesCarryLineBreaksAsReferencesAndNothingThatIsNotXml) {
@@ -79,7 +121,7 @@ TEST(TikaFormats, XhtmlAttributesCarryLineBreaksAsReferencesAndNothingThatIsNotX
     frame.paragraphs.push_back(paragraph);
     document.slides.resize(1);
     document.slides[0].items.emplace_back(frame);
-    const std::string xhtml = Xhtml(document, MetadataOf(document));
+    const std::string xhtml = PresentationContent(document, MetadataOf(document)).xhtml;
     EXPECT_NE(xhtml.find("<meta name=\"custom:Line&#10;break\" content=\""), std::string::npos) << xhtml;
     EXPECT_NE(xhtml.find("<meta name=\"custom:badbytes\""), std::string::npos) << xhtml;
     EXPECT_NE(xhtml.find("<p>cut  and  gone</p>"), std::string::npos) << xhtml;

@@ -288,13 +288,14 @@ Lines TrianglePass() {
     };
 }
 
-// The picture record's data starts after the headers of the root, document,
-// environment and picture list containers and its own: 5 x 16 bytes.
+// The picture record's data starts after the headers of the root and document
+// containers, the document atom (its header and 44 bytes), the headers of the
+// environment and picture list containers and its own: 6 x 16 + 44 bytes.
 Lines PictureObject() {
     return {
         "OutTagBegin 0xA0090000 0",
         "OutEmbeddedObject {@0=1184 @8=1 @12=5000 @16=4320 @20=5760 @24=864 @28=576 @36=288 @40=3456 @44=4896 "
-        "@128=8 @132=6 @648=80 @652=6} stream=\"PowerPoint Document\"",
+        "@128=8 @132=6 @648=140 @652=6} stream=\"PowerPoint Document\"",
         "OutTagEnd 0xA0090000 0",
         "OutObjectInfo 0 0 {@0=1 @4=2 @8=100 @12=200 @76=5760 @80=4320}",
         "OutBreak 10 0 -> 0",

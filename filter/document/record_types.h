@@ -22,6 +22,7 @@ constexpr uint32_t kPictureRecord = 2012;
 constexpr uint32_t kEmptyListEntry = 2018;
 constexpr uint32_t kTextPartSeparator = 2028;
 constexpr uint32_t kTextDataRecord = 2030;
+constexpr uint32_t kGroupContainer = 3001;  // the author's group: its objects in a list inside
 constexpr uint32_t kStyleAtom = 3005;
 constexpr uint32_t kLineEndsAtom = 3007;  // a code for each end of a line or point list
 constexpr uint32_t kObjectAtom = 3009;

@@ -4,6 +4,7 @@
 #include "document/record.h"
 #include "draw/arcs.h"
 #include "draw/draw_state.h"
+#include "draw/groups.h"
 #include "draw/object_style.h"
 #include "draw/shapes.h"
 #include "interface/graphic_modes.h"
@@ -49,6 +50,7 @@ void SetSchemeForMaster(FilterInstance &instance, SchemeSelector masterScheme) n
 // the host answers: a host that says "go on" would otherwise get the same
 // break again without end, or the master's records as the slide's.
 Step SlidesOver(FilterInstance &instance, DrawState &state) noexcept {
+    EndAllGroups(instance);
     state.lastBreakAnswer = out::Break(instance, VwBreakSlidesOver);
     return Step::kReturn;
 }
@@ -63,6 +65,7 @@ void StartCall(FilterInstance &instance) noexcept {
 // The slide ends before the record at `headerPos`, where the next section begins.
 Step EndSlideAt(FilterInstance &instance, DrawState &state, uint32_t headerPos) noexcept {
     ResumeState &s = instance.resume;
+    EndAllGroups(instance);
     DocSeek(instance, headerPos);
     s.SectionNumber = static_cast<uint16_t>(s.SectionNumber + 1);
     s.NextSlidePos = headerPos;
@@ -212,9 +215,13 @@ Step HandleRecord(FilterInstance &instance, DrawState &state, const RecordInfo &
         case record_type::kStyleAtom:
             HandleStyleAtom(instance, state);
             return state.endOfData ? Step::kEndOfData : Step::kGoOn;
+        case record_type::kGroupContainer:
+            BeginGroup(instance, record);
+            return Step::kGoOn;
         case record_type::kObjectAtom:
             ClearLineEnds(instance);
             CopyBox(state, s.ShapeLeft, s.ShapeTop, s.ShapeRight, s.ShapeBottom, PendingGeometry::kShape);
+            GrowGroup(instance, s.ShapeLeft, s.ShapeTop, s.ShapeRight, s.ShapeBottom);
             return Step::kGoOn;
         case record_type::kPlaceholderContainer:
             return InMasterPass(instance) ? FilterPlaceholder(instance, state, record) : Step::kGoOn;
@@ -224,14 +231,17 @@ Step HandleRecord(FilterInstance &instance, DrawState &state, const RecordInfo &
         case record_type::kLineAtom:
             ClearLineEnds(instance);
             CopyBox(state, doc.LineX1, doc.LineY1, doc.LineX2, doc.LineY2, PendingGeometry::kLine);
+            GrowGroup(instance, doc.LineX1, doc.LineY1, doc.LineX2, doc.LineY2);
             return Step::kGoOn;
         case record_type::kPolygonAtom:
             ClearLineEnds(instance);
             state.geometry = PendingGeometry::kPolygon;
+            GrowGroup(instance, doc.PolyBoxLeft, doc.PolyBoxTop, doc.PolyBoxRight, doc.PolyBoxBottom);
             return Step::kGoOn;
         case record_type::kArcAtom:
             ClearLineEnds(instance);
             SetUpArc(instance, state);
+            GrowGroup(instance, doc.ArcLeft, doc.ArcTop, doc.ArcRight, doc.ArcBottom);
             return Step::kGoOn;
         case record_type::kTextContainer:
             return HandleTextContainer(instance, state, record);
@@ -246,12 +256,11 @@ Step EndMasterPass(FilterInstance &instance, DrawState &state) noexcept {
     if (!InMasterPass(instance) || s.MasterEndPos > state.lastRecordEnd) return Step::kGoOn;
     if (instance.doc.MasterOnly != 0) return SlidesOver(instance, state);
     s.MasterPass = 0;
+    EndAllGroups(instance);
     DocSeek(instance, s.SlideContentPos);
     if (s.FollowMasterScheme == 0) s.SchemeSelector = kSlideScheme;
     return Step::kGoOn;
 }
-
-// ---- Past damaged records (for a host that installed OutRecordSkipped) ----------
 
 // ---- Past damaged records (for a host that installed OutRecordSkipped) ----------
 
@@ -304,6 +313,7 @@ bool DamageAfterSlide(const FilterInstance &instance, const RecordInfo &record, 
 // One record and what follows from it.
 Step Iterate(FilterInstance &instance, DrawState &state) noexcept {
     const uint32_t headerPos = DocTell(instance);
+    EndGroupsBefore(instance, headerPos);
     if (headerPos >= instance.doc.DocumentEnd) {
         // A master skipped at the very end of the document leaves the reader
         // here; its objects are over, the slide's own are still to come.
@@ -338,7 +348,10 @@ extern "C" uint16_t VwStreamRead(HostFile *, FilterInstance *instance) noexcept 
     StartCall(*instance);
     for (;;) {
         const Step step = Iterate(*instance, state);
-        if (step == Step::kEndOfData) return ppt95::out::EndOfDocument(*instance);
+        if (step == Step::kEndOfData) {
+            EndAllGroups(*instance);
+            return ppt95::out::EndOfDocument(*instance);
+        }
         if (step == Step::kReturn) return 0;
         if ((static_cast<uint32_t>(state.lastBreakAnswer) & VwBreakAnswerMask) != 0) return 0;
     }

@@ -102,6 +102,16 @@ static_assert(sizeof(PictureEntry) == 10);
 
 constexpr size_t kMaxFonts = 256;  // the font index is 8 bits wide
 
+// The author's groups open around the objects being read, for a host that
+// asked for them (OutGroupBegin): where each ends, and the box of what it
+// held so far.
+struct OpenGroups {
+    uint32_t depth;
+    uint32_t end[VwMaxGroupDepth];
+    GroupBoundsRecord bounds[VwMaxGroupDepth];
+    bool holdsObject[VwMaxGroupDepth];
+};
+
 // Everything else that concerns the open document; cleared with the
 // ResumeState by VwStreamOpen. Laid out naturally: it holds pointers.
 struct DocumentState {
@@ -142,6 +152,7 @@ struct DocumentState {
     // decoded only for a host that asked for them.
     uint8_t LineEndStart;
     uint8_t LineEndEnd;
+    OpenGroups Groups;
 };
 
 }  // namespace ppt95

@@ -165,6 +165,15 @@ inline int32_t RecordSkipped(const FilterInstance &i, uint32_t position, uint32_
     return CallExtension<OutRecordSkipped, OutRecordSkippedRoutine>(i, position, resumedAt);
 }
 
+// A host that installed OutGroupBegin hears of the author's groups.
+inline bool WantsGroups(const FilterInstance &i) noexcept { return ExtensionRoutine<OutGroupBegin>(i) != nullptr; }
+inline int32_t GroupBegin(const FilterInstance &i, uint32_t depth) noexcept {
+    return CallExtension<OutGroupBegin, OutGroupBeginRoutine>(i, depth);
+}
+inline int32_t GroupEnd(const FilterInstance &i, const GroupBoundsRecord &bounds) noexcept {
+    return CallExtension<OutGroupEnd, OutGroupEndRoutine>(i, static_cast<const void *>(&bounds));
+}
+
 }  // namespace out
 
 // Tag indexes and other negative values travel as their two's complement.

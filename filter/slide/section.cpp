@@ -338,6 +338,7 @@ extern "C" uint16_t VwStreamSection(HostFile *file, FilterInstance *instance) no
     ResumeState &resume = instance->resume;
     if (resume.SectionNumber != 0) DocSeek(*instance, resume.NextSlidePos);
     if (out::WantsRecordSkips(*instance)) resume.SlideEndPos = 0;
+    instance->doc.Groups = OpenGroups{};  // groups end with their slide
     out::SectionType(*instance, VwSectionSlide);
     if (resume.SectionNumber == 0) SendDocumentProperties(file, *instance);
     Walk walk;

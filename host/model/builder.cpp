@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "host/model/charset.h"
+#include "host/model/groups.h"
 #include "host/routine_guard.h"
 
 namespace ppt95::model {
@@ -199,6 +200,7 @@ struct DocumentBuilder::State {
     std::optional<Group> group;
     std::optional<GroupRecord> groupFrame;  // a polygon's frame-to-box mapping
     int lastGroupItem = -1;
+    GroupCollector fileGroups;  // the author's groups of whole objects
 
     // Text.
     std::optional<Transform> pendingRotation;
@@ -247,12 +249,6 @@ struct DocumentBuilder::State {
         return std::nullopt;
     }
 
-    void UsePicture(int index) {
-        if (!slide || index < 0) return;
-        std::vector<int> &slides = document.pictures[static_cast<size_t>(index)].slides;
-        if (std::find(slides.begin(), slides.end(), slide->number) == slides.end()) slides.push_back(slide->number);
-    }
-
     Brush MakeBrush(const BrushRecord &record, bool section) {
         Brush made;
         const Colour colour = Resolve(record.Colour);
@@ -288,7 +284,6 @@ struct DocumentBuilder::State {
                 auto found = fillPictures.find(record.Identifier);
                 if (found != fillPictures.end()) {
                     made.picture = found->second;
-                    UsePicture(found->second);
                 }
                 break;
             }
@@ -349,6 +344,7 @@ struct DocumentBuilder::State {
         group.reset();
         groupFrame.reset();
         lastGroupItem = -1;
+        fileGroups.Reset();
         pendingRotation.reset();
         frame.reset();
         inText = false;
@@ -707,6 +703,7 @@ void OnTextFrame(State &s, const void *record, uint32_t size) {
                     : (header.Switches & VwFrameAnchorBottom) != 0 ? VerticalAnchor::Bottom
                                                                    : VerticalAnchor::Top;
     opened.title = (header.Switches & VwFrameTitle) != 0;
+    opened.body = (header.Switches & VwFrameBody) != 0;
     opened.rotation = s.pendingRotation;
     s.pendingRotation.reset();
     s.frame = std::move(opened);
@@ -833,6 +830,22 @@ int32_t OnLineWidth(uint32_t width, UserWord u1, UserWord) {
     return 0;
 }
 
+int32_t OnGroupBeginOfFile(uint32_t, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.slide) return 0;
+    s.Hold(sizeof(ItemGroup));
+    s.fileGroups.Begin(*s.slide);
+    return 0;
+}
+
+int32_t OnGroupEndOfFile(const void *record, UserWord u1, UserWord) {
+    State &s = S(u1);
+    if (!s.slide) return 0;
+    const auto bounds = Read<GroupBoundsRecord>(record, sizeof(GroupBoundsRecord));
+    s.fileGroups.End(*s.slide, Rect{bounds.Left, bounds.Top, bounds.Right, bounds.Bottom});
+    return 0;
+}
+
 // The filter passed over records it could not read inside the slide: what
 // lay between is lost, the rest of the slide is kept.
 int32_t OnRecordSkipped(uint32_t, uint32_t, UserWord u1, UserWord) {
@@ -869,7 +882,6 @@ int32_t OnEmbeddedObject(const void *record, UserWord u1, UserWord) {
                         static_cast<int32_t>(object.CropRight), static_cast<int32_t>(object.CropBottom)};
         ref.frame = Rect{0, 0, static_cast<int32_t>(object.FrameWidth), static_cast<int32_t>(object.FrameHeight)};
         s.pendingPicture = ref;
-        s.UsePicture(index);
     }
     return 0;
 }
@@ -1140,6 +1152,8 @@ void DocumentBuilder::Install(FilterInstance *instance) {
     VwSetExtensionRtn(OutLineEnds, R<&OnLineEnds>(), instance);
     VwSetExtensionRtn(OutLineWidth, R<&OnLineWidth>(), instance);
     VwSetExtensionRtn(OutRecordSkipped, R<&OnRecordSkipped>(), instance);
+    VwSetExtensionRtn(OutGroupBegin, R<&OnGroupBeginOfFile>(), instance);
+    VwSetExtensionRtn(OutGroupEnd, R<&OnGroupEndOfFile>(), instance);
     VwSetUser(reinterpret_cast<UserWord>(state_.get()), 0, instance);
 }
 
@@ -1184,6 +1198,7 @@ std::optional<Slide> DocumentBuilder::TakeSlide() {
     // counts against the limit like any routine, and fails the same way.
     try {
         if (s.slide && s.frame) OnTextFrameEnd(s);
+        if (s.slide) s.fileGroups.EndAll(*s.slide);
     } catch (...) {
         s.failure.error = std::current_exception();
         return std::nullopt;
@@ -1205,6 +1220,11 @@ void DocumentBuilder::Finish(const Time &fieldTime) {
     const std::string date = DateFieldText(fieldTime);
     const std::string time = TimeFieldText(fieldTime);
     for (Slide &slide : document.slides) {
+        for (int index : slide.pictures()) {
+            if (static_cast<size_t>(index) < document.pictures.size()) {
+                document.pictures[static_cast<size_t>(index)].slides.push_back(slide.number);
+            }
+        }
         for (Item &item : slide.items) {
             auto *frame = std::get_if<TextFrame>(&item);
             if (frame == nullptr) continue;

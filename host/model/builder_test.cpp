@@ -443,6 +443,7 @@ TEST(Properties, StandardAndUserDefinedWithTheirTypes) {
     const Document document = LoadPlan(plan);
     auto value = [&](const char *name) -> Property::Value {
         const Property *property = document.property(name);
+        if (property == nullptr) property = document.userProperty(name);
         return property != nullptr ? property->value : Property::Value{};
     };
     EXPECT_EQ(std::get<std::string>(value("title")), "Quarterly \u201Creview\u201D");
@@ -453,8 +454,10 @@ TEST(Properties, StandardAndUserDefinedWithTheirTypes) {
     EXPECT_DOUBLE_EQ(std::get<double>(value("Ratio")), 0.75);
     EXPECT_EQ(std::get<bool>(value("Approved")), true);
     EXPECT_EQ(std::get<std::string>(value("Owner")), "Legal");
-    EXPECT_TRUE(document.property("Owner")->userDefined);
+    EXPECT_TRUE(document.userProperty("Owner")->userDefined);
     EXPECT_FALSE(document.property("title")->userDefined);
+    // A user-defined property is not taken for the standard one of its name.
+    EXPECT_EQ(document.property("Owner"), nullptr);
     EXPECT_EQ(document.title(), "Quarterly \u201Creview\u201D");
     // The date and time fields show when it was last saved.
     const Slide &slide = document.slides.at(1);

@@ -1,6 +1,7 @@
 #include "host/model/document.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -154,6 +155,25 @@ const TextFrame *FrameInTheTitlesPlace(const Slide &slide, const std::vector<con
 
 }  // namespace
 
+std::vector<int> Slide::pictures() const {
+    std::vector<int> shown;
+    const auto show = [&shown](int index) {
+        if (index >= 0 && std::find(shown.begin(), shown.end(), index) == shown.end()) shown.push_back(index);
+    };
+    const auto fill = [&show](const Brush &brush) {
+        if (brush.kind == BrushKind::PictureFill) show(brush.picture);
+    };
+    fill(background);
+    for (const Item &item : items) {
+        if (const auto *reference = std::get_if<PictureRef>(&item)) show(reference->picture);
+        if (const auto *shape = std::get_if<Shape>(&item)) fill(shape->brush);
+        if (const auto *group = std::get_if<Group>(&item)) {
+            for (const Shape &member : group->shapes) fill(member.brush);
+        }
+    }
+    return shown;
+}
+
 const Paragraph *Slide::titleParagraph() const {
     const std::vector<const TextFrame *> frames = ownFrames();
     for (const TextFrame *frame : frames) {
@@ -218,12 +238,37 @@ std::string Time::Iso8601() const {
     return text;
 }
 
-const Property *Document::property(const std::string &name) const {
+std::string ValueText(const Property::Value &value) {
+    struct Visitor {
+        std::string operator()(std::monostate) const { return {}; }
+        std::string operator()(const std::string &text) const { return text; }
+        std::string operator()(int64_t number) const { return std::to_string(number); }
+        std::string operator()(double number) const {
+            if (!std::isfinite(number)) return {};
+            char text[32];
+            const auto [end, error] = std::to_chars(text, text + sizeof text, number);
+            return error == std::errc{} ? std::string(text, end) : std::string();
+        }
+        std::string operator()(bool flag) const { return flag ? "true" : "false"; }
+        std::string operator()(const Time &time) const { return time.Iso8601(); }
+    };
+    return std::visit(Visitor{}, value);
+}
+
+namespace {
+
+const Property *Find(const std::vector<Property> &properties, const std::string &name, bool userDefined) {
     for (const Property &candidate : properties) {
-        if (candidate.name == name) return &candidate;
+        if (candidate.userDefined == userDefined && candidate.name == name) return &candidate;
     }
     return nullptr;
 }
+
+}  // namespace
+
+const Property *Document::property(const std::string &name) const { return Find(properties, name, false); }
+
+const Property *Document::userProperty(const std::string &name) const { return Find(properties, name, true); }
 
 std::string Document::title() const {
     const Property *stored = property("title");

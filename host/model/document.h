@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -210,6 +211,7 @@ struct TextFrame {
     std::vector<Paragraph> paragraphs;
     bool fromMaster = false;     // drawn by the master pass (date, footer, slide number)
     bool title = false;          // the slide's title (its title or centred title text)
+    bool body = false;           // the slide's body text, its outline below the title
     std::string text() const;    // paragraphs joined by '\n'
 };
 
@@ -222,6 +224,17 @@ struct PictureRef {
 
 using Item = std::variant<Shape, Group, TextFrame, PictureRef>;
 
+// The slide's items [first, end) that the author grouped, so that they move
+// as one piece. Groups nest: one inside another lies within its range and
+// comes after it in Slide::groups, at most kMaxGroupDepth deep.
+struct ItemGroup {
+    size_t first = 0;
+    size_t end = 0;
+    Rect bounds;  // around the group's objects
+    bool operator==(const ItemGroup &) const = default;
+};
+inline constexpr size_t kMaxGroupDepth = 16;
+
 struct Slide {
     int number = 0;              // 1-based, in document order
     Rect bounds;                 // the slide's box
@@ -230,6 +243,7 @@ struct Slide {
     Colour backgroundColour;
     Brush background;
     std::vector<Item> items;     // in drawing order: the master's objects first
+    std::vector<ItemGroup> groups;  // the author's groups of items, in the order they open
     bool damaged = false;        // the slide lost something its container holds (cut short, records unreadable)
 
     // The slide's own text, not what its master draws on every slide: what
@@ -243,6 +257,10 @@ struct Slide {
     const Paragraph *titleParagraph() const;
     std::string title() const;   // that paragraph as one line; empty when there is none
     std::string text() const;    // the own paragraphs joined by '\n'
+    // Indexes into the document's pictures of every picture the slide shows
+    // (its background's fill, its pictures, its shapes' and their groups'
+    // fills), each once, in drawing order.
+    std::vector<int> pictures() const;
 };
 
 enum class PictureKind { Wmf, Emf, Pict, Bmp, Png, Jpeg, Gif, Tiff, Unknown };
@@ -274,6 +292,12 @@ struct Property {
     using Value = std::variant<std::monostate, std::string, int64_t, double, bool, Time>;
     Value value;
 };
+
+// A value as every output writes it: strings as they are, integers in
+// decimal, numbers in the shortest decimal that reads back as the same number
+// (0.1, not 0.10000000000000001; nothing for one that is not finite), true or
+// false, times in ISO 8601, nothing for no value.
+std::string ValueText(const Property::Value &value);
 
 using ByteOrder = host::ByteOrder;
 
@@ -309,7 +333,12 @@ struct Document {
     std::optional<int> listedSlides;    // the slides its slide list holds, where one was found
     Warnings warnings;
 
-    const Property *property(const std::string &name) const;  // by name, standard or user-defined
+    // The standard property of that name (null when there is none): a
+    // user-defined property keeps its author's name, which may be any, and
+    // never stands in for one.
+    const Property *property(const std::string &name) const;
+    // The user-defined property of that name.
+    const Property *userProperty(const std::string &name) const;
     std::string title() const;          // the "title" property, else the first slide's title
     int words() const;                  // words of every slide's own text
 };

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,27 @@ TEST(Time, Iso8601FromDaysSince1601) {
     EXPECT_EQ(Time{134774 + 0.5}.Iso8601(), "1970-01-01T12:00:00Z");
     EXPECT_EQ(Time{152861 + (16 * 3600 + 58 * 60 + 19) / 86400.0}.Iso8601(), "2019-07-10T16:58:19Z");
     EXPECT_EQ(Time{134774 + 10957}.Iso8601(), "2000-01-01T00:00:00Z");
+}
+
+// Every output (info, the packages, the server) writes a value so: a number
+// reads back as the same number, and no more digits than that takes.
+TEST(ValueText, NumbersInTheShortestFormThatReadsBack) {
+    const struct {
+        Property::Value value;
+        const char *text;
+    } cases[] = {
+        {0.1, "0.1"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1e21, "1e+21"},
+        {-2.5, "-2.5"},
+        {std::numeric_limits<double>::infinity(), ""},
+        {int64_t{-7}, "-7"},
+        {true, "true"},
+        {std::string("as\tit is"), "as\tit is"},
+        {Time{0.0}, "1601-01-01T00:00:00Z"},
+        {std::monostate{}, ""},
+    };
+    for (const auto &c : cases) EXPECT_EQ(ValueText(c.value), c.text) << c.text;
 }
 
 TEST(ParseSlideList, NumbersAndRangesInTheOrderGiven) {

@@ -17,11 +17,12 @@
 #include "host/identify.h"
 #include "host/memory_file.h"
 #include "host/model/builder.h"
-#include "host/model/master_count.h"
 #include "host/model/properties.h"
 #include "host/model/rebuild.h"
 #include "host/model/slide_map.h"
+#include "host/property_sets.h"
 #include "host/session.h"
+#include "host/stream_records.h"
 #include "ppt95/filter.h"
 
 namespace ppt95::model {
@@ -29,9 +30,6 @@ namespace ppt95::model {
 namespace {
 
 constexpr const char *kDocumentStream = "PowerPoint Document";
-constexpr const char *kSummaryStream = "\005SummaryInformation";
-constexpr const char *kDocumentSummaryStream = "\005DocumentSummaryInformation";
-constexpr uint8_t kLittleEndianMark = 3;  // the document stream's first byte in little-endian order
 constexpr size_t kMaxSlideListLength = 65536;
 
 LoadResult Failed(Failure failure, std::string reason) {
@@ -294,18 +292,24 @@ void ReadPictures(Document &document, PictureReader &reader, bool keepData) {
 // What the load reads: the document stream as far as it could be read, the
 // property streams, and where the pictures come from.
 struct Sources {
-    host::Bytes document;
+    std::shared_ptr<const host::Bytes> document;  // shared with the identification that read it
     uint64_t documentSize = 0;  // what the file gives as its size
     host::StreamSet properties;
     std::unique_ptr<PictureReader> pictures;
 };
 
-Sources FromStorage(host::CompoundFile &storage) {
+// The storage's streams; its document stream as identification read it, when given.
+Sources FromStorage(host::CompoundFile &storage, const identify::DocumentStream *identified) {
     Sources sources;
-    host::CompoundStream document(storage, kDocumentStream);
-    sources.documentSize = document.size();
-    sources.document = document.ReadReadable();
-    for (const char *name : {kSummaryStream, kDocumentSummaryStream}) {
+    if (identified != nullptr) {
+        sources.documentSize = identified->size;
+        sources.document = identified->bytes;
+    } else {
+        host::CompoundStream document(storage, kDocumentStream);
+        sources.documentSize = document.size();
+        sources.document = std::make_shared<const host::Bytes>(document.ReadReadable());
+    }
+    for (const char *name : host::kPropertySetStreams) {
         if (std::optional<host::Bytes> bytes = host::CompoundStream(storage, name).ReadAll()) {
             sources.properties.emplace(name, std::move(*bytes));
         }
@@ -316,7 +320,7 @@ Sources FromStorage(host::CompoundFile &storage) {
 
 Sources FromSalvage(const host::SalvagedStream &salvaged) {
     Sources sources;
-    sources.document = salvaged.bytes;
+    sources.document = std::make_shared<const host::Bytes>(salvaged.bytes);
     sources.documentSize = salvaged.size;
     sources.pictures = std::make_unique<PictureReader>(salvaged.bytes);
     return sources;
@@ -373,22 +377,6 @@ std::optional<std::string> NothingRead(const Document &document, const LoadOptio
     return reason;
 }
 
-// A stream of the container, read whole through its file.
-std::optional<host::Bytes> StreamOf(host::MemoryFile &container, const char *name) {
-    StreamSpec wanted{};
-    wanted.parent = container.file();
-    std::snprintf(wanted.name, sizeof(wanted.name), "%s", name);
-    HostFile *stream = nullptr;
-    host::Bytes bytes;
-    if (wanted.parent->open(&stream, HostOpenByName, &wanted, HostOpenFlags) != 0 || stream == nullptr) return std::nullopt;
-    uint8_t chunk[1 << 16];
-    for (uint32_t count = 0; stream->read(stream, chunk, sizeof(chunk), &count) == 0 && count > 0;) {
-        bytes.insert(bytes.end(), chunk, chunk + count);
-    }
-    stream->close(stream);
-    return bytes;
-}
-
 // The file the filter opens: the property streams and a document stream.
 std::unique_ptr<host::MemoryFile> ContainerOf(const host::StreamSet &properties, const host::Bytes &document) {
     host::StreamSet streams = properties;
@@ -399,26 +387,21 @@ std::unique_ptr<host::MemoryFile> ContainerOf(const host::StreamSet &properties,
 LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     LoadResult result;
     Document &model = result.document;
-    host::Bytes &document = sources.document;
+    const host::Bytes &document = *sources.document;
     model.warnings.documentReadTo = document.size();
     model.warnings.documentSize = std::max<uint64_t>(sources.documentSize, document.size());
-    if (std::optional<identify::SlideList> list = identify::ListedSlides(document)) {
-        model.listedSlides = list->slides;
-        model.warnings.slideListCutShort = !list->complete;
+    const host::records::DocumentFacts facts = host::records::FactsOf(document);
+    if (facts.slides) {
+        model.listedSlides = facts.slides->slides;
+        model.warnings.slideListCutShort = !facts.slides->complete;
     }
-    model.byteOrder = !document.empty() && document[0] == kLittleEndianMark ? ByteOrder::LittleEndian
-                                                                            : ByteOrder::BigEndian;
-    model.masters = CountMasters(document, model.byteOrder);
+    model.byteOrder = facts.order;
+    model.masters = facts.masters;
     const SlideMap map = MapSlides(document, model.byteOrder);
-    // Past a slide whose header is lost the list holds more than a count along it finds.
-    if (map.inSlideList && !map.slides.empty()) {
-        model.listedSlides = std::max(model.listedSlides.value_or(0), map.slides.back().number);
-    }
     std::vector<Property> stored;
     model.warnings.damagedProperties = !AddStoredProperties(sources.properties, stored);
-    host::StreamSet streams = std::move(sources.properties);
-    streams.emplace(kDocumentStream, std::move(document));
-    std::unique_ptr<host::MemoryFile> container = host::MemoryFile::Container(std::move(streams));
+    std::unique_ptr<host::MemoryFile> container =
+        host::MemoryFile::Container(sources.properties, kDocumentStream, sources.document);
     std::string limitError;
     const std::optional<size_t> memoryLimit = MemoryLimitOf(options, limitError);
     if (!memoryLimit) return Failed(Failure::ReadFailed, limitError);
@@ -432,20 +415,12 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     // Without its slide list, masters or end, the document is put together
     // again from the slide containers that can be read; failing that, with
     // a plain master in place of masters that cannot be opened.
-    // Read back only on this path: an undamaged deck is not copied.
-    const bool rebuilding = status == VwStatusEndOfDocument;
-    const host::Bytes original = rebuilding ? StreamOf(*container, kDocumentStream).value_or(host::Bytes()) : host::Bytes();
-    host::StreamSet properties;
-    for (const char *name : {kSummaryStream, kDocumentSummaryStream}) {
-        if (!rebuilding) break;
-        if (std::optional<host::Bytes> bytes = StreamOf(*container, name)) properties.emplace(name, std::move(*bytes));
-    }
     for (bool plainMasters : {false, true}) {
         if (status != VwStatusEndOfDocument) break;
-        rebuilt = Rebuild(original, model.byteOrder, map, plainMasters);
+        rebuilt = Rebuild(document, model.byteOrder, map, plainMasters);
         if (!rebuilt) break;
         session.Close();  // before the file it read goes
-        container = ContainerOf(properties, rebuilt->stream);
+        container = ContainerOf(sources.properties, rebuilt->stream);
         status = session.Open(container->file());
     }
     if (status != VwStatusOk) {
@@ -480,11 +455,12 @@ LoadResult LoadSources(Sources sources, const LoadOptions &options) {
     return result;
 }
 
-LoadResult LoadStorage(host::CompoundFile &storage, const LoadOptions &options, const std::string &where) {
-    if (!host::CompoundStream(storage, kDocumentStream).exists()) {
+LoadResult LoadStorage(host::CompoundFile &storage, const LoadOptions &options, const std::string &where,
+                       const identify::DocumentStream *identified = nullptr) {
+    if (identified == nullptr && !host::CompoundStream(storage, kDocumentStream).exists()) {
         return Failed(Failure::NoPresentationStream, std::string("no \"") + kDocumentStream + "\" stream" + StorageNote(where));
     }
-    return LoadSources(FromStorage(storage), options);
+    return LoadSources(FromStorage(storage, identified), options);
 }
 
 }  // namespace
@@ -495,7 +471,10 @@ LoadResult Load(const host::OpenedFile &opened, const LoadOptions &options) {
         if (!options.storage.empty()) return Failed(Failure::NoPresentationStream, "no storage \"" + options.storage + "\"");
         return LoadSources(FromSalvage(*opened.salvaged), options);
     }
-    if (options.storage.empty()) return LoadStorage(*opened.presentation(), options, opened.identification.storage);
+    if (options.storage.empty()) {
+        return LoadStorage(*opened.presentation(), options, opened.identification.storage,
+                           opened.document ? &*opened.document : nullptr);
+    }
     host::CompoundFile::OpenResult storage = opened.file->OpenStorage(options.storage);
     if (!storage.file) return Failed(Failure::NoPresentationStream, "no storage \"" + options.storage + "\"");
     return LoadStorage(*storage.file, options, options.storage);

@@ -12,7 +12,7 @@
 #include "host/model/charset.h"
 #include "host/model/describe_for_tests.h"
 #include "host/model/load.h"
-#include "host/model/master_count.h"
+#include "host/stream_records.h"
 #include "host/writer/byte_order.h"
 #include "host/writer/compound_writer.h"
 #include "host/writer/odd_files.h"
@@ -147,7 +147,7 @@ TEST(Masters, CountedFromTheMasterListOfEitherKind) {
             if (!c.titleMaster) plan.secondMaster.reset();
             const std::vector<uint8_t> stream = writer::BuildDocumentStream(plan, order);
             const ByteOrder modelOrder = order == writer::ByteOrder::kLittle ? ByteOrder::LittleEndian : ByteOrder::BigEndian;
-            EXPECT_EQ(CountMasters(stream, modelOrder), c.masters) << c.what;
+            EXPECT_EQ(host::records::CountMasters(stream, modelOrder), c.masters) << c.what;
         }
     }
     const LoadResult loaded =
@@ -162,12 +162,12 @@ TEST(Masters, ACutOrLyingStreamIsCountedSafely) {
     const std::vector<uint8_t> whole = writer::BuildDocumentStream(writer::SampleDocument(), writer::ByteOrder::kLittle);
     for (size_t length : {size_t{0}, size_t{15}, size_t{16}, whole.size() / 2, whole.size() - 1}) {
         const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(length));
-        EXPECT_LE(CountMasters(cut, ByteOrder::LittleEndian), 2) << length;
+        EXPECT_LE(host::records::CountMasters(cut, ByteOrder::LittleEndian), 2) << length;
     }
     std::vector<uint8_t> lying = whole;
     for (size_t at = 8; at + 4 <= lying.size(); at += 16) std::fill_n(lying.begin() + static_cast<long>(at), 4, 0xFF);
-    EXPECT_LE(CountMasters(lying, ByteOrder::LittleEndian), 2);
-    EXPECT_EQ(CountMasters(std::vector<uint8_t>(64, 0xFF), ByteOrder::BigEndian), 0);
+    EXPECT_LE(host::records::CountMasters(lying, ByteOrder::LittleEndian), 2);
+    EXPECT_EQ(host::records::CountMasters(std::vector<uint8_t>(64, 0xFF), ByteOrder::BigEndian), 0);
 }
 
 TEST(RealPresentation, PropertiesAreNamedAndTyped) {

@@ -1,6 +1,5 @@
 #include "host/model/properties.h"
-#include "host/handles.h"
-#include "host/library_messages.h"
+#include "host/property_sets.h"
 
 #include <gsf/gsf.h>
 
@@ -35,7 +34,6 @@ constexpr StoredName kStoredNames[] = {
     {GSF_META_NAME_PRESENTATION_FORMAT, "presentation format"},
 };
 
-constexpr const char *kStreams[] = {"\005SummaryInformation", "\005DocumentSummaryInformation"};
 constexpr double kDaysTo1970 = 134774.0;
 constexpr double kSecondsPerDay = 86400.0;
 
@@ -85,25 +83,18 @@ void Take(gpointer key, gpointer value, gpointer data) {
 }  // namespace
 
 bool AddStoredProperties(const host::StreamSet &streams, std::vector<Property> &properties) {
-    const host::LibraryCriticals criticals;
-    bool refused = false;
-    for (const char *name : kStreams) {
+    bool damaged = false;
+    for (const char *name : host::kPropertySetStreams) {
         auto found = streams.find(name);
-        if (found == streams.end() || found->second.empty()) continue;
-        const host::Bytes &bytes = found->second;
-        host::GObjectHandle<GsfInput> input(
-            gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE));
-        host::GObjectHandle<GsfDocMetaData> meta(gsf_doc_meta_data_new());
-        if (!input || !meta) continue;
+        if (found == streams.end()) continue;
+        const host::PropertySet set = host::ReadPropertySet(found->second);
+        damaged = damaged || set.damaged;
         // An unreadable set adds nothing; the filter's properties stand.
-        if (host::ErrorHandle error(gsf_doc_meta_data_read_from_msole(meta.get(), input.get())); error) {
-            refused = true;
-            continue;
-        }
+        if (!set.meta) continue;
         Collect collect{&properties};
-        gsf_doc_meta_data_foreach(meta.get(), &Take, &collect);
+        gsf_doc_meta_data_foreach(set.meta.get(), &Take, &collect);
     }
-    return !refused && criticals.count() == 0;
+    return !damaged;
 }
 
 }  // namespace ppt95::model

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include "host/model/stream_records.h"
+#include "host/stream_records.h"
 
 namespace ppt95::model {
 
 namespace {
 
-using namespace ppt95::model::records;
+using namespace host::records;
 
-constexpr int kTopLevelWalkLimit = 4096;
 constexpr uint32_t kListAtomLength = 4;
 constexpr uint32_t kStyleLength = 56;
 constexpr uint32_t kStyleFillOff = 12;  // payload offset of the fill switch
@@ -25,25 +24,16 @@ struct Environment {
 // The environment container, found as the open finds it.
 std::optional<Environment> FindEnvironment(const Bytes &stream, ByteOrder order) {
     Environment found;
-    uint64_t at = 0;
-    for (int step = 0; step < kTopLevelWalkLimit; ++step) {
-        const std::optional<Header> header = HeaderAt(stream, at, order);
-        if (!header) return std::nullopt;
-        if (header->type == kEnvironment && header->container()) {
-            found.position = at;
-            found.end = EndOf(at, *header);
-            if (found.end > stream.size()) return std::nullopt;
-            return found;
-        }
-        const bool passedOver = header->type == kList || header->type == kSlide || header->type == kMaster;
-        if (header->container() && !passedOver) {
-            found.enclosing.push_back(at);
-            at += kHeaderSize;
-        } else {
-            at = EndOf(at, *header);
-        }
-    }
-    return std::nullopt;
+    const std::optional<uint64_t> at = WalkTop(stream, order, [&](uint64_t position, const Header &header) {
+        if (header.type == kEnvironment && header.container()) return true;
+        if (Entered(header)) found.enclosing.push_back(position);
+        return false;
+    });
+    if (!at) return std::nullopt;
+    found.position = *at;
+    found.end = EndOf(*at, *HeaderAt(stream, *at, order));
+    if (found.end > stream.size()) return std::nullopt;
+    return found;
 }
 
 // Whether the container's records tile it, at every depth.

@@ -1,6 +1,6 @@
 #include "host/model/slide_map.h"
 
-#include "host/model/stream_records.h"
+#include "host/stream_records.h"
 
 #include <algorithm>
 #include <array>
@@ -11,11 +11,9 @@ namespace ppt95::model {
 namespace {
 
 using host::ByteOrder;
-using namespace ppt95::model::records;
+using namespace host::records;
 using Bytes = std::vector<uint8_t>;
 
-// The top of the tree holds a handful of records before the slide list.
-constexpr int kTopLevelWalkLimit = 4096;
 // A document has one master list; a hostile stream gets no more looked at than this.
 constexpr size_t kMaxMasterLists = 64;
 
@@ -96,73 +94,6 @@ void Found(SlideMap &map, int number, uint64_t at, bool headerLost = false) {
     map.slides.push_back(slide);
 }
 
-// A slide identity atom, the first record of every slide container.
-bool IdentityAt(const Bytes &stream, uint64_t at, ByteOrder order) {
-    const std::optional<Header> header = HeaderAt(stream, at, order);
-    return header && header->type == kSlideIdentity && !header->container() && header->length == kSlideIdentityLength;
-}
-
-// The slide list's payload, found the way the open finds it: containers
-// entered, the environment, lists, slides and masters passed over.
-std::optional<std::pair<uint64_t, uint64_t>> SlideList(const Bytes &stream, ByteOrder order) {
-    uint64_t at = 0;
-    for (int step = 0; step < kTopLevelWalkLimit; ++step) {
-        const std::optional<Header> header = HeaderAt(stream, at, order);
-        if (!header) return std::nullopt;
-        const uint64_t payload = at + kHeaderSize;
-        if (header->type == kList && header->instance == kSlideListInstance &&
-            header->container()) {
-            return std::make_pair(payload, EndOf(at, *header));
-        }
-        const bool passedOver = header->type == kEnvironment || header->type == kList ||
-                                header->type == kSlide || header->type == kMaster;
-        at = header->container() && !passedOver ? payload : EndOf(at, *header);
-    }
-    return std::nullopt;
-}
-
-// A slide container whose first records are damaged still says what it is
-// in the list by its header, when its length leads on to the next slide or
-// to the list's end.
-bool SlideContainerInList(const Bytes &stream, uint64_t at, uint64_t to, ByteOrder order) {
-    const std::optional<Header> header = HeaderAt(stream, at, order);
-    if (!header || header->type != kSlide || !header->container() || !FitsInside(*header, at, to)) return false;
-    const uint64_t end = EndOf(at, *header);
-    return end == to || SlideHeaderAt(stream, end, order);
-}
-
-// Along the slide list's children, its list atom and its slides. Any other
-// child stands where a slide's header was destroyed: that slide's number is
-// passed over, and the next self-describing slide header goes on.
-void FollowList(const Bytes &stream, uint64_t from, uint64_t to, ByteOrder order, SlideMap &map) {
-    to = std::min<uint64_t>(to, stream.size());
-    int number = 0;
-    bool lost = false;
-    uint64_t at = from;
-    while (at + kHeaderSize <= to) {
-        const std::optional<Header> header = HeaderAt(stream, at, order);
-        if (SlideHeaderAt(stream, at, order) || SlideContainerInList(stream, at, to, order)) {
-            number += lost ? 2 : 1;
-            lost = false;
-            Found(map, number, at);
-            at = EndOf(at, *header) <= to ? EndOf(at, *header) : SearchSlide(stream, at + 1, to, order);
-        } else if (header && header->type == kListAtom && FitsInside(*header, at, to)) {
-            at = EndOf(at, *header);
-        } else if (IdentityAt(stream, at + kHeaderSize, order)) {
-            // Only the slide's header is lost: its records follow, to the next slide.
-            number += lost ? 2 : 1;
-            lost = false;
-            Found(map, number, at + kHeaderSize, true);
-            at = SearchSlide(stream, at + 1, to, order);
-        } else {
-            // A lost slide: passed over by its length when that still leads to a slide.
-            lost = true;
-            const bool ledOn = header && FitsInside(*header, at, to) && SlideHeaderAt(stream, EndOf(at, *header), order);
-            at = ledOn ? EndOf(at, *header) : SearchSlide(stream, at + 1, to, order);
-        }
-    }
-}
-
 // The master list: a slide header inside it is a master's.
 std::vector<std::pair<uint64_t, uint64_t>> MasterLists(const Bytes &stream, ByteOrder order) {
     std::vector<std::pair<uint64_t, uint64_t>> lists;
@@ -206,9 +137,9 @@ const SlideContainer *SlideMap::After(int number) const {
 
 SlideMap MapSlides(const Bytes &stream, ByteOrder order) {
     SlideMap map;
-    if (const auto list = SlideList(stream, order)) {
+    if (const std::optional<std::vector<ListedSlide>> listed = FollowSlideList(stream, order)) {
         map.inSlideList = true;
-        FollowList(stream, list->first, list->second, order, map);
+        for (const ListedSlide &slide : *listed) Found(map, slide.number, slide.at, slide.headerLost);
     }
     if (map.slides.empty()) {
         map.inSlideList = false;

@@ -198,6 +198,12 @@ std::vector<std::string> WarningLines(const FileResult &result) {
     return lines;
 }
 
+std::string ReadingWarningsJson(const model::Warnings &warnings) {
+    FileResult reading;
+    reading.warnings = warnings;
+    return WarningsJson(reading).dump();
+}
+
 std::string ReportLine(const FileResult &result) {
     Json record = VersionedObject();
     record["file"] = result.path;

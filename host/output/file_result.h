@@ -100,6 +100,10 @@ std::string NumberRanges(const std::vector<int> &numbers);
 // of the list.
 std::string ReportLine(const FileResult &result);
 
+// The "warnings" object that record gives for a whole reading with these
+// warnings, as JSON text: what the Python package hands on under the same keys.
+std::string ReadingWarningsJson(const model::Warnings &warnings);
+
 struct ReadFile {
     FileResult result;
     model::Document document;  // complete unless result.failed()

@@ -6,6 +6,8 @@
 
 #include <set>
 
+#include "host/output/json_values.h"
+
 namespace ppt95::output {
 namespace {
 
@@ -128,7 +130,7 @@ TEST(ReportLine, TheRecordOfADoneFile) {
     const std::string line = ReportLine(result);
     EXPECT_EQ(line.find('\n'), std::string::npos);
     const nlohmann::json json = nlohmann::json::parse(line);
-    EXPECT_EQ(json["schemaVersion"], 1);
+    EXPECT_EQ(json["schemaVersion"], kSchemaVersion);
     EXPECT_EQ(json["file"], "decks/a.ppt");
     EXPECT_EQ(json["identification"]["kind"], identify::NameOf(identify::Kind::PowerPoint95));
     EXPECT_EQ(json["identification"]["pronom"], "fmt/125");

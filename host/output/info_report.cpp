@@ -16,30 +16,17 @@ struct TypedValue {
     std::string text;
 };
 
-std::string NumberText(double number) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", number);
-    return text;
-}
-
 TypedValue TypedValueOf(const model::Property::Value &value) {
     struct Visitor {
-        TypedValue operator()(std::monostate) const { return {"empty", nullptr, ""}; }
-        TypedValue operator()(const std::string &text) const { return {"text", text, text}; }
-        TypedValue operator()(int64_t number) const { return {"integer", number, std::to_string(number)}; }
-        TypedValue operator()(double number) const { return {"number", number, NumberText(number)}; }
-        TypedValue operator()(bool flag) const { return {"boolean", flag, flag ? "true" : "false"}; }
-        TypedValue operator()(const model::Time &time) const {
-            const std::string iso = time.Iso8601();
-            return {"date", iso, iso};
-        }
+        std::pair<const char *, Json> operator()(std::monostate) const { return {"empty", nullptr}; }
+        std::pair<const char *, Json> operator()(const std::string &text) const { return {"text", text}; }
+        std::pair<const char *, Json> operator()(int64_t number) const { return {"integer", number}; }
+        std::pair<const char *, Json> operator()(double number) const { return {"number", number}; }
+        std::pair<const char *, Json> operator()(bool flag) const { return {"boolean", flag}; }
+        std::pair<const char *, Json> operator()(const model::Time &time) const { return {"date", time.Iso8601()}; }
     };
-    return std::visit(Visitor{}, value);
-}
-
-std::string OneLine(std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    return text;
+    auto [type, json] = std::visit(Visitor{}, value);
+    return {type, std::move(json), model::ValueText(value)};
 }
 
 std::string SlideListText(const std::vector<int> &slides) {
@@ -51,7 +38,7 @@ std::string SlideListText(const std::vector<int> &slides) {
 void AppendProperties(const model::Document &document, bool userDefined, std::string &out) {
     for (const model::Property &property : document.properties) {
         if (property.userDefined != userDefined) continue;
-        out += "  " + property.name + ": " + OneLine(TypedValueOf(property.value).text) + "\n";
+        out += "  " + property.name + ": " + model::OneLine(TypedValueOf(property.value).text) + "\n";
     }
 }
 
@@ -139,7 +126,7 @@ std::string PictureFileName(const model::Document &document, size_t index) {
 std::string InfoText(const model::Document &document, const std::string &file) {
     std::string out = "File: " + file + "\n";
     out += "Format: " + document.format + ", " + ByteOrderName(document.byteOrder) + "\n";
-    out += "Title: " + OneLine(document.title()) + "\n";
+    out += "Title: " + model::OneLine(document.title()) + "\n";
     out += "Slides: " + SlidesLine(document) + "\n";
     out += "Words: " + std::to_string(document.words()) + "\n";
     out += "Masters: " + std::to_string(document.masters) + "\n";
@@ -174,6 +161,8 @@ std::string InfoJson(const model::Document &document, const std::string &file) {
     info["title"] = document.title();
     info["slideCount"] = document.slides.size();
     info["words"] = document.words();
+    info["masterCount"] = document.masters;
+    // The name of schema version 1, kept for the readers that use it.
     info["masters"] = document.masters;
     info["fonts"] = document.fonts;
     info["properties"] = PropertiesJson(document);

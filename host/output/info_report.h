@@ -12,7 +12,7 @@ namespace ppt95::output {
 std::string InfoText(const model::Document &document, const std::string &file);
 
 // One line of JSON: {"schemaVersion", "file", "format", "byteOrder",
-// "title", "slideCount", "words", "masters", "fonts", "properties": {KEY:
+// "title", "slideCount", "words", "masterCount", "masters" (deprecated), "fonts", "properties": {KEY:
 // {"type", "value"}}, "userProperties": [{"name", "type", "value"}],
 // "pictures": [...]}, and "damage" when slides are lost. Standard
 // properties are keyed in camelCase ("lastAuthor"); dates are ISO 8601 text

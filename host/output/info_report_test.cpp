@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "host/output/json_values.h"
 #include "host/output/test_documents.h"
 
 namespace ppt95::output {
@@ -68,11 +69,12 @@ TEST(InfoJson, CountsFontsMastersAndPicturesWithTheirPlaceAndSlides) {
     EXPECT_EQ(json["format"], "PowerPoint 95");
     EXPECT_EQ(json["byteOrder"], "big-endian");
     EXPECT_EQ(json["title"], "Quarterly review");
-    EXPECT_EQ(json["schemaVersion"], 1);
+    EXPECT_EQ(json["schemaVersion"], kSchemaVersion);
     EXPECT_EQ(json["slideCount"], 2);
     EXPECT_FALSE(json.contains("slides"));
     EXPECT_EQ(json["words"], document.words());
-    EXPECT_EQ(json["masters"], 2);
+    EXPECT_EQ(json["masterCount"], 2);
+    EXPECT_EQ(json["masters"], 2) << "the name of schema version 1";
     EXPECT_EQ(json["fonts"], nlohmann::json({"Times New Roman", "Arial"}));
     ASSERT_EQ(json["pictures"].size(), 2u);
     EXPECT_EQ(json["pictures"][0], nlohmann::json({{"number", 1},

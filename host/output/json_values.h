@@ -16,8 +16,9 @@ namespace ppt95::output {
 
 using Json = nlohmann::ordered_json;
 
-// The version of the JSON shape; it rises with any change to a key.
-inline constexpr int kSchemaVersion = 1;
+// The version of the JSON shape; it rises with any change to a key
+// (2: info's masterCount, beside the deprecated masters).
+inline constexpr int kSchemaVersion = 2;
 inline constexpr const char *kSchemaVersionKey = "schemaVersion";
 
 // An object that starts with the schema version.

@@ -45,4 +45,42 @@ const char *NameOf(model::ShapeKind kind) {
     return "shape";
 }
 
+namespace {
+
+ShapeEntry EntryOf(const char *kind, const model::Rect &bounds, const model::Slide &slide) {
+    ShapeEntry entry;
+    entry.kind = kind;
+    entry.bounds = PointsOf(bounds, slide);
+    return entry;
+}
+
+std::optional<int> PictureOf(int index) { return index >= 0 ? std::optional<int>(index) : std::nullopt; }
+
+ShapeEntry ShapeOf(const model::Shape &shape, const model::Slide &slide) {
+    ShapeEntry entry = EntryOf(NameOf(shape.kind), shape.bounds, slide);
+    if (shape.brush.kind == model::BrushKind::PictureFill) entry.picture = PictureOf(shape.brush.picture);
+    return entry;
+}
+
+}  // namespace
+
+ShapeEntry ShapeEntryOf(const model::Item &item, const model::Slide &slide) {
+    if (const auto *shape = std::get_if<model::Shape>(&item)) return ShapeOf(*shape, slide);
+    if (const auto *group = std::get_if<model::Group>(&item)) {
+        ShapeEntry entry = EntryOf("group", group->bounds, slide);
+        for (const model::Shape &member : group->shapes) entry.shapes.push_back(ShapeOf(member, slide));
+        return entry;
+    }
+    if (const auto *frame = std::get_if<model::TextFrame>(&item)) {
+        ShapeEntry entry = EntryOf("text", frame->bounds, slide);
+        entry.text = frame->text();
+        entry.master = frame->fromMaster;
+        return entry;
+    }
+    const auto &reference = std::get<model::PictureRef>(item);
+    ShapeEntry entry = EntryOf("picture", reference.frame, slide);
+    entry.picture = PictureOf(reference.picture);
+    return entry;
+}
+
 }  // namespace ppt95::output

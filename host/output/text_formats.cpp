@@ -195,10 +195,11 @@ void AppendMarkdownSlide(const model::Slide &slide, std::string &out) {
     }
 }
 
-Json BoundsJson(const model::Rect &rect, const model::Slide &slide) {
-    const PointBox box = PointsOf(rect, slide);
+Json BoxJson(const PointBox &box) {
     return Json{{"left", box.left}, {"top", box.top}, {"right", box.right}, {"bottom", box.bottom}};
 }
+
+Json BoundsJson(const model::Rect &rect, const model::Slide &slide) { return BoxJson(PointsOf(rect, slide)); }
 
 Json ParagraphJson(const model::Paragraph &paragraph) {
     Json runs = Json::array();
@@ -212,34 +213,18 @@ Json ParagraphJson(const model::Paragraph &paragraph) {
                 {"runs", std::move(runs)}};
 }
 
-Json ShapeJson(const char *kind, const model::Rect &bounds, const model::Slide &slide) {
-    return Json{{"kind", kind}, {"bounds", BoundsJson(bounds, slide)}};
-}
-
-Json ItemJson(const model::Item &item, const model::Slide &slide) {
-    if (const auto *shape = std::get_if<model::Shape>(&item)) {
-        Json entry = ShapeJson(NameOf(shape->kind), shape->bounds, slide);
-        entry["master"] = false;
-        return entry;
-    }
-    if (const auto *group = std::get_if<model::Group>(&item)) {
-        Json entry = ShapeJson("group", group->bounds, slide);
-        entry["master"] = false;
+// The document's pictures are not listed here (the slide's own are, by where
+// the file stores them), so an entry leaves out its index into them.
+Json ShapeJson(const ShapeEntry &entry) {
+    Json json{{"kind", entry.kind}, {"bounds", BoxJson(entry.bounds)}};
+    if (entry.text) json["text"] = *entry.text;
+    json["master"] = entry.master;
+    if (std::string_view(entry.kind) == "group") {
         Json members = Json::array();
-        for (const model::Shape &member : group->shapes) members.push_back(ItemJson(member, slide));
-        entry["shapes"] = std::move(members);
-        return entry;
+        for (const ShapeEntry &member : entry.shapes) members.push_back(ShapeJson(member));
+        json["shapes"] = std::move(members);
     }
-    if (const auto *frame = std::get_if<model::TextFrame>(&item)) {
-        Json entry = ShapeJson("text", frame->bounds, slide);
-        entry["text"] = frame->text();
-        entry["master"] = frame->fromMaster;
-        return entry;
-    }
-    const auto &reference = std::get<model::PictureRef>(item);
-    Json entry = ShapeJson("picture", reference.frame, slide);
-    entry["master"] = false;
-    return entry;
+    return json;
 }
 
 // The pictures placed on the slide, each with the frame it is drawn in.
@@ -267,7 +252,7 @@ Json SlideJson(const model::Slide &slide, const std::vector<model::Picture> &pic
     Json paragraphs = Json::array();
     for (const model::Paragraph *paragraph : slide.ownParagraphs()) paragraphs.push_back(ParagraphJson(*paragraph));
     Json shapes = Json::array();
-    for (const model::Item &item : slide.items) shapes.push_back(ItemJson(item, slide));
+    for (const model::Item &item : slide.items) shapes.push_back(ShapeJson(ShapeEntryOf(item, slide)));
     return Json{{"number", slide.number},
                 {"title", slide.title()},
                 {"text", text},

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+#include "host/output/json_values.h"
 #include "host/output/test_documents.h"
 
 namespace ppt95::output {
@@ -187,7 +188,7 @@ TEST(TextFormats, AgreeWithTheModelOnTheTitleAndTheSlidesText) {
 
 TEST(TextJson, SlidesWithNumberTitleTextParagraphsAndTheirWordCounts) {
     const nlohmann::json json = nlohmann::json::parse(TextJson(TwoSlideDocument(), "deck.ppt"));
-    EXPECT_EQ(json["schemaVersion"], 1);
+    EXPECT_EQ(json["schemaVersion"], kSchemaVersion);
     EXPECT_EQ(json["file"], "deck.ppt");
     EXPECT_EQ(json["slideCount"], 2);
     ASSERT_EQ(json["slides"].size(), 2u);

@@ -12,12 +12,12 @@
 #include <cstring>
 #include <thread>
 
+#include "host/output/signal_thread.h"
 #include "host/sink/atomic_files.h"
 
 namespace ppt95::output {
 namespace {
 
-constexpr int kExitBySignal = 128;  // plus the signal's number, as the programs end when interrupted
 constexpr int kWorkerFailed = 1;
 constexpr size_t kNumberSize = 8;
 // How long an interrupted program waits for its workers to remove their temporaries.
@@ -135,15 +135,10 @@ sigset_t InterruptionSignals() {
 }
 
 void CleanUpOnSignalsInWorker() {
-    const sigset_t signals = InterruptionSignals();
-    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread([signals] {
-        int number = 0;
-        while (::sigwait(&signals, &number) != 0) {
-        }
-        sink::RemoveTemporariesInUse();
+    TakeSignals(InterruptionSignals(), [](int number) {
+        sink::RemoveTemporariesInUse();  // a worker's own: it has no workers, and its siblings are not its to end
         ::_exit(kExitBySignal + number);
-    }).detach();
+    });
 }
 
 [[noreturn]] void Serve(int requests, int answers, const WorkerProcesses::Task &task, pid_t parent,
@@ -181,6 +176,14 @@ bool Interrupted(int status) {
     return number == SIGINT || number == SIGTERM || number == SIGHUP;
 }
 
+// Looked at, not waited for: the thread that ran the worker's task reaps it
+// and learns how it ended (a worker reaped here would seem to have exited 0).
+bool HasEnded(pid_t pid) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return true;
+    return info.si_pid != 0;
+}
+
 }  // namespace
 
 void RemoveTemporariesInUse() {
@@ -198,8 +201,7 @@ void EndWorkersInUse() {
     for (const LiveWorker &worker : workers) ::kill(worker.pid, worker.endSignal);
     const auto until = std::chrono::steady_clock::now() + kWorkersEnd;
     for (const LiveWorker &worker : workers) {
-        while (::waitpid(worker.pid, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(kWorkersPoll);
+        while (!HasEnded(worker.pid) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kWorkersPoll);
     }
 }
 

@@ -8,7 +8,11 @@ namespace rt = ppt95::writer::record_type;
 
 namespace {
 
-constexpr uint32_t kColourTableSkipped = 16;
+// Saved documents keep the colours in an atom of their own inside the
+// colour table, under the table's instance; the filter reads the table's
+// payload straight through the inner header.
+constexpr uint32_t kColourEntriesAtom = 2031;
+constexpr uint32_t kColourTableInstance = 120;
 constexpr uint32_t kTextFlagsSkipped = 8;
 constexpr uint32_t kTextBoxGap = 12;
 constexpr uint32_t kCharacterRunGap = 16;
@@ -19,6 +23,17 @@ constexpr int kHasColourShift = 4;
 constexpr int kHasSizeShift = 6;
 
 void PutBox(Payload &p, const Box &box) { p.I32(box.left).I32(box.top).I32(box.right).I32(box.bottom); }
+
+// Coordinates counted from the writer's origin; the extremes that hostile
+// plans hold wrap round as the 32-bit fields do.
+int32_t Minus(int32_t value, int32_t origin) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value) - static_cast<uint32_t>(origin));
+}
+int32_t MovedX(const RecordWriter &w, int32_t x) { return Minus(x, w.originX()); }
+int32_t MovedY(const RecordWriter &w, int32_t y) { return Minus(y, w.originY()); }
+Box Moved(const RecordWriter &w, const Box &b) {
+    return {MovedX(w, b.left), MovedY(w, b.top), MovedX(w, b.right), MovedY(w, b.bottom)};
+}
 
 // Little-endian payload for the text data records.
 Payload LittlePayload() { return Payload(ByteOrder::kLittle); }
@@ -86,15 +101,29 @@ void SlideAtom(RecordWriter &w, const SlideAtomFields &f) {
     });
 }
 
+void DocumentAtom(RecordWriter &w, const Box &slide) {
+    // Hostile frames run from one extreme to the other: the sizes wrap as the fields do.
+    const int32_t width = Minus(slide.right, slide.left), height = Minus(slide.bottom, slide.top);
+    w.Atom(rt::kDocumentAtom, [&](Payload &p) {
+        p.I32(width).I32(height).I32(height).I32(width);
+        PadTo(p, kDocumentAtomLength);
+    });
+}
+
 void SlideIdentity(RecordWriter &w, uint32_t identifier, uint32_t masterIdentifier) {
     w.Atom(rt::kSlideIdentityAtom, [&](Payload &p) { p.U32(identifier).U32(masterIdentifier); });
 }
 
 void ColourTable(RecordWriter &w, const std::vector<Rgb> &colours, std::optional<uint32_t> declaredCount) {
-    w.Atom(rt::kColourTableAtom, [&](Payload &p) {
-        p.Zeros(kColourTableSkipped).U32(declaredCount.value_or(static_cast<uint32_t>(colours.size())));
-        for (const Rgb &c : colours) p.U8(c.red).U8(c.green).U8(c.blue).U8(0);
-    });
+    w.Begin(rt::kColourTableAtom, kColourTableInstance);
+    w.Atom(
+        kColourEntriesAtom,
+        [&](Payload &p) {
+            p.U32(declaredCount.value_or(static_cast<uint32_t>(colours.size())));
+            for (const Rgb &c : colours) p.U8(c.red).U8(c.green).U8(c.blue).U8(0);
+        },
+        kColourTableInstance);
+    w.End();
 }
 
 void ListAtom(RecordWriter &w, uint32_t value) {
@@ -106,7 +135,9 @@ void StyleAtom(RecordWriter &w, const StyleFields &style) {
 }
 
 void ObjectAtom(RecordWriter &w, const ObjectFields &object) {
-    w.Atom(rt::kObjectAtom, [&](Payload &p) { EncodeObject(p, object); });
+    ObjectFields moved = object;
+    moved.box = Moved(w, object.box);
+    w.Atom(rt::kObjectAtom, [&](Payload &p) { EncodeObject(p, moved); });
 }
 
 void PlaceholderAtom(RecordWriter &w, uint8_t kind) {
@@ -117,7 +148,8 @@ void PlaceholderAtom(RecordWriter &w, uint8_t kind) {
 }
 
 void LineAtom(RecordWriter &w, const LineFields &l) {
-    w.Atom(rt::kLineAtom, [&](Payload &p) { p.I32(l.x1).I32(l.y1).I32(l.x2).I32(l.y2); });
+    w.Atom(rt::kLineAtom,
+           [&](Payload &p) { p.I32(MovedX(w, l.x1)).I32(MovedY(w, l.y1)).I32(MovedX(w, l.x2)).I32(MovedY(w, l.y2)); });
 }
 
 void LineEndsAtom(RecordWriter &w, const LineEndsFields &ends) {
@@ -126,8 +158,8 @@ void LineEndsAtom(RecordWriter &w, const LineEndsFields &ends) {
 
 void PolygonAtom(RecordWriter &w, const PolygonFields &f) {
     w.Atom(rt::kPolygonAtom, [&](Payload &p) {
-        PutBox(p, f.frame);
-        PutBox(p, f.box);
+        PutBox(p, Moved(w, f.frame));
+        PutBox(p, Moved(w, f.box));
         p.I32(f.pointCount).U8(f.closed);
         PadTo(p, kPolygonAtomLength);
     });
@@ -135,7 +167,7 @@ void PolygonAtom(RecordWriter &w, const PolygonFields &f) {
 
 void ArcAtom(RecordWriter &w, const ArcFields &a) {
     w.Atom(rt::kArcAtom, [&](Payload &p) {
-        PutBox(p, a.box);
+        PutBox(p, Moved(w, a.box));
         p.I32(a.start).I32(a.sweep).I32(a.rotation).U8(a.closed);
         PadTo(p, kArcAtomLength);
     });
@@ -144,7 +176,7 @@ void ArcAtom(RecordWriter &w, const ArcFields &a) {
 void PolygonPoints(RecordWriter &w, const std::vector<Point> &points, std::optional<uint16_t> ownCount) {
     w.Atom(rt::kPolygonPointsAtom, [&](Payload &p) {
         p.U16(ownCount.value_or(static_cast<uint16_t>(points.size())));
-        for (const Point &pt : points) p.I32(pt.x).I32(pt.y);
+        for (const Point &pt : points) p.I32(MovedX(w, pt.x)).I32(MovedY(w, pt.y));
     });
 }
 
@@ -155,7 +187,7 @@ void TextFlags(RecordWriter &w, const TextFlagsFields &f) {
 void TextBox(RecordWriter &w, const TextBoxFields &b) {
     w.Atom(rt::kTextBoxAtom, [&](Payload &p) {
         p.U32(b.boxCode).Zeros(kTextBoxGap).I32(b.value16);
-        PutBox(p, b.rect);
+        PutBox(p, Moved(w, b.rect));
     });
 }
 

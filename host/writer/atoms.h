@@ -19,6 +19,7 @@ namespace ppt95::writer {
 inline constexpr uint8_t kSymbolCharSet = 2;
 
 // ---- Payload lengths as the saved documents have them ----------------------
+constexpr uint32_t kDocumentAtomLength = 44;
 constexpr uint32_t kSlideAtomLength = 24;
 constexpr uint32_t kSlideIdentityLength = 8;
 constexpr uint32_t kColourTableHeaderLength = 20;
@@ -218,6 +219,9 @@ Bytes EncodeParagraphRuns(const std::vector<ParagraphRunEntry> &runs);
 uint8_t BulletSwitchByte(const ParagraphRunEntry &run);
 
 // ---- Whole records -----------------------------------------------------------
+// The slide's size and the notes page's (the slide's turned upright); the
+// fields after them, which no reader here uses, zero.
+void DocumentAtom(RecordWriter &w, const Box &slide);
 void SlideAtom(RecordWriter &w, const SlideAtomFields &fields = {});
 void SlideIdentity(RecordWriter &w, uint32_t identifier, uint32_t masterIdentifier);
 // The stored count is the number of colours unless `declaredCount` says otherwise.

@@ -32,7 +32,7 @@ TEST_P(AtomLayout, EveryAtomHasItsTypeAndSavedLength) {
     const std::vector<AtomCase> cases = {
         {"slide", rt::kSlideAtom, 24, [](RecordWriter &w) { SlideAtom(w); }},
         {"identity", rt::kSlideIdentityAtom, 8, [](RecordWriter &w) { SlideIdentity(w, 1, 2); }},
-        {"colours", rt::kColourTableAtom, 20 + 3 * 4, [](RecordWriter &w) { ColourTable(w, {{}, {}, {}}); }},
+        {"document", rt::kDocumentAtom, 44, [](RecordWriter &w) { DocumentAtom(w, {0, 0, 5760, 4320}); }},
         {"list", rt::kListAtom, 4, [](RecordWriter &w) { ListAtom(w, 3); }},
         {"style", rt::kStyleAtom, 56, [](RecordWriter &w) { StyleAtom(w, {}); }},
         {"object", rt::kObjectAtom, 40, [](RecordWriter &w) { ObjectAtom(w, {}); }},
@@ -167,6 +167,22 @@ TEST(FontEntity, NameAndCharSetPlacement) {
     const size_t second = kHeader + 60;
     EXPECT_EQ(ValueAt(b, second + 8, 4, ByteOrder::kBig), 28u + 40u + 1u);
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(&b[second + kHeader + 28])), longName);
+}
+
+// The colours in an atom of their own inside the table, whose header the
+// reader passes over as the table's first 16 bytes.
+TEST(ColourTable, IsAContainerOfTheColoursAtom) {
+    RecordWriter w(ByteOrder::kLittle);
+    ColourTable(w, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+    const Bytes &b = w.bytes();
+    ASSERT_EQ(b.size(), kHeader + 20 + 3 * 4);
+    EXPECT_EQ(ValueAt(b, 0, 4, ByteOrder::kLittle), rt::kColourTableAtom);
+    EXPECT_EQ(ValueAt(b, 4, 4, ByteOrder::kLittle), 0xFFFFu);
+    EXPECT_EQ(ValueAt(b, 8, 4, ByteOrder::kLittle), 20u + 3 * 4);
+    EXPECT_EQ(ValueAt(b, kHeader, 4, ByteOrder::kLittle), 2031u);
+    EXPECT_EQ(ValueAt(b, kHeader + 8, 4, ByteOrder::kLittle), 4u + 3 * 4);
+    EXPECT_EQ(ValueAt(b, kHeader + 16, 4, ByteOrder::kLittle), 3u);
+    EXPECT_EQ(b[kHeader + 20 + 8], 7);
 }
 
 TEST(ColourTable, DeclaredCountMayDifferFromEntries) {

@@ -23,10 +23,12 @@ struct Field {
     uint8_t width;
 };
 
-// The multi-byte fields of each decoded atom with a fixed layout.
+// The multi-byte fields of each decoded atom with a fixed layout, and of the
+// document atom, which only other readers decode.
 constexpr Field kSlideAtomFields[] = {{0, 4}, {4, 4}, {8, 4}, {12, 4}, {18, 2}};
 constexpr Field kTwoDwords[] = {{0, 4}, {4, 4}};
-constexpr Field kColourTableFields[] = {{16, 4}};
+// The inner atom's header, then the count.
+constexpr Field kColourTableFields[] = {{0, 4}, {4, 4}, {8, 4}, {12, 4}, {16, 4}};
 constexpr Field kOneDword[] = {{0, 4}};
 constexpr Field kStyleFields[] = {{4, 4},  {8, 4},  {14, 2}, {16, 4}, {20, 4}, {24, 4},
                                   {30, 4}, {34, 2}, {36, 4}, {40, 4}, {48, 4}, {52, 4}};
@@ -40,6 +42,7 @@ constexpr Field kTextBoxFields[] = {{0, 4}, {16, 4}, {20, 4}, {24, 4}, {28, 4}, 
 constexpr Field kRulerFields[] = {{0, 4},  {4, 4},  {8, 4},  {12, 4}, {16, 4}, {20, 4}, {24, 4},
                                   {28, 4}, {32, 4}, {36, 4}, {40, 4}, {44, 4}, {48, 4}};
 constexpr Field kPlaceholderSettingsFields[] = {{2, 2}};
+constexpr Field kDocumentAtomFields[] = {{0, 4}, {4, 4}, {8, 4}, {12, 4}};
 constexpr Field kNoFields[] = {{0, 0}};
 
 struct AtomLayout {
@@ -48,6 +51,7 @@ struct AtomLayout {
 };
 
 constexpr AtomLayout kLayouts[] = {
+    {rt::kDocumentAtom, kDocumentAtomFields},
     {rt::kSlideAtom, kSlideAtomFields},
     {rt::kSlideIdentityAtom, kTwoDwords},
     {rt::kColourTableAtom, kColourTableFields},

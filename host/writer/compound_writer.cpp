@@ -2,9 +2,11 @@
 
 #include <gsf/gsf.h>
 
+#include <array>
 #include <stdexcept>
 
 #include "host/handles.h"
+#include "host/writer/saved_streams.h"
 
 namespace ppt95::writer {
 
@@ -16,9 +18,16 @@ std::string MessageOf(const host::ErrorHandle &error, const std::string &fallbac
     return error != nullptr && error->message != nullptr ? error->message : fallback;
 }
 
+// PowerPoint 95's presentation class {EA7BAE70-FB3B-11CD-A903-00AA00510EA3},
+// in the byte order the root entry stores it.
+constexpr std::array<guint8, 16> kPresentationClass = {0x70, 0xAE, 0x7B, 0xEA, 0x3B, 0xFB, 0xCD, 0x11,
+                                                       0xA9, 0x03, 0x00, 0xAA, 0x00, 0x51, 0x0E, 0xA3};
+
 // Writes every stream into `sink` as a compound file and closes it.
 void WriteStreams(GsfOutput *sink, const StreamSet &streams) {
     const GObjectHandle<GsfOutfile> outfile(gsf_outfile_msole_new(sink));
+    if (streams.contains(kStorageDirectoryStreamName))
+        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(outfile.get()), kPresentationClass.data());
     bool written = true;
     for (const auto &[name, bytes] : streams) {
         const GObjectHandle<GsfOutput> child(gsf_outfile_new_child(outfile.get(), name.c_str(), FALSE));

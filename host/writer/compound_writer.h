@@ -1,5 +1,6 @@
 // Saves a set of named streams as a real compound file (written through
-// libgsf), on disk or in memory.
+// libgsf), on disk or in memory. A set holding PowerPoint 95's storage
+// directory is marked with its presentation class, as saved files are.
 #pragma once
 
 #include <string>

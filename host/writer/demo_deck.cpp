@@ -825,6 +825,7 @@ DocumentPlan DemoDeck() {
     plan.secondMaster = TitleMaster();
     plan.documentEndAtom = true;
     plan.extraStreams = DemoPropertyStreams();
+    plan.centredCoordinates = true;  // the deck people open in other programs too
     return plan;
 }
 

@@ -1,4 +1,5 @@
 #include "host/writer/hostile_files.h"
+#include "host/writer/little_endian.h"
 
 #include <algorithm>
 #include <string_view>
@@ -11,11 +12,6 @@ namespace {
 
 void PutBig32(Bytes &out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void PutLittle16(Bytes &out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
 constexpr uint32_t kCrcPolynomial = 0xEDB88320;

@@ -1,4 +1,5 @@
 #include "host/writer/odd_files.h"
+#include "host/writer/little_endian.h"
 #include "host/handles.h"
 
 #include <gsf/gsf.h>
@@ -13,6 +14,7 @@
 #include "host/writer/presentation.h"
 #include "host/writer/property_set_writer.h"
 #include "host/writer/record_tree.h"
+#include "host/writer/saved_streams.h"
 #include "host/writer/sample_document.h"
 
 namespace ppt95::writer {
@@ -53,23 +55,12 @@ constexpr uint8_t kEditMinorVersion = 3;
 constexpr uint16_t kSlideView = 1;
 }  // namespace ppt97
 
-constexpr const char *kCurrentUserStreamName = "Current User";
 constexpr const char *kEncryptedSummaryStreamName = "EncryptedSummary";
 constexpr const char *kPowerPoint4StreamName = "PP40";
 constexpr const char *kUserName = "Odd Files";
 constexpr int32_t kSlideWidth = 5760;
 constexpr int32_t kSlideHeight = 4320;
 constexpr uint8_t kScrambleKey = 0xA5;
-
-void PutLE16(Bytes &out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutLE32(Bytes &out, uint32_t value) {
-    PutLE16(out, value & 0xFFFF);
-    PutLE16(out, value >> 16);
-}
 
 void PutText(Bytes &out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
@@ -95,9 +86,9 @@ public:
 
 private:
     void Header(uint16_t version, uint16_t instance, uint16_t type, uint32_t length) {
-        PutLE16(bytes_, static_cast<uint32_t>(instance << 4 | version));
-        PutLE16(bytes_, type);
-        PutLE32(bytes_, length);
+        PutLittle16(bytes_, static_cast<uint32_t>(instance << 4 | version));
+        PutLittle16(bytes_, type);
+        PutLittle32(bytes_, length);
     }
 
     Bytes bytes_;
@@ -106,33 +97,33 @@ private:
 
 Bytes DocumentAtom97() {
     Bytes atom;
-    for (int32_t value : {kSlideWidth, kSlideHeight, kSlideHeight, kSlideWidth, 1, 2}) PutLE32(atom, static_cast<uint32_t>(value));
-    PutLE32(atom, 0);  // notes master
-    PutLE32(atom, 0);  // handout master
-    PutLE16(atom, 1);  // first slide number
-    PutLE16(atom, 0);  // slide size kind
+    for (int32_t value : {kSlideWidth, kSlideHeight, kSlideHeight, kSlideWidth, 1, 2}) PutLittle32(atom, static_cast<uint32_t>(value));
+    PutLittle32(atom, 0);  // notes master
+    PutLittle32(atom, 0);  // handout master
+    PutLittle16(atom, 1);  // first slide number
+    PutLittle16(atom, 0);  // slide size kind
     for (uint8_t flag : {0, 0, 0, 1}) atom.push_back(flag);
     return atom;
 }
 
 Bytes SlidePersistAtom97() {
     Bytes atom;
-    PutLE32(atom, ppt97::kSlidePersistId);
-    PutLE32(atom, 0);  // flags
-    PutLE32(atom, 0);  // text count
-    PutLE32(atom, ppt97::kFirstSlideId);
-    PutLE32(atom, 0);
+    PutLittle32(atom, ppt97::kSlidePersistId);
+    PutLittle32(atom, 0);  // flags
+    PutLittle32(atom, 0);  // text count
+    PutLittle32(atom, ppt97::kFirstSlideId);
+    PutLittle32(atom, 0);
     return atom;
 }
 
 Bytes SlideAtom97() {
     Bytes atom;
-    PutLE32(atom, 0);  // layout
+    PutLittle32(atom, 0);  // layout
     atom.resize(atom.size() + 8, 0);  // placeholder kinds
-    PutLE32(atom, 0);  // master
-    PutLE32(atom, 0);  // notes
-    PutLE16(atom, 0);  // flags
-    PutLE16(atom, 0);
+    PutLittle32(atom, 0);  // master
+    PutLittle32(atom, 0);  // notes
+    PutLittle16(atom, 0);  // flags
+    PutLittle16(atom, 0);
     return atom;
 }
 
@@ -162,23 +153,23 @@ Stream97 BuildPowerPoint97Stream() {
     stream.clearFrom = w.position();
     const uint32_t directoryOffset = static_cast<uint32_t>(w.position());
     Bytes directory;
-    PutLE32(directory, 2u << ppt97::kPersistCountShift | ppt97::kDocumentPersistId);
-    PutLE32(directory, 0);  // the document container
-    PutLE32(directory, slideOffset);
+    PutLittle32(directory, 2u << ppt97::kPersistCountShift | ppt97::kDocumentPersistId);
+    PutLittle32(directory, 0);  // the document container
+    PutLittle32(directory, slideOffset);
     w.Atom(ppt97::kPersistDirectoryAtom, directory);
 
     stream.editOffset = static_cast<uint32_t>(w.position());
     Bytes edit;
-    PutLE32(edit, ppt97::kFirstSlideId);
-    PutLE16(edit, 0);
+    PutLittle32(edit, ppt97::kFirstSlideId);
+    PutLittle16(edit, 0);
     edit.push_back(ppt97::kEditMinorVersion);
     edit.push_back(0);
-    PutLE32(edit, 0);  // no earlier edit
-    PutLE32(edit, directoryOffset);
-    PutLE32(edit, ppt97::kDocumentPersistId);
-    PutLE32(edit, ppt97::kSlidePersistId + 1);  // persist id seed
-    PutLE16(edit, ppt97::kSlideView);
-    PutLE16(edit, 0);
+    PutLittle32(edit, 0);  // no earlier edit
+    PutLittle32(edit, directoryOffset);
+    PutLittle32(edit, ppt97::kDocumentPersistId);
+    PutLittle32(edit, ppt97::kSlidePersistId + 1);  // persist id seed
+    PutLittle16(edit, ppt97::kSlideView);
+    PutLittle16(edit, 0);
     w.Atom(ppt97::kUserEditAtom, edit);
     stream.document = std::move(w.bytes());
     return stream;
@@ -187,29 +178,20 @@ Stream97 BuildPowerPoint97Stream() {
 Bytes CurrentUser97(uint32_t token, uint32_t editOffset) {
     const std::string_view name = kUserName;
     Bytes atom;
-    PutLE32(atom, ppt97::kCurrentUserSize);
-    PutLE32(atom, token);
-    PutLE32(atom, editOffset);
-    PutLE16(atom, static_cast<uint32_t>(name.size()));
-    PutLE16(atom, ppt97::kDocFileVersion);
+    PutLittle32(atom, ppt97::kCurrentUserSize);
+    PutLittle32(atom, token);
+    PutLittle32(atom, editOffset);
+    PutLittle16(atom, static_cast<uint32_t>(name.size()));
+    PutLittle16(atom, ppt97::kDocFileVersion);
     atom.push_back(ppt97::kMajorVersion);
     atom.push_back(ppt97::kMinorVersion);
-    PutLE16(atom, 0);
+    PutLittle16(atom, 0);
     PutText(atom, name);
-    PutLE32(atom, ppt97::kReleaseVersion);
-    for (char c : name) PutLE16(atom, static_cast<uint8_t>(c));
+    PutLittle32(atom, ppt97::kReleaseVersion);
+    for (char c : name) PutLittle16(atom, static_cast<uint8_t>(c));
     Record97Writer w;
     w.Atom(ppt97::kCurrentUserAtom, atom);
     return std::move(w.bytes());
-}
-
-// The "Current User" stream PowerPoint 95 writes: the user's name with its length.
-Bytes CurrentUser95() {
-    const std::string_view name = kUserName;
-    Bytes stream;
-    PutLE32(stream, static_cast<uint32_t>(name.size()));
-    PutText(stream, name);
-    return stream;
 }
 
 Bytes Summary(uint16_t codePage, std::string_view title) {
@@ -228,7 +210,7 @@ StreamSet PowerPoint97Streams(uint32_t token) {
 
 StreamSet PowerPoint95Streams(ByteOrder order, const DocumentPlan &plan = SampleDocument()) {
     StreamSet streams = BuildStreamSet(plan, order);
-    streams[kCurrentUserStreamName] = CurrentUser95();
+    streams[kCurrentUserStreamName] = CurrentUserStream(kUserName);
     streams[kSummaryStreamName] = Summary(kOddFileCodePage, "Odd files");
     return streams;
 }
@@ -297,32 +279,32 @@ Bytes ZipPackage(const std::vector<std::pair<std::string, std::string>> &entries
         const uint32_t offset = static_cast<uint32_t>(zip.size());
         const uint32_t crc = Crc32(content);
         const auto size = static_cast<uint32_t>(content.size());
-        PutLE32(zip, kZipLocalHeader);
-        for (uint32_t value : {uint32_t{kZipVersion}, 0u, 0u, 0u, 0u}) PutLE16(zip, value);  // version, flags, method, time, date
-        for (uint32_t value : {crc, size, size}) PutLE32(zip, value);
-        PutLE16(zip, static_cast<uint32_t>(name.size()));
-        PutLE16(zip, 0);
+        PutLittle32(zip, kZipLocalHeader);
+        for (uint32_t value : {uint32_t{kZipVersion}, 0u, 0u, 0u, 0u}) PutLittle16(zip, value);  // version, flags, method, time, date
+        for (uint32_t value : {crc, size, size}) PutLittle32(zip, value);
+        PutLittle16(zip, static_cast<uint32_t>(name.size()));
+        PutLittle16(zip, 0);
         PutText(zip, name);
         PutText(zip, content);
 
-        PutLE32(central, kZipCentralHeader);
-        for (uint32_t value : {uint32_t{kZipVersion}, uint32_t{kZipVersion}, 0u, 0u, 0u, 0u}) PutLE16(central, value);
-        for (uint32_t value : {crc, size, size}) PutLE32(central, value);
-        for (uint32_t value : {static_cast<uint32_t>(name.size()), 0u, 0u, 0u, 0u}) PutLE16(central, value);
-        PutLE32(central, 0);  // external attributes
-        PutLE32(central, offset);
+        PutLittle32(central, kZipCentralHeader);
+        for (uint32_t value : {uint32_t{kZipVersion}, uint32_t{kZipVersion}, 0u, 0u, 0u, 0u}) PutLittle16(central, value);
+        for (uint32_t value : {crc, size, size}) PutLittle32(central, value);
+        for (uint32_t value : {static_cast<uint32_t>(name.size()), 0u, 0u, 0u, 0u}) PutLittle16(central, value);
+        PutLittle32(central, 0);  // external attributes
+        PutLittle32(central, offset);
         PutText(central, name);
     }
     const uint32_t centralOffset = static_cast<uint32_t>(zip.size());
     zip.insert(zip.end(), central.begin(), central.end());
-    PutLE32(zip, kZipEndRecord);
-    PutLE16(zip, 0);
-    PutLE16(zip, 0);
-    PutLE16(zip, static_cast<uint32_t>(entries.size()));
-    PutLE16(zip, static_cast<uint32_t>(entries.size()));
-    PutLE32(zip, static_cast<uint32_t>(central.size()));
-    PutLE32(zip, centralOffset);
-    PutLE16(zip, 0);
+    PutLittle32(zip, kZipEndRecord);
+    PutLittle16(zip, 0);
+    PutLittle16(zip, 0);
+    PutLittle16(zip, static_cast<uint32_t>(entries.size()));
+    PutLittle16(zip, static_cast<uint32_t>(entries.size()));
+    PutLittle32(zip, static_cast<uint32_t>(central.size()));
+    PutLittle32(zip, centralOffset);
+    PutLittle16(zip, 0);
     return zip;
 }
 

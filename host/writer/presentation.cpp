@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "host/writer/record_types.h"
+#include "host/writer/saved_streams.h"
 
 namespace ppt95::writer {
 
@@ -20,9 +21,18 @@ constexpr uint32_t kContentContainer = 3000;
 constexpr uint32_t kTextInnerContainer = 4002;
 constexpr uint32_t kTextDataContainer = 4064;
 constexpr uint32_t kPictureContainer = 4014;
+// Each drawing object in a container of its kind; other readers find the
+// objects only so.
+constexpr uint32_t kShapeContainer = 3008;
+constexpr uint32_t kLineContainer = 3014;
+constexpr uint32_t kPolygonContainer = 3016;
+constexpr uint32_t kArcContainer = 3018;
 
 // Instances that saved documents give these records.
 constexpr uint32_t kSlideInstance = 16;
+constexpr uint32_t kContentInstance = 20;
+constexpr uint32_t kFrameInstance = 28;
+constexpr uint32_t kObjectInstance = 19;
 constexpr uint32_t kCharactersInstance = 53;
 constexpr uint32_t kCharacterRunsInstance = 47;
 constexpr uint32_t kParagraphRunsInstance = 48;
@@ -48,7 +58,7 @@ void WritePlaceholderStrings(RecordWriter &w, const PlaceholderStrings &strings)
 }
 
 void WriteFrame(RecordWriter &w, const SlidePlan &slide) {
-    w.Begin(kFrameContainer);
+    w.Begin(kFrameContainer, kFrameInstance);
     ObjectAtom(w, slide.frame);
     StyleAtom(w, slide.frameStyle);
     w.End();
@@ -75,7 +85,7 @@ void WriteSlidePart(RecordWriter &w, const SlidePlan &slide, SlidePart part) {
             WriteFrame(w, slide);
             break;
         case SlidePart::kContent:
-            w.Begin(kContentContainer);
+            w.Begin(kContentContainer, kContentInstance);
             for (const ContentItem &item : slide.content) WriteContentItem(w, item);
             w.End();
             break;
@@ -91,29 +101,41 @@ void WriteShape(RecordWriter &w, const ShapeItem &shape) {
 struct ItemWriter {
     RecordWriter &w;
 
-    void operator()(const ShapeItem &shape) const { WriteShape(w, shape); }
+    void operator()(const ShapeItem &shape) const {
+        w.Begin(kShapeContainer, kObjectInstance);
+        WriteShape(w, shape);
+        w.End();
+    }
     void operator()(const LineItem &line) const {
+        w.Begin(kLineContainer, kObjectInstance);
         LineAtom(w, line.line);
         StyleAtom(w, line.style);
+        w.End();
     }
     void operator()(const ArcItem &arc) const {
+        w.Begin(kArcContainer, kObjectInstance);
         ArcAtom(w, arc.arc);
         StyleAtom(w, arc.style);
+        w.End();
     }
     void operator()(const PolygonItem &polygon) const {
         // The points follow the style atom: drawing at the style atom reads on to them.
+        w.Begin(kPolygonContainer, kObjectInstance);
         PolygonAtom(w, polygon.polygon);
         StyleAtom(w, polygon.style);
         PolygonPoints(w, polygon.points);
+        w.End();
     }
     void operator()(const PictureItem &picture) const {
         ObjectFields object = picture.object;
         object.isPicture = 1;
+        w.Begin(kShapeContainer, kObjectInstance);
         ObjectAtom(w, object);
         StyleAtom(w, picture.style);
         w.Begin(kPictureContainer);
         PictureCrop(w, picture.crop);
         PictureReference(w, picture.pictureIndex);
+        w.End();
         w.End();
     }
     void operator()(const TextItem &text) const { WriteTextFrame(w, text.text); }
@@ -155,6 +177,11 @@ Box Enclosing(const std::vector<Point> &points) {
 }
 
 }  // namespace
+
+Box SlideSizeOf(const DocumentPlan &plan) {
+    const SlidePlan *first = plan.master ? &*plan.master : plan.slides.empty() ? nullptr : &plan.slides.front();
+    return first != nullptr ? first->frame.box : Box{0, 0, kDefaultSlideWidth, kDefaultSlideHeight};
+}
 
 std::vector<SlidePart> DefaultSlideOrder() {
     return {SlidePart::kIdentity,    SlidePart::kSlideAtom, SlidePart::kSkippedContainer,
@@ -233,6 +260,12 @@ Bytes BuildDocumentStream(const DocumentPlan &plan, ByteOrder order) {
     RecordWriter w(order);
     if (plan.rootContainer) w.Begin(rt::kRootContainer);
     if (plan.documentContainer) w.Begin(kDocumentContainer);
+    const Box slide = SlideSizeOf(plan);
+    if (plan.centredCoordinates) {
+        w.SetOrigin(static_cast<int32_t>((int64_t{slide.left} + slide.right) / 2),
+                    static_cast<int32_t>((int64_t{slide.top} + slide.bottom) / 2));
+    }
+    if (plan.documentContainer && plan.documentAtom) DocumentAtom(w, slide);
     for (DocumentPart part : plan.order) WriteDocumentPart(w, plan, part);
     if (plan.documentEndAtom) w.Atom(kDocumentEndAtom, Payload(order));
     if (plan.documentContainer) w.End();
@@ -241,7 +274,8 @@ Bytes BuildDocumentStream(const DocumentPlan &plan, ByteOrder order) {
 }
 
 StreamSet BuildStreamSet(const DocumentPlan &plan, ByteOrder order) {
-    StreamSet streams = plan.extraStreams;
+    StreamSet streams = plan.savedStreams ? SavedStreams() : StreamSet{};
+    for (const auto &[name, bytes] : plan.extraStreams) streams[name] = bytes;
     streams[kDocumentStreamName] = BuildDocumentStream(plan, order);
     return streams;
 }

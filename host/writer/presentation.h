@@ -126,13 +126,15 @@ std::vector<SlidePart> DefaultMasterOrder();
 
 constexpr int32_t kDefaultSlideWidth = 5760;
 constexpr int32_t kDefaultSlideHeight = 4320;
+// The shape kind saved documents give a slide's frame.
+constexpr uint32_t kFrameShapeKind = 0xFFFFFFFD;
 
 struct SlidePlan {
     uint32_t identifier = 0;
     uint32_t masterIdentifier = 0;
     SlideAtomFields slideAtom;
     std::vector<Rgb> colours;
-    ObjectFields frame{.box = {0, 0, kDefaultSlideWidth, kDefaultSlideHeight}};
+    ObjectFields frame{.kind = kFrameShapeKind, .box = {0, 0, kDefaultSlideWidth, kDefaultSlideHeight}};
     StyleFields frameStyle;
     std::optional<PlaceholderStrings> placeholders;
     std::vector<ContentItem> content;
@@ -154,16 +156,27 @@ struct DocumentPlan {
                                        DocumentPart::kMasterList};
     bool rootContainer = true;      // 3 around everything
     bool documentContainer = true;  // 1000 inside the root
+    bool documentAtom = true;       // 1001 first in the document container: the slide size other readers take
+    // The plan's coordinates count from the slide's top left corner. Saved
+    // documents count from the centre of the slide (SlideSizeOf), and other
+    // readers place the objects so: when set, the atoms are written so.
+    bool centredCoordinates = false;
     // An empty 1002 atom after the three parts, where saved documents end
     // their document container: the master list is then not the last record.
     bool documentEndAtom = false;
-    StreamSet extraStreams;         // stored beside the document stream
+    // The user name and storage directory streams a saved file holds beside
+    // its document stream, without which other readers refuse the file.
+    bool savedStreams = true;
+    StreamSet extraStreams;  // stored beside the document stream; replace the saved streams of their names
 };
 
 // ---- Builders -------------------------------------------------------------------
 
 Bytes BuildDocumentStream(const DocumentPlan &plan, ByteOrder order);
-// The document stream under its name and every extra stream of the plan.
+// The size of the master's frame, else the first slide's, else the default.
+Box SlideSizeOf(const DocumentPlan &plan);
+// The document stream under its name, the saved streams unless the plan
+// leaves them out, and every extra stream of the plan.
 StreamSet BuildStreamSet(const DocumentPlan &plan, ByteOrder order);
 
 void WriteEnvironment(RecordWriter &w, const EnvironmentPlan &environment);

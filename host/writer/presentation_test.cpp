@@ -1,13 +1,18 @@
 #include "host/writer/presentation.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
+#include "host/writer/atoms.h"
 #include "host/writer/record_types.h"
 #include "host/writer/byte_order.h"
 #include "host/writer/record_tree.h"
 #include "host/writer/sample_document.h"
+#include "host/writer/saved_streams.h"
 #include "tests/support/byte_orders.h"
 #include "tests/support/stored_values.h"
 
@@ -18,6 +23,7 @@ namespace rt = ppt95::writer::record_type;
 
 constexpr size_t kHeader = 16;
 
+using ::testing::ElementsAre;
 using testing::ValueAt;
 
 // Direct children of the node at `index`.
@@ -71,8 +77,17 @@ TEST_P(BuiltPresentation, DocumentHasEnvironmentSlideListAndMasterList) {
     const auto tree = ReadRecordTree(BuildDocumentStream(plan, order()), order());
     ASSERT_GE(tree.size(), 2u);
     ASSERT_EQ(tree[1].type, 1000u);
-    const auto top = Children(tree, 1);
-    ASSERT_EQ(top.size(), 4u);
+    const auto whole = Children(tree, 1);
+    ASSERT_EQ(whole.size(), 5u);
+    // The document atom first: the slide's size, then the notes page's.
+    const Bytes stream = BuildDocumentStream(plan, order());
+    EXPECT_EQ(tree[whole[0]].type, rt::kDocumentAtom);
+    ASSERT_EQ(tree[whole[0]].length, kDocumentAtomLength);
+    const size_t sizes = tree[whole[0]].offset + kHeader;
+    EXPECT_EQ(ValueAt(stream, sizes, 4, order()), uint32_t{kDefaultSlideWidth});
+    EXPECT_EQ(ValueAt(stream, sizes + 4, 4, order()), uint32_t{kDefaultSlideHeight});
+    EXPECT_EQ(ValueAt(stream, sizes + 8, 4, order()), uint32_t{kDefaultSlideHeight});
+    const std::vector<size_t> top(whole.begin() + 1, whole.end());
     EXPECT_EQ(tree[top[3]].type, 1002u);
     EXPECT_EQ(tree[top[3]].length, 0u);
     EXPECT_EQ(tree[top[0]].type, rt::kEnvironmentContainer);
@@ -96,6 +111,23 @@ TEST_P(BuiltPresentation, DocumentHasEnvironmentSlideListAndMasterList) {
     EXPECT_EQ(ChildTypes(tree, frame), (std::vector<uint32_t>{rt::kObjectAtom, rt::kStyleAtom}));
     const size_t settings = Children(tree, firstSlide)[3];
     EXPECT_EQ(ChildTypes(tree, settings), (std::vector<uint32_t>{rt::kPlaceholderSettingsAtom, rt::kStringAtom}));
+    // The colours in an atom of their own; every drawing object in a container of its kind.
+    const RecordNode &colours = tree[Children(tree, firstSlide)[4]];
+    EXPECT_EQ(colours.flags, 0xFFFFu);
+    EXPECT_EQ(ValueAt(stream, colours.offset + kHeader, 4, order()), 2031u);
+    const std::map<uint32_t, uint32_t> containerOf = {
+        {rt::kObjectAtom, 3008}, {rt::kLineAtom, 3014}, {rt::kPolygonAtom, 3016}, {rt::kArcAtom, 3018}};
+    std::set<uint32_t> kinds;
+    for (size_t slide : Children(tree, top[1])) {
+        if (tree[slide].type != rt::kSlideContainer) continue;
+        for (size_t item : Children(tree, Children(tree, slide).back())) {
+            const uint32_t first = tree[Children(tree, item).front()].type;
+            ASSERT_TRUE(containerOf.contains(first)) << first;
+            EXPECT_EQ(tree[item].type, containerOf.at(first));
+            kinds.insert(first);
+        }
+    }
+    EXPECT_EQ(kinds.size(), containerOf.size());
 
     // The master: no skipped container, placeholders holding their kind first.
     const size_t master = Children(tree, top[2])[1];
@@ -108,6 +140,40 @@ TEST_P(BuiltPresentation, DocumentHasEnvironmentSlideListAndMasterList) {
         EXPECT_EQ(ChildTypes(tree, p),
                   (std::vector<uint32_t>{rt::kPlaceholderAtom, rt::kObjectAtom, rt::kStyleAtom, rt::kTextContainer}));
     }
+}
+
+// Centred, every coordinate counts from the slide's centre, as saved
+// documents have it; the sizes and everything else stay.
+TEST_P(BuiltPresentation, CentredCoordinatesCountFromTheSlidesCentre) {
+    DocumentPlan plan = SampleDocument();
+    const Bytes corner = BuildDocumentStream(plan, order());
+    plan.centredCoordinates = true;
+    const Bytes centred = BuildDocumentStream(plan, order());
+    ASSERT_EQ(centred.size(), corner.size());
+    const auto tree = ReadRecordTree(centred, order());
+    const struct {
+        uint32_t type;
+        size_t first;  // payload offset of the first coordinate
+        int pairs;     // (x, y) pairs from there
+    } moved[] = {{rt::kObjectAtom, 12, 2}, {rt::kLineAtom, 0, 2}, {rt::kPolygonAtom, 0, 4},
+                 {rt::kArcAtom, 0, 2},     {rt::kTextBoxAtom, 20, 2}};
+    std::set<uint32_t> seen;
+    for (const RecordNode &node : tree) {
+        for (const auto &m : moved) {
+            if (node.type != m.type) continue;
+            seen.insert(m.type);
+            for (int pair = 0; pair < m.pairs; ++pair) {
+                const size_t at = node.offset + kHeader + m.first + 8 * static_cast<size_t>(pair);
+                EXPECT_EQ(int32_t(ValueAt(centred, at, 4, order())), int32_t(ValueAt(corner, at, 4, order())) - 2880);
+                EXPECT_EQ(int32_t(ValueAt(centred, at + 4, 4, order())), int32_t(ValueAt(corner, at + 4, 4, order())) - 2160);
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), std::size(moved));
+    // The first slide's frame is the slide, centred on the origin.
+    const size_t frameObject = FindAll(tree, rt::kObjectAtom).front();
+    EXPECT_EQ(int32_t(ValueAt(centred, tree[frameObject].offset + kHeader + 12, 4, order())), -2880);
+    EXPECT_EQ(int32_t(ValueAt(centred, tree[frameObject].offset + kHeader + 24, 4, order())), 2160);
 }
 
 TEST_P(BuiltPresentation, EnvironmentListsKeepEmptyEntriesInPlace) {
@@ -196,13 +262,31 @@ TEST(BuiltPresentation, LittleAndBigEndianBuildsAreTwins) {
     EXPECT_TRUE(ConvertByteOrder(big, ByteOrder::kBig) == little);
 }
 
-TEST(BuiltPresentation, StreamSetHoldsDocumentAndExtraStreams) {
+TEST(BuiltPresentation, StreamSetHoldsDocumentSavedAndExtraStreams) {
     DocumentPlan plan = SampleDocument();
     plan.extraStreams["\005SummaryInformation"] = {0xFE, 0xFF};
+    plan.extraStreams[kCurrentUserStreamName] = CurrentUserStream("Someone");
     const StreamSet streams = BuildStreamSet(plan, ByteOrder::kBig);
-    ASSERT_EQ(streams.size(), 2u);
+    std::vector<std::string> names;
+    for (const auto &entry : streams) names.push_back(entry.first);
+    EXPECT_THAT(names, ElementsAre("\005SummaryInformation", kCurrentUserStreamName, kStorageDirectoryStreamName,
+                                   kDocumentStreamName));
     EXPECT_EQ(streams.at(kDocumentStreamName), BuildDocumentStream(plan, ByteOrder::kBig));
     EXPECT_EQ(streams.at("\005SummaryInformation"), (Bytes{0xFE, 0xFF}));
+    EXPECT_EQ(streams.at(kCurrentUserStreamName), (Bytes{7, 0, 0, 0, 'S', 'o', 'm', 'e', 'o', 'n', 'e'}));
+
+    plan.savedStreams = false;
+    EXPECT_EQ(BuildStreamSet(plan, ByteOrder::kBig).count(kStorageDirectoryStreamName), 0u);
+}
+
+// The directory names the document stream, in the layout of saved files,
+// whatever the document stream's byte order.
+TEST(SavedStreams, DirectoryListsTheDocumentStream) {
+    const Bytes directory = StorageDirectoryStream();
+    ASSERT_EQ(directory.size(), 62u);
+    EXPECT_EQ((Bytes(directory.begin(), directory.begin() + 4)), (Bytes{7, 0, 0x22, 4}));
+    EXPECT_EQ((Bytes(directory.begin() + 30, directory.begin() + 34)), (Bytes{20, 0, 0, 0}));
+    EXPECT_EQ(std::string(directory.begin() + 34, directory.begin() + 54), std::string("PowerPoint Document", 20));
 }
 
 TEST(MakeText, ParagraphRunsCountTheirEnds) {

@@ -1,4 +1,5 @@
 #include "host/writer/property_set_writer.h"
+#include "host/writer/little_endian.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -22,21 +23,6 @@ constexpr size_t kPropertyPairSize = 8;
 constexpr size_t kAlignment = 4;
 constexpr uint32_t kBooleanTrue = 0xFFFF;
 
-void Put16(Bytes &bytes, uint32_t value) {
-    bytes.push_back(static_cast<uint8_t>(value));
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(Bytes &bytes, uint32_t value) {
-    Put16(bytes, value & 0xFFFF);
-    Put16(bytes, value >> 16);
-}
-
-void Put64(Bytes &bytes, uint64_t value) {
-    Put32(bytes, static_cast<uint32_t>(value));
-    Put32(bytes, static_cast<uint32_t>(value >> 32));
-}
-
 void Pad(Bytes &bytes) {
     while (bytes.size() % kAlignment != 0) bytes.push_back(0);
 }
@@ -45,7 +31,7 @@ void Append(Bytes &bytes, const Bytes &more) { bytes.insert(bytes.end(), more.be
 
 Bytes TypedValue(uint32_t type, const Bytes &data) {
     Bytes value;
-    Put32(value, type);
+    PutLittle32(value, type);
     Append(value, data);
     return value;
 }
@@ -68,13 +54,13 @@ PropertySection &PropertySection::Typed(uint32_t id, uint32_t type, const Bytes 
 
 PropertySection &PropertySection::CodePage(uint16_t codePage) {
     Bytes data;
-    Put16(data, codePage);
+    PutLittle16(data, codePage);
     return Typed(property_id::kCodePage, kTypeShort, data);
 }
 
 PropertySection &PropertySection::String(uint32_t id, std::string_view text) {
     Bytes data;
-    Put32(data, Size32(text.size() + 1));
+    PutLittle32(data, Size32(text.size() + 1));
     data.insert(data.end(), text.begin(), text.end());
     data.push_back(0);
     return Typed(id, kTypeByteString, data);
@@ -82,15 +68,15 @@ PropertySection &PropertySection::String(uint32_t id, std::string_view text) {
 
 PropertySection &PropertySection::WideString(uint32_t id, std::u16string_view text) {
     Bytes data;
-    Put32(data, Size32(text.size() + 1));
-    for (char16_t character : text) Put16(data, character);
-    Put16(data, 0);
+    PutLittle32(data, Size32(text.size() + 1));
+    for (char16_t character : text) PutLittle16(data, character);
+    PutLittle16(data, 0);
     return Typed(id, kTypeWideString, data);
 }
 
 PropertySection &PropertySection::Integer(uint32_t id, int32_t value) {
     Bytes data;
-    Put32(data, static_cast<uint32_t>(value));
+    PutLittle32(data, static_cast<uint32_t>(value));
     return Typed(id, kTypeInteger, data);
 }
 
@@ -98,30 +84,30 @@ PropertySection &PropertySection::Double(uint32_t id, double value) {
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));
     Bytes data;
-    Put64(data, bits);
+    PutLittle64(data, bits);
     return Typed(id, kTypeDouble, data);
 }
 
 PropertySection &PropertySection::Boolean(uint32_t id, bool value) {
     Bytes data;
-    Put16(data, value ? kBooleanTrue : 0);
-    Put16(data, 0);
+    PutLittle16(data, value ? kBooleanTrue : 0);
+    PutLittle16(data, 0);
     return Typed(id, kTypeBoolean, data);
 }
 
 PropertySection &PropertySection::Time(uint32_t id, uint64_t ticks) {
     Bytes data;
-    Put64(data, ticks);
+    PutLittle64(data, ticks);
     return Typed(id, kTypeTime, data);
 }
 
 PropertySection &PropertySection::Dictionary(const std::vector<DictionaryEntry> &entries,
                                              std::optional<uint32_t> claimedCount) {
     Bytes value;
-    Put32(value, claimedCount.value_or(Size32(entries.size())));
+    PutLittle32(value, claimedCount.value_or(Size32(entries.size())));
     for (const DictionaryEntry &entry : entries) {
-        Put32(value, entry.identifier);
-        Put32(value, entry.claimedLength.value_or(Size32(entry.name.size() + 1)));
+        PutLittle32(value, entry.identifier);
+        PutLittle32(value, entry.claimedLength.value_or(Size32(entry.name.size() + 1)));
         value.insert(value.end(), entry.name.begin(), entry.name.end());
         value.push_back(0);
     }
@@ -162,11 +148,11 @@ Bytes PropertySection::Build() const {
         if (properties_[index].sharedWith) offsets[index] = offsets[*properties_[index].sharedWith];
     }
     Bytes section;
-    Put32(section, claimedSize_.value_or(Size32(valuesStart + values.size())));
-    Put32(section, claimedCount_.value_or(Size32(properties_.size())));
+    PutLittle32(section, claimedSize_.value_or(Size32(valuesStart + values.size())));
+    PutLittle32(section, claimedCount_.value_or(Size32(properties_.size())));
     for (size_t index = 0; index < properties_.size(); ++index) {
-        Put32(section, properties_[index].identifier);
-        Put32(section, offsets[index]);
+        PutLittle32(section, properties_[index].identifier);
+        PutLittle32(section, offsets[index]);
     }
     Append(section, values);
     return section;
@@ -205,15 +191,15 @@ Bytes PropertySetWriter::Build() const {
         Pad(body);
     }
     Bytes stream;
-    Put16(stream, kByteOrderMark);
-    Put16(stream, 0);  // format version
-    Put32(stream, kSystemIdentifier);
+    PutLittle16(stream, kByteOrderMark);
+    PutLittle16(stream, 0);  // format version
+    PutLittle32(stream, kSystemIdentifier);
     stream.insert(stream.end(), kClassIdSize, 0);
-    Put32(stream, claimedCount_.value_or(Size32(listEntries)));
+    PutLittle32(stream, claimedCount_.value_or(Size32(listEntries)));
     auto putListEntry = [&](size_t index) {
         const FormatId &format = sections_[index].format();
         stream.insert(stream.end(), format.begin(), format.end());
-        Put32(stream, offsets[index]);
+        PutLittle32(stream, offsets[index]);
     };
     for (size_t index = 0; index < sections_.size(); ++index) putListEntry(index);
     for (size_t index : repeatedEntries_) putListEntry(index);

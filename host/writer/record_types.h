@@ -8,6 +8,7 @@ namespace ppt95::writer::record_type {
 
 constexpr uint32_t kUnknown = 0;  // no record: the end of a walk
 constexpr uint32_t kRootContainer = 3;
+constexpr uint32_t kDocumentAtom = 1001;
 constexpr uint32_t kSlideAtom = 1005;
 constexpr uint32_t kSlideContainer = 1006;
 constexpr uint32_t kSlideIdentityAtom = 1007;

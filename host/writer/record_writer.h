@@ -59,6 +59,16 @@ public:
     RecordWriter &Header(uint32_t type, uint32_t flags, uint32_t length, uint32_t instance = 0);
     RecordWriter &Raw(const Bytes &bytes);
 
+    // The point of the plan's coordinates that the atoms' coordinates count
+    // from: saved documents count from the slide's centre, and other readers
+    // place the objects so, where plans count from its top left corner.
+    void SetOrigin(int32_t x, int32_t y) noexcept {
+        originX_ = x;
+        originY_ = y;
+    }
+    int32_t originX() const noexcept { return originX_; }
+    int32_t originY() const noexcept { return originY_; }
+
     Payload NewPayload() const { return Payload(order_); }
     size_t position() const noexcept { return bytes_.size(); }
     int depth() const noexcept { return static_cast<int>(open_.size()); }
@@ -72,6 +82,8 @@ private:
     ByteOrder order_;
     Bytes bytes_;
     std::vector<size_t> open_;  // header positions of the open containers
+    int32_t originX_ = 0;
+    int32_t originY_ = 0;
 };
 
 }  // namespace ppt95::writer

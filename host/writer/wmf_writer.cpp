@@ -1,4 +1,5 @@
 #include "host/writer/wmf_writer.h"
+#include "host/writer/little_endian.h"
 
 #include <algorithm>
 #include <bit>
@@ -23,17 +24,7 @@ void AppendRecord(Bytes &out, const T &record) {
     std::memcpy(out.data() + at, &record, sizeof(T));
 }
 
-void Put16(Bytes &out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutS16(Bytes &out, int16_t value) { Put16(out, static_cast<uint16_t>(value)); }
-
-void Put32(Bytes &out, uint32_t value) {
-    Put16(out, static_cast<uint16_t>(value));
-    Put16(out, static_cast<uint16_t>(value >> 16));
-}
+void PutS16(Bytes &out, int16_t value) { PutLittle16(out, static_cast<uint16_t>(value)); }
 
 // A colour reference: red in the lowest byte.
 void PutColour(Bytes &out, const Colour &colour) {
@@ -119,7 +110,7 @@ Bytes PackedDib(const Bitmap &bitmap) {
 MetafileWriter::MetafileWriter(int16_t width, int16_t height, uint16_t unitsPerInch)
     : width_(width), height_(height), unitsPerInch_(unitsPerInch) {
     Bytes mapMode;
-    Put16(mapMode, kAnisotropicMapMode);
+    PutLittle16(mapMode, kAnisotropicMapMode);
     Add(kMetaSetMapMode, std::move(mapMode));
     Add(kMetaSetWindowOrg, PointParameters(0, 0));
     Add(kMetaSetWindowExt, PointParameters(width, height));
@@ -134,7 +125,7 @@ MetafileWriter &MetafileWriter::Add(uint16_t function, Bytes parameters) {
 MetafileWriter &MetafileWriter::CreateAndSelect(uint16_t function, Bytes parameters) {
     Add(function, std::move(parameters));
     Bytes select;
-    Put16(select, objects_++);
+    PutLittle16(select, objects_++);
     return Add(kMetaSelectObject, std::move(select));
 }
 
@@ -145,8 +136,8 @@ MetafileWriter &MetafileWriter::StretchBitmap(const Bitmap &bitmap, const Rect &
 MetafileWriter &MetafileWriter::StretchDib(const Bytes &dib, int32_t width, int32_t height, const Rect &destination,
                                            uint32_t rop) {
     Bytes p;
-    Put32(p, rop);
-    Put16(p, kRgbColours);
+    PutLittle32(p, rop);
+    PutLittle16(p, kRgbColours);
     PutS16(p, ToShort(height));
     PutS16(p, ToShort(width));
     PutS16(p, 0);  // source y
@@ -161,13 +152,13 @@ MetafileWriter &MetafileWriter::StretchDib(const Bytes &dib, int32_t width, int3
 
 MetafileWriter &MetafileWriter::BackgroundMode(uint16_t mode) {
     Bytes p;
-    Put16(p, mode);
+    PutLittle16(p, mode);
     return Add(kMetaSetBkMode, std::move(p));
 }
 
 MetafileWriter &MetafileWriter::Pen(uint16_t style, int16_t width, const Colour &colour) {
     Bytes p;
-    Put16(p, style);
+    PutLittle16(p, style);
     PutS16(p, width);
     PutS16(p, 0);  // the width point's unused y
     PutColour(p, colour);
@@ -176,9 +167,9 @@ MetafileWriter &MetafileWriter::Pen(uint16_t style, int16_t width, const Colour 
 
 MetafileWriter &MetafileWriter::Brush(uint16_t style, const Colour &colour) {
     Bytes p;
-    Put16(p, style);
+    PutLittle16(p, style);
     PutColour(p, colour);
-    Put16(p, 0);  // hatch
+    PutLittle16(p, 0);  // hatch
     return CreateAndSelect(kMetaCreateBrushIndirect, std::move(p));
 }
 
@@ -192,12 +183,12 @@ Bytes MetafileWriter::Build() const {
     for (const Record &record : records_) {
         const uint32_t words = kRecordHeaderWords + static_cast<uint32_t>(record.parameters.size() / 2);
         largest = std::max(largest, words);
-        Put32(body, words);
-        Put16(body, record.function);
+        PutLittle32(body, words);
+        PutLittle16(body, record.function);
         body.insert(body.end(), record.parameters.begin(), record.parameters.end());
     }
-    Put32(body, kRecordHeaderWords);
-    Put16(body, kMetaEof);
+    PutLittle32(body, kRecordHeaderWords);
+    PutLittle16(body, kMetaEof);
 
     MetaHeader meta;
     meta.fileWords = static_cast<uint32_t>((sizeof(MetaHeader) + body.size()) / 2);

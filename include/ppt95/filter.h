@@ -370,7 +370,8 @@ enum VwTextFrameSwitch {
     VwFrameAnchorTop = 0x10,
     VwFrameAnchorBottom = 0x20,
     VwFrameAnchorMiddle = 0x40,
-    VwFrameTitle = 0x100 /* the text of a title or centred title */
+    VwFrameTitle = 0x100, /* the text of a title or centred title */
+    VwFrameBody = 0x200   /* the text of a body: whole, centred, half or quarter */
 };
 
 /* OutTextAttr codes; the three values follow the code. */
@@ -683,13 +684,27 @@ enum VwExtensionRoutineId {
      * the same slide container, or at the slide's end. Sent with the header's
      * position and where reading goes on; the slide has lost what lay
      * between. */
-    OutRecordSkipped = 3
+    OutRecordSkipped = 3,
+    /* The author grouped the objects that follow: sent before the group's
+     * first record, with its depth (1 for a group on the slide, 2 for one
+     * inside it, and so on); groups deeper than VwMaxGroupDepth are not
+     * reported, their objects belong to the deepest group reported. */
+    OutGroupBegin = 4,
+    /* The group last begun is over (sent only to a host that installed
+     * OutGroupBegin): before whatever follows it, or when the slide's or the
+     * master's objects end inside it, with the box around its objects (their
+     * object, line, polygon and arc boxes, in document units; all zero when
+     * it held none). */
+    OutGroupEnd = 5
 };
-enum { VwExtensionRoutineCount = 3 };
+enum { VwExtensionRoutineCount = 5 };
+enum { VwMaxGroupDepth = 16 };
 
 typedef int32_t (*OutLineEndsRoutine)(const void *lineEndsRecord, UserWord, UserWord);
 typedef int32_t (*OutLineWidthRoutine)(uint32_t width, UserWord, UserWord);
 typedef int32_t (*OutRecordSkippedRoutine)(uint32_t position, uint32_t resumedAt, UserWord, UserWord);
+typedef int32_t (*OutGroupBeginRoutine)(uint32_t depth, UserWord, UserWord);
+typedef int32_t (*OutGroupEndRoutine)(const void *groupBoundsRecord, UserWord, UserWord);
 
 /* Installs routine `id` of enum VwExtensionRoutineId (a null routine removes
  * it); any other id is ignored. */
@@ -715,6 +730,13 @@ typedef struct LineEndsRecord {
     LineEndRecord Start;
     LineEndRecord End;
 } LineEndsRecord;
+
+typedef struct GroupBoundsRecord {
+    int32_t Left;
+    int32_t Top;
+    int32_t Right;
+    int32_t Bottom;
+} GroupBoundsRecord;
 
 #pragma pack(pop)
 

@@ -65,6 +65,13 @@ __all__ = [
 
 Source = Union[str, "os.PathLike[str]", bytes, bytearray, memoryview, IO[bytes]]
 
+
+def __dir__() -> List[str]:
+    """What the package offers, without the modules and typing names it uses itself."""
+    submodules = [name for name in ("dask",) if name in globals()]
+    return sorted([*__all__, "__version__", *submodules])
+
+
 # ---- Errors and warnings ------------------------------------------------------
 
 
@@ -168,6 +175,11 @@ _ERRORS = {
     if row["name"]
 }
 _VERSIONED = (LaterPowerPointError, OlderPowerPointError)
+
+
+def _snake_case(key: str) -> str:
+    """A JSON key as a Python name: ``damagedSlides`` is ``damaged_slides``."""
+    return "".join("_" + character.lower() if character.isupper() else character for character in key)
 
 
 def _budget(timeout: Optional[float]) -> Optional[float]:
@@ -580,11 +592,14 @@ class Presentation:
 
     @property
     def warnings(self) -> Dict[str, Any]:
-        """What reading the whole presentation met, under the snake_case names
-        of the report's warning keys: damaged slide numbers
-        (``damaged_slides``), the counts of unreadable pictures and
-        unconverted characters, and more."""
-        return dict(self._whole().handle.warnings())
+        """What reading the whole presentation met: the ``warnings`` of the
+        command's report for it, key for key in snake_case (``damagedSlides``
+        is ``damaged_slides``): damaged slide numbers, the counts of
+        unreadable pictures and unconverted characters, always; the others
+        (``unread_slides``, ``document_read_to``, ...) when there is something
+        to say."""
+        reported = _json.loads(self._whole().handle.warnings_json())
+        return {_snake_case(key): value for key, value in reported.items()}
 
     def text(self) -> str:
         """The presentation's text, exactly as ``ppt95 text`` prints it."""

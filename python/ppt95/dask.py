@@ -80,7 +80,7 @@ def _failure_of(error: BaseException) -> Tuple[str, str, str]:
 
 
 # The version of the records' shape, that of every JSON the command writes.
-SCHEMA_VERSION = 1
+SCHEMA_VERSION = _extension.SCHEMA_VERSION
 
 
 def _slide_record(path: str, number: Optional[int], title: Optional[str], text: Optional[str],

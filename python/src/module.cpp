@@ -13,6 +13,8 @@
 
 #include "deck.h"
 #include "host/compound_file.h"
+#include "host/output/file_result.h"
+#include "host/output/json_values.h"
 #include "outputs.h"
 #include "values.h"
 
@@ -195,7 +197,7 @@ void BindDocument(py::module_ &module) {
                  return slides;
              },
              "[(number, title, text, words)] of every slide")
-        .def("warnings", [](const DocumentHandle &handle) { return WarningsValue(handle.document->warnings); })
+        .def("warnings_json", [](const DocumentHandle &handle) { return output::ReadingWarningsJson(handle.document->warnings); })
         .def("warning_lines", &WarningsOf, "[(kind, count, slide, line)]: the command's warning lines")
         .def(
             "text", [](const DocumentHandle &handle, const std::string &file) { return Formatted(handle, file, "text"); },
@@ -233,4 +235,5 @@ PYBIND11_MODULE(_ppt95, module) {
                "The line `ppt95 text --report jsonl` prints for the file.");
     module.attr("has_renderer") = py::bool_(kHasRenderer);
     module.attr("failures") = FailureTable();
+    module.attr("SCHEMA_VERSION") = ppt95::output::kSchemaVersion;
 }

@@ -20,10 +20,7 @@ namespace {
 
 constexpr double kMillisecondsPerDay = 86400e3;
 
-py::tuple PointsOf(const model::Rect &rect, const model::Slide &slide) {
-    const output::PointBox box = output::PointsOf(rect, slide);
-    return py::make_tuple(box.left, box.top, box.right, box.bottom);
-}
+py::tuple BoxValue(const output::PointBox &box) { return py::make_tuple(box.left, box.top, box.right, box.bottom); }
 
 // Days since 1 January 1601 UTC, to the millisecond: the clock that stamps
 // documents counts milliseconds, and a day count of this size as a double is
@@ -56,42 +53,21 @@ py::object PropertyValueOf(const model::Property::Value &value) {
         value);
 }
 
-py::dict ShapeEntry(const char *kind, const model::Rect &bounds, const model::Slide &slide) {
-    py::dict entry;
-    entry["kind"] = kind;
-    entry["bounds"] = PointsOf(bounds, slide);
-    entry["text"] = py::none();
-    entry["picture"] = py::none();
-    entry["master"] = false;
-    entry["shapes"] = py::list();
-    return entry;
+py::dict ShapeValue(const output::ShapeEntry &entry) {
+    py::dict value;
+    value["kind"] = entry.kind;
+    value["bounds"] = BoxValue(entry.bounds);
+    value["text"] = entry.text ? py::object(py::str(*entry.text)) : py::object(py::none());
+    value["picture"] = entry.picture ? py::object(py::int_(*entry.picture)) : py::object(py::none());
+    value["master"] = entry.master;
+    py::list members;
+    for (const output::ShapeEntry &member : entry.shapes) members.append(ShapeValue(member));
+    value["shapes"] = members;
+    return value;
 }
 
 py::dict ItemValue(const model::Item &item, const model::Slide &slide) {
-    if (const auto *shape = std::get_if<model::Shape>(&item)) {
-        py::dict entry = ShapeEntry(output::NameOf(shape->kind), shape->bounds, slide);
-        if (shape->brush.kind == model::BrushKind::PictureFill && shape->brush.picture >= 0) {
-            entry["picture"] = shape->brush.picture;
-        }
-        return entry;
-    }
-    if (const auto *group = std::get_if<model::Group>(&item)) {
-        py::dict entry = ShapeEntry("group", group->bounds, slide);
-        py::list children;
-        for (const model::Shape &shape : group->shapes) children.append(ItemValue(shape, slide));
-        entry["shapes"] = children;
-        return entry;
-    }
-    if (const auto *text = std::get_if<model::TextFrame>(&item)) {
-        py::dict entry = ShapeEntry("text", text->bounds, slide);
-        entry["text"] = text->text();
-        entry["master"] = text->fromMaster;
-        return entry;
-    }
-    const auto &reference = std::get<model::PictureRef>(item);
-    py::dict entry = ShapeEntry("picture", reference.frame, slide);
-    if (reference.picture >= 0) entry["picture"] = reference.picture;
-    return entry;
+    return ShapeValue(output::ShapeEntryOf(item, slide));
 }
 
 // The slide's own paragraphs, not the master's.
@@ -103,27 +79,10 @@ py::list ParagraphsValue(const model::Slide &slide) {
     return paragraphs;
 }
 
-void AddPicture(py::list &pictures, int index) {
-    if (index < 0) return;
-    const py::int_ value(index);
-    if (!pictures.contains(value)) pictures.append(value);
-}
-
 // Indexes into the document's pictures of every picture the slide shows.
 py::list SlidePictures(const model::Slide &slide) {
     py::list pictures;
-    for (const model::Item &item : slide.items) {
-        if (const auto *reference = std::get_if<model::PictureRef>(&item)) AddPicture(pictures, reference->picture);
-        if (const auto *shape = std::get_if<model::Shape>(&item)) {
-            if (shape->brush.kind == model::BrushKind::PictureFill) AddPicture(pictures, shape->brush.picture);
-        }
-        if (const auto *group = std::get_if<model::Group>(&item)) {
-            for (const model::Shape &shape : group->shapes) {
-                if (shape.brush.kind == model::BrushKind::PictureFill) AddPicture(pictures, shape.brush.picture);
-            }
-        }
-    }
-    if (slide.background.kind == model::BrushKind::PictureFill) AddPicture(pictures, slide.background.picture);
+    for (int index : slide.pictures()) pictures.append(index);
     return pictures;
 }
 
@@ -211,17 +170,5 @@ py::dict PictureValue(const model::Picture &picture) {
     return value;
 }
 
-py::dict WarningsValue(const model::Warnings &warnings) {
-    py::dict value;
-    value["damaged_slides"] = py::cast(warnings.damagedSlides);
-    value["unreadable_pictures"] = warnings.unreadablePictures;
-    value["unconverted_characters"] = warnings.unconvertedCharacters;
-    value["unread_slides"] = py::cast(warnings.unreadSlides);
-    value["slide_list_cut_short"] = warnings.slideListCutShort;
-    value["damaged_properties"] = warnings.damagedProperties;
-    value["masters_lost"] = warnings.mastersLost;
-    value["damaged_file"] = py::cast(warnings.damagedFile);
-    return value;
-}
 
 }  // namespace ppt95::python

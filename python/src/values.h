@@ -22,7 +22,6 @@ pybind11::dict IdentificationValue(const identify::Identification &identificatio
 pybind11::list PropertiesValue(const model::Document &document);
 pybind11::dict SlideValue(const model::Slide &slide);
 pybind11::dict PictureValue(const model::Picture &picture);
-pybind11::dict WarningsValue(const model::Warnings &warnings);
 const char *ByteOrderName(model::ByteOrder order);
 
 }  // namespace ppt95::python

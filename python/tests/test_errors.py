@@ -1,6 +1,7 @@
 """Each way a file can fail raises its own exception, naming the file; what
 the reading met but could not show becomes a warning with its count."""
 
+import json
 import struct
 import warnings
 
@@ -122,6 +123,23 @@ def test_a_damaged_slide_warns_with_its_number(tmp_path, testing):
     assert f"slide {testing.damaged_slide_number} " in str(damaged[0])
     assert slides[testing.damaged_slide_number - 1].damaged
     assert not slides[0].damaged
+
+
+@pytest.mark.parametrize("maker", ["damaged-slide", "truncated", "sound"])
+def test_the_warnings_dict_is_the_reports_warnings_in_snake_case(tmp_path, testing, command, maker):
+    from conftest import run_command
+
+    path = _write(tmp_path, testing, maker)
+    reported = json.loads(run_command(command, ["text", "--report", "jsonl", path]).stdout)["warnings"]
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        with ppt95.open(path) as deck:
+            given = deck.warnings
+    assert given == {_snake_case(key): value for key, value in reported.items()}
+
+
+def _snake_case(key):
+    return "".join("_" + character.lower() if character.isupper() else character for character in key)
 
 
 def test_the_warning_is_the_commands(tmp_path, testing, command):

@@ -4,6 +4,7 @@ every way of opening."""
 
 import dataclasses
 import datetime
+import importlib
 import io
 import json
 import pathlib
@@ -237,3 +238,13 @@ def test_a_slide_without_a_usable_frame_has_the_standard_page_size(tmp_path, tes
         slides = list(deck.slides)
         assert slides[0].size == (720.0, 540.0)
         assert slides[1].size == (720.0, 540.0)  # a sound frame, the standard one in the sample
+
+
+def test_dir_lists_what_the_package_offers_and_nothing_it_only_uses():
+    listed = dir(ppt95)
+    assert set(ppt95.__all__) <= set(listed)
+    assert "__version__" in listed
+    for used in ("Any", "Dict", "os", "time", "warnings", "annotations"):
+        assert used not in listed
+    importlib.import_module("ppt95.dask")
+    assert "dask" in dir(ppt95)

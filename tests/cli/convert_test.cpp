@@ -125,6 +125,40 @@ TEST_F(Convert, WithoutTheirModulesPdfAAndPackagesFailNamingThemAndThePlainPdfIs
     EXPECT_TRUE(std::filesystem::exists(out + "/PPT95.pdf"));
 }
 
+// PDF and PDF/A share NAME.pdf: a run replaces a PDF of its own kind, and
+// one of the other kind (or a file that is no PDF) only with --force.
+TEST_F(Convert, APdfOfTheOtherKindIsReplacedOnlyWithForce) {
+    const std::string out = PathOf("pdfs");
+    const std::string pdf = out + "/PPT95.pdf";
+    auto convert = [&](const char *target, bool force) {
+        std::vector<std::string> arguments{"convert", "--to", target, "--slides", "1", "-o", out, kRealPresentationPath};
+        if (force) arguments.push_back("--force");
+        return RunPpt95(arguments);
+    };
+    auto archival = [&] { return ReadFile(pdf).find("pdfaid:part") != std::string::npos; };
+    ASSERT_EQ(convert("pdf", false).exitCode, kExitDone);
+    ASSERT_EQ(convert("pdf", false).exitCode, kExitDone) << "a PDF of the same kind is replaced";
+    struct Case {
+        const char *target;
+        const char *found;  // what the file in the way is
+        bool archivalAfter;
+    };
+    for (const Case &entry : {Case{"pdfa", "a plain PDF", true}, Case{"pdf", "a PDF/A", false}}) {
+        SCOPED_TRACE(entry.target);
+        const std::string before = ReadFile(pdf);
+        const ProgramRun refused = convert(entry.target, false);
+        EXPECT_EQ(refused.exitCode, kExitFailed);
+        EXPECT_THAT(refused.err, HasSubstr(pdf + " is " + entry.found + ", which --to " + entry.target +
+                                           " would replace; --force replaces it"));
+        EXPECT_EQ(ReadFile(pdf), before);
+        const ProgramRun forced = convert(entry.target, true);
+        EXPECT_EQ(forced.exitCode, kExitDone) << forced.err;
+        EXPECT_EQ(archival(), entry.archivalAfter);
+    }
+    WriteFile("pdfs/PPT95.pdf", "notes, not a PDF");
+    EXPECT_THAT(convert("pdf", false).err, HasSubstr("is not a PDF"));
+}
+
 TEST_F(Convert, PdfAWithAnotherTargetIsAUsageError) {
     const std::string out = PathOf("svg");
     const ProgramRun run = RunPpt95({"convert", "--pdf-a", "--to", "svg", "-o", out, kRealPresentationPath});

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/opener.h"
 #include "tests/cli/program_runner.h"
 
 namespace ppt95::testing {
@@ -40,6 +41,56 @@ TEST(Program, HelpListsTheCommandsAndTheExitCodes) {
 #endif
     EXPECT_THAT(run.out, HasSubstr("Exit status:"));
     EXPECT_THAT(run.out, HasSubstr("--report jsonl"));
+    // What a user looks up: interruption, every failure by its name, the environment.
+    EXPECT_THAT(run.out, HasSubstr("  128+N  interrupted by signal N (130: SIGINT, 143: SIGTERM, 129: SIGHUP)"));
+    for (const host::FailureFacts &facts : host::FailureTable()) {
+        if (facts.failure == host::Failure::None) continue;
+        EXPECT_THAT(run.out, HasSubstr(std::string("\n  ") + facts.name + "  ")) << facts.name;
+    }
+    EXPECT_THAT(run.out, HasSubstr("Environment:\n  PPT95_MEMORY_LIMIT  "));
+    EXPECT_THAT(run.out, HasSubstr("  TMPDIR  "));
+}
+
+// Each command's own figures: the ranges and defaults a user would otherwise guess.
+TEST(Program, HelpGivesRangesAndDefaults) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> said;
+        std::vector<std::string> notSaid;
+    };
+    const std::vector<Case> cases = {
+        {{"trace", "--help"}, {"  FILE                  The presentation"}, {"TEXT", "REQUIRED"}},
+#ifdef PPT95_WITH_RENDER
+        {{"convert", "--help"}, {"web page thumbnails (10 to 1200, default 96)", "--force"}, {}},
+        {{"extract", "--help"}, {"bitmaps in SVG (10 to 1200, default 96)"}, {}},
+        {{"serve", "--help"},
+         {"(default 127.0.0.1:9995;", "(default 0: one per core)", "(default 256M)", "(default 120;", "  204  ",
+          "  404  ", "  413  ", "  415  ", "  422  ", "  500  ", "  501  ", "  503  ",
+          "  0      stopped by SIGTERM or SIGINT", "  128+N  ended at once by a second signal"},
+         {"every file done"}},
+#endif
+    };
+    for (const Case &entry : cases) {
+        const ProgramRun run = RunPpt95(entry.arguments);
+        EXPECT_EQ(run.exitCode, kExitDone) << entry.arguments.front();
+        for (const std::string &text : entry.said) EXPECT_THAT(run.out, HasSubstr(text)) << entry.arguments.front();
+        for (const std::string &text : entry.notSaid) {
+            EXPECT_THAT(run.out, ::testing::Not(HasSubstr(text))) << entry.arguments.front();
+        }
+    }
+}
+
+TEST(Program, EveryCommandAnswersVersion) {
+    const std::string version = RunPpt95({"--version"}).out;
+    std::vector<std::string> commands{"text", "info", "extract", "identify", "trace"};
+#ifdef PPT95_WITH_RENDER
+    commands.insert(commands.end(), {"convert", "serve"});
+#endif
+    for (const std::string &command : commands) {
+        const ProgramRun run = RunPpt95({command, "--version"});
+        EXPECT_EQ(run.exitCode, kExitDone) << command << ": " << run.err;
+        EXPECT_EQ(run.out, version) << command;
+    }
 }
 
 TEST(Program, EveryCommandAnswersHelpWithItsOptionsAndTheExitCodes) {
@@ -110,12 +161,20 @@ TEST(Program, TheManualPageIsMadeFromTheHelp) {
     EXPECT_THAT(text, HasSubstr(".TH PPT95 \"1\""));
     EXPECT_THAT(text, HasSubstr("ppt95 text"));
     EXPECT_THAT(text, HasSubstr("ppt95 extract"));
-    EXPECT_THAT(text, HasSubstr("Exit status"));
+    // Each list once, as a section of its own, not repeated under every command.
+    for (const char *section : {".SH \"EXIT STATUS\"\n", ".SH FAILURES\n", ".SH ENVIRONMENT\n", ".SH EXAMPLES\n"}) {
+        const size_t first = text.find(section);
+        EXPECT_NE(first, std::string::npos) << section;
+        EXPECT_EQ(text.find(section, first + 1), std::string::npos) << section;
+    }
+    EXPECT_EQ(text.find("Exit status"), std::string::npos) << "a command's help repeats the exit statuses";
+    EXPECT_THAT(text, HasSubstr(".TP\n.B 128+N\n"));
+    EXPECT_THAT(text, HasSubstr(".TP\n.B PPT95_MEMORY_LIMIT\n"));
 #endif
 }
 
-// help2man sets a help line indented with "$ " as an example line of its own
-// in a fixed-width font, verbatim; any other line it fills into a paragraph.
+// Each "$ COMMAND  WHAT" line of the help is an entry of EXAMPLES: the
+// command on a line of its own in a fixed-width font, what it does below.
 TEST(Program, TheManualPageHasEachExampleOfTheHelpOnALineOfItsOwn) {
 #ifndef PPT95_MAN_PAGE
     GTEST_SKIP() << "help2man was not found when the build was configured";
@@ -126,11 +185,17 @@ TEST(Program, TheManualPageHasEachExampleOfTheHelpOnALineOfItsOwn) {
     std::istringstream help(run.out);
     std::vector<std::string> examples;
     for (std::string line; std::getline(help, line);) {
-        if (line.rfind("  $ ", 0) == 0) examples.push_back(line.substr(2));
+        if (line.rfind("  $ ", 0) != 0) continue;
+        // As roff writes them: the command apart from what it does, minus signs escaped.
+        std::string command = line.substr(2);
+        command = command.substr(0, command.find("  "));
+        std::string escaped;
+        for (char c : command) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        examples.push_back(escaped);
     }
     ASSERT_THAT(examples, ::testing::Not(::testing::IsEmpty())) << run.out;
     for (const std::string &example : examples) {
-        EXPECT_THAT(page, HasSubstr("\n\\f(CW" + example + "\\fR\n")) << example;
+        EXPECT_THAT(page, HasSubstr(".TP\n\\f(CW" + example + "\\fR\n")) << example;
     }
 #endif
 }
@@ -214,8 +279,9 @@ TerminalRun RunOnTerminal(const std::vector<std::string> &arguments, const std::
     return run;
 }
 
-// The line is drawn while the run waits for a file. With one job it shows
-// before each file; with several, the first files are named pipes that hold
+// The line is drawn while the run waits for a file: files done, their rate,
+// the time left and the file waited for. With one job it shows before each
+// file, the last one too; with several, the first files are named pipes that hold
 // every worker until the line has been seen (opening one for writing lets
 // its reader go on, to fail as no plain file), so that the line must show.
 TEST_F(Progress, ALineOnATerminalThatIsClearedAtTheEnd) {
@@ -254,7 +320,11 @@ TEST_F(Progress, ALineOnATerminalThatIsClearedAtTheEnd) {
         const std::string outPath = PathOf(std::string("out-") + entry.jobs + ".txt");
         const TerminalRun run = RunOnTerminal(arguments, outPath, release);
         EXPECT_EQ(run.exitCode, entry.exitCode) << run.seen;
-        EXPECT_THAT(run.seen, ::testing::HasSubstr("\r\033[Kppt95: 0 of 3 files"));
+        const std::string first = "notes-" + std::string(entry.jobs) + "-0.ppt";
+        EXPECT_THAT(run.seen, ::testing::HasSubstr("\r\033[Kppt95: 0 of 3 files: " + first));
+        if (entry.held == 0) {
+            EXPECT_THAT(run.seen, ::testing::ContainsRegex("2 of 3 files, [0-9.]+ files/s, [0-9]+ s left: notes-1-2\\.ppt"));
+        }
         const size_t last = run.seen.rfind(" of 3 files");
         ASSERT_NE(last, std::string::npos) << run.seen;
         EXPECT_NE(run.seen.find("\r\033[K", last), std::string::npos) << "the last line is not cleared: " << run.seen;

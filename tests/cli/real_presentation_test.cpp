@@ -183,7 +183,7 @@ TEST_F(RealPresentation, InfoGivesTitleAuthorCompanyAndTheSlideCount) {
     EXPECT_EQ(info["properties"]["company"]["value"], " ");
     EXPECT_EQ(info["slideCount"], kRealSlideCount);
     EXPECT_EQ(info["properties"]["lastAuthor"]["value"], "David Sitsky");
-    EXPECT_EQ(info["masters"], 2);  // the slide master and the title master
+    EXPECT_EQ(info["masterCount"], 2);  // the slide master and the title master
     EXPECT_EQ(info["format"], "PowerPoint 95");
     EXPECT_EQ(info["byteOrder"], "little-endian");
     EXPECT_GT(info["words"].get<int>(), 0);

@@ -175,9 +175,15 @@ TEST_F(UnixHabits, JobsDefaultToTheCoresAndZeroMeansAll) {
 TEST_F(UnixHabits, ManyFilesIntoAFolderPrintNothingOnStandardOutput) {
     const std::string first = WriteFile("first.ppt", SampleDeck());
     const std::string second = WriteFile("second.ppt", SampleDeck());
-    const ProgramRun many = RunPpt95({"extract", "-o", PathOf("pictures"), first, second});
-    EXPECT_EQ(many.exitCode, kExitDone) << many.err;
-    EXPECT_TRUE(many.out.empty()) << many.out;
+    for (const std::vector<std::string> &command : {std::vector<std::string>{"extract"}, {"text"},
+                                                     {"text", "--format", "markdown"}, {"info"}}) {
+        std::vector<std::string> arguments = command;
+        arguments.insert(arguments.end(), {"-o", PathOf("into-" + command.back()), first, second});
+        const ProgramRun many = RunPpt95(arguments);
+        EXPECT_EQ(many.exitCode, kExitDone) << command.front() << ": " << many.err;
+        EXPECT_TRUE(many.out.empty()) << command.front() << ": " << many.out;
+    }
+    RunPpt95({"extract", "-o", PathOf("pictures"), first, second});
     const ProgramRun verbose = RunPpt95({"extract", "-v", "-o", PathOf("again"), first, second});
     EXPECT_THAT(verbose.err, HasSubstr("ppt95: " + first + ": wrote "));
     EXPECT_TRUE(verbose.out.empty());

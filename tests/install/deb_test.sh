@@ -48,6 +48,7 @@ if [ "$with_programs" = 1 ]; then
   if [ "$with_drawing" = 1 ]; then
     programs+=" usr/bin/ppt95-convert usr/bin/ppt95-serve usr/lib/systemd/system/ppt95-serve\\.service"
     programs+=" $lib_re/ppt95/ppt95-pdfa\\.so $lib_re/ppt95/ppt95-packages\\.so"
+    programs+=" usr/share/thumbnailers/ppt95\\.thumbnailer"
   fi
   expected+=("ppt95|text|reads PowerPoint 95 presentations: text, properties, pictures, slides|$programs")
 fi
@@ -124,7 +125,17 @@ if [ "$with_programs" = 1 ]; then
     done
   fi
 fi
+if [ "$with_drawing" = 1 ]; then
+  grep -qx 'ExecStart=/usr/bin/ppt95-serve --listen 127.0.0.1:9995' "$root/usr/lib/systemd/system/ppt95-serve.service" ||
+    fail "ppt95-serve.service does not run /usr/bin/ppt95-serve: $(grep '^ExecStart' "$root/usr/lib/systemd/system/ppt95-serve.service")"
+fi
 if [ "$with_python" = 1 ]; then
+  # Byte-code is made on install and removed before removal, as dh_python3 has it.
+  dpkg-deb --control "$packages/python3-ppt95_${version}_${architecture}.deb" "$work/python-control"
+  for script in "postinst|py3compile -p python3-ppt95" "prerm|py3clean -p python3-ppt95"; do
+    [ -x "$work/python-control/${script%%|*}" ] && grep -qF "${script#*|}" "$work/python-control/${script%%|*}" ||
+      fail "python3-ppt95's ${script%%|*} does not run ${script#*|}"
+  done
   grep -Eq '^python3 \(>= 3\.[0-9]+~\), python3 \(<< 3\.[0-9]+\)' <<<"$(depends python3-ppt95)" ||
     fail "python3-ppt95: Depends lacks the interpreter's version: '$(depends python3-ppt95)'"
 fi
@@ -146,6 +157,20 @@ if [ "$with_programs" = 1 ]; then
     "$root/usr/bin/ppt95" convert --to pdfa -o "$work/pdfa" "$presentation" >/dev/null 2>"$work/pdfa.err" ||
       fail "the packaged ppt95 cannot write PDF/A: $(cat "$work/pdfa.err")"
     grep -qa '<pdfaid:part>2</pdfaid:part>' "$work/pdfa"/*.pdf 2>/dev/null || fail "the packaged ppt95 wrote no PDF/A"
+    # The thumbnailer entry names the installed program; run from the unpacked
+    # package with its substitutions, it writes the first slide at the size asked.
+    entry="$root/usr/share/thumbnailers/ppt95.thumbnailer"
+    exec_line="$(sed -n 's/^Exec=//p' "$entry")"
+    [ "$exec_line" = "/usr/bin/ppt95 thumbnail -s %s %i %o" ] || fail "the thumbnailer's Exec line is '$exec_line'"
+    grep -qx 'MimeType=application/vnd.ms-powerpoint;' "$entry" || fail "the thumbnailer names no PowerPoint type"
+    exec_line="${exec_line/#\/usr\/bin\//$root/usr/bin/}"
+    exec_line="${exec_line//%s/256}"
+    exec_line="${exec_line//%i/$presentation}"
+    exec_line="${exec_line//%o/$work/thumbnail.png}"
+    # shellcheck disable=SC2086 # the Exec line's words, as the desktop splits them
+    $exec_line 2>"$work/thumbnail.err" || fail "the packaged thumbnailer failed: $(cat "$work/thumbnail.err")"
+    file "$work/thumbnail.png" | grep -q 'PNG image data, 256 x 192' ||
+      fail "the packaged thumbnailer wrote $(file -b "$work/thumbnail.png" 2>&1)"
   fi
 fi
 

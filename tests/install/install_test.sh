@@ -51,6 +51,13 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
   fail "cmake --install failed"
 }
 
+# The service runs the program where this install put it.
+unit="$prefix/lib/systemd/system/ppt95-serve.service"
+if [ -f "$unit" ]; then
+  grep -qx "ExecStart=$prefix/bin/ppt95-serve --listen 127.0.0.1:9995" "$unit" ||
+    fail "ppt95-serve.service does not run $prefix/bin/ppt95-serve: $(grep '^ExecStart' "$unit")"
+fi
+
 strict=()
 if [ "$werror" = 1 ]; then
   strict=(-Werror)

@@ -3,7 +3,8 @@
 # environment, offline, with the system's build tools (the environment sees
 # the system's packages, so Debian's setuptools, pybind11 and Dask); then the
 # environment's interpreter imports the package it installed and reads the
-# real presentation.
+# real presentation. First, an environment without the wheel package must
+# be told so in one line.
 #
 # usage: pip_test.sh SOURCE_DIR VERSION PYTHON PRESENTATION JOBS
 set -euo pipefail
@@ -31,6 +32,22 @@ fail() {
 mkdir "$work/source"
 tar -C "$source_dir" --exclude='./build*' --exclude='./out*' --exclude=./.git --exclude='*.egg-info' -cf - . |
   tar -C "$work/source" -xf -
+
+# An environment whose setuptools cannot make wheels by itself (no wheel
+# package) is told so in one line, before any building.
+"$python" -m venv "$work/bare" || fail "$python -m venv failed"
+if "$work/bare/bin/python" -c 'import wheel' 2>/dev/null; then
+  fail "a new environment of $python has the wheel package; this check needs one without"
+fi
+if (cd "$work" && PIP_NO_INDEX=1 PIP_NO_CACHE_DIR=1 PIP_DISABLE_PIP_VERSION_CHECK=1 \
+    "$work/bare/bin/pip" install --no-build-isolation --no-deps ./source >"$work/bare.log" 2>&1); then
+  fail "pip built the package without the wheel package"
+fi
+[ "$(grep -c '^ *ppt95: pip cannot build with .*needs the wheel package' "$work/bare.log")" = 1 ] || {
+  cat "$work/bare.log" >&2
+  fail "pip's failure without the wheel package does not say so in one line"
+}
+grep -q 'invalid command' "$work/bare.log" && fail "pip still reports an invalid command"
 
 "$python" -m venv --system-site-packages "$work/venv" || fail "$python -m venv failed"
 if ! (cd "$work" && CMAKE_BUILD_PARALLEL_LEVEL="$jobs" PIP_NO_INDEX=1 PIP_NO_CACHE_DIR=1 \

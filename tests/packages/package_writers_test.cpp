@@ -24,6 +24,8 @@ namespace ppt95::package {
 namespace {
 
 using namespace ::testing;
+using ppt95::testing::WithoutSpace;
+using ppt95::testing::Joined;
 using ppt95::testing::DemoDocument;
 using ppt95::testing::Find;
 using ppt95::testing::Package;
@@ -31,20 +33,6 @@ using ppt95::testing::ParseXml;
 using ppt95::testing::ReadWholePackage;
 using ppt95::testing::RealDocument;
 namespace fs = std::filesystem;
-
-// The text with no white space: breaks, tabs and kept spaces are elements of their own.
-std::string WithoutSpace(const std::string &text) {
-    std::string kept;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n') kept += c;
-    return kept;
-}
-
-std::string Joined(const std::vector<std::string> &texts) {
-    std::string joined;
-    for (const std::string &text : texts) joined += WithoutSpace(text);
-    return joined;
-}
 
 enum class Look { Bold, Italic, Underline, Raised, Lowered, Shadow };
 

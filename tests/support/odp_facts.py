@@ -80,6 +80,15 @@ def points(length):
     return float(length[:-2])
 
 
+def list_depth(paragraph):
+    """How many lists the paragraph lies in: its outline level in an outline frame."""
+    depth, node = 0, paragraph.parentNode
+    while node is not None and getattr(node, "qname", None) and local(node) != "text-box":
+        depth += local(node) == "list"
+        node = node.parentNode
+    return depth
+
+
 def paragraph_facts(paragraph, styles, frame_text_style):
     name = attribute(paragraph, TEXTNS, "style-name")
     spans = [child for child in walk(paragraph) if local(child) == "span"]
@@ -93,7 +102,7 @@ def paragraph_facts(paragraph, styles, frame_text_style):
     tabs = styles.tabs("paragraph", name)
     if tabs is None and frame_text_style:
         tabs = styles.tabs("paragraph", frame_text_style)
-    return {"text": teletype.extractText(paragraph), "size": size, "tabs": tabs or []}
+    return {"text": teletype.extractText(paragraph), "size": size, "tabs": tabs or [], "depth": list_depth(paragraph)}
 
 
 def list_facts(shape, styles):

@@ -116,4 +116,19 @@ inline std::vector<std::string> Find(const xmlDoc *document, const std::string &
     return found;
 }
 
+// The text with no white space, as package text is compared: line breaks,
+// tabs and kept spaces are elements of their own in both packages.
+inline std::string WithoutSpace(const std::string &text) {
+    std::string kept;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n') kept += c;
+    return kept;
+}
+
+inline std::string Joined(const std::vector<std::string> &texts) {
+    std::string joined;
+    for (const std::string &text : texts) joined += WithoutSpace(text);
+    return joined;
+}
+
 }  // namespace ppt95::testing
