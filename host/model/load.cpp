@@ -133,7 +133,23 @@ private:
         document_.warnings.damagedSlides.push_back(slide.number);
     }
 
+    // A chain of slides that leads back to a container already read as
+    // another slide would give its slides again and again: it ends there.
+    bool LoopsBack() {
+        uint32_t start = session_.nextSlidePosition();
+        // Before the first slide the filter has not said where it starts; the list has.
+        const SlideContainer *listed = map_.Numbered(static_cast<int>(position_) + 1);
+        if (start == 0 && listed != nullptr) start = listed->position;
+        if (start == 0) return false;
+        const auto [begun, fresh] = begunAt_.emplace(start, position_);
+        return !fresh && begun->second != position_;
+    }
+
     void RunSection(bool keep) {
+        if (LoopsBack()) {
+            sectionCount_ = position_;
+            return;
+        }
         SaveState();
         const int number = static_cast<int>(position_) + 1;
         if (keep) {
@@ -177,6 +193,7 @@ private:
     Document &document_;
     const SlideMap &map_;
     std::map<size_t, host::ResumePoint> saved_;  // where the filter stood before each section begun so far
+    std::map<uint32_t, size_t> begunAt_;          // the section begun at each slide container's position
     size_t position_ = 0;                        // the section the filter stands before
     std::optional<size_t> sectionCount_;
     int failedSlide_ = 0;

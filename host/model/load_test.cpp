@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,21 @@ TEST(LoadBytes, ReadsAPresentationInMemoryLikeAFile) {
     EXPECT_EQ(result.document.slides.size(), static_cast<size_t>(writer::kSampleSlideCount));
     EXPECT_EQ(LoadBytes({}).failure, Failure::NotCompoundFile);
     EXPECT_EQ(LoadBytes({'h', 'e', 'l', 'l', 'o'}).failure, Failure::NotCompoundFile);
+}
+
+// A damaged copy of the demo deck whose chain of slide containers leads
+// from its second slide back to its first: the filter would go round it
+// until its section count runs out, giving the two slides 65535 times.
+TEST(DamagedDocument, AChainOfSlidesLeadingBackEndsWhereItLoops) {
+    namespace fs = std::filesystem;
+    const fs::path fixture = fs::path(PPT95_SOURCE_DIR) / "host" / "model" / "testdata" / "looping-slide-chain.ppt";
+    std::ifstream in(fixture, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty()) << fixture;
+    const LoadResult result = LoadBytes(bytes);
+    ASSERT_EQ(result.failure, Failure::None) << result.reason;
+    ASSERT_EQ(result.document.slides.size(), 2u);
+    EXPECT_EQ(result.document.listedSlides, 2);
 }
 
 // A slide whose container header is destroyed: the slide before it ends in
