@@ -218,7 +218,7 @@ using State = DocumentBuilder::State;
 
 inline State &S(UserWord word) { return *reinterpret_cast<State *>(word); }
 
-// ---- Routines by concern -------------------------------------------------------------
+// ---- Routines by concern, each defined in builder_<concern>.cpp ----------------------
 
 // Text.
 int32_t OnChar(uint32_t code, UserWord u1, UserWord);
