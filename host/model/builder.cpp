@@ -1,538 +1,58 @@
 #include "host/model/builder.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <map>
-#include <set>
-#include <tuple>
+#include <exception>
 
-#include "host/model/charset.h"
-#include "host/model/groups.h"
-#include "host/routine_guard.h"
+#include "host/model/builder_state.h"
 
 namespace ppt95::model {
 
+namespace builder {
+
 namespace {
 
-// ---- Units -------------------------------------------------------------------------
-
-constexpr double kSizeUnitsPerPoint = 8.0;
-constexpr double kSpacingUnitsPerLine = 240.0;   // proportional spacing: 240 is one line
-constexpr double kSpacingUnitsPerPoint = 20.0;   // fixed spacing in twentieths of a point
-
 constexpr uint32_t kFormMask = 0xFF000000;  // the colour form's byte
-constexpr uint32_t kByte = 0xFF;
-// Text holds no control characters: paragraph ends and line breaks come as
-// calls of their own, and a tab only as the frame's last character. One
-// below the space is bytes written over the text.
-constexpr uint32_t kFirstTextCharacter = 0x20;
-constexpr uint32_t kTab = 9;
-
-// Host property numbers of the standard properties.
-struct StandardProperty {
-    uint32_t number;
-    const char *name;
-};
-constexpr StandardProperty kStandardProperties[] = {
-    {VwPropertyComments, "comments"},
-    {VwPropertyKeywords, "keywords"},
-    {VwPropertyLastAuthor, "last author"},
-    {VwPropertyAuthor, "author"},
-    {VwPropertySubject, "subject"},
-    {VwPropertyTitle, "title"},
-    {VwPropertyCategory, "category"},
-    {VwPropertyRevisionNumber, "revision number"},
-    {VwPropertyManager, "manager"},
-    {VwPropertyCompany, "company"},
-};
-
-const char *StandardName(uint32_t number) {
-    for (const StandardProperty &entry : kStandardProperties) {
-        if (entry.number == number) return entry.name;
-    }
-    return nullptr;
-}
-
-template <class T>
-T Read(const void *record, uint32_t size) {
-    T value{};
-    if (record != nullptr) std::memcpy(&value, record, std::min<size_t>(size, sizeof(T)));
-    return value;
-}
-
-Rect Bounds(const std::vector<Point> &points) {
-    if (points.empty()) return {};
-    Rect box{points[0].x, points[0].y, points[0].x, points[0].y};
-    for (const Point &point : points) {
-        box.left = std::min(box.left, point.x);
-        box.top = std::min(box.top, point.y);
-        box.right = std::max(box.right, point.x);
-        box.bottom = std::max(box.bottom, point.y);
-    }
-    return box;
-}
-
-PenStyle PenStyleOf(uint32_t style) {
-    switch (style) {
-        case VwPenSolid: return PenStyle::Solid;
-        case VwPenDash: return PenStyle::Dash;
-        case VwPenDot: return PenStyle::Dot;
-        case VwPenDashDot: return PenStyle::DashDot;
-        default: return PenStyle::None;
-    }
-}
-
-Alignment AlignmentOf(uint32_t code) {
-    switch (code) {
-        case VwAlignRight: return Alignment::Right;
-        case VwAlignCentre: return Alignment::Centre;
-        case VwAlignJustify: return Alignment::Justify;
-        default: return Alignment::Left;
-    }
-}
-
-TabKind TabKindOf(uint32_t code) {
-    switch (code) {
-        case VwTabCentre: return TabKind::Centre;
-        case VwTabRight: return TabKind::Right;
-        case VwTabDecimal: return TabKind::Decimal;
-        default: return TabKind::Left;
-    }
-}
-
-Spacing SpacingOf(uint32_t form, uint32_t value, uint32_t proportionalForm) {
-    const bool proportional = form == proportionalForm;
-    const double amount = static_cast<int32_t>(value);
-    return Spacing{proportional, amount / (proportional ? kSpacingUnitsPerLine : kSpacingUnitsPerPoint)};
-}
-
-struct CharacterFormat {
-    std::string font;
-    double size = 0;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool shadow = false;
-    int baseline = 0;
-    Colour colour;
-    uint32_t charSet = kDefaultCharSet;
-};
-
-bool SameFormat(const Run &run, const CharacterFormat &format) {
-    return run.font == format.font && run.size == format.size && run.bold == format.bold &&
-           run.italic == format.italic && run.underline == format.underline && run.shadow == format.shadow &&
-           run.baseline == format.baseline && run.colour == format.colour && run.charSet == format.charSet;
-}
-
-Run RunOf(const CharacterFormat &format) {
-    Run run;
-    run.font = format.font;
-    run.size = format.size;
-    run.bold = format.bold;
-    run.italic = format.italic;
-    run.underline = format.underline;
-    run.shadow = format.shadow;
-    run.baseline = format.baseline;
-    run.colour = format.colour;
-    run.charSet = format.charSet;
-    return run;
-}
-
-bool AllDigits(const std::string &text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 }  // namespace
 
-struct DocumentBuilder::State {
-    State(Document &target, size_t limit, const host::Deadline &until)
-        : document(target), memoryLimit(limit), deadline(until) {}
-
-    Document &document;
-    TextDecoder decoder;
-
-    // What the builder may hold of the growing parts, and the first failure of a routine.
-    size_t memoryLimit;
-    size_t held = 0;
-    host::RoutineFailure failure;
-    // Looked at in every routine: one read of the filter can run a whole slide.
-    host::DeadlineCheck deadline;
-
-    // Section control.
-    bool keepNext = false;
-    int nextNumber = 0;
-    bool keeping = false;
-    bool started = false;
-    uint32_t lastBreak = kNoBreak;
-    std::optional<Slide> slide;
-
-    // Properties come once, before the first palette; a second pass over
-    // the first section sends them again and they are not taken twice.
-    bool propertiesClosed = false;
-    int property = -1;
-    bool inPropertyName = false;
-    uint32_t propertyCharSet = kDefaultCharSet;
-    int32_t fieldFormat = 0;
-    int formatDepth = 0;
-
-    // Answers to the pattern and gradient calls, by identifier - 1.
-    std::vector<std::array<uint8_t, 8>> patterns;
-    std::vector<Gradient> gradients;
-
-    // Pictures by (stream, position, length), and picture fills by number.
-    std::map<std::tuple<std::string, uint32_t, uint32_t>, int> pictureIndex;
-    std::map<uint32_t, int> fillPictures;
-    bool inPictureObject = false;
-    std::optional<uint32_t> pictureFill;
-    std::optional<PictureRef> pendingPicture;
-
-    // Graphic state in force.
-    Pen pen;
-    LineEnds lineEnds;  // sent after the pen, for the line drawn with it
-    Brush brush;
-    std::vector<Transform> transforms;
-    uint32_t backMode = 1;
-    Colour backColour;
-
-    // Shapes and groups under construction.
-    std::optional<Shape> pointList;
-    std::optional<Group> group;
-    std::optional<GroupRecord> groupFrame;  // a polygon's frame-to-box mapping
-    int lastGroupItem = -1;
-    GroupCollector fileGroups;  // the author's groups of whole objects
-
-    // Text.
-    std::optional<Transform> pendingRotation;
-    std::optional<TextFrame> frame;
-    bool inText = false;
-    bool inTabStops = false;
-    bool frameHasSpacing = false;
-    bool seenOwnFrame = false;
-    Paragraph paragraphFormat;
-    std::optional<Bullet> pendingBullet;
-    CharacterFormat format;
-    bool formatChanged = true;
-    bool inBullet = false;
-    Bullet bullet;
-    uint32_t bulletCharSet = kDefaultCharSet;
-
-    // ---- helpers ---------------------------------------------------------------
-
-    // Counts `bytes` more that the builder keeps; past the limit the routine fails.
-    void Hold(size_t bytes) {
-        if (bytes > memoryLimit - held) {
-            throw host::LimitExceeded("the presentation needs more memory than the limit of", memoryLimit);
-        }
-        held += bytes;
+Colour Core::Resolve(uint32_t hostColour) const {
+    const uint32_t form = hostColour & kFormMask;
+    if (form == VwColourExplicit) {
+        return Rgb{static_cast<uint8_t>(hostColour & kByte), static_cast<uint8_t>(hostColour >> 8 & kByte),
+                   static_cast<uint8_t>(hostColour >> 16 & kByte)};
     }
-
-    // Appends the character and counts what it added.
-    void AppendCharacter(uint32_t charSet, uint32_t code, std::string &target) {
-        const size_t before = target.size();
-        decoder.Append(charSet, code, target);
-        Hold(target.size() - before);
+    if (form == VwColourPalette && slide) {
+        const size_t index = hostColour & kByte;
+        if (index < slide->palette.size()) return slide->palette[index];
     }
+    return std::nullopt;
+}
 
-    bool InProperty() const { return property >= 0; }
+}  // namespace builder
 
-    Colour Resolve(uint32_t hostColour) const {
-        const uint32_t form = hostColour & kFormMask;
-        if (form == VwColourExplicit) {
-            return Rgb{static_cast<uint8_t>(hostColour & kByte), static_cast<uint8_t>(hostColour >> 8 & kByte),
-                       static_cast<uint8_t>(hostColour >> 16 & kByte)};
-        }
-        if (form == VwColourPalette && slide) {
-            const size_t index = hostColour & kByte;
-            if (index < slide->palette.size()) return slide->palette[index];
-        }
-        return std::nullopt;
+void DocumentBuilder::State::BeginSection() {
+    started = true;
+    keeping = keepNext;
+    slide.reset();
+    if (keeping) {
+        slide.emplace();
+        slide->number = nextNumber;
     }
+    graphics.BeginSection();
+    text.BeginSection();
+    pictures.BeginSection();
+}
 
-    Brush MakeBrush(const BrushRecord &record, bool section) {
-        Brush made;
-        const Colour colour = Resolve(record.Colour);
-        const Colour background = section ? (slide ? slide->backgroundColour : Colour{})
-                                          : (backMode == VwBackOpaque ? backColour : Colour{});
-        switch (record.Style) {
-            case VwBrushSolid:
-                made.kind = BrushKind::Solid;
-                made.colour = colour;
-                break;
-            case VwBrushPattern:
-                made.kind = BrushKind::Pattern;
-                made.colour = colour;
-                made.background = background;
-                if (record.Identifier >= 1 && record.Identifier <= patterns.size()) {
-                    made.pattern = patterns[record.Identifier - 1];
-                }
-                break;
-            case VwBrushGradient:
-                made.kind = BrushKind::Gradient;
-                made.colour = colour;
-                if (record.Identifier >= 1 && record.Identifier <= gradients.size()) {
-                    made.gradient = gradients[record.Identifier - 1];
-                }
-                made.gradient.from = colour;
-                made.gradient.to = section ? background : backColour;
-                break;
-            case VwBrushBackground:
-                made.kind = BrushKind::Background;
-                break;
-            case VwBrushPictureFill: {
-                made.kind = BrushKind::PictureFill;
-                auto found = fillPictures.find(record.Identifier);
-                if (found != fillPictures.end()) {
-                    made.picture = found->second;
-                }
-                break;
-            }
-            default:
-                made.kind = BrushKind::None;
-                break;
-        }
-        return made;
-    }
-
-    void AddItem(Item item) {
-        if (!slide) return;
-        Hold(sizeof(Item));
-        slide->items.push_back(std::move(item));
-    }
-
-    // A finished shape goes into the open group, or onto the slide.
-    void AddShape(Shape shape) {
-        shape.pen = pen;
-        shape.ends = lineEnds;
-        shape.brush = brush;
-        shape.transforms = transforms;
-        if (group) {
-            Hold(sizeof(Shape));
-            group->shapes.push_back(std::move(shape));
-        } else {
-            AddItem(std::move(shape));
-        }
-    }
-
-    // Points of a polygon come in its own frame; the slide's units are the box's.
-    Point MapToBox(Point point) const {
-        if (!groupFrame) return point;
-        const GroupRecord &g = *groupFrame;
-        const int64_t frameLeft = int64_t{g.BoxLeft} + g.OffsetX;
-        const int64_t frameTop = int64_t{g.BoxTop} + g.OffsetY;
-        const int64_t boxWidth = std::max<int64_t>(g.BoxWidth, 1), frameWidth = std::max<int64_t>(g.FrameWidth, 1);
-        const int64_t boxHeight = std::max<int64_t>(g.BoxHeight, 1);
-        const int64_t frameHeight = std::max<int64_t>(g.FrameHeight, 1);
-        return Point{static_cast<int32_t>(g.BoxLeft + (point.x - frameLeft) * boxWidth / frameWidth),
-                     static_cast<int32_t>(g.BoxTop + (point.y - frameTop) * boxHeight / frameHeight)};
-    }
-
-    void BeginSection() {
-        started = true;
-        keeping = keepNext;
-        slide.reset();
-        if (keeping) {
-            slide.emplace();
-            slide->number = nextNumber;
-        }
-        pen = {};
-        brush = {};
-        transforms.clear();
-        backMode = 1;
-        backColour.reset();
-        pointList.reset();
-        group.reset();
-        groupFrame.reset();
-        lastGroupItem = -1;
-        fileGroups.Reset();
-        pendingRotation.reset();
-        frame.reset();
-        inText = false;
-        seenOwnFrame = false;
-        pendingPicture.reset();
-    }
-
-    // ---- text ------------------------------------------------------------------
-
-    Paragraph NewParagraph() {
-        Paragraph paragraph;
-        paragraph.alignment = paragraphFormat.alignment;
-        paragraph.firstIndent = paragraphFormat.firstIndent;
-        paragraph.indent = paragraphFormat.indent;
-        paragraph.lineSpacing = paragraphFormat.lineSpacing;
-        paragraph.spaceBefore = paragraphFormat.spaceBefore;
-        paragraph.spaceAfter = paragraphFormat.spaceAfter;
-        if (pendingBullet) {
-            paragraph.bullet = std::move(pendingBullet);
-            pendingBullet.reset();
-        }
-        return paragraph;
-    }
-
-    // The paragraph attributes hold from here on; the paragraph that has not
-    // begun its text takes them too.
-    template <class Apply>
-    void SetParagraph(Apply apply) {
-        apply(paragraphFormat);
-        if (frame && inText && !frame->paragraphs.empty() && frame->paragraphs.back().runs.empty()) {
-            apply(frame->paragraphs.back());
-        }
-    }
-
-    Run &RunFor(FieldKind field) {
-        Paragraph &paragraph = frame->paragraphs.back();
-        if (!paragraph.runs.empty() && field == FieldKind::None && paragraph.runs.back().field == FieldKind::None &&
-            (!formatChanged || SameFormat(paragraph.runs.back(), format))) {
-            formatChanged = false;
-            return paragraph.runs.back();
-        }
-        formatChanged = false;
-        Hold(sizeof(Run));
-        Run &run = paragraph.runs.emplace_back(RunOf(format));
-        run.field = field;
-        return run;
-    }
-
-    bool Writing() const { return slide && frame && inText && !frame->paragraphs.empty(); }
-
-    void EndParagraph() {
-        if (!Writing()) return;
-        frame->paragraphs.back().endSize = format.size;
-        Hold(sizeof(Paragraph));
-        frame->paragraphs.push_back(NewParagraph());
-    }
-
-    void EndText() {
-        inText = false;
-        if (!frame) return;
-        std::vector<Paragraph> &paragraphs = frame->paragraphs;
-        // The frame's end sends a paragraph end of its own: the paragraph it opened holds nothing.
-        if (!paragraphs.empty() && paragraphs.back().runs.empty()) paragraphs.pop_back();
-        for (Paragraph &paragraph : paragraphs) {
-            for (Run &run : paragraph.runs) run.text = SymbolFontText(run.text, run.font);
-        }
-        // Paragraph attributes of the slide's own text carry spacing before and
-        // after; the master pass sends none, and it comes before the slide's own
-        // objects. A frame without them that comes before any frame with them is
-        // the master's.
-        frame->fromMaster = !frameHasSpacing && !seenOwnFrame;
-        if (frameHasSpacing) seenOwnFrame = true;
-        AssignLevels(*frame);
-        if (frame->fromMaster && slide && frame->text() == std::to_string(slide->number) && AllDigits(frame->text())) {
-            for (Paragraph &paragraph : paragraphs) {
-                for (Run &run : paragraph.runs) run.field = FieldKind::SlideNumber;
-            }
-        }
-    }
-
-    static void AssignLevels(TextFrame &target) {
-        std::set<int32_t> indents;
-        for (const Paragraph &paragraph : target.paragraphs) indents.insert(paragraph.indent);
-        for (Paragraph &paragraph : target.paragraphs) {
-            paragraph.level = static_cast<int>(std::distance(indents.begin(), indents.find(paragraph.indent)));
-        }
-    }
-
-    void AddFont(const std::string &name) {
-        if (!slide || name.empty()) return;
-        std::vector<std::string> &fonts = document.fonts;
-        if (std::find(fonts.begin(), fonts.end(), name) == fonts.end()) fonts.push_back(name);
-    }
-
-    // ---- properties -----------------------------------------------------------
-
-    Property &CurrentProperty() { return document.properties[static_cast<size_t>(property)]; }
-
-    void BeginProperty(uint32_t number) {
-        if (propertiesClosed) return;
-        Property made;
-        const char *name = StandardName(number);
-        if (name != nullptr) {
-            made.name = name;
-        } else {
-            made.userDefined = number >= static_cast<uint32_t>(VwPropertyFirstUserDefined);
-            if (!made.userDefined) made.name = "property " + std::to_string(number);
-        }
-        document.properties.push_back(std::move(made));
-        property = static_cast<int>(document.properties.size() - 1);
-        fieldFormat = 0;
-    }
-
-    void EndProperty() {
-        if (InProperty() && CurrentProperty().userDefined && CurrentProperty().name.empty()) {
-            document.properties.pop_back();  // a user-defined value whose name never came
-        }
-        property = -1;
-        inPropertyName = false;
-    }
-
-    void PropertyChar(uint32_t code) {
-        Property &target = CurrentProperty();
-        if (inPropertyName) {
-            AppendCharacter(propertyCharSet, code, target.name);
-            return;
-        }
-        if (!std::holds_alternative<std::string>(target.value)) target.value = std::string();
-        AppendCharacter(propertyCharSet, code, std::get<std::string>(target.value));
-    }
-};
+namespace builder {
 
 namespace {
 
-using State = DocumentBuilder::State;
-
-State &S(UserWord word) { return *reinterpret_cast<State *>(word); }
-
-// ---- Routines ------------------------------------------------------------------------
-
-int32_t OnChar(uint32_t code, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (s.formatDepth > 0) return 0;
-    if (s.InProperty()) {
-        s.PropertyChar(code);
-    } else if (s.Writing()) {
-        if (code < kFirstTextCharacter && code != kTab) s.slide->damaged = true;
-        s.AppendCharacter(s.format.charSet, code, s.RunFor(FieldKind::None).text);
-    }
-    return 0;
-}
-
-int32_t OnSpecialChar(uint32_t code, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (s.formatDepth > 0 || s.InProperty() || !s.Writing()) return 0;
-    switch (code) {
-        case VwSpecialTab:
-            s.Hold(1);
-            s.RunFor(FieldKind::None).text += '\t';
-            break;
-        case VwSpecialLineBreak:
-            s.Hold(1);
-            s.RunFor(FieldKind::None).text += '\n';
-            break;
-        case VwSpecialDate:
-            s.RunFor(FieldKind::Date);
-            break;
-        case VwSpecialTime:
-            s.RunFor(FieldKind::Time);
-            break;
-        default:
-            break;
-    }
-    return 0;
-}
-
-int32_t OnTabStop(const void *record, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (!s.slide || !s.frame) return 0;
-    const auto stop = Read<TabStopRecord>(record, sizeof(TabStopRecord));
-    s.frame->tabs.push_back(TabStop{TabKindOf(stop.Kind), static_cast<int32_t>(stop.Position)});
-    return 0;
-}
+// ---- Section routines ----------------------------------------------------------------
 
 int32_t OnBreak(uint32_t code, uint32_t, UserWord u1, UserWord) {
     State &s = S(u1);
     if (code == VwBreakParagraph) {
-        s.EndParagraph();
+        s.text.EndParagraph();
         return 0;
     }
     if (code == VwBreakSlidesOver || code == VwBreakNextSlide) {
@@ -549,8 +69,8 @@ int32_t OnSectionType(uint32_t, uint32_t, uint32_t, UserWord u1, UserWord) {
 
 int32_t OnPaletteBegin(UserWord u1, UserWord) {
     State &s = S(u1);
-    s.EndProperty();
-    s.propertiesClosed = true;
+    s.properties.EndProperty();
+    s.properties.propertiesClosed = true;
     if (s.slide) s.slide->palette.clear();
     return 0;
 }
@@ -564,21 +84,6 @@ int32_t OnPaletteEntry(uint32_t red, uint32_t green, uint32_t blue, UserWord u1,
     return 0;
 }
 
-int32_t OnFontName(uint32_t, const char *name, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (!s.slide) return 0;
-    const char *font = name != nullptr ? name : "";
-    if (s.inBullet) {
-        s.bullet.font = font;
-        s.AddFont(s.bullet.font);
-    } else if (s.format.font != font) {
-        s.format.font = font;
-        s.formatChanged = true;
-        s.AddFont(s.format.font);
-    }
-    return 0;
-}
-
 int32_t OnSectionInfo(const void *record, UserWord u1, UserWord) {
     State &s = S(u1);
     if (!s.slide) return 0;
@@ -587,262 +92,8 @@ int32_t OnSectionInfo(const void *record, UserWord u1, UserWord) {
     slide.bounds = Rect{header.Left, header.Top, header.Right, header.Bottom};
     slide.unitsPerInch = static_cast<int>(header.UnitsPerInchX);
     slide.backgroundColour = s.Resolve(header.BackgroundColour);
-    slide.background = s.MakeBrush(BrushRecord{header.BrushStyle, header.BrushColour, header.BrushIdentifier}, true);
-    return 0;
-}
-
-void OnBox(State &s, ShapeKind kind, const void *record, uint32_t size) {
-    const auto box = Read<Rect>(record, size);
-    Shape shape;
-    shape.kind = kind;
-    shape.bounds = box;
-    if (kind == ShapeKind::RoundedBox) {
-        struct RoundedBoxRecord {
-            Rect box;
-            Point corner;
-        };
-        shape.corner = Read<RoundedBoxRecord>(record, size).corner;
-    }
-    s.AddShape(std::move(shape));
-}
-
-void OnArc(State &s, ShapeKind kind, const void *record, uint32_t size) {
-    const auto arc = Read<ArcRecord>(record, size);
-    Shape shape;
-    shape.kind = kind;
-    shape.bounds = Rect{arc.Left, arc.Top, arc.Right, arc.Bottom};
-    shape.startAngle = arc.StartAngle;
-    shape.endAngle = arc.EndAngle;
-    s.AddShape(std::move(shape));
-}
-
-void OnGroupBegin(State &s, const void *record, uint32_t size) {
-    const auto g = Read<GroupRecord>(record, size);
-    Group opened;
-    if (size >= sizeof(GroupRecord) && g.HasFrame != 0) {
-        opened.bounds = Rect{g.BoxLeft, g.BoxTop, g.BoxRight, g.BoxBottom};
-        s.groupFrame = g;
-    } else {
-        // The short form gives right, bottom, left, top.
-        opened.bounds = Rect{g.BoxRight, g.BoxBottom, g.BoxLeft, g.BoxTop};
-        s.groupFrame.reset();
-    }
-    s.group = std::move(opened);
-}
-
-void OnGroupEnd(State &s) {
-    if (!s.group || !s.slide) {
-        s.group.reset();
-        return;
-    }
-    Group closed = std::move(*s.group);
-    s.group.reset();
-    const bool polygon = s.groupFrame.has_value();
-    s.groupFrame.reset();
-    if (polygon && closed.shapes.size() == 1) {
-        s.AddItem(std::move(closed.shapes[0]));  // a free polygon: one shape in its own frame
-    } else {
-        s.AddItem(std::move(closed));
-    }
-    s.lastGroupItem = static_cast<int>(s.slide->items.size()) - 1;
-}
-
-// An open polygon is sent closed and then marked open.
-void OnGroupClosure(State &s, const void *record, uint32_t size) {
-    if (!s.slide || s.lastGroupItem < 0 || Read<uint32_t>(record, size) != VwClosureOpen) return;
-    if (static_cast<size_t>(s.lastGroupItem) >= s.slide->items.size()) return;
-    if (auto *shape = std::get_if<Shape>(&s.slide->items[static_cast<size_t>(s.lastGroupItem)]);
-        shape != nullptr && shape->kind == ShapeKind::Polygon) {
-        shape->kind = ShapeKind::Polyline;
-    }
-    s.lastGroupItem = -1;
-}
-
-void OnPointListBegin(State &s, const void *record, uint32_t size) {
-    const auto header = Read<PointListHeader>(record, size);
-    Shape shape;
-    shape.kind = header.Kind == VwPointListOpen    ? ShapeKind::Polyline
-                 : header.Kind == VwPointListCurve ? ShapeKind::Curve
-                                                  : ShapeKind::Polygon;
-    s.pointList = std::move(shape);
-}
-
-void OnPoints(State &s, const void *record, uint32_t size) {
-    if (!s.pointList || record == nullptr) return;
-    const size_t count = size / sizeof(Point32);
-    s.Hold(count * sizeof(Point));
-    const auto *bytes = static_cast<const uint8_t *>(record);
-    for (size_t index = 0; index < count; ++index) {
-        Point32 point{};
-        std::memcpy(&point, bytes + index * sizeof(Point32), sizeof(Point32));
-        s.pointList->points.push_back(s.MapToBox(Point{point.X, point.Y}));
-    }
-}
-
-void OnPointListEnd(State &s) {
-    if (!s.pointList) return;
-    Shape shape = std::move(*s.pointList);
-    s.pointList.reset();
-    shape.bounds = Bounds(shape.points);
-    s.AddShape(std::move(shape));
-}
-
-void OnRotatedFrame(State &s, const void *record, uint32_t size) {
-    const auto rotated = Read<RotatedFrameRecord>(record, size);
-    s.pendingRotation =
-        Transform{Transform::Kind::Rotation, Point{rotated.Rotation.CentreX, rotated.Rotation.CentreY},
-                  rotated.Rotation.Angle};
-}
-
-void OnTextFrame(State &s, const void *record, uint32_t size) {
-    const auto header = Read<TextFrameRecord>(record, size);
-    TextFrame opened;
-    opened.bounds = Rect{header.Left, header.Top, header.Right, header.Bottom};
-    opened.wrap = (header.Switches & VwFrameNoWrap) == 0;
-    opened.anchor = (header.Switches & VwFrameAnchorMiddle) != 0   ? VerticalAnchor::Middle
-                    : (header.Switches & VwFrameAnchorBottom) != 0 ? VerticalAnchor::Bottom
-                                                                   : VerticalAnchor::Top;
-    opened.title = (header.Switches & VwFrameTitle) != 0;
-    opened.body = (header.Switches & VwFrameBody) != 0;
-    opened.rotation = s.pendingRotation;
-    s.pendingRotation.reset();
-    s.frame = std::move(opened);
-    s.frameHasSpacing = false;
-    s.inText = false;
-}
-
-void OnTextBegin(State &s) {
-    if (!s.frame) return;
-    s.inText = true;
-    s.paragraphFormat = Paragraph{};
-    s.pendingBullet.reset();
-    s.frame->paragraphs.clear();
-    s.frame->paragraphs.push_back(s.NewParagraph());
-    s.formatChanged = true;
-}
-
-void OnTextFrameEnd(State &s) {
-    if (!s.frame) return;
-    if (s.inText) s.EndText();
-    s.AddItem(std::move(*s.frame));
-    s.frame.reset();
-}
-
-int32_t OnGraphicObject(uint32_t code, uint32_t size, const void *record, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (!s.slide) return 0;
-    switch (code) {
-        case VwObjectEllipse: OnBox(s, ShapeKind::Ellipse, record, size); break;
-        case VwObjectRectangle: OnBox(s, ShapeKind::Box, record, size); break;
-        case VwObjectRoundedRectangle: OnBox(s, ShapeKind::RoundedBox, record, size); break;
-        case VwObjectLine: {
-            const auto line = Read<Rect>(record, size);
-            Shape shape;
-            shape.kind = ShapeKind::Line;
-            shape.points = {Point{line.left, line.top}, Point{line.right, line.bottom}};
-            shape.bounds = Bounds(shape.points);
-            s.AddShape(std::move(shape));
-            break;
-        }
-        case VwObjectPointListBegin: OnPointListBegin(s, record, size); break;
-        case VwObjectPoints: OnPoints(s, record, size); break;
-        case VwObjectPointListEnd: OnPointListEnd(s); break;
-        case VwObjectGroupBegin: OnGroupBegin(s, record, size); break;
-        case VwObjectGroupEnd: OnGroupEnd(s); break;
-        case VwObjectClosure: OnGroupClosure(s, record, size); break;
-        case VwObjectOpenArc: OnArc(s, ShapeKind::Arc, record, size); break;
-        case VwObjectClosedArc: OnArc(s, ShapeKind::Pie, record, size); break;
-        case VwObjectRotatedFrame: OnRotatedFrame(s, record, size); break;
-        case VwObjectTextFrame: OnTextFrame(s, record, size); break;
-        case VwObjectTextBegin: OnTextBegin(s); break;
-        case VwObjectTextEnd:
-            if (s.inText) s.EndText();
-            break;
-        case VwObjectTextFrameEnd: OnTextFrameEnd(s); break;
-        default: break;
-    }
-    return 0;
-}
-
-void OnTransforms(State &s, const void *record, uint32_t size) {
-    s.transforms.clear();
-    if (record == nullptr || size < sizeof(uint32_t)) return;
-    const uint32_t count = Read<uint32_t>(record, size);
-    const auto *bytes = static_cast<const uint8_t *>(record) + sizeof(uint32_t);
-    const size_t available = (size - sizeof(uint32_t)) / sizeof(TransformEntry);
-    for (size_t index = 0; index < std::min<size_t>(count, available); ++index) {
-        TransformEntry entry{};
-        std::memcpy(&entry, bytes + index * sizeof(TransformEntry), sizeof(entry));
-        if (entry.Kind == VwTransformIdentity) continue;
-        if (entry.Kind != VwTransformRotation && entry.Kind != VwTransformMirror) continue;
-        s.transforms.push_back(Transform{entry.Kind == VwTransformMirror ? Transform::Kind::Mirror
-                                                                        : Transform::Kind::Rotation,
-                                         Point{entry.CentreX, entry.CentreY}, entry.Angle});
-    }
-}
-
-int32_t OnGraphicAttr(uint32_t code, uint32_t size, const void *record, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (!s.slide) return 0;
-    switch (code) {
-        case VwAttrPen: {
-            const auto pen = Read<PenRecord>(record, size);
-            s.pen = Pen{PenStyleOf(pen.Style), static_cast<int32_t>(pen.Width), s.Resolve(pen.Colour)};
-            s.lineEnds = {};
-            break;
-        }
-        case VwAttrBrush: s.brush = s.MakeBrush(Read<BrushRecord>(record, size), false); break;
-        case VwAttrBackMode: s.backMode = Read<uint32_t>(record, size); break;
-        case VwAttrBackColour: s.backColour = s.Resolve(Read<uint32_t>(record, size)); break;
-        case VwAttrTransforms: OnTransforms(s, record, size); break;
-        default: break;
-    }
-    return 0;
-}
-
-int32_t ClampedUnits(uint32_t units) {
-    return static_cast<int32_t>(std::min<uint32_t>(units, static_cast<uint32_t>(INT32_MAX)));
-}
-
-LineEnd LineEndOf(const LineEndRecord &record) {
-    const LineEndKind kind = record.Kind == VwLineEndArrow   ? LineEndKind::Arrow
-                             : record.Kind == VwLineEndRound ? LineEndKind::Round
-                                                             : LineEndKind::None;
-    if (kind == LineEndKind::None) return {};
-    return LineEnd{kind, ClampedUnits(record.Width), ClampedUnits(record.Length)};
-}
-
-// The heads belong to the pen just sent, and so to the line drawn with it.
-int32_t OnLineEnds(const void *record, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (!s.slide || record == nullptr) return 0;
-    const auto ends = Read<LineEndsRecord>(record, sizeof(LineEndsRecord));
-    s.lineEnds = LineEnds{LineEndOf(ends.Start), LineEndOf(ends.End)};
-    return 0;
-}
-
-// The author's width of the line drawn with the pen just sent, in place of
-// the interface's.
-int32_t OnLineWidth(uint32_t width, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (!s.slide) return 0;
-    s.pen.width = ClampedUnits(width);
-    return 0;
-}
-
-int32_t OnGroupBeginOfFile(uint32_t, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (!s.slide) return 0;
-    s.Hold(sizeof(ItemGroup));
-    s.fileGroups.Begin(*s.slide);
-    return 0;
-}
-
-int32_t OnGroupEndOfFile(const void *record, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (!s.slide) return 0;
-    const auto bounds = Read<GroupBoundsRecord>(record, sizeof(GroupBoundsRecord));
-    s.fileGroups.End(*s.slide, Rect{bounds.Left, bounds.Top, bounds.Right, bounds.Bottom});
+    slide.background =
+        s.graphics.MakeBrush(BrushRecord{header.BrushStyle, header.BrushColour, header.BrushIdentifier}, true);
     return 0;
 }
 
@@ -854,63 +105,22 @@ int32_t OnRecordSkipped(uint32_t, uint32_t, UserWord u1, UserWord) {
     return 0;
 }
 
-int32_t OnEmbeddedObject(const void *record, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (record == nullptr) return 0;
-    const auto &object = *static_cast<const EmbeddedObjectRecord *>(record);
-    const std::string stream(object.StreamName, strnlen(object.StreamName, sizeof(object.StreamName)));
-    const auto key = std::make_tuple(stream, object.DataPosition, object.DataLength);
-    auto found = s.pictureIndex.find(key);
-    int index = 0;
-    if (found == s.pictureIndex.end()) {
-        if (!s.slide) return 0;  // a dropped slide's picture is not the document's until a kept slide shows it
-        Picture picture;
-        picture.stream = stream;
-        picture.position = object.DataPosition;
-        picture.length = object.DataLength;
-        s.document.pictures.push_back(std::move(picture));
-        index = static_cast<int>(s.document.pictures.size() - 1);
-        s.pictureIndex.emplace(key, index);
-    } else {
-        index = found->second;
-    }
-    if (s.pictureFill) s.fillPictures[*s.pictureFill] = index;
-    if (s.inPictureObject && s.slide) {
-        PictureRef ref;
-        ref.picture = index;
-        ref.crop = Rect{static_cast<int32_t>(object.CropLeft), static_cast<int32_t>(object.CropTop),
-                        static_cast<int32_t>(object.CropRight), static_cast<int32_t>(object.CropBottom)};
-        ref.frame = Rect{0, 0, static_cast<int32_t>(object.FrameWidth), static_cast<int32_t>(object.FrameHeight)};
-        s.pendingPicture = ref;
-    }
-    return 0;
-}
+int32_t OnEndOfData(uint32_t, UserWord, UserWord) { return 0; }
 
-int32_t OnObjectInfo(uint32_t, uint32_t, const void *record, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (!s.pendingPicture || !s.slide) return 0;
-    const auto info = Read<ObjectInfoRecord>(record, sizeof(ObjectInfoRecord));
-    PictureRef ref = std::move(*s.pendingPicture);
-    s.pendingPicture.reset();
-    ref.frame = Rect{info.Left, info.Top, info.Left + static_cast<int32_t>(info.Width),
-                     info.Top + static_cast<int32_t>(info.Height)};
-    s.AddItem(std::move(ref));
-    return 0;
-}
-
+// Tags open and close a property, a bullet, a picture object or a picture fill.
 int32_t OnTagBegin(uint32_t tag, uint32_t index, const void *, UserWord u1, UserWord) {
     State &s = S(u1);
     switch (tag) {
-        case VwTagProperty: s.BeginProperty(index); break;
-        case VwTagPropertyName: s.inPropertyName = s.InProperty(); break;
-        case VwTagValueFormat: ++s.formatDepth; break;
+        case VwTagProperty: s.properties.BeginProperty(index); break;
+        case VwTagPropertyName: s.properties.inPropertyName = s.properties.InProperty(); break;
+        case VwTagValueFormat: ++s.properties.formatDepth; break;
         case VwTagBullet:
-            s.inBullet = true;
-            s.bullet = Bullet{};
-            s.bulletCharSet = kDefaultCharSet;
+            s.text.inBullet = true;
+            s.text.bullet = Bullet{};
+            s.text.bulletCharSet = kDefaultCharSet;
             break;
-        case VwTagPictureObject: s.inPictureObject = true; break;
-        case VwTagPictureFill: s.pictureFill = index; break;
+        case VwTagPictureObject: s.pictures.inPictureObject = true; break;
+        case VwTagPictureFill: s.pictures.pictureFill = index; break;
         default: break;
     }
     return 0;
@@ -919,180 +129,16 @@ int32_t OnTagBegin(uint32_t tag, uint32_t index, const void *, UserWord u1, User
 int32_t OnTagEnd(uint32_t tag, uint32_t, UserWord u1, UserWord) {
     State &s = S(u1);
     switch (tag) {
-        case VwTagProperty: s.EndProperty(); break;
-        case VwTagPropertyName: s.inPropertyName = false; break;
-        case VwTagValueFormat: s.formatDepth = std::max(0, s.formatDepth - 1); break;
-        case VwTagBullet: s.inBullet = false; break;
-        case VwTagPictureObject: s.inPictureObject = false; break;
-        case VwTagPictureFill: s.pictureFill.reset(); break;
+        case VwTagProperty: s.properties.EndProperty(); break;
+        case VwTagPropertyName: s.properties.inPropertyName = false; break;
+        case VwTagValueFormat: s.properties.formatDepth = std::max(0, s.properties.formatDepth - 1); break;
+        case VwTagBullet: s.text.inBullet = false; break;
+        case VwTagPictureObject: s.pictures.inPictureObject = false; break;
+        case VwTagPictureFill: s.pictures.pictureFill.reset(); break;
         default: break;
     }
     return 0;
 }
-
-int32_t OnFieldType(uint32_t, uint32_t, uint32_t tagIndex, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (s.InProperty()) s.fieldFormat = static_cast<int32_t>(tagIndex);
-    return 0;
-}
-
-int32_t OnFieldValue(uint32_t kind, uint32_t, const void *value, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (s.formatDepth > 0 || !s.InProperty() || value == nullptr) return 0;
-    Property &target = s.CurrentProperty();
-    if (kind == VwFieldValueInteger) {
-        target.value = int64_t{Read<IntegerFieldValue>(value, sizeof(IntegerFieldValue)).Value};
-    } else if (kind == VwFieldValueDouble) {
-        const double number = Read<double>(value, sizeof(double));
-        if (s.fieldFormat == VwFormatTime) {
-            target.value = Time{number};
-        } else {
-            target.value = number;
-        }
-    }
-    return 0;
-}
-
-int32_t OnBulletInfo(uint32_t, uint32_t, const void *record, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (!s.Writing()) return 0;
-    const auto info = Read<BulletInfo>(record, sizeof(BulletInfo));
-    Bullet made = s.bullet;
-    made.indent = info.Indent;
-    s.decoder.Append(s.bulletCharSet, static_cast<uint32_t>(info.Character), made.character);
-    made.character = SymbolFontBullet(made.character, made.font);
-    Paragraph &current = s.frame->paragraphs.back();
-    if (current.runs.empty()) {
-        current.bullet = std::move(made);
-    } else {
-        s.pendingBullet = std::move(made);
-    }
-    return 0;
-}
-
-int32_t OnTextColor(uint32_t, uint32_t colour, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (!s.slide) return 0;
-    const Colour resolved = s.Resolve(colour);
-    if (s.inBullet) {
-        s.bullet.colour = resolved;
-    } else if (s.format.colour != resolved) {
-        s.format.colour = resolved;
-        s.formatChanged = true;
-    }
-    return 0;
-}
-
-int32_t OnCharSet(uint32_t charSet, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (s.InProperty()) {
-        s.propertyCharSet = charSet;
-    } else if (s.inBullet) {
-        s.bulletCharSet = charSet;
-    } else if (s.format.charSet != charSet) {
-        s.format.charSet = charSet;
-        s.formatChanged = true;
-    }
-    return 0;
-}
-
-int32_t OnPattern(uint32_t, uint32_t, uint32_t, const void *bitmap, uint32_t *identifier, UserWord u1, UserWord) {
-    State &s = S(u1);
-    const auto pattern = Read<PatternBitmap>(bitmap, sizeof(PatternBitmap));
-    std::array<uint8_t, 8> rows{};
-    for (size_t row = 0; row < rows.size(); ++row) rows[row] = static_cast<uint8_t>(pattern.Rows[row] & kByte);
-    s.patterns.push_back(rows);
-    if (identifier != nullptr) *identifier = static_cast<uint32_t>(s.patterns.size());
-    return 0;
-}
-
-int32_t OnGradient(const void *record, uint32_t *identifier, UserWord u1, UserWord) {
-    State &s = S(u1);
-    const auto gradient = Read<GradientRecord>(record, sizeof(GradientRecord));
-    Gradient made;
-    made.kind = gradient.Kind == VwGradientFromFocus ? GradientKind::FromFocus : GradientKind::Linear;
-    made.focusX = static_cast<int>(gradient.FocusX);
-    made.focusY = static_cast<int>(gradient.FocusY);
-    made.angle = static_cast<int>(gradient.Angle);
-    s.gradients.push_back(made);
-    if (identifier != nullptr) *identifier = static_cast<uint32_t>(s.gradients.size());
-    return 0;
-}
-
-int32_t OnBoolean(uint32_t code, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (!s.InProperty() || s.formatDepth > 0) return 0;
-    if (code == VwBooleanTrue) s.CurrentProperty().value = true;
-    if (code == VwBooleanFalse) s.CurrentProperty().value = false;
-    return 0;
-}
-
-void OnSwitch(State &s, uint32_t number, bool on) {
-    CharacterFormat &f = s.format;
-    const CharacterFormat before = f;
-    switch (number) {
-        case VwSwitchBold: f.bold = on; break;
-        case VwSwitchItalic: f.italic = on; break;
-        case VwSwitchUnderline: f.underline = on; break;
-        case VwSwitchShadow: f.shadow = on; break;
-        case VwSwitchRaised:
-            if (on) f.baseline = 1;
-            else if (f.baseline > 0) f.baseline = 0;
-            break;
-        case VwSwitchLowered:
-            if (on) f.baseline = -1;
-            else if (f.baseline < 0) f.baseline = 0;
-            break;
-        default: break;
-    }
-    if (f.bold != before.bold || f.italic != before.italic || f.underline != before.underline ||
-        f.shadow != before.shadow || f.baseline != before.baseline) {
-        s.formatChanged = true;
-    }
-}
-
-int32_t OnTextAttr(uint32_t code, uint32_t a, uint32_t b, uint32_t c, UserWord u1, UserWord) {
-    State &s = S(u1);
-    if (s.formatDepth > 0 || s.InProperty() || !s.slide || !s.frame) return 0;
-    switch (code) {
-        case VwTextAttrSize: {
-            const double points = a / kSizeUnitsPerPoint;
-            if (s.inBullet) {
-                s.bullet.size = points;
-            } else if (s.format.size != points) {
-                s.format.size = points;
-                s.formatChanged = true;
-            }
-            break;
-        }
-        case VwTextAttrSwitch:
-            if (!s.inBullet) OnSwitch(s, a, b != 0);
-            break;
-        case VwTextAttrAlignment: s.SetParagraph([a](Paragraph &p) { p.alignment = AlignmentOf(a); }); break;
-        case VwTextAttrIndents:
-            // The ruler pair: where the text of the level starts, then where its first line (and bullet) starts.
-            s.SetParagraph([a, c](Paragraph &p) {
-                p.indent = static_cast<int32_t>(a);
-                p.firstIndent = static_cast<int32_t>(c);
-            });
-            break;
-        case VwTextAttrLineSpacing:
-            s.SetParagraph([a, b](Paragraph &p) { p.lineSpacing = SpacingOf(a, b, VwLineSpacingProportional); });
-            break;
-        case VwTextAttrSpaceBefore:
-            s.frameHasSpacing = true;
-            s.SetParagraph([a, b](Paragraph &p) { p.spaceBefore = SpacingOf(a, b, VwSpacingProportional); });
-            break;
-        case VwTextAttrSpaceAfter:
-            s.frameHasSpacing = true;
-            s.SetParagraph([a, b](Paragraph &p) { p.spaceAfter = SpacingOf(a, b, VwSpacingProportional); });
-            break;
-        default: break;
-    }
-    return 0;
-}
-
-int32_t OnEndOfData(uint32_t, UserWord, UserWord) { return 0; }
 
 host::RoutineFailure &FailureOf(UserWord u1) { return S(u1).failure; }
 
@@ -1140,12 +186,15 @@ const RoutineEntry kRoutines[] = {
 
 }  // namespace
 
+}  // namespace builder
+
 DocumentBuilder::DocumentBuilder(Document &document, size_t memoryLimit, const host::Deadline &deadline)
     : state_(std::make_unique<State>(document, memoryLimit, deadline)) {}
 
 DocumentBuilder::~DocumentBuilder() = default;
 
 void DocumentBuilder::Install(FilterInstance *instance) {
+    using namespace builder;
     uint32_t localValue = 0;
     VwLocalUp(0, &localValue, instance);
     for (const RoutineEntry &entry : kRoutines) VwSetSoRtn(entry.id, entry.routine, instance);
@@ -1178,7 +227,7 @@ bool DocumentBuilder::failed() const noexcept { return state_->failure.failed();
 
 std::string DocumentBuilder::failureReason() const { return host::DescribeFailure(state_->failure); }
 
-bool DocumentBuilder::failedInProperties() const noexcept { return failed() && state_->InProperty(); }
+bool DocumentBuilder::failedInProperties() const noexcept { return failed() && state_->properties.InProperty(); }
 
 bool DocumentBuilder::outOfTime() const noexcept {
     if (!failed()) return false;
@@ -1197,8 +246,8 @@ std::optional<Slide> DocumentBuilder::TakeSlide() {
     // A frame the document ended inside still shows what it had; closing it
     // counts against the limit like any routine, and fails the same way.
     try {
-        if (s.slide && s.frame) OnTextFrameEnd(s);
-        if (s.slide) s.fileGroups.EndAll(*s.slide);
+        if (s.slide && s.text.frame) s.text.EndFrame();
+        if (s.slide) s.graphics.fileGroups.EndAll(*s.slide);
     } catch (...) {
         s.failure.error = std::current_exception();
         return std::nullopt;
