@@ -20,6 +20,7 @@
 #include "package/shape_paths.h"
 #include "tests/support/package_reading.h"
 #include "tests/support/loaded_documents.h"
+#include "tests/support/package_models.h"
 #include "tests/support/real_presentation.h"
 
 namespace ppt95::odp {
@@ -27,6 +28,7 @@ namespace {
 
 using ppt95::testing::WithoutSpace;
 using ppt95::testing::DemoDocument;
+using ppt95::testing::WithNestedGroups;
 using ppt95::testing::RealDocument;
 
 using namespace ::testing;
@@ -259,22 +261,6 @@ TEST(Pages, BodyTextIsTheOutlineAtItsLevels) {
     }
     EXPECT_EQ(bodies, 33u);
     EXPECT_GT(deeper, 0u);
-}
-
-// The demo with its first slide's items grouped as the author of a diagram
-// would: all of them, all but the first inside that, and a group of an
-// object that draws nothing, which is no group to write.
-model::Document WithNestedGroups() {
-    model::Document document = DemoDocument();
-    model::Slide &slide = document.slides.at(0);
-    const size_t items = slide.items.size();
-    model::Shape invisible;
-    invisible.pen.style = model::PenStyle::None;
-    invisible.brush.kind = model::BrushKind::None;
-    EXPECT_TRUE(package::DrawsNothing(invisible));
-    slide.items.emplace_back(invisible);
-    slide.groups = {{0, items, {}}, {1, items, {}}, {items, items + 1, {}}};
-    return document;
 }
 
 TEST(Pages, KeepTheAuthorsGroupsWithTheirMembers) {

@@ -21,6 +21,7 @@
 #include "pptx/pptx_writer.h"
 #include "convert/conversion.h"
 #include "tests/support/loaded_documents.h"
+#include "tests/support/package_models.h"
 #include "tests/support/real_presentation.h"
 
 namespace ppt95::pptx {
@@ -29,6 +30,7 @@ namespace {
 using ppt95::testing::WithoutSpace;
 using ppt95::testing::Joined;
 using ppt95::testing::DemoDocument;
+using ppt95::testing::WithNestedGroups;
 using ppt95::testing::RealDocument;
 
 using namespace ::testing;
@@ -236,22 +238,6 @@ TEST(Slides, BodyTextIsTheBodyPlaceholderAtItsLevels) {
                                                            [](const model::Paragraph &p) { return p.level > 0; });
                             }),
               0);
-}
-
-// The demo with its first slide's items grouped as the author of a diagram
-// would: all of them, all but the first inside that, and a group of an
-// object that draws nothing, which is no group to write.
-model::Document WithNestedGroups() {
-    model::Document document = DemoDocument();
-    model::Slide &slide = document.slides.at(0);
-    const size_t items = slide.items.size();
-    model::Shape invisible;
-    invisible.pen.style = model::PenStyle::None;
-    invisible.brush.kind = model::BrushKind::None;
-    EXPECT_TRUE(package::DrawsNothing(invisible));
-    slide.items.emplace_back(invisible);
-    slide.groups = {{0, items, {}}, {1, items, {}}, {items, items + 1, {}}};
-    return document;
 }
 
 TEST(Slides, KeepTheAuthorsGroupsWithTheirMembersInPlace) {
