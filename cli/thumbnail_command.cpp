@@ -15,7 +15,7 @@
 namespace ppt95::cli {
 namespace {
 
-// The size file managers ask for most ("large" in the thumbnail specification).
+// The size file managers ask for most (freedesktop.org's "large" thumbnails).
 constexpr int kDefaultThumbnailSide = 256;
 // A file manager gives up on a thumbnailer long before a conversion's budget.
 constexpr double kThumbnailTimeout = 30;
@@ -32,8 +32,8 @@ constexpr const char *kThumbnailHelp =
     "Draws the first slide of INPUT (\"-\": standard input) into OUTPUT (\"-\": standard output) as a PNG whose longest side is SIZE pixels, "
     "the other in proportion. OUTPUT is written under a temporary name and renamed when complete; a file that cannot "
     "be read or drawn leaves no OUTPUT and is named on standard error. Installed with the program, "
-    "share/thumbnailers/ppt95.thumbnailer runs this command for file managers that follow the desktop's thumbnail "
-    "specification (GNOME Files, Nemo, Caja, Thunar's tumbler), so that they show PowerPoint 95 files by their "
+    "share/thumbnailers/ppt95.thumbnailer runs this command for file managers that follow freedesktop.org's "
+    "thumbnailer convention (GNOME Files, Nemo, Caja, Thunar's tumbler), so that they show PowerPoint 95 files by their "
     "first slide. A thumbnail written is a success (0) even when the file is damaged elsewhere, since file "
     "managers take any other status as failure; its warnings still go to standard error.";
 

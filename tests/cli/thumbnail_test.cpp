@@ -38,7 +38,7 @@ std::map<std::string, std::string> EntryKeys(const std::string &path) {
     return keys;
 }
 
-// The Exec line's arguments as the desktop entry specification reads them
+// The Exec line's arguments as a desktop entry's rules for Exec read them
 // (double quotes group, %s %i %o %% replaced).
 std::vector<std::string> ExecArguments(const std::string &exec, int size, const std::string &input,
                                        const std::string &output) {
@@ -114,7 +114,7 @@ void PrintTo(const SizeCase &entry, std::ostream *out) { *out << entry.size << (
 
 class ThumbnailSize : public Thumbnailer, public ::testing::WithParamInterface<SizeCase> {};
 
-// Every size the thumbnail specification names, and one that is none of them.
+// Every size freedesktop.org's thumbnail folders hold, and one that is none of them.
 TEST_P(ThumbnailSize, DecodesWithItsLongestSideTheSizeAsked) {
     const SizeCase &entry = GetParam();
     const std::string input = entry.real ? std::string(kRealPresentationPath) : WriteFile("demo.ppt", DemoDeckBytes());
